@@ -4,6 +4,7 @@
 function(dartfold_add_library target dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
+    list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)

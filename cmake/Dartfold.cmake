@@ -11,8 +11,18 @@ function(dartfold_add_library target dir)
 endfunction()
 
 # Every tests/<area>/tst_*.cpp is one Qt Test executable registered with CTest.
+# The executables of one folder share a precompiled header, built once by a
+# tiny target with the same libraries (and so the same definitions).
 function(dartfold_add_tests dir)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    get_filename_component(area ${dir} NAME)
+    set(pch_target tests_${area}_pch)
+    add_executable(${pch_target} ${CMAKE_SOURCE_DIR}/tests/pch_main.cpp)
+    target_link_libraries(${pch_target} PRIVATE ${ARGN} Qt5::Test)
+    target_precompile_headers(${pch_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/pch.h)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
@@ -20,9 +30,7 @@ function(dartfold_add_tests dir)
         target_compile_definitions(${name} PRIVATE
             TEST_DATA_DIR="${dir}/data"
             DARTFOLD_BINARY="${CMAKE_BINARY_DIR}/bin/dartfold")
-        if(TARGET dartfold_test_pch)
-            target_precompile_headers(${name} REUSE_FROM dartfold_test_pch)
-        endif()
+        target_precompile_headers(${name} REUSE_FROM ${pch_target})
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

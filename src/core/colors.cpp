@@ -8,12 +8,12 @@
 namespace {
 
 constexpr int None = -1;
-constexpr int firstBuiltInScheme = ColorSchemeModern;
-constexpr int lastBuiltInScheme = ColorSchemeSapphire;
+constexpr int firstBuiltInScheme = int(ColorScheme::Modern);
+constexpr int lastBuiltInScheme = int(ColorScheme::Sapphire);
 constexpr int builtInSchemeCount = lastBuiltInScheme - firstBuiltInScheme + 1;
 
 // Red, green and blue as 0xRRGGBB per role and scheme (Modern to Sapphire); None: no colour.
-const int builtInColors[ColorRoleCount][builtInSchemeCount] = {
+const int builtInColors[int(ColorRole::Count)][builtInSchemeCount] = {
     { None, None, None, None, None, None, None, 0xf6a102, None, 0xf6a102 }, // selection
     { 0xfbfbfb, 0xffffff, 0xf1f7fc, 0x20364e, 0x2c2c2c, 0x171819, 0x1d1e1e, 0x414241, 0x1d1e1e, 0x203658 }, // background
     { 0x5a5a5a, 0x141414, 0x888888, 0x5c768d, 0xd4d4d4, 0xc0c0c0, 0x7f7f7f, 0xdddddd, 0x7f7f7f, 0x8ca7be }, // arrow
@@ -57,7 +57,7 @@ Settings *Colors::settings() const
 
 QColor Colors::builtInColor(int scheme, int role)
 {
-    if (!isBuiltInScheme(scheme) || role < 0 || role >= ColorRoleCount)
+    if (!isBuiltInScheme(scheme) || role < 0 || role >= int(ColorRole::Count))
         return QColor();
     const int rgb = builtInColors[role][scheme - firstBuiltInScheme];
     if (rgb == None)

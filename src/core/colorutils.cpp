@@ -23,14 +23,14 @@ int lightenComponent(int component)
 
 QString colorRoleKey(int role)
 {
-    static const char *const keys[ColorRoleCount] = {
+    static const char *const keys[int(ColorRole::Count)] = {
         "selection", "background", "arrow",
         "input_box", "input_border", "input_text",
         "transform_box", "transform_border", "transform_text",
         "output_box", "output_border", "output_text",
         "note_border", "note_text", "shadow"
     };
-    if (role < 0 || role >= ColorRoleCount)
+    if (role < 0 || role >= int(ColorRole::Count))
         return QString();
     return QString::fromLatin1(keys[role]);
 }
@@ -41,28 +41,34 @@ QString colorSchemeText(int scheme)
         "Custom", "Modern", "Original", "Candy", "The Blues", "Vivid",
         "Hotblack", "Dark", "Quartzite", "Obsidian", "Sapphire"
     };
-    if (scheme < ColorSchemeCustom || scheme > ColorSchemeSapphire)
+    if (scheme < int(ColorScheme::Custom) || scheme > int(ColorScheme::Sapphire))
         return QStringLiteral("Custom");
     return QString::fromLatin1(names[scheme]);
 }
 
 QList<int> colorSchemeValues()
 {
-    return { ColorSchemeModern, ColorSchemeOriginal, ColorSchemeCandy, ColorSchemeDark,
-             ColorSchemeVivid, ColorSchemeTheBlues, ColorSchemeHotblack, ColorSchemeQuartzite,
-             ColorSchemeSapphire, ColorSchemeObsidian, ColorSchemeCustom };
+    static const ColorScheme menuOrder[] = {
+        ColorScheme::Modern, ColorScheme::Original, ColorScheme::Candy, ColorScheme::Dark,
+        ColorScheme::Vivid, ColorScheme::TheBlues, ColorScheme::Hotblack, ColorScheme::Quartzite,
+        ColorScheme::Sapphire, ColorScheme::Obsidian, ColorScheme::Custom
+    };
+    QList<int> values;
+    for (ColorScheme scheme : menuOrder)
+        values.append(int(scheme));
+    return values;
 }
 
 int toColorScheme(int value)
 {
-    if (value < ColorSchemeCustom || value > ColorSchemeSapphire)
-        return ColorSchemeModern;
+    if (value < int(ColorScheme::Custom) || value > int(ColorScheme::Sapphire))
+        return int(ColorScheme::Modern);
     return value;
 }
 
 int defaultColorScheme(bool desktopIsDark)
 {
-    return desktopIsDark ? ColorSchemeDark : ColorSchemeModern;
+    return desktopIsDark ? int(ColorScheme::Dark) : int(ColorScheme::Modern);
 }
 
 QString colorToString(const QColor &color)

@@ -6,39 +6,39 @@
 
 class QPalette;
 
-// Colour roles of the graph, in role order.
-enum ColorRole {
-    ColorRoleSelection,
-    ColorRoleBackground,
-    ColorRoleArrow,
-    ColorRoleInputBox,
-    ColorRoleInputBorder,
-    ColorRoleInputText,
-    ColorRoleTransformBox,
-    ColorRoleTransformBorder,
-    ColorRoleTransformText,
-    ColorRoleOutputBox,
-    ColorRoleOutputBorder,
-    ColorRoleOutputText,
-    ColorRoleNoteBorder,
-    ColorRoleNoteText,
-    ColorRoleShadow,
-    ColorRoleCount
+// Colour roles of the graph, in role order; stored and passed as int.
+enum class ColorRole : int {
+    Selection,
+    Background,
+    Arrow,
+    InputBox,
+    InputBorder,
+    InputText,
+    TransformBox,
+    TransformBorder,
+    TransformText,
+    OutputBox,
+    OutputBorder,
+    OutputText,
+    NoteBorder,
+    NoteText,
+    Shadow,
+    Count
 };
 
-// Colour schemes; 0 is the user's own, kept in the settings.
-enum ColorScheme {
-    ColorSchemeCustom,
-    ColorSchemeModern,
-    ColorSchemeOriginal,
-    ColorSchemeCandy,
-    ColorSchemeTheBlues,
-    ColorSchemeVivid,
-    ColorSchemeHotblack,
-    ColorSchemeDark,
-    ColorSchemeQuartzite,
-    ColorSchemeObsidian,
-    ColorSchemeSapphire
+// Colour schemes, stored and passed as int; 0 is the user's own, kept in the settings.
+enum class ColorScheme : int {
+    Custom,
+    Modern,
+    Original,
+    Candy,
+    TheBlues,
+    Vivid,
+    Hotblack,
+    Dark,
+    Quartzite,
+    Obsidian,
+    Sapphire
 };
 
 QString colorRoleKey(int role);

@@ -274,16 +274,15 @@ QString Settings::defaultMonthFirstDateFormats()
 
 QString Settings::dateFormats() const
 {
-    // The default depends on the locale setting, so build it only when the cache cannot answer.
-    if (m_cache.contains(dateFormatsKey))
-        return m_cache.value(dateFormatsKey).toString();
-    const QLocale locale = this->locale();
-    QString formats = locale.country() == QLocale::UnitedStates ? defaultMonthFirstDateFormats()
-                                                                 : defaultDayFirstDateFormats();
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!formats.split(QLatin1Char('\n')).contains(shortFormat))
-        formats = shortFormat + QLatin1Char('\n') + formats;
-    return cachedValue(dateFormatsKey, formats).toString();
+    return cachedValueOr(dateFormatsKey, [this] {
+        const QLocale locale = this->locale();
+        QString formats = locale.country() == QLocale::UnitedStates ? defaultMonthFirstDateFormats()
+                                                                     : defaultDayFirstDateFormats();
+        const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+        if (!formats.split(QLatin1Char('\n')).contains(shortFormat))
+            formats = shortFormat + QLatin1Char('\n') + formats;
+        return formats;
+    }).toString();
 }
 
 void Settings::setDateFormats(const QString &formats)
@@ -304,8 +303,9 @@ QString Settings::firstDateFormat() const
 
 int Settings::colorScheme() const
 {
-    const int stored = cachedValue(QStringLiteral("color_scheme"),
-                                   defaultColorScheme(desktopUsesDarkMode())).toInt();
+    const int stored = cachedValueOr(QStringLiteral("color_scheme"), [] {
+        return defaultColorScheme(desktopUsesDarkMode());
+    }).toInt();
     return toColorScheme(stored);
 }
 

@@ -24,6 +24,9 @@ class Settings : public QSettings
 {
 public:
     enum Storage { NativeStorage = 0, IniFileStorage = 1 };
+    // Setters take numbers by value and everything else by const reference.
+    template<typename T>
+    using Argument = std::conditional_t<std::is_scalar<T>::value, T, const T &>;
 
     explicit Settings(const QString &iniFilePath);
     Settings();
@@ -65,11 +68,6 @@ public:
     QColor getter() const { return cachedColor(QStringLiteral(key), QColor(red, green, blue)); } \
     void set##Name(const QColor &color) { setCachedColor(QStringLiteral(key), color); }
 
-private:
-    template<typename T>
-    using Argument = std::conditional_t<std::is_scalar<T>::value, T, const T &>;
-
-public:
     // Preferences
     DARTFOLD_CACHED(double, processingDelay, ProcessingDelay, "processing_delay", 2.0)
     DARTFOLD_CACHED(double, maxMemoryUsage, MaxMemoryUsage, "max_memory_usage", 4.0)
@@ -222,6 +220,13 @@ public:
     QString outputFileDialogFilter();
 
 private:
+    // Builds the default only when the cache cannot answer: some defaults cost more than a lookup.
+    template<typename MakeDefault>
+    QVariant cachedValueOr(const QString &key, MakeDefault makeDefault) const
+    {
+        const auto it = m_cache.constFind(key);
+        return it != m_cache.constEnd() ? it.value() : cachedValue(key, makeDefault());
+    }
     QColor cachedColor(const QString &key, const QColor &defaultColor) const;
     void setCachedColor(const QString &key, const QColor &color);
     QList<int> cachedIntList(const QString &key) const;

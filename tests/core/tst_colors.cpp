@@ -75,15 +75,15 @@ void TestColors::builtInColors_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<QColor>("color");
 
-    QTest::newRow("Quartzite selection") << 8 << int(ColorRoleSelection) << QColor(246, 161, 2);
-    QTest::newRow("Modern selection") << 1 << int(ColorRoleSelection) << QColor();
-    QTest::newRow("Candy shadow") << 3 << int(ColorRoleShadow) << QColor();
-    QTest::newRow("Vivid input box") << 5 << int(ColorRoleInputBox) << QColor(171, 53, 141);
-    QTest::newRow("Vivid input border") << 5 << int(ColorRoleInputBorder) << QColor(171, 53, 141);
-    QTest::newRow("Modern background") << 1 << int(ColorRoleBackground) << QColor(251, 251, 251);
-    QTest::newRow("Sapphire note text") << 10 << int(ColorRoleNoteText) << QColor(32, 54, 88);
-    QTest::newRow("Hotblack input border") << 6 << int(ColorRoleInputBorder) << QColor(244, 0, 46);
-    QTest::newRow("Original shadow") << 2 << int(ColorRoleShadow) << QColor(63, 63, 63);
+    QTest::newRow("Quartzite selection") << 8 << int(ColorRole::Selection) << QColor(246, 161, 2);
+    QTest::newRow("Modern selection") << 1 << int(ColorRole::Selection) << QColor();
+    QTest::newRow("Candy shadow") << 3 << int(ColorRole::Shadow) << QColor();
+    QTest::newRow("Vivid input box") << 5 << int(ColorRole::InputBox) << QColor(171, 53, 141);
+    QTest::newRow("Vivid input border") << 5 << int(ColorRole::InputBorder) << QColor(171, 53, 141);
+    QTest::newRow("Modern background") << 1 << int(ColorRole::Background) << QColor(251, 251, 251);
+    QTest::newRow("Sapphire note text") << 10 << int(ColorRole::NoteText) << QColor(32, 54, 88);
+    QTest::newRow("Hotblack input border") << 6 << int(ColorRole::InputBorder) << QColor(244, 0, 46);
+    QTest::newRow("Original shadow") << 2 << int(ColorRole::Shadow) << QColor(63, 63, 63);
     QTest::newRow("role past the end") << 1 << 15 << QColor();
     QTest::newRow("negative role") << 7 << -1 << QColor();
 }
@@ -103,14 +103,14 @@ void TestColors::builtInColors()
 void TestColors::customSchemeColors()
 {
     Colors colors([this] { return m_settings.get(); });
-    colors.setCustomColor(ColorRoleArrow, QColor(10, 20, 30));
-    QCOMPARE(colors.color(0, ColorRoleArrow), QColor(10, 20, 30));
-    QCOMPARE(colors.color(11, ColorRoleArrow), QColor(10, 20, 30));
+    colors.setCustomColor(int(ColorRole::Arrow), QColor(10, 20, 30));
+    QCOMPARE(colors.color(0, int(ColorRole::Arrow)), QColor(10, 20, 30));
+    QCOMPARE(colors.color(11, int(ColorRole::Arrow)), QColor(10, 20, 30));
     QCOMPARE(m_settings->value(QStringLiteral("custom_color_arrow")).toString(),
              QStringLiteral("10\x1f" "20\x1f" "30"));
 
     // Schemes 7 and 9 share their colours.
-    for (int role = 0; role < ColorRoleCount; ++role)
+    for (int role = 0; role < int(ColorRole::Count); ++role)
         QCOMPARE(colors.color(7, role), colors.color(9, role));
 }
 
@@ -118,13 +118,13 @@ void TestColors::customColorFollowsDesktopMode()
 {
     Colors colors([this] { return m_settings.get(); });
     Settings::setDesktopDarkModeProbe([] { return true; });
-    QCOMPARE(colors.customColor(ColorRoleBackground), QColor(29, 30, 30));
-    QVERIFY(!colors.customColor(ColorRoleSelection).isValid());
+    QCOMPARE(colors.customColor(int(ColorRole::Background)), QColor(29, 30, 30));
+    QVERIFY(!colors.customColor(int(ColorRole::Selection)).isValid());
 
     // A fresh store asked in light mode follows Modern.
     m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("light.ini")));
     Settings::setDesktopDarkModeProbe(nullptr);
-    QCOMPARE(colors.customColor(ColorRoleShadow), QColor(160, 160, 160));
+    QCOMPARE(colors.customColor(int(ColorRole::Shadow)), QColor(160, 160, 160));
 }
 
 void TestColors::currentSchemeFromSettings()
@@ -132,10 +132,10 @@ void TestColors::currentSchemeFromSettings()
     Colors colors([this] { return m_settings.get(); });
     m_settings->setValue(QStringLiteral("color_scheme"), 12);
     QCOMPARE(m_settings->colorScheme(), 1);
-    QCOMPARE(colors.color(ColorRoleBackground), QColor(251, 251, 251));
+    QCOMPARE(colors.color(int(ColorRole::Background)), QColor(251, 251, 251));
 
     m_settings->setColorScheme(10);
-    QCOMPARE(colors.color(ColorRoleSelection), QColor(246, 161, 2));
+    QCOMPARE(colors.color(int(ColorRole::Selection)), QColor(246, 161, 2));
     QCOMPARE(colors.gradientEffect(), 6);
     QCOMPARE(colors.connectionThickness(), 4.0);
 }
@@ -244,8 +244,8 @@ void TestColors::contrastingTextColor()
 
 void TestColors::schemeAndRoleNames()
 {
-    QCOMPARE(colorRoleKey(ColorRoleArrow), QStringLiteral("arrow"));
-    QCOMPARE(colorRoleKey(ColorRoleShadow), QStringLiteral("shadow"));
+    QCOMPARE(colorRoleKey(int(ColorRole::Arrow)), QStringLiteral("arrow"));
+    QCOMPARE(colorRoleKey(int(ColorRole::Shadow)), QStringLiteral("shadow"));
     QCOMPARE(colorRoleKey(15), QString());
     QCOMPARE(colorSchemeText(4), QStringLiteral("The Blues"));
     QCOMPARE(colorSchemeText(12), QStringLiteral("Custom"));
@@ -253,7 +253,7 @@ void TestColors::schemeAndRoleNames()
     QCOMPARE(toColorScheme(10), 10);
     QCOMPARE(toColorScheme(11), 1);
     QCOMPARE(defaultColorScheme(true), 7);
-    QCOMPARE(Settings::customColorKey(ColorRoleTransformBox), QStringLiteral("custom_color_transform_box"));
+    QCOMPARE(Settings::customColorKey(int(ColorRole::TransformBox)), QStringLiteral("custom_color_transform_box"));
 }
 
 QTEST_MAIN(TestColors)

@@ -25,6 +25,9 @@ bool isNonNumberWord(QStringView trimmed)
 
 bool isCurrencySymbol(QChar c)
 {
+    // '$' is the only currency symbol in ASCII; skip the table for the rest.
+    if (c.unicode() < 0x80)
+        return c == QLatin1Char('$');
     return c.category() == QChar::Symbol_Currency;
 }
 

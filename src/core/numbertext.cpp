@@ -42,37 +42,44 @@ void removeGroupSeparators(QString &text, const QLocale &locale)
     text.remove(locale.groupSeparator());
 }
 
-template<typename Integer, typename Reader>
-Integer textToInteger(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok,
-                      Reader read)
+// The steps shared by every number reader: trim, refuse the non-number words,
+// drop currency symbols, take the empty text as zero when asked, and only then
+// hand the text to `parse`. Cells are read by the million, so the text is
+// copied only when currency symbols have to be removed.
+template<typename Number, typename Parser>
+Number readNumber(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok,
+                  Parser parse)
 {
     QStringView view = text.trimmed();
-    if (view.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0) {
-        if (ok)
-            *ok = false;
-        return 0;
+    bool valid = false;
+    Number value = 0;
+    if (!isNonNumberWord(view)) {
+        QString withoutCurrency;
+        if (removeCurrency && hasCurrencySymbol(view)) {
+            withoutCurrency = view.toString();
+            removeCurrencySymbols(withoutCurrency);
+            view = withoutCurrency;
+        }
+        if (emptyIsZero && view.isEmpty())
+            valid = true;
+        else
+            value = parse(view, &valid);
     }
-    QString withoutCurrency;
-    if (removeCurrency && hasCurrencySymbol(view)) {
-        withoutCurrency = view.toString();
-        removeCurrencySymbols(withoutCurrency);
-        view = withoutCurrency;
-    }
-    if (emptyIsZero && view.isEmpty()) {
-        if (ok)
-            *ok = true;
-        return 0;
-    }
-    const QLocale locale;
-    // 12.000 and 12. are whole numbers; 12.5 is not.
-    const qsizetype point = view.lastIndexOf(locale.decimalPoint());
-    if (point >= 0) {
-        const QStringView fraction = view.mid(point + 1);
-        if (std::all_of(fraction.begin(), fraction.end(),
-                        [](QChar c) { return c == QLatin1Char('0'); }))
-            view = view.left(point);
-    }
-    return read(locale, view, ok);
+    if (ok)
+        *ok = valid;
+    return valid ? value : 0;
+}
+
+// 12.000 and 12. read as 12; 12.5 does not.
+QStringView withoutZeroFraction(QStringView view, QChar decimalPoint)
+{
+    const qsizetype point = view.lastIndexOf(decimalPoint);
+    if (point < 0)
+        return view;
+    const QStringView fraction = view.mid(point + 1);
+    const bool allZeros = std::all_of(fraction.begin(), fraction.end(),
+                                      [](QChar c) { return c == QLatin1Char('0'); });
+    return allZeros ? view.left(point) : view;
 }
 
 // Sort rank of a text: numbers, then dates, then any other text.
@@ -224,35 +231,14 @@ double textToDouble(QStringView text, bool emptyIsZero, bool removeCurrency, boo
 double localeTextToDouble(const QLocale &locale, QStringView text, bool emptyIsZero,
                           bool removeCurrency, bool *ok)
 {
-    QStringView view = text.trimmed();
-    if (isNonNumberWord(view)) {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    // Cells are parsed by the million: copy only when there is something to remove.
-    QString withoutCurrency;
-    if (removeCurrency && hasCurrencySymbol(view)) {
-        withoutCurrency = view.toString();
-        removeCurrencySymbols(withoutCurrency);
-        view = withoutCurrency;
-    }
-    if (emptyIsZero && view.isEmpty()) {
-        if (ok)
-            *ok = true;
-        return 0;
-    }
-    bool parsed = false;
-    const double value = locale.toDouble(view, &parsed);
-    // "+inf" and "+nan" get past the word check but are no more numbers than "inf".
-    if (!parsed || !std::isfinite(value)) {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    if (ok)
-        *ok = true;
-    return value;
+    return readNumber<double>(text, emptyIsZero, removeCurrency, ok,
+                              [&locale](QStringView view, bool *parsed) {
+                                  const double value = locale.toDouble(view, parsed);
+                                  // "+inf" gets past the word check but is no
+                                  // more a number than "inf".
+                                  *parsed = *parsed && std::isfinite(value);
+                                  return value;
+                              });
 }
 
 QList<double> textsToDoubles(const QStringList &texts, bool emptyIsZero, bool removeCurrency)
@@ -271,18 +257,22 @@ QList<double> textsToDoubles(const QStringList &texts, bool emptyIsZero, bool re
 
 int textToInt(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
 {
-    return textToInteger<int>(text, emptyIsZero, removeCurrency, ok,
-                              [](const QLocale &locale, QStringView view, bool *ok) {
-                                  return locale.toInt(view, ok);
-                              });
+    const QLocale locale;
+    return readNumber<int>(text, emptyIsZero, removeCurrency, ok,
+                           [&locale](QStringView view, bool *parsed) {
+                               return locale.toInt(
+                                   withoutZeroFraction(view, locale.decimalPoint()), parsed);
+                           });
 }
 
 qint64 textToLongLong(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
 {
-    return textToInteger<qint64>(text, emptyIsZero, removeCurrency, ok,
-                                 [](const QLocale &locale, QStringView view, bool *ok) {
-                                     return qint64(locale.toLongLong(view, ok));
-                                 });
+    const QLocale locale;
+    return readNumber<qint64>(text, emptyIsZero, removeCurrency, ok,
+                              [&locale](QStringView view, bool *parsed) {
+                                  return qint64(locale.toLongLong(
+                                      withoutZeroFraction(view, locale.decimalPoint()), parsed));
+                              });
 }
 
 bool textToBool(QStringView text, bool rejectEmpty, bool numbersAllowed, bool *ok)

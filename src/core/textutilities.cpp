@@ -65,6 +65,16 @@ void replaceEach(QString &text, Replacement replacement)
         data[i] = replacement(data[i]);
 }
 
+template<typename Function>
+QStringList mapTexts(const QStringList &texts, Function function)
+{
+    QStringList result;
+    result.reserve(texts.size());
+    for (const QString &text : texts)
+        result.append(function(text));
+    return result;
+}
+
 QStringList splitWords(const QString &text)
 {
     return text.split(whitespaceRun(), Qt::SkipEmptyParts);
@@ -157,11 +167,7 @@ QString toKebabCase(const QString &text)
 
 QStringList toLowerList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(text.toLower());
-    return result;
+    return mapTexts(texts, [](const QString &text) { return text.toLower(); });
 }
 
 void flattenWhitespace(QString &text)
@@ -243,11 +249,7 @@ QString percentEncode(const QString &text)
 
 QStringList percentEncodeList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(percentEncode(text));
-    return result;
+    return mapTexts(texts, percentEncode);
 }
 
 QString percentDecode(const QString &text)
@@ -257,11 +259,7 @@ QString percentDecode(const QString &text)
 
 QStringList percentDecodeList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(percentDecode(text));
-    return result;
+    return mapTexts(texts, percentDecode);
 }
 
 QString joinWithUnitSeparator(const QStringList &texts)

@@ -2,9 +2,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
-
-Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/textutilities.h"
 
 #include <QtCore/QTextStream>
 
@@ -8,20 +9,6 @@ namespace {
 
 int optimizeForFlag = 0;
 constexpr int OptimizeForSpeed = 1;
-
-// Tabs, line feeds and other whitespace become spaces; carriage returns go.
-void flattenWhitespace(QString &text)
-{
-    int out = 0;
-    QChar *chars = text.data();
-    for (int in = 0, size = text.size(); in < size; ++in) {
-        const QChar c = chars[in];
-        if (c == QLatin1Char('\r'))
-            continue;
-        chars[out++] = c.isSpace() ? QChar(QLatin1Char(' ')) : c;
-    }
-    text.truncate(out);
-}
 
 QStringList emptyRow(int width)
 {

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "transform/variantentries.h"
 
 QList<ColumnId> columnsWithOption(const QList<ColumnOption> &options, int option)
 {
@@ -41,24 +42,16 @@ QHash<ColumnId, int> columnOptionsToHash(const QList<ColumnOption> &options)
 
 QVariant columnOptionsToVariant(const QList<ColumnOption> &options)
 {
-    QVariantList list;
-    list.reserve(options.size());
-    for (const ColumnOption &entry : options)
-        list.append(QVariant(QVariantList{entry.column.toVariant(), entry.option}));
-    return list;
+    return entriesToVariant(options, [](const ColumnOption &entry) {
+        return QVariantList{entry.column.toVariant(), entry.option};
+    });
 }
 
 QList<ColumnOption> columnOptionsFromVariant(const QVariant &variant)
 {
-    QList<ColumnOption> options;
-    const QVariantList list = variant.toList();
-    for (const QVariant &element : list) {
-        const QVariantList fields = element.toList();
-        if (fields.size() < 2)
-            continue;
+    return entriesFromVariant<ColumnOption>(variant, 2, [](const QVariantList &fields) {
         bool isInt = false;
         const int option = fields.at(1).toInt(&isInt);
-        options.append(ColumnOption(ColumnId::fromVariant(fields.at(0)), isInt ? option : 0));
-    }
-    return options;
+        return ColumnOption(ColumnId::fromVariant(fields.at(0)), isInt ? option : 0);
+    });
 }

@@ -195,13 +195,15 @@ QVariant Parameter::columnNumbersToVariant(const QList<int> &numbers) const
     return ColumnId::listToVariant(ids);
 }
 
-// Filter terms and IF rules get their defaults from the condition records,
-// which live apart from this file.
 void Parameter::setDefaultFromSource()
 {
     if (!m_source)
         return;
     switch (m_kind) {
+    case ParameterKind::FilterColumns:
+    case ParameterKind::IfRules:
+        // Left as they are until the condition records supply their defaults.
+        break;
     case ParameterKind::SplitRows:
         m_value = splitRowsSettingsToVariant(SplitRowsSettings());
         break;

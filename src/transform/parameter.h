@@ -153,9 +153,6 @@ public:
     void selectOnlyColumn();
 
 private:
-    Parameter(const Parameter &) = default;
-    Parameter &operator=(const Parameter &) = delete;
-
     ParameterKind m_kind;
     QString m_name;
     QString m_label;

@@ -1,25 +1,19 @@
 #include "transform/renameentry.h"
 
+#include "transform/variantentries.h"
+
 QVariant renameEntriesToVariant(const QList<RenameEntry> &entries)
 {
-    QVariantList list;
-    list.reserve(entries.size());
-    for (const RenameEntry &entry : entries)
-        list.append(QVariant(QVariantList{entry.column.toVariant(), entry.newName}));
-    return list;
+    return entriesToVariant(entries, [](const RenameEntry &entry) {
+        return QVariantList{entry.column.toVariant(), entry.newName};
+    });
 }
 
 QList<RenameEntry> renameEntriesFromVariant(const QVariant &variant)
 {
-    QList<RenameEntry> entries;
-    const QVariantList list = variant.toList();
-    for (const QVariant &element : list) {
-        const QVariantList fields = element.toList();
-        if (fields.size() < 2)
-            continue;
-        entries.append(RenameEntry{ColumnId::fromVariant(fields.at(0)), fields.at(1).toString()});
-    }
-    return entries;
+    return entriesFromVariant<RenameEntry>(variant, 2, [](const QVariantList &fields) {
+        return RenameEntry{ColumnId::fromVariant(fields.at(0)), fields.at(1).toString()};
+    });
 }
 
 QHash<ColumnId, QString> renameEntriesToHash(const QList<RenameEntry> &entries)

@@ -1,6 +1,7 @@
 #include "transform/replaceterm.h"
 
 #include "core/enums.h"
+#include "transform/variantentries.h"
 
 QList<ReplaceTerm> defaultReplaceTerms()
 {
@@ -30,23 +31,15 @@ bool replaceTermsHaveNoEffect(const QList<ReplaceTerm> &terms)
 
 QVariant replaceTermsToVariant(const QList<ReplaceTerm> &terms)
 {
-    QVariantList list;
-    list.reserve(terms.size());
-    for (const ReplaceTerm &term : terms)
-        list.append(QVariant(QVariantList{term.matchType, term.replace, term.with}));
-    return list;
+    return entriesToVariant(terms, [](const ReplaceTerm &term) {
+        return QVariantList{term.matchType, term.replace, term.with};
+    });
 }
 
 QList<ReplaceTerm> replaceTermsFromVariant(const QVariant &variant)
 {
-    QList<ReplaceTerm> terms;
-    const QVariantList list = variant.toList();
-    for (const QVariant &element : list) {
-        const QVariantList fields = element.toList();
-        if (fields.size() < 3)
-            continue;
-        terms.append(ReplaceTerm{toEnum11(fields.at(0).toInt()), fields.at(1).toString(),
-                                 fields.at(2).toString()});
-    }
-    return terms;
+    return entriesFromVariant<ReplaceTerm>(variant, 3, [](const QVariantList &fields) {
+        return ReplaceTerm{toEnum11(fields.at(0).toInt()), fields.at(1).toString(),
+                           fields.at(2).toString()};
+    });
 }

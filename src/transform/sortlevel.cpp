@@ -1,23 +1,17 @@
 #include "transform/sortlevel.h"
 
+#include "transform/variantentries.h"
+
 QVariant sortLevelsToVariant(const QList<SortLevel> &levels)
 {
-    QVariantList list;
-    list.reserve(levels.size());
-    for (const SortLevel &level : levels)
-        list.append(QVariant(QVariantList{level.column.toVariant(), level.ascending}));
-    return list;
+    return entriesToVariant(levels, [](const SortLevel &level) {
+        return QVariantList{level.column.toVariant(), level.ascending};
+    });
 }
 
 QList<SortLevel> sortLevelsFromVariant(const QVariant &variant)
 {
-    QList<SortLevel> levels;
-    const QVariantList list = variant.toList();
-    for (const QVariant &element : list) {
-        const QVariantList fields = element.toList();
-        if (fields.size() < 2)
-            continue;
-        levels.append(SortLevel{ColumnId::fromVariant(fields.at(0)), fields.at(1).toBool()});
-    }
-    return levels;
+    return entriesFromVariant<SortLevel>(variant, 2, [](const QVariantList &fields) {
+        return SortLevel{ColumnId::fromVariant(fields.at(0)), fields.at(1).toBool()};
+    });
 }

@@ -191,11 +191,14 @@ void TestDatasetAnnotations::verifyFailText_data()
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("expected");
     // Fails: "No empty values" at cells (0, 0) and (0, 2); "No empty rows"
-    // for column 1 and "Is lower case" at (1, 1).
+    // for column 1 and "Is lower case" at (1, 1); both at (2, 0).
     QTest::newRow("row header") << DataIndex(0) << DataIndex() << 200
                                 << "Column rule fail: No empty values (2)";
     QTest::newRow("cell") << DataIndex(0) << DataIndex(2) << 200
                           << "Column rule fail: No empty values";
+    QTest::newRow("cell, latest first")
+        << DataIndex(2) << DataIndex(0) << 200
+        << "Column rule fail: Is lower case\nColumn rule fail: No empty values";
     QTest::newRow("cell without fails") << DataIndex(2) << DataIndex(2) << 200 << QString();
     QTest::newRow("column header, dataset rule first")
         << DataIndex() << DataIndex(1) << 200
@@ -216,6 +219,8 @@ void TestDatasetAnnotations::verifyFailText()
     dataset.recordColumnRuleFailAtCell(0, 2, noEmptyValues, error);
     dataset.recordDatasetRuleFailForColumn(1, noEmptyRows, warning);
     dataset.recordColumnRuleFailAtCell(1, 1, isLowerCase, information);
+    dataset.recordColumnRuleFailAtCell(2, 0, noEmptyValues, error);
+    dataset.recordColumnRuleFailAtCell(2, 0, isLowerCase, error);
     const QString text = dataset.verifyFailText(row, column, maxLength);
     QCOMPARE(text, expected);
     QVERIFY(text.size() <= maxLength);

@@ -430,12 +430,12 @@ QHash<QString, DataIndex> Dataset::columnVariableHash() const
 {
     const QStringList names = columnNames();
     QHash<QString, DataIndex> table;
-    table.reserve(names.size() * 2);
+    table.reserve(m_columnCount * 2);
     // Later columns win over earlier ones of the same name, and numbers over
     // names that spell a number.
-    for (int c = 0; c < names.size(); ++c)
+    for (int c = 0, named = qMin(names.size(), m_columnCount); c < named; ++c)
         table.insert(names.at(c).trimmed(), c);
-    for (int c = 0; c < names.size(); ++c)
+    for (int c = 0; c < m_columnCount; ++c)
         table.insert(QString::number(c + 1), c);
     return table;
 }

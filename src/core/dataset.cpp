@@ -1,8 +1,14 @@
 #include "core/dataset.h"
 #include "core/textutilities.h"
 
+#include "core/charclasscounts.h"
+#include "core/characterclasses.h"
+#include "core/enums.h"
+#include "core/textutilities.h"
+
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -17,6 +23,12 @@ QStringList emptyRow(int width)
     for (int i = 0; i < width; ++i)
         row.append(sharedEmptyString());
     return row;
+}
+
+// The first row may be narrower than the column count.
+const QString &cellOrEmpty(const QStringList &cells, int column)
+{
+    return column < cells.size() ? cells.at(column) : sharedEmptyString();
 }
 
 } // namespace
@@ -366,6 +378,198 @@ void Dataset::internRow(QStringList &values)
 void Dataset::clearValueStores()
 {
     m_valueStores.clear();
+}
+
+// --- Column value listings and searches ---
+
+QStringList Dataset::valuesText(int maxRows, int maxLength) const
+{
+    const int taken = qBound(0, maxRows, m_rows.size());
+    const QString ellipsis(QChar(0x2026));
+    QStringList texts;
+    texts.reserve(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c) {
+        QStringList values;
+        for (int r = 0; r < taken; ++r)
+            values.append(clipText(cellOrEmpty(m_rows.at(r), c), maxLength, true));
+        if (taken < m_rows.size())
+            values.append(ellipsis);
+        if (values.isEmpty())
+            values.append(QStringLiteral("No values"));
+        texts.append(QStringLiteral("( %1 )").arg(values.join(QStringLiteral(", "))));
+    }
+    return texts;
+}
+
+QStringList Dataset::columnValues(DataIndex column) const
+{
+    QStringList values;
+    if (!column.isValid() || column.value() >= m_columnCount)
+        return values;
+    values.reserve(m_rows.size());
+    for (const QStringList &cells : m_rows)
+        values.append(cellOrEmpty(cells, column.value()));
+    return values;
+}
+
+bool Dataset::columnContains(DataIndex column, const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    if (!column.isValid() || column.value() >= m_columnCount)
+        return false;
+    for (const QStringList &values : m_rows) {
+        if (cellOrEmpty(values, column.value()).contains(text, cs))
+            return true;
+    }
+    return false;
+}
+
+// --- Column variables ---
+
+QHash<QString, DataIndex> Dataset::columnVariableHash() const
+{
+    const QStringList names = columnNames();
+    QHash<QString, DataIndex> table;
+    table.reserve(m_columnCount * 2);
+    // Later columns win over earlier ones of the same name, and numbers over
+    // names that spell a number.
+    for (int c = 0, named = qMin(names.size(), m_columnCount); c < named; ++c)
+        table.insert(names.at(c).trimmed(), c);
+    for (int c = 0; c < m_columnCount; ++c)
+        table.insert(QString::number(c + 1), c);
+    return table;
+}
+
+// --- Character classes ---
+
+CharClassCounts Dataset::countCharacterClasses(const QList<DataIndex> &rows) const
+{
+    constexpr int exampleRows = 3;
+    constexpr int space = int(CharacterClass::Space);
+    CharClassCounts counts(m_columnCount, exampleRows);
+    int classes[characterClassesMost];
+    for (DataIndex row : rows) {
+        if (!row.isValid() || row.value() >= m_rows.size())
+            continue;
+        const QStringList &cells = m_rows.at(row.value());
+        for (int c = 0, columns = qMin(cells.size(), m_columnCount); c < columns; ++c) {
+            const QString &cell = cells.at(c);
+            const int length = cell.size();
+            bool previousWasSpace = false;
+            for (int i = 0; i < length; ++i) {
+                int size = characterClassesInto(cell.at(i), classes);
+                const bool isSpace = std::find(classes, classes + size, space) != classes + size;
+                if (isSpace) {
+                    if (i == 0) {
+                        classes[size++] = int(CharacterClass::LeadingSpace);
+                    } else {
+                        if (i == length - 1)
+                            classes[size++] = int(CharacterClass::TrailingSpace);
+                        if (previousWasSpace)
+                            classes[size++] = int(CharacterClass::DoubleSpace);
+                    }
+                }
+                previousWasSpace = isSpace;
+                for (int k = 0; k < size; ++k)
+                    counts.add(row, c, classes[k]);
+            }
+        }
+    }
+    return counts;
+}
+
+CharClassCounts Dataset::characterClassCounts(const QList<DataIndex> &rows) const
+{
+    return countCharacterClasses(rows);
+}
+
+// --- Annotations ---
+
+DatasetAnnotations &Dataset::writableAnnotations()
+{
+    if (!m_annotations)
+        m_annotations = new DatasetAnnotations;
+    return *m_annotations;
+}
+
+// Back to the null pointer, so that an emptied dataset costs nothing again.
+void Dataset::dropEmptyAnnotations()
+{
+    if (m_annotations && m_annotations.constData()->isEmpty())
+        m_annotations = QSharedDataPointer<DatasetAnnotations>();
+}
+
+void Dataset::addSourceRow(DataIndex row, DataIndex column, DataIndex sourceRow)
+{
+    writableAnnotations().addSourceRow(row, column, sourceRow);
+}
+
+void Dataset::addSourceRows(DataIndex row, DataIndex column, const QList<DataIndex> &sourceRows)
+{
+    if (!sourceRows.isEmpty())
+        writableAnnotations().addSourceRows(row, column, sourceRows);
+}
+
+QList<DataIndex> Dataset::sourceRows(DataIndex row, DataIndex column) const
+{
+    return m_annotations ? m_annotations->sourceRows(row, column) : QList<DataIndex>();
+}
+
+void Dataset::clearSourceRows()
+{
+    if (!m_annotations || m_annotations.constData()->sourceRowTable().isEmpty())
+        return;
+    m_annotations->clearSourceRows();
+    dropEmptyAnnotations();
+}
+
+void Dataset::markCell(DataIndex row, DataIndex column, int severity)
+{
+    writableAnnotations().markCell(row, column, severity);
+}
+
+void Dataset::recordColumnRuleFailAtCell(DataIndex row, DataIndex column, int kind, int severity)
+{
+    writableAnnotations().recordColumnRuleFailAtCell(row, column, kind, severity);
+}
+
+void Dataset::recordColumnRuleFailForColumn(DataIndex column, int kind, int severity)
+{
+    writableAnnotations().recordColumnRuleFailForColumn(column, kind, severity);
+}
+
+void Dataset::recordDatasetRuleFailForColumn(DataIndex column, int kind, int severity)
+{
+    writableAnnotations().recordDatasetRuleFailForColumn(column, kind, severity);
+}
+
+void Dataset::recordDatasetRuleFailForRow(DataIndex row, int kind, int severity)
+{
+    writableAnnotations().recordDatasetRuleFailForRow(row, kind, severity);
+}
+
+int Dataset::cellMark(DataIndex row, DataIndex column) const
+{
+    return m_annotations ? m_annotations->cellMark(row, column) : VerifySeverityNone;
+}
+
+bool Dataset::hasCellMarks() const
+{
+    return m_annotations && m_annotations->hasCellMarks();
+}
+
+void Dataset::clearVerification()
+{
+    if (!m_annotations || !m_annotations.constData()->hasVerification())
+        return;
+    m_annotations->clearVerification();
+    dropEmptyAnnotations();
+}
+
+QString Dataset::verifyFailText(DataIndex row, DataIndex column, int maxLength) const
+{
+    return m_annotations ? m_annotations->verifyFailText(row, column, maxLength) : QString();
 }
 
 // --- Delimited-text parsing ---

@@ -2,11 +2,13 @@
 
 #include "core/columnid.h"
 #include "core/dataindex.h"
+#include "core/datasetannotations.h"
 #include "core/stringpool.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QSharedDataPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
@@ -14,6 +16,8 @@
 QT_BEGIN_NAMESPACE
 class QTextStream;
 QT_END_NAMESPACE
+
+class CharClassCounts;
 
 // The in-memory table: every cell is text. A plain value class whose members
 // are all implicitly shared containers, so copies are cheap until one side
@@ -84,6 +88,41 @@ public:
     void internRow(QStringList &values);
     void clearValueStores();
 
+    // Column value listings and searches; columns must exist.
+    QStringList valuesText(int maxRows, int maxLength) const;
+    QStringList columnValues(DataIndex column) const;
+    bool columnContains(DataIndex column, const QString &text, Qt::CaseSensitivity cs) const;
+
+    // Column variables: every column under its trimmed name and its 1-based
+    // number; see ColumnVariables.
+    QHash<QString, DataIndex> columnVariableHash() const;
+
+    // Character classes of the cells of the given rows, with up to 3 example
+    // rows per column and class.
+    CharClassCounts countCharacterClasses(const QList<DataIndex> &rows) const;
+    CharClassCounts characterClassCounts(const QList<DataIndex> &rows) const;
+
+    // Annotations (see DatasetAnnotations). They travel with copies and are
+    // emptied by clear; nothing else moves them, so callers that move rows or
+    // columns after recording must record afresh.
+    void addSourceRow(DataIndex row, DataIndex column, DataIndex sourceRow);
+    void addSourceRows(DataIndex row, DataIndex column, const QList<DataIndex> &sourceRows);
+    QList<DataIndex> sourceRows(DataIndex row, DataIndex column) const;
+    void clearSourceRows();
+    void clearCellMarks() { clearSourceRows(); }
+
+    void markCell(DataIndex row, DataIndex column, int severity);
+    void recordColumnRuleFailAtCell(DataIndex row, DataIndex column, int kind, int severity);
+    void recordColumnRuleFailForColumn(DataIndex column, int kind, int severity);
+    void recordDatasetRuleFailForColumn(DataIndex column, int kind, int severity);
+    void recordDatasetRuleFailForRow(DataIndex row, int kind, int severity);
+    int cellMark(DataIndex row, DataIndex column) const;
+    bool hasCellMarks() const;
+    void clearVerification();
+    QString verifyFailText(DataIndex row, DataIndex column, int maxLength) const;
+    // Null while nothing is recorded, so most datasets carry one null pointer.
+    const DatasetAnnotations *annotations() const { return m_annotations.constData(); }
+
     // The row sink of the parser: cleans the fields as asked, drops empty rows
     // when asked, widens the dataset to the row and appends it.
     void addParsedRow(QStringList row, bool trim, bool flatten, bool skipEmptyRows);
@@ -94,13 +133,12 @@ public:
     static void setOptimizeFor(int optimizeFor);
 
 private:
-    using CellKey = QPair<DataIndex, DataIndex>;
-    using FailCounts = QHash<DataIndex, QHash<int, int>>;
-
     static void cleanField(QString &text, bool trim, bool flatten);
     void storeText(DataIndex column, QString &text);
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);
     void fillUpRow(QStringList &values) const;
+    DatasetAnnotations &writableAnnotations();
+    void dropEmptyAnnotations();
 
     int m_columnCount = 0;
     QList<QStringList> m_rows;
@@ -111,13 +149,5 @@ private:
     mutable bool m_idIndexStale = false;
     QVector<StringPool> m_valueStores;
 
-    // Annotations written by some transforms; a key with an invalid column
-    // stands for a whole row, one with an invalid row for a whole column.
-    QMultiHash<CellKey, DataIndex> m_sourceRowTable;
-    QHash<CellKey, int> m_verifyMarks;
-    FailCounts m_datasetRuleFailsByRow;
-    FailCounts m_datasetRuleFailsByColumn;
-    FailCounts m_columnRuleFailsByRow;
-    FailCounts m_columnRuleFailsByColumn;
-    QMultiHash<CellKey, int> m_columnRuleFailsByCell;
+    QSharedDataPointer<DatasetAnnotations> m_annotations;
 };

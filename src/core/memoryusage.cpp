@@ -8,9 +8,10 @@ double processMemoryUsageGB()
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0.0;
+    // Read whole: files in /proc report size 0, so QFile::atEnd holds from the start.
+    const QList<QByteArray> lines = status.readAll().split('\n');
     const QByteArray field("VmRSS:");
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray &line : lines) {
         if (!line.startsWith(field))
             continue;
         // "VmRSS:     123456 kB"

@@ -1,0 +1,378 @@
+#include "core/numbertext.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The locale library reads these words as non-finite numbers; a cell holding
+// them is text.
+bool isNonNumberWord(QStringView trimmed)
+{
+    switch (trimmed.size()) {
+    case 3:
+        return trimmed.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0
+            || trimmed.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0;
+    case 4:
+        return trimmed.compare(QLatin1String("-inf"), Qt::CaseInsensitive) == 0;
+    default:
+        return false;
+    }
+}
+
+bool isCurrencySymbol(QChar c)
+{
+    // '$' is the only currency symbol in ASCII; skip the table for the rest.
+    if (c.unicode() < 0x80)
+        return c == QLatin1Char('$');
+    return c.category() == QChar::Symbol_Currency;
+}
+
+bool hasCurrencySymbol(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isCurrencySymbol);
+}
+
+// Removes the locale's group separators (some locales use a no-break space).
+void removeGroupSeparators(QString &text, const QLocale &locale)
+{
+    text.remove(locale.groupSeparator());
+}
+
+// The steps shared by every number reader: trim, refuse the non-number words,
+// drop currency symbols, take the empty text as zero when asked, and only then
+// hand the text to `parse`. Cells are read by the million, so the text is
+// copied only when currency symbols have to be removed.
+template<typename Number, typename Parser>
+Number readNumber(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok,
+                  Parser parse)
+{
+    QStringView view = text.trimmed();
+    bool valid = false;
+    Number value = 0;
+    if (!isNonNumberWord(view)) {
+        QString withoutCurrency;
+        if (removeCurrency && hasCurrencySymbol(view)) {
+            withoutCurrency = view.toString();
+            removeCurrencySymbols(withoutCurrency);
+            view = withoutCurrency;
+        }
+        if (emptyIsZero && view.isEmpty())
+            valid = true;
+        else
+            value = parse(view, &valid);
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? value : 0;
+}
+
+// 12.000 and 12. read as 12; 12.5 does not.
+QStringView withoutZeroFraction(QStringView view, QChar decimalPoint)
+{
+    const qsizetype point = view.lastIndexOf(decimalPoint);
+    if (point < 0)
+        return view;
+    const QStringView fraction = view.mid(point + 1);
+    const bool allZeros = std::all_of(fraction.begin(), fraction.end(),
+                                      [](QChar c) { return c == QLatin1Char('0'); });
+    return allZeros ? view.left(point) : view;
+}
+
+// Sort rank of a text: numbers, then dates, then any other text.
+struct OrderKey
+{
+    int rank = 2;
+    double number = 0;
+    QDate date;
+};
+
+OrderKey orderKey(const QString &text, const QString &dateFormat, const QLocale &locale)
+{
+    OrderKey key;
+    bool isNumber = false;
+    key.number = localeTextToDouble(locale, text, false, false, &isNumber);
+    if (isNumber) {
+        key.rank = 0;
+        return key;
+    }
+    if (!dateFormat.isEmpty()) {
+        key.date = QDate::fromString(text.trimmed(), dateFormat);
+        if (key.date.isValid()) {
+            key.rank = 1;
+            return key;
+        }
+    }
+    return key;
+}
+
+bool orderKeyLess(const OrderKey &keyA, const QString &a, const OrderKey &keyB, const QString &b)
+{
+    if (keyA.rank != keyB.rank)
+        return keyA.rank < keyB.rank;
+    if (keyA.rank == 0 && keyA.number != keyB.number)
+        return keyA.number < keyB.number;
+    if (keyA.rank == 1 && keyA.date != keyB.date)
+        return keyA.date < keyB.date;
+    return a < b;
+}
+
+} // namespace
+
+QString formatDouble(double value, bool keepGroupSeparators, int precision, bool stripZeros)
+{
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (precision == -1) {
+        const double magnitude = std::fabs(value);
+        if (magnitude > 0 && std::isfinite(magnitude)) {
+            const int digits = std::max(int(std::ceil(std::log10(magnitude))), 0);
+            precision = std::max(15 - digits, 0);
+        } else {
+            precision = 15;
+        }
+    }
+    const QLocale locale;
+    QString text = locale.toString(value, 'f', precision);
+    if (text == QLatin1String("nan"))
+        return QStringLiteral("NaN");
+
+    const QChar point = locale.decimalPoint();
+    if (text.contains(point)) {
+        int end = text.size();
+        if (stripZeros) {
+            while (end > 0 && text.at(end - 1) == QLatin1Char('0'))
+                --end;
+        }
+        if (end > 0 && text.at(end - 1) == point)
+            --end;
+        text.truncate(end);
+    }
+    if (!keepGroupSeparators)
+        removeGroupSeparators(text, locale);
+
+    if (value < 0 && text.size() >= 2 && text.at(0) == locale.negativeSign()) {
+        bool ok = false;
+        const double readBack = localeTextToDouble(locale, text, false, false, &ok);
+        if (ok && readBack == 0)
+            text.remove(0, 1);
+    }
+    return text;
+}
+
+QString formatInt(qint64 value, bool keepGroupSeparators)
+{
+    const QLocale locale;
+    QString text = locale.toString(qlonglong(value));
+    if (!keepGroupSeparators)
+        removeGroupSeparators(text, locale);
+    return text;
+}
+
+QString listToText(const QList<double> &values)
+{
+    QStringList texts;
+    texts.reserve(values.size());
+    for (double value : values)
+        texts.append(formatDouble(value, false, -1, true));
+    return texts.join(QLatin1Char(','));
+}
+
+QString percentageText(double fraction, double minimumPercent, int precision, bool stripZeros)
+{
+    const double percent = fraction * 100;
+    if (percent >= minimumPercent)
+        return formatDouble(percent, false, precision, stripZeros) + QLatin1Char('%');
+    return QLatin1Char('<') + formatDouble(minimumPercent, false, precision, stripZeros)
+        + QLatin1Char('%');
+}
+
+QString durationSecondsText(qint64 milliseconds)
+{
+    const QLocale locale;
+    if (milliseconds == 0)
+        return QStringLiteral("<%1 second(s)").arg(locale.toString(0.001, 'g', 6));
+    return QStringLiteral("%1 second(s)").arg(locale.toString(milliseconds / 1000.0, 'g', 6));
+}
+
+QString formatDate(const QDate &date)
+{
+    return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString formatDateTime(const QDateTime &dateTime)
+{
+    return QLocale().toString(dateTime, QLocale::LongFormat);
+}
+
+QString formatDateWith(const QDate &date, const QString &format)
+{
+    return QLocale().toString(date, format);
+}
+
+QString boolToString(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QChar decimalPoint()
+{
+    return QLocale().decimalPoint();
+}
+
+double textToDouble(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    return localeTextToDouble(QLocale(), text, emptyIsZero, removeCurrency, ok);
+}
+
+double localeTextToDouble(const QLocale &locale, QStringView text, bool emptyIsZero,
+                          bool removeCurrency, bool *ok)
+{
+    return readNumber<double>(text, emptyIsZero, removeCurrency, ok,
+                              [&locale](QStringView view, bool *parsed) {
+                                  const double value = locale.toDouble(view, parsed);
+                                  // "+inf" gets past the word check but is no
+                                  // more a number than "inf".
+                                  *parsed = *parsed && std::isfinite(value);
+                                  return value;
+                              });
+}
+
+QList<double> textsToDoubles(const QStringList &texts, bool emptyIsZero, bool removeCurrency)
+{
+    const QLocale locale;
+    QList<double> values;
+    values.reserve(texts.size());
+    for (const QString &text : texts) {
+        bool ok = false;
+        const double value = localeTextToDouble(locale, text, emptyIsZero, removeCurrency, &ok);
+        if (ok)
+            values.append(value);
+    }
+    return values;
+}
+
+int textToInt(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    const QLocale locale;
+    return readNumber<int>(text, emptyIsZero, removeCurrency, ok,
+                           [&locale](QStringView view, bool *parsed) {
+                               return locale.toInt(
+                                   withoutZeroFraction(view, locale.decimalPoint()), parsed);
+                           });
+}
+
+qint64 textToLongLong(QStringView text, bool emptyIsZero, bool removeCurrency, bool *ok)
+{
+    const QLocale locale;
+    return readNumber<qint64>(text, emptyIsZero, removeCurrency, ok,
+                              [&locale](QStringView view, bool *parsed) {
+                                  return qint64(locale.toLongLong(
+                                      withoutZeroFraction(view, locale.decimalPoint()), parsed));
+                              });
+}
+
+bool textToBool(QStringView text, bool rejectEmpty, bool numbersAllowed, bool *ok)
+{
+    const QStringView view = text.trimmed();
+    bool valid = false;
+    bool value = false;
+    if (view.isEmpty() && rejectEmpty) {
+        valid = false;
+    } else if (view.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        valid = true;
+        value = true;
+    } else if (view.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        valid = true;
+    } else if (numbersAllowed) {
+        const double number = textToDouble(view, false, false, &valid);
+        value = valid && number != 0;
+    }
+    if (ok)
+        *ok = valid;
+    return value;
+}
+
+QDate textToDate(const QString &text, const QString &format)
+{
+    const QDate date = QDate::fromString(text.trimmed(), format);
+    return date.isValid() ? date : QDate();
+}
+
+QDate textToDateWithFormats(const QString &text, const QStringList &formats,
+                            QString *matchedFormat)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid()) {
+            if (matchedFormat)
+                *matchedFormat = format;
+            return date;
+        }
+    }
+    return QDate();
+}
+
+QTime textToTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QTime withSeconds = QTime::fromString(trimmed, QStringLiteral("h:m:s"));
+    if (withSeconds.isValid())
+        return withSeconds;
+    return QTime::fromString(trimmed, QStringLiteral("h:m"));
+}
+
+bool isPlainNumberText(const QString &text)
+{
+    static const QRegularExpression plainNumber(
+        QStringLiteral("^-?(?:0|[1-9]\\d*)(?:\\.\\d+)?(?:[eE][+-]?\\d+)?$"));
+    return plainNumber.match(QStringRef(&text).trimmed()).hasMatch();
+}
+
+void removeCurrencySymbols(QString &text)
+{
+    if (!hasCurrencySymbol(text))
+        return;
+    QChar *begin = text.data();
+    QChar *end = std::remove_if(begin, begin + text.size(), isCurrencySymbol);
+    text.truncate(int(end - begin));
+}
+
+numericLessThan::numericLessThan(const QString &dateFormat)
+    : m_dateFormat(dateFormat)
+{
+}
+
+bool numericLessThan::operator()(const QString &a, const QString &b) const
+{
+    const QLocale locale;
+    return orderKeyLess(orderKey(a, m_dateFormat, locale), a, orderKey(b, m_dateFormat, locale),
+                        b);
+}
+
+void sortNumericAware(QStringList &texts, const QString &dateFormat)
+{
+    // Each text is read once, not once per comparison.
+    const QLocale locale;
+    std::vector<OrderKey> keys;
+    keys.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
+        keys.push_back(orderKey(text, dateFormat, locale));
+
+    std::vector<int> order(size_t(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return orderKeyLess(keys[size_t(a)], texts.at(a), keys[size_t(b)], texts.at(b));
+    });
+
+    QStringList sorted;
+    sorted.reserve(texts.size());
+    for (int index : order)
+        sorted.append(texts.at(index));
+    texts = sorted;
+}

@@ -1,0 +1,407 @@
+#include "core/textutilities.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QUrl>
+
+namespace {
+
+const QChar unitSeparator(0x1F);
+const QChar ellipsis(0x2026);
+
+const QRegularExpression &whitespaceRun()
+{
+    static const QRegularExpression expression(QStringLiteral("\\s+"));
+    return expression;
+}
+
+bool continuesWord(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+        return true;
+    default:
+        return c == QLatin1Char('\'');
+    }
+}
+
+bool isLowerLetter(QChar c)
+{
+    const ushort code = c.unicode();
+    return (code >= 'a' && code <= 'z')
+        || (code > 0x7F && c.category() == QChar::Letter_Lowercase);
+}
+
+bool isUpperLetter(QChar c)
+{
+    const ushort code = c.unicode();
+    return (code >= 'A' && code <= 'Z')
+        || (code > 0x7F && c.category() == QChar::Letter_Uppercase);
+}
+
+bool isWordCharacter(QChar c)
+{
+    return !c.isSpace() && !c.isPunct();
+}
+
+// Replaces each character by replacement(character); a text with nothing to
+// replace is not detached, so cells that are already clean cost no copy.
+template<typename Replacement>
+void replaceEach(QString &text, Replacement replacement)
+{
+    const int size = text.size();
+    int i = 0;
+    while (i < size && replacement(text.at(i)) == text.at(i))
+        ++i;
+    if (i == size)
+        return;
+    QChar *data = text.data();
+    for (; i < size; ++i)
+        data[i] = replacement(data[i]);
+}
+
+template<typename Function>
+QStringList mapTexts(const QStringList &texts, Function function)
+{
+    QStringList result;
+    result.reserve(texts.size());
+    for (const QString &text : texts)
+        result.append(function(text));
+    return result;
+}
+
+QStringList splitWords(const QString &text)
+{
+    return text.split(whitespaceRun(), Qt::SkipEmptyParts);
+}
+
+// The text inside the first pair of brackets, untrimmed; false without brackets.
+bool bracketedPart(const QString &text, QString *inside)
+{
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    if (open < 0 || close < 0)
+        return false;
+    *inside = close < open ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+    return true;
+}
+
+} // namespace
+
+QString toInvertedCase(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c.isUpper())
+            c = c.toLower();
+        else if (c.isLetter())
+            c = c.toUpper();
+    }
+    return result;
+}
+
+QString toSentenceCase(const QString &text, bool keepUpper)
+{
+    QString result = text;
+    bool firstLetterSeen = false;
+    for (QChar &c : result) {
+        if (!c.isLetter())
+            continue;
+        if (!firstLetterSeen) {
+            c = c.toUpper();
+            firstLetterSeen = true;
+        } else if (!keepUpper) {
+            c = c.toLower();
+        }
+    }
+    return result;
+}
+
+QString toTitleCase(const QString &text, bool keepUpper)
+{
+    QString result = text;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool insideWord = i > 0 && continuesWord(text.at(i - 1));
+        if (!insideWord && isLowerLetter(c))
+            result[i] = c.toUpper();
+        else if (!keepUpper && i > 0 && text.at(i - 1).isLetter() && isUpperLetter(c))
+            result[i] = c.toLower();
+    }
+    return result;
+}
+
+QString toLowerCamelCase(const QString &text)
+{
+    const QStringList words = splitWords(text);
+    QString result;
+    for (int i = 0; i < words.size(); ++i)
+        result += i == 0 ? words.at(i).toLower() : toTitleCase(words.at(i), false);
+    return result;
+}
+
+QString toUpperCamelCase(const QString &text)
+{
+    QString result;
+    for (const QString &word : splitWords(text))
+        result += toTitleCase(word, false);
+    return result;
+}
+
+QString toSnakeCase(const QString &text)
+{
+    QString result = text;
+    return result.replace(whitespaceRun(), QStringLiteral("_"));
+}
+
+QString toKebabCase(const QString &text)
+{
+    QString result = text;
+    return result.replace(whitespaceRun(), QStringLiteral("-"));
+}
+
+QStringList toLowerList(const QStringList &texts)
+{
+    return mapTexts(texts, [](const QString &text) { return text.toLower(); });
+}
+
+void flattenWhitespace(QString &text)
+{
+    text.remove(QLatin1Char('\r'));
+    replaceEach(text, [](QChar c) {
+        return c != QLatin1Char(' ') && c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+    });
+}
+
+void normalizeWhitespaceChars(QString &text)
+{
+    replaceEach(text, [](QChar c) {
+        const ushort code = c.unicode();
+        const bool kept = code == '\t' || code == '\n' || code == '\r' || code == ' ';
+        return !kept && c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+    });
+}
+
+void showInvisibleCharacters(QString &text)
+{
+    replaceEach(text, [](QChar c) {
+        switch (c.unicode()) {
+        case 0x0000: return QChar(0x2205);
+        case '\t': return QChar(0x2192);
+        case '\n': return QChar(0x21B5);
+        case '\r': return QChar(0x2190);
+        case ' ': return QChar(0x00B7);
+        case 0x00A0: return QChar(0x237D);
+        default: return c.isSpace() ? QChar(0x25A1) : c;
+        }
+    });
+}
+
+QString invisibleCharactersTooltip()
+{
+    return QStringLiteral(
+               "<html>Show invisible characters in the dataset as symbols:<table><tbody>"
+               "<tr><td>Null: </td><td>%1</td></tr>"
+               "<tr><td>Space: </td><td>%2</td></tr>"
+               "<tr><td>Tab: </td><td>%3</td></tr>"
+               "<tr><td>Carriage return: </td><td>%4</td></tr>"
+               "<tr><td>Line feed: </td><td>%5<td></tr>"
+               "<tr><td>Non-breaking space: </td><td>%6<td></tr>"
+               "<tr><td>Other whitespace: </td><td>%7<td></tr>"
+               "<tr><td>Other non-printable: </td><td>%8<td></tr>"
+               "</tbody></table></html>")
+        .arg(QChar(0x2205), QChar(0x00B7), QChar(0x2192), QChar(0x2190), QChar(0x21B5),
+             QChar(0x237D), QChar(0x25A1), QChar(0x2203));
+}
+
+QString escapeXml(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    result.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return result;
+}
+
+QString unescapeXml(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    result.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    result.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    result.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    // Last, so that an escaped entity text comes back as that text.
+    result.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return result;
+}
+
+QString percentEncode(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QStringList percentEncodeList(const QStringList &texts)
+{
+    return mapTexts(texts, percentEncode);
+}
+
+QString percentDecode(const QString &text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+QStringList percentDecodeList(const QStringList &texts)
+{
+    return mapTexts(texts, percentDecode);
+}
+
+QString joinWithUnitSeparator(const QStringList &texts)
+{
+    return texts.join(unitSeparator);
+}
+
+QStringList splitUnitSeparated(const QString &text)
+{
+    if (text.contains(unitSeparator))
+        return text.split(unitSeparator);
+    return text.split(QLatin1Char('^'));
+}
+
+QString appendBracketed(const QString &text, const QString &suffix)
+{
+    if (suffix.isEmpty())
+        return text;
+    return text + QLatin1Char('[') + suffix + QLatin1Char(']');
+}
+
+QString appendBracketedList(const QString &text, const QStringList &items)
+{
+    if (items.isEmpty())
+        return text;
+    return text + QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString withoutBracketedPart(const QString &text)
+{
+    if (text.contains(QLatin1Char('[')) && text.contains(QLatin1Char(']')))
+        return text.left(text.indexOf(QLatin1Char('[')));
+    return text;
+}
+
+QString textInBrackets(const QString &text)
+{
+    QString inside;
+    bracketedPart(text, &inside);
+    return inside.trimmed();
+}
+
+QStringList splitBracketed(const QString &text)
+{
+    QString inside;
+    if (!bracketedPart(text, &inside))
+        return {};
+    QStringList parts = inside.split(QLatin1Char(','));
+    for (QString &part : parts)
+        part = part.trimmed();
+    return parts;
+}
+
+QString clipText(const QString &text, int maxLength, bool withEllipsis)
+{
+    if (maxLength < 0 || text.size() <= maxLength)
+        return text;
+    if (withEllipsis && maxLength > 1)
+        return text.left(maxLength - 1) + ellipsis;
+    return text.left(maxLength);
+}
+
+QString wrapText(const QString &text, int width, bool onlyAtBreaks)
+{
+    if (width < 0 || text.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / qMax(width, 1) + 1);
+    int count = 0;
+    for (const QChar c : text) {
+        result += c;
+        if (c == QLatin1Char('\n')) {
+            count = 0;
+            continue;
+        }
+        ++count;
+        if (count >= width && (!onlyAtBreaks || c.isSpace() || c.isPunct())) {
+            result += QLatin1Char('\n');
+            count = 0;
+        }
+    }
+    return result;
+}
+
+QString wrapInTag(const QString &tag, const QString &text)
+{
+    // Concatenated, not arg(): a "%1" inside the text must stay as it is.
+    return QLatin1Char('<') + tag + QLatin1Char('>') + text + QLatin1String("</") + tag
+        + QLatin1Char('>');
+}
+
+QStringList splitLines(const QString &text, bool skipEmpty)
+{
+    QStringList lines;
+    const int size = text.size();
+    const QChar *data = text.constData();
+    int start = 0;
+    for (int i = 0; i <= size; ++i) {
+        const bool atEnd = i == size;
+        if (!atEnd && data[i] != QLatin1Char('\n') && data[i] != QLatin1Char('\r'))
+            continue;
+        if (!skipEmpty || i > start)
+            lines.append(text.mid(start, i - start));
+        if (!atEnd && data[i] == QLatin1Char('\r') && i + 1 < size
+            && data[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    // A final line break leaves no empty last line.
+    if (!skipEmpty && !lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount)
+{
+    QStringList lines;
+    QString line;
+    while (stream.readLineInto(&line)) {
+        // The stream ends lines at LF and CR LF only; a lone CR ends one too.
+        const QStringList parts = line.split(QLatin1Char('\r'));
+        for (const QString &part : parts) {
+            if (skipEmpty && part.isEmpty()) {
+                if (skippedCount)
+                    ++*skippedCount;
+                continue;
+            }
+            lines.append(part);
+        }
+    }
+    return lines;
+}
+
+int countWords(const QString &text)
+{
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool wordCharacter = isWordCharacter(c);
+        if (wordCharacter && !inWord)
+            ++words;
+        inWord = wordCharacter;
+    }
+    return words;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// Case conversions
+QString toInvertedCase(const QString &text);
+QString toSentenceCase(const QString &text, bool keepUpper);
+QString toTitleCase(const QString &text, bool keepUpper);
+QString toLowerCamelCase(const QString &text);
+QString toUpperCamelCase(const QString &text);
+QString toSnakeCase(const QString &text);
+QString toKebabCase(const QString &text);
+QStringList toLowerList(const QStringList &texts);
+
+// Whitespace and invisible characters (changed in place)
+void flattenWhitespace(QString &text);
+void normalizeWhitespaceChars(QString &text);
+void showInvisibleCharacters(QString &text);
+QString invisibleCharactersTooltip();
+
+// Entities and encodings
+QString escapeXml(const QString &text);
+QString unescapeXml(const QString &text);
+QString percentEncode(const QString &text);
+QStringList percentEncodeList(const QStringList &texts);
+QString percentDecode(const QString &text);
+QStringList percentDecodeList(const QStringList &texts);
+
+// Several values packed into one text: joined with U+001F; older documents
+// used '^'.
+QString joinWithUnitSeparator(const QStringList &texts);
+QStringList splitUnitSeparated(const QString &text);
+
+// A path followed by bracketed sheet names: "book.xlsx[Sheet1]".
+QString appendBracketed(const QString &text, const QString &suffix);
+QString appendBracketedList(const QString &text, const QStringList &items);
+QString withoutBracketedPart(const QString &text);
+QString textInBrackets(const QString &text);
+QStringList splitBracketed(const QString &text);
+
+// Display
+QString clipText(const QString &text, int maxLength, bool withEllipsis);
+QString wrapText(const QString &text, int width, bool onlyAtBreaks);
+QString wrapInTag(const QString &tag, const QString &text);
+
+// Lines and words
+QStringList splitLines(const QString &text, bool skipEmpty);
+// skippedCount may be null when skipEmpty is false.
+QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount);
+int countWords(const QString &text);

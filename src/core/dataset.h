@@ -14,6 +14,7 @@
 #include <QtCore/QVector>
 
 QT_BEGIN_NAMESPACE
+class QMimeData;
 class QTextStream;
 QT_END_NAMESPACE
 
@@ -126,6 +127,14 @@ public:
     // The row sink of the parser: cleans the fields as asked, drops empty rows
     // when asked, widens the dataset to the row and appends it.
     void addParsedRow(QStringList row, bool trim, bool flatten, bool skipEmptyRows);
+
+    // Copies of the whole dataset (ClipboardFormat: comma- or tab-separated, or
+    // plain text); lines end with CR LF except the last. The HTML table escapes
+    // cell texts. The clipboard package carries text, HTML and "text/csv"; the
+    // caller owns it.
+    QString toDelimited(int copyFormat) const;
+    QString toHtmlTable() const;
+    QMimeData *toMimeData(int copyFormat) const;
 
     // Process-wide "optimize_for" choice: 0 minimum memory use, 1 maximum
     // speed (string pools skipped).

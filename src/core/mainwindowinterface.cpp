@@ -1,0 +1,3 @@
+#include "core/mainwindowinterface.h"
+
+MainWindowInterface::~MainWindowInterface() = default;

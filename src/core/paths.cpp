@@ -1,0 +1,184 @@
+#include "core/paths.h"
+
+#include "core/appaccess.h"
+#include "core/mainwindowinterface.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
+
+namespace {
+
+bool hasDriveLetter(const QString &path)
+{
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()
+        && (path.size() == 2 || path.at(2) == QLatin1Char('/'));
+}
+
+QString absoluteNativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString normalizedPath(const QString &path)
+{
+    QString result = path.trimmed();
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+bool isAbsolutePath(const QString &path)
+{
+    return !QDir::isRelativePath(path) || hasDriveLetter(path);
+}
+
+QString absolutePathFrom(const QString &path, const QString &baseFolder)
+{
+    QString result = normalizedPath(path);
+    if (isAbsolutePath(result))
+        return result;
+    const QString base = normalizedPath(baseFolder);
+    if (!result.isEmpty() && !QDir::isRelativePath(base))
+        result = QDir::cleanPath(QDir(base).absoluteFilePath(result));
+    return result;
+}
+
+QString relativePathFrom(const QString &path, const QString &baseFolder)
+{
+    const QString result = normalizedPath(path);
+    if (!isAbsolutePath(result) || hasDriveLetter(result))
+        return result;
+    const QString base = normalizedPath(baseFolder);
+    if (QDir::isRelativePath(base))
+        return result;
+    return QDir(base).relativeFilePath(result);
+}
+
+QString rebasePath(const QString &path, const QString &oldFolder, const QString &newFolder)
+{
+    if (path.isEmpty())
+        return QString();
+    if (oldFolder.isEmpty() || newFolder.isEmpty() || path.startsWith(QLatin1String("//"))
+        || path.startsWith(QLatin1String("\\\\")))
+        return path;
+    return absolutePathFrom(relativePathFrom(path, oldFolder), newFolder);
+}
+
+void ensureTrailingSeparator(QString &path)
+{
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QDir::separator();
+}
+
+QString folderOfPath(const QString &path)
+{
+    int separator = path.lastIndexOf(QLatin1Char('/'));
+    if (separator < 0)
+        separator = path.lastIndexOf(QLatin1Char('\\'));
+    if (separator < 0 || separator == path.size() - 1)
+        return path;
+    return path.left(separator + 1);
+}
+
+QString fileSuffixLower(const QString &path)
+{
+    const QString fileName = QFileInfo(normalizedPath(path)).fileName();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot + 1).trimmed().toLower();
+}
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    return absoluteNativePath(a) == absoluteNativePath(b);
+}
+
+QString uniqueFilePath(const QString &folder, const QString &baseName, const QString &suffix,
+                       const QStringList &reservedPaths)
+{
+    QSet<QString> reserved;
+    reserved.reserve(reservedPaths.size());
+    for (const QString &path : reservedPaths)
+        reserved.insert(absoluteNativePath(path));
+    QString prefix = QDir(folder).absolutePath();
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    const QString ending = suffix.isEmpty() ? QString() : QString(QLatin1Char('.') + suffix);
+    // No upper limit: giving up with a taken name would overwrite someone's file.
+    for (qint64 number = 0;; ++number) {
+        const QString name = number == 0 ? baseName : baseName + QString::number(number);
+        const QString candidate = prefix + name + ending;
+        if (!reserved.contains(absoluteNativePath(candidate)) && !QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString fileFilterForPath(const QString &path, const QString &filters)
+{
+    const QString pattern = QStringLiteral("(*.%1)").arg(fileSuffixLower(path));
+    const QStringList entries = filters.split(QStringLiteral(";;"));
+    for (const QString &entry : entries) {
+        if (entry.contains(pattern, Qt::CaseInsensitive))
+            return entry;
+    }
+    return QString();
+}
+
+QString withFilterSuffix(const QString &fileName, const QString &filter)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    static const QRegularExpression suffixPattern(QStringLiteral("\\(\\*\\.(.*)\\)"));
+    const QRegularExpressionMatch match = suffixPattern.match(filter);
+    const QString suffix = match.hasMatch() ? match.captured(1) : QString();
+    if (suffix.isEmpty())
+        return fileName;
+    QString result = fileName;
+    if (!result.endsWith(QLatin1Char('.')))
+        result += QLatin1Char('.');
+    return result + suffix;
+}
+
+QString getSaveFileNameWithSuffix(QWidget *parent, const QString &caption, const QString &folder,
+                                  const QString &filters, QString *selectedFilter)
+{
+    Q_ASSERT(selectedFilter);
+    const QString answer = QDir::toNativeSeparators(
+        QFileDialog::getSaveFileName(parent, caption, folder, filters, selectedFilter, fileDialogOptions()));
+    // Let the dialog disappear before the caller starts working.
+    QCoreApplication::processEvents();
+    return withFilterSuffix(answer, *selectedFilter);
+}
+
+QFileDialog::Options fileDialogOptions(QFileDialog::Options options)
+{
+    if (!settings()->useNativeFileDialogs())
+        options |= QFileDialog::DontUseNativeDialog;
+    return options;
+}
+
+bool containsWildcard(const QString &text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+QString userName()
+{
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+}
+
+QString hostNameForFileName()
+{
+    return QSysInfo::machineHostName().replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+QString currentDocumentPath()
+{
+    const MainWindowInterface *window = mainWindowInterface();
+    return window ? window->documentPath() : QString();
+}

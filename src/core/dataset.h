@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/columnid.h"
+#include "core/dataindex.h"
+#include "core/stringpool.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+
+QT_BEGIN_NAMESPACE
+class QTextStream;
+QT_END_NAMESPACE
+
+// The in-memory table: every cell is text. A plain value class whose members
+// are all implicitly shared containers, so copies are cheap until one side
+// writes, and each write detaches only what it touches.
+class Dataset
+{
+public:
+    Dataset();
+    // Parses delimited text with double-quote quoting; see addParsedRow.
+    Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim, bool flatten,
+            bool skipEmptyRows);
+
+    bool operator==(const Dataset &other) const;
+    bool operator!=(const Dataset &other) const { return !(*this == other); }
+
+    void clear();
+    int columnCount() const { return m_columnCount; }
+    int rowCount() const { return m_rows.size(); }
+    bool hasHeader() const { return m_hasHeader; }
+    bool hasColumns() const { return m_columnCount > 0; }
+    bool hasNoColumns() const { return m_columnCount == 0; }
+    bool hasRows() const { return !m_rows.isEmpty(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    DataIndex lastRow() const { return DataIndex(m_rows.size() - 1); }
+    DataIndex lastColumn() const { return DataIndex(m_columnCount - 1); }
+
+    // Rows and cells; positions must exist.
+    QStringList &row(DataIndex row);
+    const QStringList &constRow(DataIndex row) const { return m_rows.at(row.value()); }
+    const QString &cell(DataIndex row, DataIndex column) const
+    {
+        return m_rows.at(row.value()).at(column.value());
+    }
+    void setValue(DataIndex row, DataIndex column, const QString &text);
+    void setRow(DataIndex row, const QStringList &values);
+    void setColumnValues(DataIndex column, const QStringList &values);
+    void appendRow(const QStringList &values, bool fillUp);
+    void prependRow(const QStringList &values, bool fillUp);
+    void removeRow(DataIndex row);
+    void setRowCount(int count);
+    void resize(int rowCount, int columnCount);
+
+    // Columns
+    void addColumn();
+    void prependColumn();
+    void removeColumn(DataIndex column);
+    void setColumnCount(int count);
+
+    // Header and names; an empty name stands for the column's 1-based number.
+    const QStringList &header() const { return m_header; }
+    void setHeader(const QStringList &names);
+    void setHasHeader(bool hasHeader);
+    QString columnName(DataIndex column) const;
+    QStringList columnNames() const;
+    void setColumnName(DataIndex column, const QString &name);
+
+    // Column identities
+    ColumnId columnId(DataIndex column) const;
+    QList<ColumnId> columnIds() const { return m_columnIds; }
+    void setColumnId(DataIndex column, ColumnId id);
+    void setColumnIds(const QList<ColumnId> &ids);
+    DataIndex columnIndex(ColumnId id) const;
+    void assignColumnIds(int ownerId);
+    void rebuildColumnIds();
+
+    // String pools, one per column, used while a dataset is built.
+    void internValue(DataIndex column, QString &text);
+    void internRow(QStringList &values);
+    void clearValueStores();
+
+    // The row sink of the parser: cleans the fields as asked, drops empty rows
+    // when asked, widens the dataset to the row and appends it.
+    void addParsedRow(QStringList row, bool trim, bool flatten, bool skipEmptyRows);
+
+    // Process-wide "optimize_for" choice: 0 minimum memory use, 1 maximum
+    // speed (string pools skipped).
+    static int optimizeFor();
+    static void setOptimizeFor(int optimizeFor);
+
+private:
+    using CellKey = QPair<DataIndex, DataIndex>;
+    using FailCounts = QHash<DataIndex, QHash<int, int>>;
+
+    static void cleanField(QString &text, bool trim, bool flatten);
+    void storeText(DataIndex column, QString &text);
+    void appendParsedRow(QStringList &&row, bool skipEmptyRows);
+    void fillUpRow(QStringList &values) const;
+
+    int m_columnCount = 0;
+    QList<QStringList> m_rows;
+    bool m_hasHeader = false;
+    QStringList m_header;
+    QList<ColumnId> m_columnIds;
+    mutable QHash<ColumnId, DataIndex> m_idIndex;
+    mutable bool m_idIndexStale = false;
+    QVector<StringPool> m_valueStores;
+
+    // Annotations written by some transforms; a key with an invalid column
+    // stands for a whole row, one with an invalid row for a whole column.
+    QMultiHash<CellKey, DataIndex> m_sourceRowTable;
+    QHash<CellKey, int> m_verifyMarks;
+    FailCounts m_datasetRuleFailsByRow;
+    FailCounts m_datasetRuleFailsByColumn;
+    FailCounts m_columnRuleFailsByRow;
+    FailCounts m_columnRuleFailsByColumn;
+    QMultiHash<CellKey, int> m_columnRuleFailsByCell;
+};

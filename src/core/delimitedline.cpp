@@ -1,0 +1,58 @@
+#include "core/delimitedline.h"
+
+namespace {
+
+constexpr int QuoteAlways = 1;
+constexpr int QuoteNever = 2;
+
+void appendQuoted(QString &line, const QString &value, QChar delimiter, bool always)
+{
+    const QChar quote = QLatin1Char('"');
+    const bool hasQuote = value.contains(quote);
+    const bool quoted = always || hasQuote || value.contains(delimiter)
+                        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    if (quoted)
+        line += quote;
+    if (hasQuote) {
+        QString doubled = value;
+        doubled.replace(quote, QLatin1String("\"\""));
+        line += doubled;
+    } else {
+        line += value;
+    }
+    if (quoted)
+        line += quote;
+}
+
+void appendReplaced(QString &line, const QString &value, QChar delimiter, int *changedValues)
+{
+    const QChar replacement = delimitedReplacementChar(delimiter);
+    QString text = value;
+    text.replace(QLatin1Char('\r'), replacement);
+    text.replace(QLatin1Char('\n'), replacement);
+    text.replace(delimiter, replacement);
+    if (changedValues && text != value)
+        ++*changedValues;
+    line += text;
+}
+
+} // namespace
+
+QString joinDelimitedLine(const QStringList &values, QChar delimiter, int quoting, int *changedValues)
+{
+    QString line;
+    for (int i = 0, size = values.size(); i < size; ++i) {
+        if (i > 0)
+            line += delimiter;
+        if (quoting == QuoteNever)
+            appendReplaced(line, values.at(i), delimiter, changedValues);
+        else
+            appendQuoted(line, values.at(i), delimiter, quoting == QuoteAlways);
+    }
+    return line;
+}
+
+QChar delimitedReplacementChar(QChar delimiter)
+{
+    return delimiter == QLatin1Char(' ') ? QLatin1Char('_') : QLatin1Char(' ');
+}

@@ -1,0 +1,24 @@
+#include "core/stringpool.h"
+
+const QString &sharedEmptyString()
+{
+    // Empty but not null: null strings turn into null variants further on.
+    static const QString empty = QLatin1String("");
+    return empty;
+}
+
+void internString(StringPool &pool, QString &text)
+{
+    if (text.isEmpty()) {
+        text = sharedEmptyString();
+        return;
+    }
+    const auto pooled = pool.constFind(text);
+    if (pooled != pool.constEnd()) {
+        text = *pooled;
+        return;
+    }
+    // Also detaches a text that still shares a caller's (larger) buffer.
+    text.squeeze();
+    pool.insert(text);
+}

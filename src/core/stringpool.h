@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QSet>
+#include <QtCore/QString>
+
+// One instance of each distinct text; interning a string makes it share the
+// pooled instance's buffer, so repeated cell texts cost the memory of one.
+using StringPool = QSet<QString>;
+
+// The one empty string that every interned empty string becomes.
+const QString &sharedEmptyString();
+
+// Replaces the text in place by its pooled instance, adding it (compacted)
+// when the pool has none yet. Empty texts never enter the pool.
+void internString(StringPool &pool, QString &text);

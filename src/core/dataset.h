@@ -2,11 +2,13 @@
 
 #include "core/columnid.h"
 #include "core/dataindex.h"
+#include "core/datasetanalysis.h"
 #include "core/stringpool.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
@@ -14,6 +16,8 @@
 QT_BEGIN_NAMESPACE
 class QTextStream;
 QT_END_NAMESPACE
+
+struct ColumnMetrics;
 
 // The in-memory table: every cell is text. A plain value class whose members
 // are all implicitly shared containers, so copies are cheap until one side
@@ -103,6 +107,44 @@ public:
     // speed (string pools skipped).
     static int optimizeFor();
     static void setOptimizeFor(int optimizeFor);
+
+    // Analyses, searches and navigation (datasetanalysis.cpp); column metrics
+    // (columnmetrics.cpp). Kind tests sample the leading rows only.
+    ColumnValueType columnValueType(DataIndex column, const QStringList &dateFormats,
+                                    QString *outFormat, bool removeCurrency) const;
+    bool isBooleanColumn(DataIndex column) const;
+    bool isTimeColumn(DataIndex column) const;
+    bool isNumberSyntaxColumn(DataIndex column) const;
+    bool isPlainKeyColumn(DataIndex column, const QStringList &dateFormats) const;
+    QList<DataIndex> numericColumns(int maxCount, bool removeCurrency) const;
+    bool isRowEmpty(DataIndex row) const;
+    QList<DataIndex> emptyColumns() const;
+    int removeEmptyColumns();
+    int removeEmptyRows();
+    bool contains(const QString &text, Qt::CaseSensitivity cs) const;
+    bool headerContains(const QString &text, Qt::CaseSensitivity cs) const;
+    bool rowContains(DataIndex row, const QString &text, Qt::CaseSensitivity cs) const;
+    static bool columnsEqual(const Dataset *a, DataIndex columnA, const Dataset *b,
+                             DataIndex columnB);
+    static bool rowsEqual(const Dataset *a, DataIndex rowA, const Dataset *b, DataIndex rowB);
+    bool nextCell(DataIndex &row, DataIndex &column) const;
+    bool previousCell(DataIndex &row, DataIndex &column) const;
+    QList<DataIndex> allColumnIndexes() const;
+    QList<DataIndex> allRowIndexes() const;
+    static QList<DataIndex> indexesFromNumbers(const QList<int> &numbers);
+    QStringList rowValues(DataIndex row, const QList<DataIndex> &columns) const;
+    QSet<QPair<DataIndex, DataIndex>> keyColumnCandidates(const Dataset &bottom, int limit,
+                                                          const QStringList &dateFormats) const;
+    ColumnMetrics columnMetrics(DataIndex column, const QList<DataIndex> &rows,
+                                int mostFrequentCount, bool mostFrequentFirst,
+                                bool mostFrequentTextWanted, bool checkDates,
+                                bool statisticsWanted, const QStringList &dateFormats,
+                                int drillDownLimit) const;
+    ColumnMetrics columnProfile(DataIndex column, const QList<DataIndex> &rows,
+                                int mostFrequentCount, bool mostFrequentFirst,
+                                bool mostFrequentTextWanted, bool checkDates,
+                                bool statisticsWanted, const QStringList &dateFormats,
+                                int drillDownLimit) const;
 
 private:
     using CellKey = QPair<DataIndex, DataIndex>;

@@ -19,7 +19,47 @@ const int mostFrequentTextValues = 3;
 const int mostFrequentTextLength = 16;
 const int missingDateExamples = 3;
 
-using FrequencyTable = QHash<QString, QList<DataIndex>>;
+enum class ValueClass { Empty, Number, Boolean, Date, Text };
+
+// A distinct value with its rows. Every occurrence of a text reads the same,
+// so each value is read once however often it repeats.
+struct ValueEntry
+{
+    QList<DataIndex> rows;
+    ValueClass valueClass = ValueClass::Text;
+    double number = 0;
+    QDate date;
+};
+
+using FrequencyTable = QHash<QString, ValueEntry>;
+
+ValueEntry classify(const QString &text, const QString &dateFormat)
+{
+    ValueEntry entry;
+    if (text.isEmpty()) {
+        entry.valueClass = ValueClass::Empty;
+        return entry;
+    }
+    bool ok = false;
+    entry.number = textToDouble(text, false, true, &ok);
+    if (ok) {
+        entry.valueClass = ValueClass::Number;
+        return entry;
+    }
+    textToBool(text, false, false, &ok);
+    if (ok) {
+        entry.valueClass = ValueClass::Boolean;
+        return entry;
+    }
+    if (!dateFormat.isEmpty()) {
+        entry.date = textToDate(text, dateFormat);
+        if (entry.date.isValid()) {
+            entry.valueClass = ValueClass::Date;
+            return entry;
+        }
+    }
+    return entry;
+}
 
 // Drill-down rows while counting: one list per kind without hashing each time.
 class KindRows
@@ -69,7 +109,7 @@ void fillMostFrequent(ColumnMetrics &metrics, const FrequencyTable &table, int w
 {
     QMap<int, QStringList> valuesByCount;
     for (auto it = table.cbegin(); it != table.cend(); ++it)
-        valuesByCount[it.value().size()].append(it.key());
+        valuesByCount[it.value().rows.size()].append(it.key());
 
     // A lone leftover value is listed rather than shown as "(1 other value)".
     const int distinct = table.size();
@@ -112,12 +152,12 @@ QString mostFrequentText(FrequencyTable &table, int rowsGiven)
         return notAvailable;
 
     int highest = 0;
-    for (const QList<DataIndex> &rows : qAsConst(table))
-        highest = qMax(highest, rows.size());
+    for (const ValueEntry &entry : qAsConst(table))
+        highest = qMax(highest, entry.rows.size());
     QStringList kept;
     int others = 0;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (it.value().size() != highest)
+        if (it.value().rows.size() != highest)
             continue;
         if (kept.size() < mostFrequentTextValues)
             kept.append(clipText(it.key(), mostFrequentTextLength, true));
@@ -203,13 +243,18 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     qint64 totalLength = 0;
     int rowsRead = 0;
 
+    const QString noDates;
     for (DataIndex row : rows) {
         if (!row.isValid() || row.value() >= rowCount())
             continue;
         ++rowsRead;
         const QString &text = cell(row, column);
         const int length = text.size();
-        table[text].append(row);
+        auto entry = table.find(text);
+        if (entry == table.end())
+            entry = table.insert(text, classify(text, readDates ? metrics.dateFormat : noDates));
+        entry->rows.append(row);
+
         kindRows.track(MetricKind::MinLengthIncludingEmpty, row, length,
                        metrics.minLengthIncludingEmpty, true);
         if (length == 0) {
@@ -224,9 +269,9 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         totalLength += length;
         ++metrics.nonEmptyCount;
 
-        bool ok = false;
-        const double number = textToDouble(text, false, true, &ok);
-        if (ok) {
+        switch (entry->valueClass) {
+        case ValueClass::Number: {
+            const double number = entry->number;
             kindRows.add(MetricKind::Numeric, row);
             if (number > 0) {
                 ++metrics.positiveCount;
@@ -248,34 +293,34 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
                 ++metrics.realCount;
                 kindRows.add(MetricKind::Real, row);
             }
-            continue;
+            break;
         }
-        textToBool(text, false, false, &ok);
-        if (ok) {
+        case ValueClass::Boolean:
             ++metrics.booleanCount;
             kindRows.add(MetricKind::Boolean, row);
-            continue;
-        }
-        if (readDates) {
-            const QDate date = textToDate(text, metrics.dateFormat);
-            if (date.isValid()) {
-                kindRows.add(MetricKind::Date, row);
-                days.insert(date.toJulianDay());
-                if (metrics.dateCount == 0) {
-                    metrics.minDate = date;
-                    metrics.maxDate = date;
-                    kindRows.add(MetricKind::MinDate, row, true);
-                    kindRows.add(MetricKind::MaxDate, row, true);
-                } else {
-                    kindRows.track(MetricKind::MinDate, row, date, metrics.minDate, true);
-                    kindRows.track(MetricKind::MaxDate, row, date, metrics.maxDate, false);
-                }
-                ++metrics.dateCount;
-                continue;
+            break;
+        case ValueClass::Date: {
+            const QDate date = entry->date;
+            kindRows.add(MetricKind::Date, row);
+            days.insert(date.toJulianDay());
+            if (metrics.dateCount == 0) {
+                metrics.minDate = date;
+                metrics.maxDate = date;
+                kindRows.add(MetricKind::MinDate, row, true);
+                kindRows.add(MetricKind::MaxDate, row, true);
+            } else {
+                kindRows.track(MetricKind::MinDate, row, date, metrics.minDate, true);
+                kindRows.track(MetricKind::MaxDate, row, date, metrics.maxDate, false);
             }
+            ++metrics.dateCount;
+            break;
         }
-        ++metrics.textCount;
-        kindRows.add(MetricKind::Text, row);
+        case ValueClass::Empty:
+        case ValueClass::Text:
+            ++metrics.textCount;
+            kindRows.add(MetricKind::Text, row);
+            break;
+        }
     }
 
     if (mostFrequentCount >= 1)
@@ -286,14 +331,14 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     metrics.distinctCount = table.size();
     QList<DataIndex> uniqueRows;
     for (auto it = table.begin(); it != table.end(); ++it) {
-        if (it.value().size() == 1) {
+        QList<DataIndex> &valueRows = it.value().rows;
+        if (valueRows.size() == 1) {
             ++metrics.uniqueCount;
             if (drillDownLimit != 0)
-                ColumnMetrics::addRowTo(uniqueRows, it.value().constFirst(), drillDownLimit,
+                ColumnMetrics::addRowTo(uniqueRows, valueRows.constFirst(), drillDownLimit,
                                         false);
         } else {
             ++metrics.duplicatedCount;
-            QList<DataIndex> &valueRows = it.value();
             std::sort(valueRows.begin(), valueRows.end());
             metrics.duplicates.insert(it.key(), valueRows);
         }

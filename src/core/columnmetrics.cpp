@@ -22,10 +22,22 @@ const int missingDateExamples = 3;
 enum class ValueClass { Empty, Number, Boolean, Date, Text };
 
 // A distinct value with its rows. Every occurrence of a text reads the same,
-// so each value is read once however often it repeats.
+// so each value is read once however often it repeats. The first row is kept
+// apart so that a value met once costs no list.
 struct ValueEntry
 {
-    QList<DataIndex> rows;
+    void addRow(DataIndex row)
+    {
+        if (count++ == 0)
+            firstRow = row;
+        else
+            laterRows.append(row);
+    }
+    QList<DataIndex> rows() const { return QList<DataIndex>{firstRow} + laterRows; }
+
+    int count = 0;
+    DataIndex firstRow;
+    QList<DataIndex> laterRows;
     ValueClass valueClass = ValueClass::Text;
     double number = 0;
     QDate date;
@@ -109,7 +121,7 @@ void fillMostFrequent(ColumnMetrics &metrics, const FrequencyTable &table, int w
 {
     QMap<int, QStringList> valuesByCount;
     for (auto it = table.cbegin(); it != table.cend(); ++it)
-        valuesByCount[it.value().rows.size()].append(it.key());
+        valuesByCount[it.value().count].append(it.key());
 
     // A lone leftover value is listed rather than shown as "(1 other value)".
     const int distinct = table.size();
@@ -121,7 +133,10 @@ void fillMostFrequent(ColumnMetrics &metrics, const FrequencyTable &table, int w
         const int count = group.key();
         QStringList values = group.value();
         valuesByCount.erase(group);
-        std::sort(values.begin(), values.end());
+        // Only the values that still fit need their text order.
+        const int fitting = qMin(values.size(), limit - metrics.mostFrequent.size());
+        std::partial_sort(values.begin(), values.begin() + fitting, values.end());
+        values.erase(values.begin() + fitting, values.end());
         for (const QString &value : qAsConst(values)) {
             if (metrics.mostFrequent.size() >= limit)
                 break;
@@ -153,11 +168,11 @@ QString mostFrequentText(FrequencyTable &table, int rowsGiven)
 
     int highest = 0;
     for (const ValueEntry &entry : qAsConst(table))
-        highest = qMax(highest, entry.rows.size());
+        highest = qMax(highest, entry.count);
     QStringList kept;
     int others = 0;
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (it.value().rows.size() != highest)
+        if (it.value().count != highest)
             continue;
         if (kept.size() < mostFrequentTextValues)
             kept.append(clipText(it.key(), mostFrequentTextLength, true));
@@ -253,7 +268,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         auto entry = table.find(text);
         if (entry == table.end())
             entry = table.insert(text, classify(text, readDates ? metrics.dateFormat : noDates));
-        entry->rows.append(row);
+        entry->addRow(row);
 
         kindRows.track(MetricKind::MinLengthIncludingEmpty, row, length,
                        metrics.minLengthIncludingEmpty, true);
@@ -330,15 +345,14 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
 
     metrics.distinctCount = table.size();
     QList<DataIndex> uniqueRows;
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        QList<DataIndex> &valueRows = it.value().rows;
-        if (valueRows.size() == 1) {
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (it.value().count == 1) {
             ++metrics.uniqueCount;
             if (drillDownLimit != 0)
-                ColumnMetrics::addRowTo(uniqueRows, valueRows.constFirst(), drillDownLimit,
-                                        false);
+                ColumnMetrics::addRowTo(uniqueRows, it.value().firstRow, drillDownLimit, false);
         } else {
             ++metrics.duplicatedCount;
+            QList<DataIndex> valueRows = it.value().rows();
             std::sort(valueRows.begin(), valueRows.end());
             metrics.duplicates.insert(it.key(), valueRows);
         }

@@ -3,12 +3,14 @@
 #include "core/columnid.h"
 #include "core/dataindex.h"
 #include "core/datasetannotations.h"
+#include "core/datasetanalysis.h"
 #include "core/stringpool.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QSharedDataPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
@@ -19,6 +21,7 @@ class QTextStream;
 QT_END_NAMESPACE
 
 class CharClassCounts;
+struct ColumnMetrics;
 
 // The in-memory table: every cell is text. A plain value class whose members
 // are all implicitly shared containers, so copies are cheap until one side
@@ -84,6 +87,17 @@ public:
     void assignColumnIds(int ownerId);
     void rebuildColumnIds();
 
+    // Column type guesses for ordering cells by meaning (datasetsort.cpp).
+    bool guessDateFormat(DataIndex column, const QStringList &dateFormats, QString *outFormat,
+                         int maxSamples) const;
+    bool isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const;
+
+    // Reorders the rows by sort keys: 1-based column numbers, negative for
+    // descending. Ranks, when asked, go into the last column.
+    void sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
+                       int rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
+                       bool intelligent, QString *log);
+
     // String pools, one per column, used while a dataset is built.
     void internValue(DataIndex column, QString &text);
     void internRow(QStringList &values);
@@ -140,6 +154,44 @@ public:
     // speed (string pools skipped).
     static int optimizeFor();
     static void setOptimizeFor(int optimizeFor);
+
+    // Analyses, searches and navigation (datasetanalysis.cpp); column metrics
+    // (columnmetrics.cpp). Kind tests sample the leading rows only.
+    ColumnValueType columnValueType(DataIndex column, const QStringList &dateFormats,
+                                    QString *outFormat, bool removeCurrency) const;
+    bool isBooleanColumn(DataIndex column) const;
+    bool isTimeColumn(DataIndex column) const;
+    bool isNumberSyntaxColumn(DataIndex column) const;
+    bool isPlainKeyColumn(DataIndex column, const QStringList &dateFormats) const;
+    QList<DataIndex> numericColumns(int maxCount, bool removeCurrency) const;
+    bool isRowEmpty(DataIndex row) const;
+    QList<DataIndex> emptyColumns() const;
+    int removeEmptyColumns();
+    int removeEmptyRows();
+    bool contains(const QString &text, Qt::CaseSensitivity cs) const;
+    bool headerContains(const QString &text, Qt::CaseSensitivity cs) const;
+    bool rowContains(DataIndex row, const QString &text, Qt::CaseSensitivity cs) const;
+    static bool columnsEqual(const Dataset *a, DataIndex columnA, const Dataset *b,
+                             DataIndex columnB);
+    static bool rowsEqual(const Dataset *a, DataIndex rowA, const Dataset *b, DataIndex rowB);
+    bool nextCell(DataIndex &row, DataIndex &column) const;
+    bool previousCell(DataIndex &row, DataIndex &column) const;
+    QList<DataIndex> allColumnIndexes() const;
+    QList<DataIndex> allRowIndexes() const;
+    static QList<DataIndex> indexesFromNumbers(const QList<int> &numbers);
+    QStringList rowValues(DataIndex row, const QList<DataIndex> &columns) const;
+    QSet<QPair<DataIndex, DataIndex>> keyColumnCandidates(const Dataset &bottom, int limit,
+                                                          const QStringList &dateFormats) const;
+    ColumnMetrics columnMetrics(DataIndex column, const QList<DataIndex> &rows,
+                                int mostFrequentCount, bool mostFrequentFirst,
+                                bool mostFrequentTextWanted, bool checkDates,
+                                bool statisticsWanted, const QStringList &dateFormats,
+                                int drillDownLimit) const;
+    ColumnMetrics columnProfile(DataIndex column, const QList<DataIndex> &rows,
+                                int mostFrequentCount, bool mostFrequentFirst,
+                                bool mostFrequentTextWanted, bool checkDates,
+                                bool statisticsWanted, const QStringList &dateFormats,
+                                int drillDownLimit) const;
 
 private:
     static void cleanField(QString &text, bool trim, bool flatten);

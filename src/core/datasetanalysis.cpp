@@ -1,0 +1,355 @@
+// The read-mostly members of Dataset: column kind guesses, empty rows and
+// columns, searches, comparisons, cell stepping, index lists and key column
+// candidates.
+#include "core/datasetanalysis.h"
+
+#include "core/dataset.h"
+#include "core/numbertext.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kindSampleRows = 100;
+const int keySampleRows = 50;
+const int dateSamples = 50;
+
+// The scan that the boolean, time and number-syntax tests share: every
+// non-empty cell of the leading rows must pass, and at least one must exist.
+template<typename Test>
+bool leadingCellsPass(const Dataset &dataset, DataIndex column, bool trim, Test test)
+{
+    const int rows = qMin(dataset.rowCount(), kindSampleRows);
+    int counted = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString &cell = dataset.cell(r, column);
+        if (cell.isEmpty() || (trim && QStringView(cell).trimmed().isEmpty()))
+            continue;
+        if (!test(cell))
+            return false;
+        ++counted;
+    }
+    return counted > 0;
+}
+
+bool containsText(const QStringList &cells, int count, const QString &text,
+                  Qt::CaseSensitivity cs)
+{
+    for (int c = 0; c < count; ++c) {
+        if (cells.at(c).indexOf(text, 0, cs) >= 0)
+            return true;
+    }
+    return false;
+}
+
+QList<DataIndex> keyColumns(const Dataset &dataset, const QStringList &dateFormats)
+{
+    QList<DataIndex> columns;
+    for (int c = 0; c < dataset.columnCount(); ++c) {
+        if (dataset.isPlainKeyColumn(c, dateFormats))
+            columns.append(c);
+    }
+    return columns;
+}
+
+QStringList lowerNames(const Dataset &dataset, const QList<DataIndex> &columns)
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (DataIndex column : columns)
+        names.append(dataset.columnName(column).toLower());
+    return names;
+}
+
+bool containsShorter(const QString &longer, const QString &shorter)
+{
+    return shorter.size() >= 3 && longer.contains(shorter);
+}
+
+} // namespace
+
+bool allStringsEmpty(const QStringList &texts)
+{
+    return std::all_of(texts.cbegin(), texts.cend(),
+                       [](const QString &text) { return text.isEmpty(); });
+}
+
+ColumnValueType Dataset::columnValueType(DataIndex column, const QStringList &dateFormats,
+                                         QString *outFormat, bool removeCurrency) const
+{
+    if (isNumericColumn(column, removeCurrency, kindSampleRows))
+        return ColumnValueType::Number;
+    if (isBooleanColumn(column))
+        return ColumnValueType::Boolean;
+    if (isTimeColumn(column))
+        return ColumnValueType::Time;
+    if (guessDateFormat(column, dateFormats, outFormat, dateSamples))
+        return ColumnValueType::Date;
+    return ColumnValueType::Text;
+}
+
+bool Dataset::isBooleanColumn(DataIndex column) const
+{
+    return leadingCellsPass(*this, column, false, [](const QString &cell) {
+        bool ok = false;
+        textToBool(cell, false, false, &ok);
+        return ok;
+    });
+}
+
+bool Dataset::isTimeColumn(DataIndex column) const
+{
+    return leadingCellsPass(*this, column, false,
+                            [](const QString &cell) { return textToTime(cell).isValid(); });
+}
+
+bool Dataset::isNumberSyntaxColumn(DataIndex column) const
+{
+    return leadingCellsPass(*this, column, true, isPlainNumberText);
+}
+
+bool Dataset::isPlainKeyColumn(DataIndex column, const QStringList &dateFormats) const
+{
+    const int rows = qMin(rowCount(), keySampleRows);
+    for (int r = 0; r < rows; ++r) {
+        const QString &text = cell(r, column);
+        for (const QChar c : text) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
+                return false;
+        }
+    }
+    return !guessDateFormat(column, dateFormats, nullptr, dateSamples);
+}
+
+QList<DataIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) const
+{
+    QList<DataIndex> columns;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (isNumericColumn(c, removeCurrency, kindSampleRows))
+            columns.append(c);
+        if (columns.size() >= maxCount)
+            break;
+    }
+    return columns;
+}
+
+bool Dataset::isRowEmpty(DataIndex row) const
+{
+    return allStringsEmpty(constRow(row));
+}
+
+QList<DataIndex> Dataset::emptyColumns() const
+{
+    QList<DataIndex> candidates;
+    candidates.reserve(m_columnCount);
+    for (int c = m_columnCount - 1; c >= 0; --c)
+        candidates.append(c);
+    for (const QStringList &values : m_rows) {
+        if (candidates.isEmpty())
+            break;
+        const auto filled = [&values](DataIndex column) {
+            return !values.at(column.value()).isEmpty();
+        };
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), filled),
+                         candidates.end());
+    }
+    return candidates;
+}
+
+int Dataset::removeEmptyColumns()
+{
+    // Highest first, so the positions still to remove stay valid.
+    const QList<DataIndex> columns = emptyColumns();
+    for (DataIndex column : columns)
+        removeColumn(column);
+    return columns.size();
+}
+
+int Dataset::removeEmptyRows()
+{
+    // One rebuild of the row list: removing rows one by one from the middle
+    // would move the tail each time.
+    QList<QStringList> kept;
+    kept.reserve(m_rows.size());
+    for (const QStringList &values : qAsConst(m_rows)) {
+        if (!allStringsEmpty(values))
+            kept.append(values);
+    }
+    const int removed = m_rows.size() - kept.size();
+    if (removed > 0)
+        m_rows.swap(kept);
+    return removed;
+}
+
+bool Dataset::contains(const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    for (const QStringList &values : m_rows) {
+        if (containsText(values, values.size(), text, cs))
+            return true;
+    }
+    return false;
+}
+
+bool Dataset::headerContains(const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    const QStringList names = columnNames();
+    return containsText(names, names.size(), text, cs);
+}
+
+bool Dataset::rowContains(DataIndex row, const QString &text, Qt::CaseSensitivity cs) const
+{
+    if (text.isEmpty())
+        return true;
+    if (!row.isValid() || row.value() >= m_rows.size())
+        return false;
+    const QStringList &values = constRow(row);
+    return containsText(values, qMin(values.size(), m_columnCount), text, cs);
+}
+
+bool Dataset::columnsEqual(const Dataset *a, DataIndex columnA, const Dataset *b,
+                           DataIndex columnB)
+{
+    if (!a || !b || a->rowCount() != b->rowCount())
+        return false;
+    if (!columnA.isValid() || columnA.value() >= a->columnCount() || !columnB.isValid()
+        || columnB.value() >= b->columnCount())
+        return false;
+    for (int r = 0, rows = a->rowCount(); r < rows; ++r) {
+        if (a->cell(r, columnA) != b->cell(r, columnB))
+            return false;
+    }
+    return true;
+}
+
+bool Dataset::rowsEqual(const Dataset *a, DataIndex rowA, const Dataset *b, DataIndex rowB)
+{
+    if (!a || !b || a->columnCount() != b->columnCount())
+        return false;
+    if (!rowA.isValid() || rowA.value() >= a->rowCount() || !rowB.isValid()
+        || rowB.value() >= b->rowCount())
+        return false;
+    for (int c = 0, columns = a->columnCount(); c < columns; ++c) {
+        if (a->cell(rowA, c) != b->cell(rowB, c))
+            return false;
+    }
+    return true;
+}
+
+bool Dataset::nextCell(DataIndex &row, DataIndex &column) const
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (column.value() < m_columnCount - 1) {
+        column = column.next();
+        return true;
+    }
+    if (row.value() < m_rows.size() - 1) {
+        row = row.next();
+        column = 0;
+        return true;
+    }
+    return false;
+}
+
+bool Dataset::previousCell(DataIndex &row, DataIndex &column) const
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (column.value() > 0) {
+        column = column.previous();
+        return true;
+    }
+    if (row.value() >= 1) {
+        row = row.previous();
+        column = m_columnCount - 1;
+        return true;
+    }
+    return false;
+}
+
+QList<DataIndex> Dataset::allColumnIndexes() const
+{
+    QList<DataIndex> indexes;
+    indexes.reserve(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c)
+        indexes.append(c);
+    return indexes;
+}
+
+QList<DataIndex> Dataset::allRowIndexes() const
+{
+    QList<DataIndex> indexes;
+    indexes.reserve(m_rows.size());
+    for (int r = 0, rows = m_rows.size(); r < rows; ++r)
+        indexes.append(r);
+    return indexes;
+}
+
+QList<DataIndex> Dataset::indexesFromNumbers(const QList<int> &numbers)
+{
+    QList<DataIndex> indexes;
+    indexes.reserve(numbers.size());
+    for (int number : numbers)
+        indexes.append(number > 0 ? DataIndex(number - 1) : DataIndex());
+    return indexes;
+}
+
+QStringList Dataset::rowValues(DataIndex row, const QList<DataIndex> &columns) const
+{
+    const QStringList &values = constRow(row);
+    QStringList result;
+    result.reserve(columns.size());
+    for (DataIndex column : columns)
+        result.append(values.at(column.value()));
+    return result;
+}
+
+QSet<QPair<DataIndex, DataIndex>> Dataset::keyColumnCandidates(
+    const Dataset &bottom, int limit, const QStringList &dateFormats) const
+{
+    using Pair = QPair<DataIndex, DataIndex>;
+    const QList<DataIndex> top = keyColumns(*this, dateFormats);
+    const QList<DataIndex> below = keyColumns(bottom, dateFormats);
+    QSet<Pair> pairs;
+
+    if (qint64(top.size()) * below.size() <= limit) {
+        for (DataIndex a : top) {
+            for (DataIndex b : below)
+                pairs.insert(Pair(a, b));
+        }
+        return pairs;
+    }
+
+    // Each phase adds pairs until the limit is reached; earlier phases hold the
+    // likelier keys, so they win the places.
+    const auto addPairs = [&](const auto &accepts) {
+        for (int i = 0; i < top.size(); ++i) {
+            for (int j = 0; j < below.size(); ++j) {
+                if (pairs.size() >= limit)
+                    return;
+                if (accepts(i, j))
+                    pairs.insert(Pair(top.at(i), below.at(j)));
+            }
+        }
+    };
+
+    if (hasHeader() && bottom.hasHeader()) {
+        const QStringList topNames = lowerNames(*this, top);
+        const QStringList belowNames = lowerNames(bottom, below);
+        addPairs([&](int i, int j) { return topNames.at(i) == belowNames.at(j); });
+        addPairs([&](int i, int j) {
+            return containsShorter(belowNames.at(j), topNames.at(i))
+                || containsShorter(topNames.at(i), belowNames.at(j));
+        });
+        const QString idWord = QStringLiteral("id ");
+        addPairs([&](int i, int j) {
+            return topNames.at(i).contains(idWord) && belowNames.at(j).contains(idWord);
+        });
+    }
+    addPairs([](int, int) { return true; });
+    return pairs;
+}

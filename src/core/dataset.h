@@ -11,6 +11,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QTextStream;
 QT_END_NAMESPACE
@@ -108,6 +110,11 @@ private:
     using CellKey = QPair<DataIndex, DataIndex>;
     using FailCounts = QHash<DataIndex, QHash<int, int>>;
 
+    std::vector<double> sortRows(const QList<int> &keys,
+                                 const QHash<DataIndex, QString> &dateColumns,
+                                 const QList<DataIndex> &numberColumns, bool addRank,
+                                 int rankMethod, int rankByColumn, bool localeAware,
+                                 bool caseSensitive, bool intelligent);
     static void cleanField(QString &text, bool trim, bool flatten);
     void storeText(DataIndex column, QString &text);
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -179,10 +178,7 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     const RowLess less(original, keys, dateColumns, numberColumns, localeAware,
                        caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, intelligent);
     const int rowCount = original.size();
-    std::vector<int> order(rowCount);
-    for (int r = 0; r < rowCount; ++r)
-        order[r] = r;
-    std::sort(order.begin(), order.end(), std::cref(less));
+    const std::vector<int> order = less.sortedRows();
 
     QList<QStringList> sorted;
     sorted.reserve(rowCount);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/collationkeys.h"
 #include "core/dataindex.h"
 
-#include <QtCore/QCollatorSortKey>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -34,6 +34,9 @@ public:
 
     // Whether row A goes before row B; arguments are indexes into `rows`.
     bool operator()(int rowA, int rowB) const;
+    // All row indexes in this order. Faster than std::sort with this object:
+    // the first key's prepared value travels with each row.
+    std::vector<int> sortedRows() const;
     // Whether the two rows compare equal on every key, as the sort saw them.
     bool isTied(int rowA, int rowB) const { return compareKeys(rowA, rowB) == 0; }
 
@@ -44,9 +47,11 @@ private:
         bool descending = false;
         bool typed = false;
         std::vector<const QString *> texts;
+        // Case-insensitive plain texts are folded once, then compared exactly.
+        std::vector<QString> foldedTexts;
         std::vector<CellClass> classes;          // typed columns only
         std::vector<double> values;              // typed columns only
-        std::vector<QCollatorSortKey> collation; // locale-aware only
+        CollationKeys collation;                 // locale-aware only
     };
 
     void readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
@@ -56,6 +61,6 @@ private:
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;
 
     std::vector<KeyColumn> m_keys;
+    int m_rowCount = 0;
     bool m_localeAware = false;
-    Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
 };

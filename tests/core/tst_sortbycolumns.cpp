@@ -1,3 +1,4 @@
+#include "core/collationkeys.h"
 #include "core/dataset.h"
 #include "core/rowless.h"
 
@@ -53,6 +54,7 @@ private slots:
     void mixedColumnOrderIsConsistent();
     void textBelowTheTestedRowsSortsAfterNumbers();
     void nothingToSortKeepsRows();
+    void collationKeysFollowTheLocale();
 
     void ranks_data();
     void ranks();
@@ -219,6 +221,32 @@ void TestSortByColumns::nothingToSortKeepsRows()
     QCOMPARE(empty.rowCount(), 0);
     QCOMPARE(log, QStringLiteral("Column '2' sorted ascending as Text\n"
                                  "Column '1' sorted descending as Text"));
+}
+
+void TestSortByColumns::collationKeysFollowTheLocale()
+{
+    const QStringList texts = {"a", "A", "b", "\u00e9", "e", "E", "f", "", "10", "9", "a-b",
+                               "ab", "\u00c5ngstr\u00f6m", "zebra", "Zebra", "\u00df", "ss"};
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Swedish, QLocale::Sweden)}) {
+        QLocale::setDefault(locale);
+        std::vector<const QString *> pointers;
+        for (const QString &text : texts)
+            pointers.push_back(&text);
+        const CollationKeys keys(pointers);
+        const QCollator collator{QLocale()};
+        for (int a = 0; a < texts.size(); ++a) {
+            for (int b = 0; b < texts.size(); ++b) {
+                const int expected = collator.compare(texts[a], texts[b]);
+                const int actual = keys.compare(a, b);
+                QVERIFY2((expected < 0) == (actual < 0) && (expected > 0) == (actual > 0),
+                         qPrintable(locale.name() + ": " + texts[a] + " / " + texts[b]));
+                if (keys.prefix(a) < keys.prefix(b))
+                    QVERIFY(actual < 0);
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestSortByColumns::ranks_data()

@@ -15,6 +15,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <vector>
+
 QT_BEGIN_NAMESPACE
 class QMimeData;
 class QTextStream;
@@ -194,6 +196,11 @@ public:
                                 int drillDownLimit) const;
 
 private:
+    std::vector<double> sortRows(const QList<int> &keys,
+                                 const QHash<DataIndex, QString> &dateColumns,
+                                 const QList<DataIndex> &numberColumns, bool addRank,
+                                 int rankMethod, int rankByColumn, bool localeAware,
+                                 bool caseSensitive, bool intelligent);
     static void cleanField(QString &text, bool trim, bool flatten);
     void storeText(DataIndex column, QString &text);
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);

@@ -2,7 +2,62 @@
 // the sort with its ranks.
 #include "core/dataset.h"
 
+#include "core/cellcomparison.h"
+#include "core/enums.h"
 #include "core/numbertext.h"
+#include "core/rowless.h"
+
+#include <QtCore/QMap>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int DateSamples = 50;
+constexpr int NumberTestRows = 100;
+
+// Ranks of one rank group, whose rows (original indexes) are in sorted order.
+// Ties are what the sort saw as ties, so ranks always agree with the order.
+std::vector<double> groupRanks(const std::vector<int> &group, const RowLess &less,
+                               RankMethod method)
+{
+    const int n = int(group.size());
+    std::vector<double> ranks(n);
+    int tieNumber = 0;
+    for (int first = 0; first < n;) {
+        int last = first;
+        while (last + 1 < n && less.isTied(group[last], group[last + 1]))
+            ++last;
+        ++tieNumber;
+        const int f = first + 1;
+        const int l = last + 1;
+        double rank = f;
+        switch (method) {
+        case RankMethod::Average:
+            rank = (f + l) / 2.0;
+            break;
+        case RankMethod::Maximum:
+            rank = l;
+            break;
+        case RankMethod::Dense:
+            rank = tieNumber;
+            break;
+        case RankMethod::Cumulative:
+            // The running sum of tie sizes over n, without the rounding drift.
+            rank = double(l) / n;
+            break;
+        case RankMethod::Minimum:
+            break;
+        }
+        std::fill(ranks.begin() + first, ranks.begin() + last + 1, rank);
+        first = last + 1;
+    }
+    return ranks;
+}
+
+} // namespace
 
 bool Dataset::guessDateFormat(DataIndex column, const QStringList &dateFormats,
                               QString *outFormat, int maxSamples) const
@@ -53,4 +108,101 @@ bool Dataset::isNumericColumn(DataIndex column, bool removeCurrency, int maxRows
             return false;
     }
     return counted > 0;
+}
+
+void Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
+                            int rankMethod, int rankByColumn, bool localeAware,
+                            bool caseSensitive, bool intelligent, QString *log)
+{
+    // Decide once per key column how its cells are read; the date test goes
+    // first, so dates that also pass as numbers are dates.
+    QHash<DataIndex, QString> dateColumns;
+    QList<DataIndex> numberColumns;
+    if (intelligent) {
+        for (int key : keys) {
+            const DataIndex column = std::abs(key) - 1;
+            if (dateColumns.contains(column) || numberColumns.contains(column))
+                continue;
+            QString format;
+            if (guessDateFormat(column, dateFormats, &format, DateSamples))
+                dateColumns.insert(column, format);
+            else if (isNumericColumn(column, true, NumberTestRows))
+                numberColumns.append(column);
+        }
+    }
+
+    if (!m_rows.isEmpty() && !keys.isEmpty()) {
+        const std::vector<double> ranks =
+            sortRows(keys, dateColumns, numberColumns, addRank, rankMethod, rankByColumn,
+                     localeAware, caseSensitive, intelligent);
+        // Written once the sort has let go of the old row list, so each row
+        // detaches no copy.
+        const DataIndex rankColumn = lastColumn();
+        for (int r = 0, rows = int(ranks.size()); r < rows; ++r)
+            setValue(r, rankColumn, formatDouble(ranks[r]));
+        clearComparisonCaches();
+    }
+
+    if (log) {
+        QStringList lines;
+        for (int key : keys) {
+            const int column = std::abs(key) - 1;
+            QString kind = QStringLiteral("Text");
+            if (dateColumns.contains(column))
+                kind = QStringLiteral("Date (%1)").arg(dateColumns.value(column));
+            else if (numberColumns.contains(column))
+                kind = QStringLiteral("Numeric");
+            const QString name = m_hasHeader && column < m_header.size()
+                    && !m_header.at(column).isEmpty()
+                ? m_header.at(column)
+                : QString::number(column + 1);
+            lines.append(QStringLiteral("Column '%1' sorted %2 as %3")
+                             .arg(name,
+                                  key > 0 ? QStringLiteral("ascending")
+                                          : QStringLiteral("descending"),
+                                  kind));
+        }
+        *log = lines.join(QLatin1Char('\n'));
+    }
+}
+
+// Reorders m_rows and returns the rank of each row in its new position (none
+// when no ranks are asked for).
+std::vector<double> Dataset::sortRows(const QList<int> &keys,
+                                      const QHash<DataIndex, QString> &dateColumns,
+                                      const QList<DataIndex> &numberColumns, bool addRank,
+                                      int rankMethod, int rankByColumn, bool localeAware,
+                                      bool caseSensitive, bool intelligent)
+{
+    const QList<QStringList> original = m_rows;
+    const RowLess less(original, keys, dateColumns, numberColumns, localeAware,
+                       caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, intelligent);
+    const int rowCount = original.size();
+    const std::vector<int> order = less.sortedRows();
+
+    QList<QStringList> sorted;
+    sorted.reserve(rowCount);
+    for (int r : order)
+        sorted.append(original.at(r));
+    m_rows = sorted;
+
+    std::vector<double> ranks;
+    if (!addRank)
+        return ranks;
+    // Rows (original indexes) in sorted order within each group.
+    QMap<QString, std::vector<int>> groups;
+    const QString allRows = QStringLiteral("all");
+    for (int r : order)
+        groups[rankByColumn > 0 ? original.at(r).at(rankByColumn - 1) : allRows].push_back(r);
+    std::vector<int> positionOf(rowCount);
+    for (int position = 0; position < rowCount; ++position)
+        positionOf[order[position]] = position;
+    const RankMethod method = toRankMethod(rankMethod);
+    ranks.resize(rowCount);
+    for (const std::vector<int> &group : qAsConst(groups)) {
+        const std::vector<double> groupRank = groupRanks(group, less, method);
+        for (int i = 0, size = int(group.size()); i < size; ++i)
+            ranks[positionOf[group[i]]] = groupRank[i];
+    }
+    return ranks;
 }

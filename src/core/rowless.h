@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/collationkeys.h"
+#include "core/dataindex.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+// The row order of Dataset::sortByColumns. Each key column's cells are read
+// once up front (numbers, dates, collation keys), so the n log n comparisons
+// only compare prepared values.
+//
+// In a column typed as dates or numbers a cell that does not read as one is
+// compared as text; to keep the order transitive every cell gets a class
+// first (empty, date, number, text) and only cells of one class compare by
+// value. Rows that tie on every key keep their original order, so the order
+// is total and the sort deterministic.
+//
+// Holds pointers into `rows`, which must outlive it unchanged. Not copyable:
+// hand it to algorithms with std::cref.
+class RowLess
+{
+public:
+    RowLess(const QList<QStringList> &rows, const QList<int> &keys,
+            const QHash<DataIndex, QString> &dateFormats, const QList<DataIndex> &numberColumns,
+            bool localeAware, Qt::CaseSensitivity caseSensitivity, bool intelligent);
+    ~RowLess();
+    RowLess(const RowLess &) = delete;
+    RowLess &operator=(const RowLess &) = delete;
+
+    // Whether row A goes before row B; arguments are indexes into `rows`.
+    bool operator()(int rowA, int rowB) const;
+    // All row indexes in this order. Faster than std::sort with this object:
+    // the first key's prepared value travels with each row.
+    std::vector<int> sortedRows() const;
+    // Whether the two rows compare equal on every key, as the sort saw them.
+    bool isTied(int rowA, int rowB) const { return compareKeys(rowA, rowB) == 0; }
+
+private:
+    enum CellClass : quint8 { EmptyCell, DateCell, NumberCell, TextCell };
+    struct KeyColumn
+    {
+        bool descending = false;
+        bool typed = false;
+        std::vector<const QString *> texts;
+        // Case-insensitive plain texts are folded once, then compared exactly.
+        std::vector<QString> foldedTexts;
+        std::vector<CellClass> classes;          // typed columns only
+        std::vector<double> values;              // typed columns only
+        CollationKeys collation;                 // locale-aware only
+    };
+
+    void readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
+                        const QString &dateFormat, bool numbers) const;
+    int compareKeys(int rowA, int rowB) const;
+    int compareCells(const KeyColumn &key, int rowA, int rowB) const;
+    int compareTexts(const KeyColumn &key, int rowA, int rowB) const;
+
+    std::vector<KeyColumn> m_keys;
+    int m_rowCount = 0;
+    bool m_localeAware = false;
+};

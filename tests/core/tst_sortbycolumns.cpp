@@ -1,0 +1,347 @@
+#include "core/collationkeys.h"
+#include "core/dataset.h"
+#include "core/rowless.h"
+
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Rows given as texts with cells separated by "|".
+Dataset datasetOf(const QStringList &rows, int columns)
+{
+    Dataset dataset;
+    dataset.setColumnCount(columns);
+    for (const QString &row : rows)
+        dataset.appendRow(row.split(QLatin1Char('|')), true);
+    return dataset;
+}
+
+QStringList rowsOf(const Dataset &dataset)
+{
+    QStringList rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.constRow(r).join(QLatin1Char('|')));
+    return rows;
+}
+
+QStringList columnOf(const Dataset &dataset, int column)
+{
+    QStringList cells;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        cells.append(dataset.cell(r, column));
+    return cells;
+}
+
+const QStringList dateFormats = {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")};
+
+} // namespace
+
+class TestSortByColumns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void sortsRows_data();
+    void sortsRows();
+    void mixedColumnOrderIsConsistent();
+    void textBelowTheTestedRowsSortsAfterNumbers();
+    void nothingToSortKeepsRows();
+    void collationKeysFollowTheLocale();
+
+    void ranks_data();
+    void ranks();
+    void ranksWithinGroups();
+
+    void logsHowColumnsSorted_data();
+    void logsHowColumnsSorted();
+
+private:
+    QLocale m_savedLocale;
+};
+
+void TestSortByColumns::initTestCase()
+{
+    m_savedLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestSortByColumns::cleanupTestCase()
+{
+    QLocale::setDefault(m_savedLocale);
+}
+
+void TestSortByColumns::sortsRows_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("intelligent");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("localeAware");
+    QTest::addColumn<QStringList>("sorted");
+
+    const QStringList numbers = {"10", "9", "100"};
+    QTest::newRow("numbers by value") << numbers << 1 << QList<int>{1} << true << true << false
+                                      << QStringList{"9", "10", "100"};
+    QTest::newRow("numbers as text") << numbers << 1 << QList<int>{1} << false << true << false
+                                     << QStringList{"10", "100", "9"};
+    QTest::newRow("numbers descending") << numbers << 1 << QList<int>{-1} << true << true << false
+                                        << QStringList{"100", "10", "9"};
+    QTest::newRow("second key breaks ties")
+        << QStringList{"a|2", "b|1", "a|1", "b|2"} << 2 << QList<int>{1, -2} << true << true
+        << false << QStringList{"a|2", "a|1", "b|2", "b|1"};
+    QTest::newRow("repeated column: first key decides")
+        << QStringList{"3", "1", "2"} << 1 << QList<int>{1, -1} << true << true << false
+        << QStringList{"1", "2", "3"};
+    QTest::newRow("dates, other cells as text")
+        << QStringList{"31/01/2020", "note", "01/05/2019", "", "15/01/2020"} << 1
+        << QList<int>{1} << true << true << false
+        << QStringList{"", "01/05/2019", "15/01/2020", "31/01/2020", "note"};
+    QTest::newRow("text among the first rows: a text column")
+        << QStringList{"2", "10", "1a", "", "b", "1.5"} << 1 << QList<int>{1} << true << true
+        << false << QStringList{"", "1.5", "10", "1a", "2", "b"};
+    QTest::newRow("case-insensitive ties keep their order")
+        << QStringList{"b|1", "Apple|2", "apple|3", "a|4", "APPLE|5"} << 2 << QList<int>{1}
+        << true << false << false
+        << QStringList{"a|4", "Apple|2", "apple|3", "APPLE|5", "b|1"};
+    QTest::newRow("case-sensitive") << QStringList{"b", "Apple", "apple"} << 1 << QList<int>{1}
+                                    << false << true << false
+                                    << QStringList{"Apple", "apple", "b"};
+    QTest::newRow("locale-aware") << QStringList{"f", "\u00e9", "e"} << 1 << QList<int>{1}
+                                  << false << true << true
+                                  << QStringList{"e", "\u00e9", "f"};
+    QTest::newRow("plain code units") << QStringList{"f", "\u00e9", "e"} << 1 << QList<int>{1}
+                                      << false << true << false
+                                      << QStringList{"e", "f", "\u00e9"};
+}
+
+void TestSortByColumns::sortsRows()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, columns);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, intelligent);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, localeAware);
+    QFETCH(QStringList, sorted);
+
+    Dataset dataset = datasetOf(rows, columns);
+    dataset.sortByColumns(keys, dateFormats, false, 0, 0, localeAware, caseSensitive,
+                          intelligent, nullptr);
+    QCOMPARE(rowsOf(dataset), sorted);
+}
+
+void TestSortByColumns::mixedColumnOrderIsConsistent()
+{
+    // Read pair by pair, "2" < "10" (numbers), "10" < "1a" and "1a" < "2"
+    // (texts) would be a cycle; the order must stay a strict weak ordering.
+    QStringList cells = {"", "1a", "10", "2", "b", "-3", "$4", "nan", " "};
+    const Dataset dataset = datasetOf(cells, 1);
+    QList<QStringList> rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.constRow(r));
+    const RowLess less(rows, {1}, {}, {DataIndex(0)}, false, Qt::CaseSensitive, true);
+    const int n = rows.size();
+    for (int a = 0; a < n; ++a) {
+        QVERIFY(!less(a, a));
+        for (int b = 0; b < n; ++b) {
+            QVERIFY(!(less(a, b) && less(b, a)));
+            for (int c = 0; c < n; ++c) {
+                if (less(a, b) && less(b, c))
+                    QVERIFY2(less(a, c), qPrintable(cells[a] + " " + cells[b] + " " + cells[c]));
+            }
+        }
+    }
+
+    // Every input order gives the same result.
+    std::sort(cells.begin(), cells.end());
+    QStringList first;
+    do {
+        QList<QStringList> shuffled;
+        for (const QString &cell : qAsConst(cells))
+            shuffled.append(QStringList{cell});
+        const RowLess shuffledLess(shuffled, {1}, {}, {DataIndex(0)}, false, Qt::CaseSensitive,
+                                   true);
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), std::cref(shuffledLess));
+        QStringList result;
+        for (int r : order)
+            result.append(cells[r]);
+        if (first.isEmpty())
+            first = result;
+        else
+            QCOMPARE(result, first);
+    } while (std::next_permutation(cells.begin(), cells.begin() + 6));
+    QCOMPARE(first, (QStringList{"", "-3", "2", "$4", "10", " ", "1a", "b", "nan"}));
+}
+
+void TestSortByColumns::textBelowTheTestedRowsSortsAfterNumbers()
+{
+    // The number test looks at the first 100 rows only; texts further down
+    // are compared as text, after every number.
+    QStringList cells;
+    for (int value = 100; value >= 1; --value)
+        cells.append(QString::number(value));
+    cells << "1a" << "" << "b" << "10" << "2";
+    Dataset dataset = datasetOf(cells, 1);
+    QString log;
+    dataset.sortByColumns({1}, dateFormats, false, 0, 0, false, true, true, &log);
+    QCOMPARE(log, QStringLiteral("Column '1' sorted ascending as Numeric"));
+
+    QStringList expected = {""};
+    for (int value = 1; value <= 100; ++value) {
+        expected.append(QString::number(value));
+        if (value == 2 || value == 10)
+            expected.append(QString::number(value));
+    }
+    expected << "1a" << "b";
+    QCOMPARE(columnOf(dataset, 0), expected);
+}
+
+void TestSortByColumns::nothingToSortKeepsRows()
+{
+    Dataset dataset = datasetOf({"b", "a"}, 1);
+    QString log = QStringLiteral("old");
+    dataset.sortByColumns({}, dateFormats, false, 0, 0, false, true, true, &log);
+    QCOMPARE(rowsOf(dataset), (QStringList{"b", "a"}));
+    QCOMPARE(log, QString());
+
+    Dataset empty;
+    empty.setColumnCount(2);
+    empty.sortByColumns({2, -1}, dateFormats, true, 0, 0, false, true, true, &log);
+    QCOMPARE(empty.rowCount(), 0);
+    QCOMPARE(log, QStringLiteral("Column '2' sorted ascending as Text\n"
+                                 "Column '1' sorted descending as Text"));
+}
+
+void TestSortByColumns::collationKeysFollowTheLocale()
+{
+    const QStringList texts = {"a", "A", "b", "\u00e9", "e", "E", "f", "", "10", "9", "a-b",
+                               "ab", "\u00c5ngstr\u00f6m", "zebra", "Zebra", "\u00df", "ss"};
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Swedish, QLocale::Sweden)}) {
+        QLocale::setDefault(locale);
+        std::vector<const QString *> pointers;
+        for (const QString &text : texts)
+            pointers.push_back(&text);
+        const CollationKeys keys(pointers);
+        const QCollator collator{QLocale()};
+        for (int a = 0; a < texts.size(); ++a) {
+            for (int b = 0; b < texts.size(); ++b) {
+                const int expected = collator.compare(texts[a], texts[b]);
+                const int actual = keys.compare(a, b);
+                QVERIFY2((expected < 0) == (actual < 0) && (expected > 0) == (actual > 0),
+                         qPrintable(locale.name() + ": " + texts[a] + " / " + texts[b]));
+                if (keys.prefix(a) < keys.prefix(b))
+                    QVERIFY(actual < 0);
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestSortByColumns::ranks_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QStringList>("ranks");
+
+    const QStringList values = {"7", "5", "9", "7"};
+    QTest::newRow("minimum") << values << -1 << true << 0 << QStringList{"1", "2", "2", "4"};
+    QTest::newRow("average") << values << -1 << true << 1 << QStringList{"1", "2.5", "2.5", "4"};
+    QTest::newRow("maximum") << values << -1 << true << 2 << QStringList{"1", "3", "3", "4"};
+    QTest::newRow("dense") << values << -1 << true << 3 << QStringList{"1", "2", "2", "3"};
+    QTest::newRow("cumulative") << values << -1 << true << 4
+                                << QStringList{"0.25", "0.75", "0.75", "1"};
+    QTest::newRow("unknown method ranks like minimum") << values << -1 << true << 7
+                                                       << QStringList{"1", "2", "2", "4"};
+    QTest::newRow("cumulative thirds") << QStringList{"c", "a", "b"} << 1 << true << 4
+                                       << QStringList{"0.333333333333333", "0.666666666666667",
+                                                      "1"};
+    QTest::newRow("ties as the case-insensitive sort saw them")
+        << QStringList{"apple", "Apple", "apple", "b"} << 1 << false << 0
+        << QStringList{"1", "1", "1", "4"};
+    QTest::newRow("case-sensitive ties") << QStringList{"apple", "Apple", "apple"} << 1 << true
+                                         << 0 << QStringList{"1", "2", "2"};
+    QTest::newRow("numbers tie by value") << QStringList{"2.0", "2", "10"} << 1 << true << 3
+                                          << QStringList{"1", "1", "2"};
+}
+
+void TestSortByColumns::ranks()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, key);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, method);
+    QFETCH(QStringList, ranks);
+
+    Dataset dataset = datasetOf(values, 2);
+    dataset.sortByColumns({key}, dateFormats, true, method, 0, false, caseSensitive, true,
+                          nullptr);
+    QCOMPARE(columnOf(dataset, 1), ranks);
+}
+
+void TestSortByColumns::ranksWithinGroups()
+{
+    const QStringList rows = {"x|3|", "y|1|", "x|1|", "y|5|", "x|2|", "y|5|"};
+    Dataset dataset = datasetOf(rows, 3);
+    dataset.sortByColumns({2}, dateFormats, true, 0, 1, false, true, true, nullptr);
+    QCOMPARE(rowsOf(dataset),
+             (QStringList{"y|1|1", "x|1|1", "x|2|2", "x|3|3", "y|5|2", "y|5|2"}));
+
+    // A group's ranks do not depend on the rows of another group.
+    Dataset alone = datasetOf({"x|3|", "x|1|", "x|2|"}, 3);
+    alone.sortByColumns({2}, dateFormats, true, 0, 1, false, true, true, nullptr);
+    QCOMPARE(columnOf(alone, 2), (QStringList{"1", "2", "3"}));
+}
+
+void TestSortByColumns::logsHowColumnsSorted_data()
+{
+    QTest::addColumn<bool>("hasHeader");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("intelligent");
+    QTest::addColumn<QString>("log");
+
+    const QList<int> keys = {1, -2, 3};
+    QTest::newRow("typed")
+        << true << keys << true
+        << "Column 'When' sorted ascending as Date (yyyy-MM-dd)\n"
+           "Column 'Amount' sorted descending as Numeric\n"
+           "Column '3' sorted ascending as Text";
+    QTest::newRow("not intelligent") << true << QList<int>{-1, 2} << false
+                                     << "Column 'When' sorted descending as Text\n"
+                                        "Column 'Amount' sorted ascending as Text";
+    QTest::newRow("no header") << false << QList<int>{2} << true
+                               << "Column '2' sorted ascending as Numeric";
+}
+
+void TestSortByColumns::logsHowColumnsSorted()
+{
+    QFETCH(bool, hasHeader);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, intelligent);
+    QFETCH(QString, log);
+
+    Dataset dataset = datasetOf({"2021-03-04|$1,200|x", "2020-01-31|7|y", "|nan|z"}, 3);
+    if (hasHeader) {
+        dataset.setHeader({QStringLiteral("When"), QStringLiteral("Amount"), QString()});
+        dataset.setHasHeader(true);
+    }
+    QString text;
+    dataset.sortByColumns(keys, dateFormats, false, 0, 0, false, true, intelligent, &text);
+    QCOMPARE(text, log);
+}
+
+QTEST_MAIN(TestSortByColumns)
+#include "tst_sortbycolumns.moc"

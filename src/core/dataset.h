@@ -83,6 +83,17 @@ public:
     void assignColumnIds(int ownerId);
     void rebuildColumnIds();
 
+    // Column type guesses for ordering cells by meaning (datasetsort.cpp).
+    bool guessDateFormat(DataIndex column, const QStringList &dateFormats, QString *outFormat,
+                         int maxSamples) const;
+    bool isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const;
+
+    // Reorders the rows by sort keys: 1-based column numbers, negative for
+    // descending. Ranks, when asked, go into the last column.
+    void sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
+                       int rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
+                       bool intelligent, QString *log);
+
     // String pools, one per column, used while a dataset is built.
     void internValue(DataIndex column, QString &text);
     void internRow(QStringList &values);

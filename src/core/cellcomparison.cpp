@@ -1,0 +1,115 @@
+#include "core/cellcomparison.h"
+
+#include "core/numbertext.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+#include <QtCore/QPair>
+
+namespace {
+
+struct ComparisonCaches
+{
+    QHash<QPair<QString, QString>, QDate> dates;
+    QHash<QString, double> numbers;
+    // Entries are only right for the parse rules they were made under.
+    QLocale locale;
+};
+
+ComparisonCaches &caches()
+{
+    static ComparisonCaches instance;
+    return instance;
+}
+
+// A document may switch the default locale between two runs: "1,5" must not
+// keep the value it had under the old locale.
+ComparisonCaches &currentCaches()
+{
+    ComparisonCaches &cached = caches();
+    const QLocale current;
+    if (current != cached.locale) {
+        clearComparisonCaches();
+        cached.locale = current;
+    }
+    return cached;
+}
+
+QDate cachedDate(ComparisonCaches &cached, const QString &text, const QString &format)
+{
+    const QPair<QString, QString> key(text, format);
+    auto found = cached.dates.constFind(key);
+    if (found != cached.dates.constEnd())
+        return found.value();
+    const QDate date = textToDate(text, format);
+    cached.dates.insert(key, date);
+    return date;
+}
+
+// Texts that are not numbers are not stored; they are parsed again each time.
+bool cachedNumber(ComparisonCaches &cached, const QString &text, double &number)
+{
+    auto found = cached.numbers.constFind(text);
+    if (found != cached.numbers.constEnd()) {
+        number = found.value();
+        return true;
+    }
+    bool ok = false;
+    const double value = textToDouble(text, false, true, &ok);
+    if (!ok)
+        return false;
+    cached.numbers.insert(text, value);
+    number = value;
+    return true;
+}
+
+} // namespace
+
+void toComparablePair(const QString &textA, const QString &textB, const QString &formatA,
+                      const QString &formatB, bool tryNumbers, ComparablePair &pair)
+{
+    pair.bothDates = false;
+    pair.bothNumbers = false;
+    ComparisonCaches &cached = currentCaches();
+    if (!formatA.isEmpty() && !formatB.isEmpty()) {
+        pair.dateA = cachedDate(cached, textA, formatA);
+        if (pair.dateA.isValid()) {
+            pair.dateB = cachedDate(cached, textB, formatB);
+            pair.bothDates = pair.dateB.isValid();
+        }
+    }
+    if (!tryNumbers || pair.bothDates)
+        return;
+    if (!cachedNumber(cached, textA, pair.numberA))
+        return;
+    pair.bothNumbers = cachedNumber(cached, textB, pair.numberB);
+}
+
+void toComparablePairUncached(const QString &textA, const QString &textB,
+                              const QString &formatA, const QString &formatB,
+                              ComparablePair &pair)
+{
+    pair.bothDates = false;
+    pair.bothNumbers = false;
+    if (!formatA.isEmpty() && !formatB.isEmpty()) {
+        pair.dateA = textToDate(textA, formatA);
+        if (pair.dateA.isValid()) {
+            pair.dateB = textToDate(textB, formatB);
+            pair.bothDates = pair.dateB.isValid();
+        }
+    }
+    if (pair.bothDates)
+        return;
+    bool ok = false;
+    pair.numberA = textToDouble(textA, false, true, &ok);
+    if (ok)
+        pair.numberB = textToDouble(textB, false, true, &ok);
+    pair.bothNumbers = ok;
+}
+
+void clearComparisonCaches()
+{
+    ComparisonCaches &cached = caches();
+    cached.dates = {};
+    cached.numbers = {};
+}

@@ -16,6 +16,8 @@ private slots:
     void initTestCase();
     void filterMillionRows_data();
     void filterMillionRows();
+    void regexMillionCells_data();
+    void regexMillionCells();
 
 private:
     Dataset m_dataset;
@@ -77,6 +79,31 @@ void BenchConditions::filterMillionRows()
         }
     }
     clearComparisonCaches();
+    QVERIFY(passing > 0);
+}
+
+void BenchConditions::regexMillionCells_data()
+{
+    QTest::addColumn<bool>("compiledOnce");
+    QTest::newRow("compiled once") << true;
+    QTest::newRow("compiled per cell") << false;
+}
+
+// What keeping compiled patterns saves.
+void BenchConditions::regexMillionCells()
+{
+    QFETCH(bool, compiledOnce);
+    const QString pattern = QStringLiteral("^Name 4\\d9$");
+    RegexCache regexes;
+    int passing = 0;
+    QBENCHMARK {
+        passing = 0;
+        for (int r = 0, rows = m_dataset.rowCount(); r < rows; ++r) {
+            passing += evaluateCondition(int(ComparisonOperator::MatchesRegex),
+                                         m_dataset.cell(r, 1), pattern, {}, {}, true,
+                                         compiledOnce ? &regexes : nullptr);
+        }
+    }
     QVERIFY(passing > 0);
 }
 

@@ -201,8 +201,10 @@ void Parameter::setDefaultFromSource()
         return;
     switch (m_kind) {
     case ParameterKind::FilterColumns:
+        m_value = filterTermsToVariant(FilterTerms());
+        break;
     case ParameterKind::IfRules:
-        // Left as they are until the condition records supply their defaults.
+        m_value = ifRulesToVariant(IfRules::defaultRules());
         break;
     case ParameterKind::SplitRows:
         m_value = splitRowsSettingsToVariant(SplitRowsSettings());

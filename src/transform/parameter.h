@@ -2,6 +2,8 @@
 
 #include "core/columnid.h"
 #include "transform/columnoption.h"
+#include "transform/filterterms.h"
+#include "transform/ifrules.h"
 #include "transform/renameentry.h"
 #include "transform/replaceterm.h"
 #include "transform/sortlevel.h"
@@ -134,6 +136,8 @@ public:
     QList<ColumnId> toColumnIds() const { return ColumnId::listFromVariant(m_value); }
     QList<int> toColumnIndexes(bool sorted) const;
     QList<SortLevel> toSortLevels() const { return sortLevelsFromVariant(m_value); }
+    FilterTerms toFilterTerms() const { return filterTermsFromVariant(m_value); }
+    IfRules toIfRules() const { return ifRulesFromVariant(m_value); }
     QList<RenameEntry> toRenameColumns() const { return renameEntriesFromVariant(m_value); }
     QStringList renamedColumnNames() const;
     QList<ReplaceTerm> toReplaceTerms() const { return replaceTermsFromVariant(m_value); }

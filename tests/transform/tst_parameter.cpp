@@ -84,14 +84,14 @@ void TestParameter::kinds_data()
         {ParameterKind::SingleColumn, 0, true, true, false},
         {ParameterKind::MultipleColumns, 4, true, true, false},
         {ParameterKind::SortColumns, 4, true, true, false},
-        {ParameterKind::FilterColumns, 4, true, true, false},
+        {ParameterKind::FilterColumns, 4, true, true, true},
         {ParameterKind::ReorderColumns, 4, true, true, false},
         {ParameterKind::Bool, 1, false, true, false},
         {ParameterKind::Selection, 0, false, true, false},
         {ParameterKind::Text, 0, false, true, false},
         {ParameterKind::Int, 0, false, true, false},
         {ParameterKind::Char, 0, false, true, false},
-        {ParameterKind::IfRules, 4, true, true, false},
+        {ParameterKind::IfRules, 4, true, true, true},
         {ParameterKind::RemoveColumns, 4, true, true, false},
         {ParameterKind::Script, 4, true, true, false},
         {ParameterKind::RenameColumns, 4, true, true, false},
@@ -112,7 +112,6 @@ void TestParameter::kinds_data()
     }
 }
 
-// Kinds 3 and 10 get their defaults from the condition records, not covered here.
 void TestParameter::kinds()
 {
     QFETCH(ParameterKind, kind);
@@ -127,8 +126,7 @@ void TestParameter::kinds()
     QCOMPARE(parameter->typeCategory(), category);
     QCOMPARE(parameter->usesSourceColumns(), usesSourceColumns);
     QCOMPARE(parameter->hasSummary(), hasSummary);
-    if (kind != ParameterKind::FilterColumns && kind != ParameterKind::IfRules)
-        QCOMPARE(parameter->value().isValid(), defaultFromSource);
+    QCOMPARE(parameter->value().isValid(), defaultFromSource);
 }
 
 void TestParameter::kindBeyondTheTableHasOwnHeadings()
@@ -181,6 +179,13 @@ void TestParameter::sourceConstructorDefaults()
     FakeSource source({"a", "b"});
     QCOMPARE(sourceParameter(ParameterKind::SplitRows, &source)->toSplitRowsSettings(),
              SplitRowsSettings());
+
+    const FilterTerms terms = sourceParameter(ParameterKind::FilterColumns, &source)->toFilterTerms();
+    QVERIFY(terms.isDefault());
+    QCOMPARE(terms.terms, QList<Condition>{Condition()});
+    FakeSource noColumnsSource({});
+    QVERIFY(sourceParameter(ParameterKind::FilterColumns, &noColumnsSource)->toFilterTerms().isDefault());
+    QVERIFY(sourceParameter(ParameterKind::IfRules, &source)->toIfRules().isDefault());
 
     const QList<ColumnOption> options =
         sourceParameter(ParameterKind::ColumnOptions, &source)->toColumnOptions();
@@ -482,6 +487,22 @@ void TestParameter::compoundGettersReadTheValue()
     const Parameter sort(ParameterKind::SortColumns, "Columns", "Columns",
                          sortLevelsToVariant(levels));
     QCOMPARE(sort.toSortLevels(), levels);
+
+    FilterTerms filter;
+    filter.keep = false;
+    filter.terms = {Condition(ColumnId(1, 2), 4, "10"), Condition(ColumnId(), 19, "")};
+    const Parameter filterParameter(ParameterKind::FilterColumns, "Filter", "Filter",
+                                    filterTermsToVariant(filter));
+    QCOMPARE(filterParameter.toFilterTerms(), filter);
+
+    IfRules rules;
+    rules.clauses = {IfClause{{Condition(ColumnId(1, 1), 1, "x")}, "then"}};
+    rules.elseText = "else";
+    const Parameter ifParameter(ParameterKind::IfRules, "If", "If", ifRulesToVariant(rules));
+    QCOMPARE(ifParameter.toIfRules(), rules);
+    // A parameter without a value reads as the rules a new If starts with.
+    QVERIFY(Parameter(ParameterKind::IfRules, "If", "If").toIfRules().isDefault());
+    QVERIFY(Parameter(ParameterKind::FilterColumns, "F", "F").toFilterTerms().terms.isEmpty());
 }
 
 QTEST_MAIN(TestParameter)

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/columnid.h"
+#include "core/dataindex.h"
+#include "transform/regexcache.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class ColumnVariables;
+class Dataset;
+
+// Date format of each column that holds dates in one format, by column index;
+// a column without an entry is never read as dates.
+using ColumnDateFormats = QMap<int, QString>;
+
+// One test of a cell: a column (the null identity stands for any column of
+// the row), a ComparisonOperator and a value text that may hold column
+// variables. Columns are found by identity at each test, so a condition keeps
+// working when columns move and stops holding when its column is removed.
+class Condition
+{
+public:
+    Condition() = default;
+    Condition(ColumnId column, int op, const QString &value);
+
+    ColumnId column;
+    int op = 0;
+    QString value;
+
+    // The value expanded for the row, then evaluateCondition with dateFormat
+    // for both sides.
+    bool matches(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
+                 const QString &cell, const QString &dateFormat, bool caseSensitive) const;
+    bool matchesCached(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
+                       const QString &cell, const QString &dateFormat, bool caseSensitive) const;
+
+    // Whether the condition holds in at least one of its columns of the row:
+    // every column in order for the null identity, else the column that
+    // carries the identity; no column, no match.
+    bool matchesRow(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
+                    const ColumnDateFormats &dateFormats, bool caseSensitive) const;
+    bool matchesRowCached(const Dataset &dataset, const ColumnVariables &variables,
+                          DataIndex row, const ColumnDateFormats &dateFormats,
+                          bool caseSensitive) const;
+
+    // Adds the indexes of the columns that matchesRow would test.
+    void addColumnIndexes(const Dataset &dataset, QSet<int> &indexes) const;
+
+    // [column identity, operator, value text] as parameter values store it.
+    QVariantList toVariantList() const;
+    static Condition fromVariants(const QVariant &column, const QVariant &op,
+                                  const QVariant &value);
+
+    const RegexCache &regexCache() const { return m_regexes; }
+
+    friend bool operator==(const Condition &a, const Condition &b)
+    {
+        return a.column == b.column && a.op == b.op && a.value == b.value;
+    }
+    friend bool operator!=(const Condition &a, const Condition &b) { return !(a == b); }
+
+private:
+    template <bool cached>
+    bool matchesRowWith(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
+                        const ColumnDateFormats &dateFormats, bool caseSensitive) const;
+
+    // Compiled patterns of the regular-expression operators; a copy of the
+    // condition may share them, which is harmless as they only save work.
+    mutable RegexCache m_regexes;
+};
+
+// The test of one cell against one value with a ComparisonOperator; false for
+// an operator outside 0..20. The ordering and equality operators read both
+// sides as dates when both formats are given and both parse, else as numbers
+// when both parse, else as text. With regexes, patterns are compiled once and
+// kept there; without, every call compiles its pattern.
+bool evaluateCondition(int op, const QString &cell, const QString &value,
+                       const QString &cellDateFormat, const QString &valueDateFormat,
+                       bool caseSensitive, RegexCache *regexes = nullptr);
+// The same answers, reading dates and numbers through the shared parse caches
+// (emptied by clearComparisonCaches).
+bool evaluateConditionCached(int op, const QString &cell, const QString &value,
+                             const QString &cellDateFormat, const QString &valueDateFormat,
+                             bool caseSensitive, RegexCache *regexes = nullptr);
+
+// The operators offered by condition editors, ascending; "Is empty" and "Is
+// not empty" only when asked for.
+QList<int> conditionOperators(bool includeEmptinessTests);

@@ -185,7 +185,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
     const int quotingValue = int(quoting);
     // A lone empty value would make an empty line, which readers take for
     // no row at all; quoted, it survives the round trip.
-    const bool quoteLoneEmpty = quoting != OutputQuoting::Never && dataset.columnCount() == 1;
+    const bool quoteLoneEmpty = quoting != OutputQuoting::Never;
     const QString loneEmpty = QStringLiteral("\"\"");
     int changed = 0;
     const auto writeLine = [&](const QStringList &values) {

@@ -1,0 +1,308 @@
+#include "io/textwriters.h"
+
+#include "core/dataset.h"
+#include "core/delimitedline.h"
+#include "core/enumtexts.h"
+#include "io/progressreporter.h"
+
+#include <QtCore/QTextCodec>
+#include <QtCore/QTextStream>
+
+namespace {
+
+constexpr int ProgressStep = 1000;
+
+const QLatin1Char Space(' ');
+
+// The HTML escapes of QString::toHtmlEscaped, appended without a temporary.
+void appendHtmlEscaped(QString &out, const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+}
+
+bool needsMarkdownEscape(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('|') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return true;
+    }
+    return false;
+}
+
+// A pipe would end the cell and a line break the row: pipes become "\|"
+// (with any backslashes just before them doubled, so that they do not escape
+// the escape) and each line break "<br>".
+QString markdownCellText(const QString &text)
+{
+    if (!needsMarkdownEscape(text))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    int backslashes = 0;
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('|')) {
+            out += QString(backslashes, QLatin1Char('\\'));
+            out += QLatin1String("\\|");
+        } else if (c == QLatin1Char('\r')) {
+            out += QLatin1String("<br>");
+            if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1String("<br>");
+        } else {
+            out += c;
+        }
+        backslashes = c == QLatin1Char('\\') ? backslashes + 1 : 0;
+    }
+    return out;
+}
+
+void appendPadded(QString &line, const QString &text, int width)
+{
+    line += QLatin1String("| ");
+    line += text;
+    line.resize(line.size() + width - text.size(), Space);
+    line += Space;
+}
+
+void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &values,
+                      const QVector<int> &widths, const QString &eol)
+{
+    line.truncate(0);
+    for (int c = 0; c < widths.size(); ++c)
+        appendPadded(line, markdownCellText(values.value(c)), widths.at(c));
+    line += QLatin1Char('|');
+    stream << line << eol;
+}
+
+struct HtmlRowFormat
+{
+    QString rowIndent;
+    QString cellIndent;
+    bool escape = true;
+    QString eol;
+};
+
+void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
+                  const QString &tag, const HtmlRowFormat &format)
+{
+    const QString &eol = format.eol;
+    line.truncate(0);
+    line += format.rowIndent + QLatin1String("<tr>") + eol;
+    for (const QString &value : values) {
+        line += format.cellIndent;
+        line += QLatin1Char('<') + tag + QLatin1Char('>');
+        if (format.escape)
+            appendHtmlEscaped(line, value);
+        else
+            line += value;
+        line += QLatin1String("</") + tag + QLatin1Char('>');
+        line += eol;
+    }
+    line += format.rowIndent + QLatin1String("</tr>") + eol;
+    stream << line;
+}
+
+const char HtmlStyle[] =
+    "table,td,th{border:1px solid black;text-align:left;vertical-align:top;"
+    "border-spacing:0px;border-color:gray;font-family:Verdana,sans-serif;}"
+    "th{background-color:#E0E0E0;}td,th{padding:5px;}";
+
+} // namespace
+
+void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding)
+{
+    if (QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1()))
+        stream.setCodec(codec);
+    stream.setGenerateByteOrderMark(bom);
+}
+
+void reportRowProgress(ProgressReporter *progress, int row, int rows)
+{
+    if (progress && row % ProgressStep == 0)
+        progress->reportProgress(row, rows, ProgressStep, 0.0, 1.0);
+}
+
+bool isUnicodeEncoding(const QString &encoding)
+{
+    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
+}
+
+QStringList outputColumnNames(const Dataset &dataset)
+{
+    QStringList names = dataset.columnNames();
+    if (!dataset.hasHeader()) {
+        for (QString &name : names)
+            name.prepend(QLatin1String("value"));
+    }
+    return names;
+}
+
+QString safeCommentText(const QString &text, const QString &lineEnd)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += lineEnd;
+            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && out.endsWith(QLatin1Char('-')))
+            out += Space;
+        out += c;
+    }
+    if (out.endsWith(QLatin1Char('-')))
+        out += Space;
+    return out;
+}
+
+QString htmlComment(const QString &comment, const QString &lineEnd)
+{
+    return QLatin1String("<!--") + safeCommentText(comment.toHtmlEscaped(), lineEnd)
+           + QLatin1String("-->");
+}
+
+void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
+                    const QString &encoding, DelimiterType delimiterType,
+                    QChar customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
+                    bool writeHeader, QString *warning, ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    const QChar delimiter = delimiterChar(delimiterType, customDelimiter);
+    const int quotingValue = int(quoting);
+    // A lone empty value would make an empty line, which readers take for
+    // no row at all; quoted, it survives the round trip.
+    const bool quoteLoneEmpty = quoting != OutputQuoting::Never;
+    const QString loneEmpty = QStringLiteral("\"\"");
+    int changed = 0;
+    const auto writeLine = [&](const QStringList &values) {
+        if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
+            stream << loneEmpty << eol;
+        else
+            stream << joinDelimitedLine(values, delimiter, quotingValue, &changed) << eol;
+    };
+    if (writeHeader)
+        writeLine(dataset.columnNames());
+    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+        reportRowProgress(progress, r, rows);
+        writeLine(dataset.constRow(r));
+    }
+    stream.flush();
+    if (changed > 0 && warning) {
+        *warning = QStringLiteral(
+                       "Delimiter, Line Feed or Carriage Return characters were found within %1 "
+                       "unquoted data value(s). These have been replaced with '%2'. You may want "
+                       "to use a 'Replace' transform to replace these characters or output the "
+                       "file with 'Quoting' set to '%3'.")
+                       .arg(QString::number(changed), QString(delimitedReplacementChar(delimiter)),
+                            outputQuotingText(OutputQuoting::AsNeeded));
+    }
+}
+
+void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
+                    const QString &encoding, LineEnding lineEnding, bool writeHeader,
+                    ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    const auto writeLine = [&](const QStringList &values) {
+        for (const QString &value : values)
+            stream << value;
+        stream << eol;
+    };
+    if (writeHeader)
+        writeLine(dataset.columnNames());
+    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+        reportRowProgress(progress, r, rows);
+        writeLine(dataset.constRow(r));
+    }
+    stream.flush();
+}
+
+void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
+                   const QString &encoding, const QString &fileComment, LineEnding lineEnding,
+                   bool writeHeader, ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    if (!fileComment.isEmpty())
+        stream << htmlComment(fileComment, eol) << eol << eol;
+
+    const QStringList names = outputColumnNames(dataset);
+    const int columns = dataset.columnCount();
+    const int rows = dataset.rowCount();
+    QVector<int> widths(columns, 3);
+    for (int c = 0; c < columns; ++c) {
+        if (writeHeader)
+            widths[c] = qMax(widths.at(c), markdownCellText(names.value(c)).size());
+    }
+    for (int r = 0; r < rows; ++r) {
+        const QStringList &values = dataset.constRow(r);
+        for (int c = 0; c < columns; ++c)
+            widths[c] = qMax(widths.at(c), markdownCellText(values.value(c)).size());
+    }
+
+    QString line;
+    if (writeHeader) {
+        writeMarkdownRow(stream, line, names, widths, eol);
+        line.truncate(0);
+        for (const int width : qAsConst(widths)) {
+            line += QLatin1Char('|');
+            line.resize(line.size() + width + 2, QLatin1Char('-'));
+        }
+        line += QLatin1Char('|');
+        stream << line << eol;
+    }
+    for (int r = 0; r < rows; ++r) {
+        reportRowProgress(progress, r, rows);
+        writeMarkdownRow(stream, line, dataset.constRow(r), widths, eol);
+    }
+    stream.flush();
+}
+
+void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+               int indentSize, const QString &title, const QString &fileComment,
+               LineEnding lineEnding, bool writeHeader, bool escapeHtml,
+               ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    const QString i1(qMax(indentSize, 0), Space);
+    const QString i2 = i1.repeated(2);
+    const QString i3 = i1.repeated(3);
+    if (!fileComment.isEmpty())
+        stream << htmlComment(fileComment, eol) << eol;
+    stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
+    stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
+    stream << i2 << "<title>" << title.toHtmlEscaped() << "</title>" << eol;
+    stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
+           << eol;
+    stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
+    stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
+
+    const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
+    QString line;
+    if (writeHeader)
+        writeHtmlRow(stream, line, dataset.columnNames(), QStringLiteral("th"), format);
+    const QString td = QStringLiteral("td");
+    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+        reportRowProgress(progress, r, rows);
+        writeHtmlRow(stream, line, dataset.constRow(r), td, format);
+    }
+    stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
+    stream << i1 << "</body>" << eol << "</html>" << eol;
+    stream.flush();
+}

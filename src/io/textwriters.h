@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+QT_BEGIN_NAMESPACE
+class QTextStream;
+QT_END_NAMESPACE
+
+class Dataset;
+class ProgressReporter;
+
+// Writers of the text formats. Each takes an open text stream, the dataset
+// and every option as plain arguments, writes the whole document, ends every
+// line with the chosen line end and flushes the stream. They never fail:
+// trouble comes back through out-arguments. The progress reporter may be null.
+
+void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
+                    const QString &encoding, DelimiterType delimiterType,
+                    QChar customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
+                    bool writeHeader, QString *warning, ProgressReporter *progress);
+void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
+                    const QString &encoding, LineEnding lineEnding, bool writeHeader,
+                    ProgressReporter *progress);
+void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
+                   const QString &encoding, const QString &fileComment, LineEnding lineEnding,
+                   bool writeHeader, ProgressReporter *progress);
+void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+               int indentSize, const QString &title, const QString &fileComment,
+               LineEnding lineEnding, bool writeHeader, bool escapeHtml,
+               ProgressReporter *progress);
+
+// True when the encoding's name holds "utf" in any letter case.
+bool isUnicodeEncoding(const QString &encoding);
+
+// The header, or "value1", "value2", ... when the dataset has none.
+QStringList outputColumnNames(const Dataset &dataset);
+
+// The frame every text writer shares: the stream takes the named codec (an
+// unknown name leaves it as it is) and writes a byte-order mark when asked
+// and the codec has one.
+void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding);
+// Reports row of rows to the reporter every 1000 rows; a null reporter is fine.
+void reportRowProgress(ProgressReporter *progress, int row, int rows);
+
+// A comment for XML, HTML and Markdown: no "--" inside and no "-" at the
+// end, since either ends or breaks the comment; line breaks become lineEnd.
+QString safeCommentText(const QString &text, const QString &lineEnd);
+// "<!--comment-->" with the comment HTML-escaped and made safe.
+QString htmlComment(const QString &comment, const QString &lineEnd);

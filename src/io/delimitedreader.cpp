@@ -64,14 +64,6 @@ void finishDelimitedRead(RowCollector &rows, TextReadResult &result)
     result.warnings.append(rows.widths().warnings());
 }
 
-void setOutOfMemory(const TextReadOptions &options, TextReadResult &result)
-{
-    result.dataset.clear();
-    result.warnings.append(QStringLiteral("'%1' is too big for Dartfold to read.").arg(options.path));
-    result.state = ItemStatus::Error;
-    result.propagateState = true;
-}
-
 } // namespace
 
 void readDelimited(QTextStream &stream, qint64 total, const TextReadOptions &options,
@@ -133,7 +125,7 @@ void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
         result.state = ItemStatus::UpToDate;
         result.propagateState = false;
     } catch (const std::bad_alloc &) {
-        setOutOfMemory(options, result);
+        result.setTooBigToRead(options.path);
     }
 }
 
@@ -311,6 +303,6 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         result.state = ItemStatus::UpToDate;
         result.propagateState = false;
     } catch (const std::bad_alloc &) {
-        setOutOfMemory(options, result);
+        result.setTooBigToRead(options.path);
     }
 }

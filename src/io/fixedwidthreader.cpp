@@ -45,10 +45,7 @@ void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
         result.state = ItemStatus::UpToDate;
         result.propagateState = false;
     } catch (const std::bad_alloc &) {
-        result.dataset.clear();
-        result.warnings.append(QStringLiteral("'%1' is too big for Dartfold to read.").arg(options.path));
-        result.state = ItemStatus::Error;
-        result.propagateState = true;
+        result.setTooBigToRead(options.path);
     }
 }
 

@@ -4,10 +4,13 @@
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
 #include "io/textreadoptions.h"
+#include "io/textreadresult.h"
 
 #include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
+
+#include <new>
 
 namespace {
 
@@ -42,6 +45,22 @@ void readStream(QTextStream &stream, qint64 total, const TextReadOptions &option
         readDelimited(stream, total, options, result, progress);
 }
 
+bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
+                  TextReadResult &result)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.state = ItemStatus::Error;
+        result.propagateState = true;
+        return false;
+    }
+    result.encoding = setUpTextStream(stream, file, options);
+    if (supportsEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
+        result.information.append(
+            QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
+                .arg(result.encoding));
+    return true;
+}
+
 } // namespace
 
 QString setUpTextStream(QTextStream &stream, QIODevice &device, const TextReadOptions &options)
@@ -74,19 +93,27 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     TextReadResult result;
     result.fixedWidths = options.fixedWidths;
     QFile file(options.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.state = ItemStatus::Error;
-        result.propagateState = true;
-        return result;
-    }
     QTextStream stream;
-    result.encoding = setUpTextStream(stream, file, options);
-    if (supportsEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
-        result.information.append(
-            QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
-                .arg(result.encoding));
+    if (!openTextFile(file, stream, options, result))
+        return result;
     readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
     return result;
+}
+
+bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result)
+{
+    QFile file(options.path);
+    QTextStream stream;
+    if (!openTextFile(file, stream, options, result))
+        return false;
+    try {
+        text = stream.readAll();
+    } catch (const std::bad_alloc &) {
+        text.clear();
+        result.setTooBigToRead(options.path);
+        return false;
+    }
+    return true;
 }
 
 TextReadResult readTextContent(const QString &text, const TextReadOptions &options,

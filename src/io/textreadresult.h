@@ -25,6 +25,10 @@ struct TextReadResult
     Quoting quoting = Quoting::Automatic; // Quoted or Unquoted once a delimited reader ran
     QList<int> fixedWidths;      // widths the fixed-width reader used (guessed or given)
     QStringList fixedWidthPreviewLines;
+
+    // Memory ran out while reading the file at path: no rows, a warning, an
+    // Error to propagate.
+    void setTooBigToRead(const QString &path);
 };
 
 // Progress of a read: the input reports done / total when done is a whole

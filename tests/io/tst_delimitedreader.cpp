@@ -71,6 +71,8 @@ private slots:
     void encodings_data();
     void encodings();
     void jsonIgnoresNamedEncoding();
+    void wholeText_data();
+    void wholeText();
     void plainText_data();
     void plainText();
     void missingFileIsAnError();
@@ -396,6 +398,38 @@ void TestDelimitedReader::jsonIgnoresNamedEncoding()
     QCOMPARE(estimatedCharacterCount(file.size(), QStringLiteral("UTF-16LE")), file.size() / 2);
     QCOMPARE(estimatedCharacterCount(100, QStringLiteral("UTF-32BE")), 25);
     QCOMPARE(estimatedCharacterCount(100, QStringLiteral("UTF-8")), 100);
+}
+
+void TestDelimitedReader::wholeText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QStringList>("information");
+
+    QTest::newRow("XML reports its encoding") << "utf16le_bom.csv" << int(FileFormat::Xml) << true
+                                              << QStringList{encodingText("UTF-16LE")};
+    QTest::newRow("JSON does not") << "utf16le_bom.csv" << int(FileFormat::Json) << true
+                                   << QStringList();
+    QTest::newRow("missing file") << "no such file.xml" << int(FileFormat::Xml) << false
+                                  << QStringList();
+}
+
+void TestDelimitedReader::wholeText()
+{
+    QFETCH(QString, file);
+    QFETCH(int, fileType);
+    QFETCH(bool, read);
+    QFETCH(QStringList, information);
+    TextReadOptions options = optionsFor(file);
+    options.fileType = FileFormat(fileType);
+    QString text;
+    TextReadResult result;
+    QCOMPARE(readWholeTextFile(options, text, result), read);
+    QCOMPARE(result.information, information);
+    QCOMPARE(result.state, read ? ItemStatus::UpToDate : ItemStatus::Error);
+    if (read)
+        QCOMPARE(text.left(11), QStringLiteral("name,city\r\n"));
 }
 
 void TestDelimitedReader::plainText_data()

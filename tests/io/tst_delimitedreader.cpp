@@ -366,6 +366,8 @@ void TestDelimitedReader::encodings_data()
                                        << QStringList{encodingText("UTF-16LE")};
     QTest::newRow("Windows-1252 set") << "windows1252.csv" << "windows-1252" << QStringList();
     QTest::newRow("UTF-8 set") << "utf8_bom.csv" << "UTF-8" << QStringList();
+    // The tests run under a UTF-8 locale, whose codec stays in use.
+    QTest::newRow("unknown codec") << "utf8.csv" << "no-such-codec" << QStringList();
 }
 
 void TestDelimitedReader::encodings()

@@ -1,0 +1,191 @@
+#include "io/fixedwidthreader.h"
+
+#include "core/enumtexts.h"
+#include "core/textutilities.h"
+#include "io/textreadoptions.h"
+
+#include <QHash>
+#include <QMap>
+#include <QTextStream>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int previewLineCount = 50;
+constexpr int progressStep = 1000;
+constexpr int maxSampleLines = 200;
+
+// Drops lines from both ends, the first one always, until at most target remain.
+void trimSample(QStringList &lines, int target)
+{
+    lines.removeFirst();
+    bool fromEnd = true;
+    while (lines.size() > target) {
+        if (fromEnd)
+            lines.removeLast();
+        else
+            lines.removeFirst();
+        fromEnd = !fromEnd;
+    }
+}
+
+} // namespace
+
+void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
+                          TextReadResult &result, const ReadProgress &progress)
+{
+    try {
+        int emptyLines = 0;
+        const QStringList lines = readLines(stream, options.ignoreEmptyRows, &emptyLines);
+        readFixedWidth(lines, options, result, progress);
+        if (emptyLines > 0)
+            result.information.append(QStringLiteral("%1 empty row(s) ignored").arg(emptyLines));
+        result.state = ItemStatus::UpToDate;
+        result.propagateState = false;
+    } catch (const std::bad_alloc &) {
+        result.setTooBigToRead(options.path);
+    }
+}
+
+void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
+                    TextReadResult &result, const ReadProgress &progress)
+{
+    result.fixedWidthPreviewLines.clear();
+    result.fixedWidths = options.fixedWidths;
+    if (lines.isEmpty())
+        return;
+    if (options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty()) {
+        result.fixedWidths = guessFixedWidths(lines);
+        if (options.fixedWidthMode == FixedWidthMode::Automatic)
+            result.information.append(
+                QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
+                    .arg(result.fixedWidths.size())
+                    .arg(fixedWidthModeText(FixedWidthMode::Manual)));
+    }
+
+    Dataset &dataset = result.dataset;
+    const QList<int> &widths = result.fixedWidths;
+    dataset.setColumnCount(widths.size());
+    int rowsRead = 0;
+    QStringList row;
+    for (int index = 0, count = lines.size(); index < count; ++index) {
+        if (progress)
+            progress(index, count, progressStep);
+        if (index < options.ignoredRows)
+            continue;
+        const QString &line = lines.at(index);
+        row.clear();
+        int position = 0;
+        for (const int width : widths) {
+            QString cell = line.mid(position, width);
+            if (options.trimWhitespace)
+                cell = cell.trimmed();
+            if (options.simplifyWhitespace)
+                flattenWhitespace(cell);
+            row.append(cell);
+            position += width;
+            if (position >= line.size())
+                break;
+        }
+        if (options.ignoreEmptyRows && std::all_of(row.cbegin(), row.cend(),
+                                                   [](const QString &cell) { return cell.isEmpty(); }))
+            continue;
+        dataset.appendRow(row, true);
+        if (result.fixedWidthPreviewLines.size() < previewLineCount)
+            result.fixedWidthPreviewLines.append(line);
+        ++rowsRead;
+    }
+    if (rowsRead > result.fixedWidthPreviewLines.size())
+        result.fixedWidthPreviewLines.append(
+            QStringLiteral("(+%1 more rows)").arg(rowsRead - result.fixedWidthPreviewLines.size()));
+}
+
+QList<int> guessFixedWidths(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList sample;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            sample.append(line);
+    }
+    if (sample.size() > 20)
+        trimSample(sample, qMin(maxSampleLines, int(0.9 * lines.size())));
+
+    int length = 0;
+    for (const QString &line : qAsConst(sample))
+        length = qMax(length, int(line.size()));
+
+    const int groupSize = sample.size() <= 10 ? 2 : sample.size() <= 50 ? 5 : 10;
+    QList<QList<int>> groupStarts;
+    for (const QStringList &group : chunkLines(sample, groupSize))
+        groupStarts.append(guessColumnStarts(group, length));
+
+    // Keep the groups with the most common number of starts, then take the
+    // most common list of starts among them, the earliest on a tie.
+    QMap<int, int> groupsPerStartCount;
+    for (const QList<int> &starts : qAsConst(groupStarts))
+        ++groupsPerStartCount[starts.size()];
+    int mostGroups = 0;
+    for (const int groups : qAsConst(groupsPerStartCount))
+        mostGroups = qMax(mostGroups, groups);
+    QList<QList<int>> kept;
+    for (const QList<int> &starts : qAsConst(groupStarts)) {
+        if (groupsPerStartCount.value(starts.size()) == mostGroups)
+            kept.append(starts);
+    }
+    QMap<QList<int>, int> occurrences;
+    int mostOccurrences = 0;
+    for (const QList<int> &starts : qAsConst(kept))
+        mostOccurrences = qMax(mostOccurrences, ++occurrences[starts]);
+    QList<int> starts;
+    for (const QList<int> &candidate : qAsConst(kept)) {
+        if (occurrences.value(candidate) == mostOccurrences) {
+            starts = candidate;
+            break;
+        }
+    }
+
+    if (starts.isEmpty())
+        return {length};
+    QList<int> widths;
+    for (int i = 0; i < starts.size(); ++i)
+        widths.append((i + 1 < starts.size() ? starts.at(i + 1) : length) - starts.at(i));
+    return widths;
+}
+
+QList<int> guessColumnStarts(const QStringList &group, int length)
+{
+    QVector<bool> nonBlank(qMax(length, 0), false);
+    for (const QString &line : group) {
+        for (int i = 0, end = qMin(length, int(line.size())); i < end; ++i) {
+            const QChar c = line.at(i);
+            if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+                nonBlank[i] = true;
+        }
+    }
+    QList<int> starts;
+    bool previousBlank = true;
+    for (int i = 0; i < nonBlank.size(); ++i) {
+        if (nonBlank.at(i) && previousBlank)
+            starts.append(i);
+        previousBlank = !nonBlank.at(i);
+    }
+    if (!starts.isEmpty())
+        starts.first() = 0;
+    return starts;
+}
+
+QList<QStringList> chunkLines(const QStringList &lines, int size)
+{
+    QList<QStringList> groups;
+    for (int start = 0; start < lines.size(); start += size) {
+        const QStringList group = lines.mid(start, size);
+        if (group.size() < size && !groups.isEmpty())
+            break;
+        groups.append(group);
+    }
+    return groups;
+}

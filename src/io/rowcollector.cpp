@@ -1,0 +1,71 @@
+#include "io/rowcollector.h"
+
+#include "core/dataset.h"
+#include "core/enums.h"
+#include "core/stringpool.h"
+#include "core/textutilities.h"
+#include "io/textreadoptions.h"
+
+RowCollector::RowCollector(Dataset &dataset, const TextReadOptions &options)
+    : m_dataset(dataset),
+      m_trim(options.trimWhitespace),
+      m_simplify(options.simplifyWhitespace),
+      m_skipEmptyRows(options.ignoreEmptyRows),
+      m_pooled(Dataset::optimizeFor() == int(OptimizeFor::MinimumMemory))
+{
+}
+
+void RowCollector::addCell(QStringList &row, const QString &text)
+{
+    QString cell = m_trim ? text.trimmed() : text;
+    if (m_simplify)
+        flattenWhitespace(cell);
+    // Pooling or compacting detaches the cell from the reader's buffer.
+    if (cell.isEmpty())
+        cell = sharedEmptyString();
+    else if (m_pooled)
+        m_dataset.internValue(row.size(), cell);
+    else
+        cell.squeeze();
+    row.append(cell);
+}
+
+void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
+{
+    if (m_skipEmptyRows) {
+        bool allEmpty = true;
+        for (const QString &cell : qAsConst(row)) {
+            if (!cell.isEmpty()) {
+                allEmpty = false;
+                break;
+            }
+        }
+        if (allEmpty) {
+            ++m_emptyRows;
+            row.clear();
+            return;
+        }
+    }
+    if (recordWidths)
+        m_widths.record(row.size(), inputRow);
+    m_widest = qMax(m_widest, int(row.size()));
+    m_rows.append(std::move(row));
+    row = QStringList();
+}
+
+void RowCollector::finish()
+{
+    m_dataset.setColumnCount(m_widest);
+    m_dataset.setRowCount(m_rows.size());
+    const QString &empty = sharedEmptyString();
+    for (int r = 0, rows = m_rows.size(); r < rows; ++r) {
+        QStringList &cells = m_rows[r];
+        if (cells.size() < m_widest) {
+            cells.reserve(m_widest);
+            while (cells.size() < m_widest)
+                cells.append(empty);
+        }
+        m_dataset.row(r) = std::move(cells);
+    }
+    m_rows.clear();
+}

@@ -1,0 +1,133 @@
+#include "io/textfilereader.h"
+
+#include "core/textutilities.h"
+#include "io/delimitedreader.h"
+#include "io/fixedwidthreader.h"
+#include "io/textreadoptions.h"
+#include "io/textreadresult.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <new>
+
+namespace {
+
+bool isAutomaticEncoding(const QString &encoding)
+{
+    return encoding == QLatin1String("Automatic");
+}
+
+// File types whose input offers the encoding option.
+bool supportsEncoding(FileFormat type)
+{
+    switch (type) {
+    case FileFormat::DelimitedText:
+    case FileFormat::FixedWidth:
+    case FileFormat::Xml:
+    case FileFormat::VCard:
+    case FileFormat::PlainText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void readStream(QTextStream &stream, qint64 total, const TextReadOptions &options,
+                TextReadResult &result, const ReadProgress &progress)
+{
+    if (options.fileType == FileFormat::FixedWidth)
+        readFixedWidthStream(stream, options, result, progress);
+    else if (options.fileType == FileFormat::PlainText)
+        readPlainText(stream, total, options, result, progress);
+    else
+        readDelimited(stream, total, options, result, progress);
+}
+
+bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
+                  TextReadResult &result)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.state = ItemStatus::Error;
+        result.propagateState = true;
+        return false;
+    }
+    result.encoding = setUpTextStream(stream, file, options);
+    if (supportsEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
+        result.information.append(
+            QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
+                .arg(result.encoding));
+    return true;
+}
+
+} // namespace
+
+QString setUpTextStream(QTextStream &stream, QIODevice &device, const TextReadOptions &options)
+{
+    stream.setDevice(&device);
+    if (!isAutomaticEncoding(options.encoding) && options.fileType != FileFormat::Json) {
+        if (QTextCodec *codec = QTextCodec::codecForName(options.encoding.toLatin1()))
+            stream.setCodec(codec);
+        stream.setAutoDetectUnicode(false);
+        return QString::fromLatin1(stream.codec()->name());
+    }
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    stream.setCodec(utf8);
+    stream.setAutoDetectUnicode(true);
+    // The stream switches codec only once it reads, so look at the mark here.
+    return QString::fromLatin1(QTextCodec::codecForUtfText(device.peek(4), utf8)->name());
+}
+
+qint64 estimatedCharacterCount(qint64 bytes, const QString &codecName)
+{
+    if (codecName.contains(QLatin1String("-16")))
+        return bytes / 2;
+    if (codecName.contains(QLatin1String("-32")))
+        return bytes / 4;
+    return bytes;
+}
+
+TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &progress)
+{
+    TextReadResult result;
+    result.fixedWidths = options.fixedWidths;
+    QFile file(options.path);
+    QTextStream stream;
+    if (!openTextFile(file, stream, options, result))
+        return result;
+    readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
+    return result;
+}
+
+bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result)
+{
+    QFile file(options.path);
+    QTextStream stream;
+    if (!openTextFile(file, stream, options, result))
+        return false;
+    try {
+        text = stream.readAll();
+    } catch (const std::bad_alloc &) {
+        text.clear();
+        result.setTooBigToRead(options.path);
+        return false;
+    }
+    return true;
+}
+
+TextReadResult readTextContent(const QString &text, const TextReadOptions &options,
+                               const ReadProgress &progress)
+{
+    TextReadResult result;
+    result.fixedWidths = options.fixedWidths;
+    if (options.fileType == FileFormat::FixedWidth) {
+        readFixedWidth(splitLines(text, options.ignoreEmptyRows), options, result, progress);
+        result.state = ItemStatus::UpToDate;
+        return result;
+    }
+    QString source = text;
+    QTextStream stream(&source, QIODevice::ReadOnly);
+    readStream(stream, text.size(), options, result, progress);
+    return result;
+}

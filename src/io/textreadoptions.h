@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/enums.h"
+#include "io/fileformat.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+// The options of an input that the text readers use, with the input's defaults.
+struct TextReadOptions
+{
+    FileFormat fileType = FileFormat::DelimitedText;
+    QString path; // names the file in the out-of-memory warning; empty for text
+    DelimiterType delimiterType = DelimiterType::Automatic;
+    QChar customDelimiter = QLatin1Char('*');
+    QString encoding = QStringLiteral("Automatic");
+    Quoting quoting = Quoting::Automatic;
+    bool ignoreRepeatedDelimiters = false;
+    bool trimWhitespace = false;
+    bool simplifyWhitespace = false;
+    bool ignoreEmptyRows = false;
+    int ignoredRows = 0;
+    FixedWidthMode fixedWidthMode = FixedWidthMode::Automatic;
+    QList<int> fixedWidths;
+};

@@ -1,0 +1,521 @@
+#include "io/delimitedreader.h"
+#include "io/headerguess.h"
+#include "io/textfilereader.h"
+#include "io/textreadoptions.h"
+
+#include <QtTest/QtTest>
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TEST_DATA_DIR "/") + name;
+}
+
+TextReadOptions optionsFor(const QString &name)
+{
+    TextReadOptions options;
+    options.path = fixture(name);
+    return options;
+}
+
+Rows rowsOf(const Dataset &dataset)
+{
+    Rows rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.constRow(r));
+    return rows;
+}
+
+QString encodingText(const QString &name)
+{
+    return QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n").arg(name);
+}
+
+QString quotingText(const QString &name)
+{
+    return QStringLiteral("Quoting=Automatic guesses '%1'. Set 'Quoting' option to change.\n").arg(name);
+}
+
+QString delimiterText(const QString &name, int characters, const QString &counts)
+{
+    return QStringLiteral("Delimiter=Automatic guesses '%1'. Set 'Delimiter' option to change.\n"
+                          "First %2 characters contain: %3\n")
+        .arg(name)
+        .arg(characters)
+        .arg(counts);
+}
+
+} // namespace
+
+class TestDelimitedReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Dataset::setOptimizeFor(0); }
+
+    void automaticGuesses_data();
+    void automaticGuesses();
+    void tabSetByHandReadsUnquoted();
+    void readerCases_data();
+    void readerCases();
+    void cellCleaning_data();
+    void cellCleaning();
+    void raggedRows_data();
+    void raggedRows();
+    void headerGuess_data();
+    void headerGuess();
+    void encodings_data();
+    void encodings();
+    void jsonIgnoresNamedEncoding();
+    void wholeText_data();
+    void wholeText();
+    void plainText_data();
+    void plainText();
+    void missingFileIsAnError();
+    void progressAtWholeSteps();
+    void cellsArePooled_data();
+    void cellsArePooled();
+};
+
+void TestDelimitedReader::automaticGuesses_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("information");
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("comma file")
+        << "comma.csv"
+        << QStringList{encodingText("UTF-8"),
+                       delimiterText("Comma (,)", 48,
+                                     "7 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
+                                     "0 Tab (\\t), 0 Unit separator (0x1F)"),
+                       quotingText("Quoted")}
+        << QChar(',')
+        << Rows{{"name", "age", "city"}, {"Ann", "31", "Paris, FR"}, {"Bob", "42", "Rome"}};
+    QTest::newRow("tab file keeps its quotes")
+        << "tab.tsv"
+        << QStringList{encodingText("UTF-8"),
+                       delimiterText("Tab (\\t)", 37,
+                                     "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
+                                     "3 Tab (\\t), 0 Unit separator (0x1F)"),
+                       quotingText("Unquoted")}
+        << QChar('\t') << Rows{{"name", "note"}, {"Ann", "said \"hi\""}, {"Bob", "\"quoted\""}};
+    QTest::newRow("as many semicolons as commas: comma")
+        << "semicolon_equals_comma.csv"
+        << QStringList{encodingText("UTF-8"),
+                       delimiterText("Comma (,)", 12,
+                                     "2 Comma (,), 2 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
+                                     "0 Tab (\\t), 0 Unit separator (0x1F)"),
+                       quotingText("Quoted")}
+        << QChar(',') << Rows{{"a;b", "c"}, {"d;e", "f"}};
+    QTest::newRow("no candidate: comma")
+        << "no_delimiter.txt"
+        << QStringList{encodingText("UTF-8"),
+                       delimiterText("Comma (,)", 11,
+                                     "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
+                                     "0 Tab (\\t), 0 Unit separator (0x1F)"),
+                       quotingText("Quoted")}
+        << QChar(',') << Rows{{"alpha"}, {"beta"}};
+    QTest::newRow("empty file")
+        << "empty.csv"
+        << QStringList{encodingText("UTF-8"),
+                       delimiterText("Comma (,)", 0,
+                                     "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
+                                     "0 Tab (\\t), 0 Unit separator (0x1F)"),
+                       quotingText("Quoted")}
+        << QChar(',') << Rows{};
+}
+
+void TestDelimitedReader::automaticGuesses()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, information);
+    QFETCH(QChar, delimiter);
+    QFETCH(Rows, rows);
+    const TextReadResult result = readTextFile(optionsFor(file));
+    QCOMPARE(result.information, information);
+    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    QCOMPARE(result.delimiter, delimiter);
+    QCOMPARE(rowsOf(result.dataset), rows);
+    QVERIFY(!result.dataset.hasHeader());
+}
+
+void TestDelimitedReader::tabSetByHandReadsUnquoted()
+{
+    TextReadOptions options = optionsFor("tab.tsv");
+    options.delimiterType = DelimiterType::Tab;
+    options.encoding = QStringLiteral("UTF-8");
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.information, QStringList{quotingText("Unquoted")});
+    QCOMPARE(result.quoting, Quoting::Unquoted);
+    QCOMPARE(result.dataset.cell(2, 1), QStringLiteral("\"quoted\""));
+}
+
+void TestDelimitedReader::readerCases_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("ignoreRepeated");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<Rows>("rows");
+
+    const int quoted = int(Quoting::Quoted);
+    const int unquoted = int(Quoting::Unquoted);
+    const Rows abcd{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("CR LF, quoted") << "crlf.csv" << quoted << false << 0 << abcd;
+    QTest::newRow("CR LF, unquoted") << "crlf.csv" << unquoted << false << 0 << abcd;
+    QTest::newRow("lone CR, quoted") << "lone_cr.csv" << quoted << false << 0 << abcd;
+    QTest::newRow("lone CR, unquoted") << "lone_cr.csv" << unquoted << false << 0 << abcd;
+    QTest::newRow("doubled quote and CR LF inside quotes")
+        << "quoted_crlf.csv" << quoted << false << 0 << Rows{{"x\"y\r\nz", "w"}};
+    QTest::newRow("text after a closing quote") << "quote_then_text.csv" << quoted << false << 0
+                                                << Rows{{"abcd"}};
+    QTest::newRow("quote inside an unquoted field") << "text_quote_text.csv" << quoted << false << 0
+                                                    << Rows{{"ab\"cd"}};
+    QTest::newRow("repeated delimiters, quoted reader")
+        << "repeated_delimiters.csv" << quoted << true << 0 << Rows{{"a", "b", ""}};
+    QTest::newRow("repeated delimiters, unquoted reader")
+        << "repeated_delimiters.csv" << unquoted << true << 0 << Rows{{"", "a", "b", ""}};
+    QTest::newRow("repeated delimiters kept")
+        << "repeated_delimiters.csv" << quoted << false << 0 << Rows{{"", "a", "", "b", ""}};
+    QTest::newRow("ignored rows count records, empty ones too")
+        << "multiline_records.csv" << quoted << false << 2
+        << Rows{{"two\nlines", "2"}, {"keep", "3"}};
+    QTest::newRow("ignored rows count physical lines when unquoted")
+        << "multiline_records.csv" << unquoted << false << 4
+        << Rows{{"lines\"", "2"}, {"keep", "3"}};
+}
+
+void TestDelimitedReader::readerCases()
+{
+    QFETCH(QString, file);
+    QFETCH(int, quoting);
+    QFETCH(bool, ignoreRepeated);
+    QFETCH(int, ignoredRows);
+    QFETCH(Rows, rows);
+    TextReadOptions options = optionsFor(file);
+    options.delimiterType = DelimiterType::Comma;
+    options.quoting = Quoting(quoting);
+    options.ignoreRepeatedDelimiters = ignoreRepeated;
+    options.ignoredRows = ignoredRows;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(rowsOf(result.dataset), rows);
+    QCOMPARE(result.dataset.columnCount(), rows.first().size());
+    QCOMPARE(result.information, QStringList{encodingText("UTF-8")});
+}
+
+void TestDelimitedReader::cellCleaning_data()
+{
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<bool>("simplify");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("as read") << false << false << Rows{{" a ", "b\tc "}, {" ", ""}};
+    QTest::newRow("trimmed") << true << false << Rows{{"a", "b\tc"}, {"", ""}};
+    QTest::newRow("simplified") << false << true << Rows{{" a ", "b c "}, {" ", ""}};
+    QTest::newRow("both") << true << true << Rows{{"a", "b c"}, {"", ""}};
+}
+
+void TestDelimitedReader::cellCleaning()
+{
+    QFETCH(bool, trim);
+    QFETCH(bool, simplify);
+    QFETCH(Rows, rows);
+    TextReadOptions options;
+    options.delimiterType = DelimiterType::Comma;
+    options.trimWhitespace = trim;
+    options.simplifyWhitespace = simplify;
+    const QString text = QStringLiteral(" a ,b\tc \n ,\n");
+    for (const Quoting quoting : {Quoting::Quoted, Quoting::Unquoted}) {
+        options.quoting = quoting;
+        QCOMPARE(rowsOf(readTextContent(text, options).dataset), rows);
+    }
+}
+
+void TestDelimitedReader::raggedRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("emptyRowText");
+
+    const QString vary = QStringLiteral("Number of values per row vary:");
+    const int quoted = int(Quoting::Quoted);
+    const int unquoted = int(Quoting::Unquoted);
+    const QStringList twoAndThree{vary, "2 input rows have 2 values: E.g. input row 1",
+                                  "1 input row has 3 values: E.g. input row 2"};
+    QTest::newRow("2, 3 and 2 values") << "ragged.csv" << quoted << false << 0 << twoAndThree
+                                       << QStringList();
+    QTest::newRow("2, 3 and 2 values, unquoted") << "ragged.csv" << unquoted << false << 0
+                                                 << twoAndThree << QStringList();
+    QTest::newRow("seventh line wider")
+        << "ragged_seventh.csv" << quoted << false << 0
+        << QStringList{vary, "9 input rows have 3 values: E.g. input row 1",
+                       "1 input row has 4 values: E.g. input row 7"}
+        << QStringList();
+    QTest::newRow("all equal") << "comma.csv" << quoted << false << 0 << QStringList() << QStringList();
+    QTest::newRow("empty line kept")
+        << "empty_line.csv" << quoted << false << 0
+        << QStringList{vary, "1 input row has 1 value: E.g. input row 2",
+                       "2 input rows have 3 values: E.g. input row 1"}
+        << QStringList();
+    QTest::newRow("empty line dropped is no ragged row")
+        << "empty_line.csv" << quoted << true << 0 << QStringList()
+        << QStringList{"1 empty row(s) ignored"};
+    QTest::newRow("empty line dropped, unquoted")
+        << "empty_line.csv" << unquoted << true << 0 << QStringList()
+        << QStringList{"1 empty row(s) ignored"};
+    QTest::newRow("row numbers after a dropped row")
+        << "empty_then_ragged.csv" << quoted << true << 0
+        << QStringList{vary, "1 input row has 1 value: E.g. input row 1",
+                       "1 input row has 2 values: E.g. input row 3"}
+        << QStringList{"1 empty row(s) ignored"};
+    QTest::newRow("skipped rows count in row numbers")
+        << "ragged_skipped.csv" << quoted << false << 3
+        << QStringList{vary, "1 input row has 2 values: E.g. input row 4",
+                       "1 input row has 3 values: E.g. input row 5"}
+        << QStringList();
+    QTest::newRow("smallest width first")
+        << "ragged_order.csv" << quoted << false << 0
+        << QStringList{vary, "1 input row has 1 value: E.g. input row 2",
+                       "1 input row has 2 values: E.g. input row 3",
+                       "1 input row has 4 values: E.g. input row 1"}
+        << QStringList();
+    QTest::newRow("records, not lines")
+        << "ragged_multiline.csv" << quoted << false << 0
+        << QStringList{vary, "2 input rows have 2 values: E.g. input row 1",
+                       "1 input row has 3 values: E.g. input row 2"}
+        << QStringList();
+}
+
+void TestDelimitedReader::raggedRows()
+{
+    QFETCH(QString, file);
+    QFETCH(int, quoting);
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(int, ignoredRows);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, emptyRowText);
+    TextReadOptions options = optionsFor(file);
+    options.encoding = QStringLiteral("UTF-8");
+    options.delimiterType = DelimiterType::Comma;
+    options.quoting = Quoting(quoting);
+    options.ignoreEmptyRows = ignoreEmptyRows;
+    options.ignoredRows = ignoredRows;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.warnings, warnings);
+    QCOMPARE(result.information, emptyRowText);
+
+    // Short rows are padded to the widest row.
+    const Dataset &dataset = result.dataset;
+    int widest = 0;
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        QCOMPARE(dataset.constRow(r).size(), dataset.columnCount());
+        int used = dataset.columnCount();
+        while (used > 0 && dataset.cell(r, used - 1).isEmpty())
+            --used;
+        widest = qMax(widest, used);
+    }
+    QCOMPARE(dataset.columnCount(), widest);
+}
+
+void TestDelimitedReader::headerGuess_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("header");
+
+    QTest::newRow("names over values") << "header_names.csv" << true;
+    QTest::newRow("date in the first row") << "header_date.csv" << false;
+    QTest::newRow("currency amount in the first row") << "header_currency.csv" << false;
+    QTest::newRow("one row") << "header_one_row.csv" << false;
+    QTest::newRow("empty") << "empty.csv" << false;
+}
+
+void TestDelimitedReader::headerGuess()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, header);
+    const TextReadResult result = readTextFile(optionsFor(file));
+    const QStringList formats{QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")};
+    QCOMPARE(guessHeader(result.dataset, formats), header);
+
+    Dataset named = result.dataset;
+    if (named.hasColumns()) {
+        named.setColumnName(0, QStringLiteral("given"));
+        QVERIFY(guessHeader(named, formats));
+    }
+}
+
+void TestDelimitedReader::encodings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("encodingInformation");
+
+    QTest::newRow("UTF-8") << "utf8.csv" << "Automatic" << QStringList{encodingText("UTF-8")};
+    QTest::newRow("UTF-8 with BOM") << "utf8_bom.csv" << "Automatic" << QStringList{encodingText("UTF-8")};
+    QTest::newRow("UTF-16LE with BOM") << "utf16le_bom.csv" << "Automatic"
+                                       << QStringList{encodingText("UTF-16LE")};
+    QTest::newRow("Windows-1252 set") << "windows1252.csv" << "windows-1252" << QStringList();
+    QTest::newRow("UTF-8 set") << "utf8_bom.csv" << "UTF-8" << QStringList();
+    // The tests run under a UTF-8 locale, whose codec stays in use.
+    QTest::newRow("unknown codec") << "utf8.csv" << "no-such-codec" << QStringList();
+}
+
+void TestDelimitedReader::encodings()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, encodingInformation);
+    TextReadOptions options = optionsFor(file);
+    options.encoding = encoding;
+    options.delimiterType = DelimiterType::Comma;
+    options.quoting = Quoting::Quoted;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.information, encodingInformation);
+    const Rows expected{{"name", "city"},
+                        {QStringLiteral("Zoë"), QStringLiteral("Zürich")},
+                        {QStringLiteral("Renée"), QStringLiteral("Malmö €5")}};
+    QCOMPARE(rowsOf(result.dataset), expected);
+}
+
+void TestDelimitedReader::jsonIgnoresNamedEncoding()
+{
+    QFile file(fixture("utf16le_bom.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    TextReadOptions options;
+    options.fileType = FileFormat::Json;
+    options.encoding = QStringLiteral("windows-1252");
+    QTextStream stream;
+    QCOMPARE(setUpTextStream(stream, file, options), QStringLiteral("UTF-16LE"));
+    QVERIFY(stream.readAll().startsWith(QStringLiteral("name,city")));
+    QCOMPARE(estimatedCharacterCount(file.size(), QStringLiteral("UTF-16LE")), file.size() / 2);
+    QCOMPARE(estimatedCharacterCount(100, QStringLiteral("UTF-32BE")), 25);
+    QCOMPARE(estimatedCharacterCount(100, QStringLiteral("UTF-8")), 100);
+}
+
+void TestDelimitedReader::wholeText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QStringList>("information");
+
+    QTest::newRow("XML reports its encoding") << "utf16le_bom.csv" << int(FileFormat::Xml) << true
+                                              << QStringList{encodingText("UTF-16LE")};
+    QTest::newRow("JSON does not") << "utf16le_bom.csv" << int(FileFormat::Json) << true
+                                   << QStringList();
+    QTest::newRow("missing file") << "no such file.xml" << int(FileFormat::Xml) << false
+                                  << QStringList();
+}
+
+void TestDelimitedReader::wholeText()
+{
+    QFETCH(QString, file);
+    QFETCH(int, fileType);
+    QFETCH(bool, read);
+    QFETCH(QStringList, information);
+    TextReadOptions options = optionsFor(file);
+    options.fileType = FileFormat(fileType);
+    QString text;
+    TextReadResult result;
+    QCOMPARE(readWholeTextFile(options, text, result), read);
+    QCOMPARE(result.information, information);
+    QCOMPARE(result.state, read ? ItemStatus::UpToDate : ItemStatus::Error);
+    if (read)
+        QCOMPARE(text.left(11), QStringLiteral("name,city\r\n"));
+}
+
+void TestDelimitedReader::plainText_data()
+{
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("information");
+
+    const QString encoding = encodingText("UTF-8");
+    QTest::newRow("every line") << false << 0
+                                << Rows{{"first line"}, {""}, {"third, with comma"}, {"fourth"}}
+                                << QStringList{encoding};
+    QTest::newRow("empty line dropped") << true << 0
+                                        << Rows{{"first line"}, {"third, with comma"}, {"fourth"}}
+                                        << QStringList{encoding, "1 empty row(s) ignored"};
+    QTest::newRow("two lines skipped") << false << 2 << Rows{{"third, with comma"}, {"fourth"}}
+                                       << QStringList{encoding};
+}
+
+void TestDelimitedReader::plainText()
+{
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(int, ignoredRows);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, information);
+    TextReadOptions options = optionsFor("plain.log");
+    options.fileType = FileFormat::PlainText;
+    options.ignoreEmptyRows = ignoreEmptyRows;
+    options.ignoredRows = ignoredRows;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(rowsOf(result.dataset), rows);
+    QCOMPARE(result.information, information);
+    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+}
+
+void TestDelimitedReader::missingFileIsAnError()
+{
+    const TextReadResult result = readTextFile(optionsFor("no such file.csv"));
+    QCOMPARE(result.state, ItemStatus::Error);
+    QVERIFY(result.propagateState);
+    QVERIFY(result.information.isEmpty());
+    QVERIFY(result.warnings.isEmpty());
+}
+
+void TestDelimitedReader::progressAtWholeSteps()
+{
+    const QString text = QString(120000, QLatin1Char('x'));
+    QList<qint64> done;
+    const ReadProgress progress = [&done](qint64 value, qint64 total, qint64 every) {
+        QCOMPARE(total, qint64(120000));
+        QCOMPARE(value % every, qint64(0));
+        done.append(value);
+    };
+    TextReadOptions options;
+    options.delimiterType = DelimiterType::Comma;
+    readTextContent(text, options, progress);
+    QCOMPARE(done, (QList<qint64>{50000, 100000}));
+}
+
+void TestDelimitedReader::cellsArePooled_data()
+{
+    QTest::addColumn<int>("optimizeFor");
+    QTest::addColumn<bool>("shared");
+
+    QTest::newRow("minimum memory") << 0 << true;
+    QTest::newRow("maximum speed") << 1 << false;
+}
+
+void TestDelimitedReader::cellsArePooled()
+{
+    QFETCH(int, optimizeFor);
+    QFETCH(bool, shared);
+    Dataset::setOptimizeFor(optimizeFor);
+    TextReadOptions options;
+    options.delimiterType = DelimiterType::Comma;
+    for (const Quoting quoting : {Quoting::Quoted, Quoting::Unquoted}) {
+        options.quoting = quoting;
+        const Dataset dataset = readTextContent(QStringLiteral("same,x\nsame,y\n"), options).dataset;
+        QCOMPARE(dataset.cell(0, 0), dataset.cell(1, 0));
+        QCOMPARE(dataset.cell(0, 0).constData() == dataset.cell(1, 0).constData(), shared);
+    }
+}
+
+QTEST_MAIN(TestDelimitedReader)
+#include "tst_delimitedreader.moc"

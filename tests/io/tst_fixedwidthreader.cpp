@@ -1,0 +1,250 @@
+#include "io/fixedwidthreader.h"
+#include "io/textfilereader.h"
+#include "io/textreadoptions.h"
+
+#include <QtTest/QtTest>
+
+using Rows = QList<QStringList>;
+using IntList = QList<int>;
+
+namespace {
+
+TextReadOptions optionsFor(const QString &name)
+{
+    TextReadOptions options;
+    options.fileType = FileFormat::FixedWidth;
+    options.path = QStringLiteral(TEST_DATA_DIR "/") + name;
+    return options;
+}
+
+Rows rowsOf(const Dataset &dataset)
+{
+    Rows rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.constRow(r));
+    return rows;
+}
+
+QString columnsText(int columns)
+{
+    return QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to 'Manual' to change.\n")
+        .arg(columns);
+}
+
+// Lines of a three-column table whose first line (a title) is laid out differently.
+QStringList tableWithTitle(int lines)
+{
+    QStringList table{QStringLiteral("A title laid out another way entirely")};
+    for (int i = 1; i < lines; ++i)
+        table.append(QStringLiteral("%1  %2  %3")
+                         .arg(QStringLiteral("row%1").arg(i % 97), -8)
+                         .arg(i % 1000, -5)
+                         .arg(QStringLiteral("x%1").arg(i % 7)));
+    return table;
+}
+
+} // namespace
+
+class TestFixedWidthReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guessWidths_data();
+    void guessWidths();
+    void sampleIsTrimmedFromBothEnds();
+    void chunkLines_data();
+    void chunkLines();
+    void manualWidths_data();
+    void manualWidths();
+    void automaticModeReportsAndKeepsGuess();
+    void files_data();
+    void files();
+    void previewLines();
+};
+
+void TestFixedWidthReader::guessWidths_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<IntList>("widths");
+
+    QTest::newRow("two lines") << QStringList{"Name  Age", "Bob   42"} << IntList{6, 3};
+    QTest::newRow("right-aligned first column")
+        << QStringList{"  1 apple", " 22 pear ", "333 fig  "} << IntList{4, 5};
+    QTest::newRow("tabs are blank") << QStringList{"ab\tcd", "ef\tgh"} << IntList{3, 2};
+    QTest::newRow("no lines") << QStringList{} << IntList{};
+    QTest::newRow("blank lines only") << QStringList{"   ", ""} << IntList{0};
+    QTest::newRow("title does not disturb the guess") << tableWithTitle(1000) << IntList{10, 7, 2};
+}
+
+void TestFixedWidthReader::guessWidths()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(IntList, widths);
+    QCOMPARE(guessFixedWidths(lines), widths);
+}
+
+void TestFixedWidthReader::sampleIsTrimmedFromBothEnds()
+{
+    // 25 lines, target 22: the first, the last and the first again go. Only
+    // the four groups of five that remain decide, so odd lines at both ends
+    // and the 2 lines left over at the end change nothing.
+    QStringList lines;
+    lines.append(QStringLiteral("x x x x x x x"));
+    for (int i = 0; i < 22; ++i)
+        lines.append(QStringLiteral("aaa bbb"));
+    lines.append(QStringLiteral("c c c c c c c c c"));
+    lines.append(QStringLiteral("d d d d d d d d d d d"));
+    QCOMPARE(lines.size(), 25);
+    // The longest line left (the c line, 17 characters) sets the last width.
+    QCOMPARE(guessFixedWidths(lines), (IntList{4, 13}));
+
+    // 22 lines of which 21 are not blank: target 19, so the x and y lines go.
+    QStringList withBlank{QStringLiteral("   ")};
+    withBlank.append(QStringLiteral("x x x x"));
+    for (int i = 0; i < 19; ++i)
+        withBlank.append(QStringLiteral("aa bb"));
+    withBlank.append(QStringLiteral("y y y y"));
+    QCOMPARE(guessFixedWidths(withBlank), (IntList{3, 2}));
+}
+
+void TestFixedWidthReader::chunkLines_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<IntList>("groupSizes");
+
+    QTest::newRow("short last group dropped") << 7 << 2 << IntList{2, 2, 2};
+    QTest::newRow("exact") << 10 << 5 << IntList{5, 5};
+    QTest::newRow("only group kept however short") << 3 << 5 << IntList{3};
+    QTest::newRow("none") << 0 << 2 << IntList{};
+}
+
+void TestFixedWidthReader::chunkLines()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, size);
+    QFETCH(IntList, groupSizes);
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i)
+        lines.append(QString::number(i));
+    IntList sizes;
+    const QList<QStringList> groups = ::chunkLines(lines, size);
+    for (const QStringList &group : groups)
+        sizes.append(group.size());
+    QCOMPARE(sizes, groupSizes);
+    if (!groups.isEmpty())
+        QCOMPARE(groups.first().first(), QStringLiteral("0"));
+}
+
+void TestFixedWidthReader::manualWidths_data()
+{
+    QTest::addColumn<IntList>("widths");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("characters past the widths are not read") << IntList{3, 3} << "abcdefgh"
+                                                              << QStringList{"abc", "def"};
+    QTest::newRow("short line padded") << IntList{3, 3, 3} << "abcd" << QStringList{"abc", "d", ""};
+}
+
+void TestFixedWidthReader::manualWidths()
+{
+    QFETCH(IntList, widths);
+    QFETCH(QString, line);
+    QFETCH(QStringList, cells);
+    TextReadOptions options;
+    options.fileType = FileFormat::FixedWidth;
+    options.fixedWidthMode = FixedWidthMode::Manual;
+    options.fixedWidths = widths;
+    const TextReadResult result = readTextContent(line, options);
+    QCOMPARE(rowsOf(result.dataset), Rows{cells});
+    QCOMPARE(result.fixedWidths, widths);
+    QVERIFY(result.information.isEmpty());
+}
+
+void TestFixedWidthReader::automaticModeReportsAndKeepsGuess()
+{
+    TextReadOptions options;
+    options.fileType = FileFormat::FixedWidth;
+    options.fixedWidths = {1, 1, 1};
+    const QString text = QStringLiteral("Name  Age\nBob   42\n");
+    TextReadResult result = readTextContent(text, options);
+    QCOMPARE(result.fixedWidths, (IntList{6, 3}));
+    QCOMPARE(result.information, QStringList{columnsText(2)});
+    QCOMPARE(rowsOf(result.dataset), (Rows{{"Name  ", "Age"}, {"Bob   ", "42"}}));
+
+    // Manual without widths guesses once, silently.
+    options.fixedWidthMode = FixedWidthMode::Manual;
+    options.fixedWidths.clear();
+    result = readTextContent(text, options);
+    QCOMPARE(result.fixedWidths, (IntList{6, 3}));
+    QVERIFY(result.information.isEmpty());
+}
+
+void TestFixedWidthReader::files_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<IntList>("widths");
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("information");
+
+    const QString encoding = QStringLiteral(
+        "Encoding=Automatic guesses 'UTF-8'. Set 'Encoding' option to change.\n");
+    QTest::newRow("guessed, trimmed")
+        << "fixed_right_aligned.txt" << IntList{} << false << 0
+        << Rows{{"1", "apple"}, {"22", "pear"}, {"333", "fig"}}
+        << QStringList{encoding, columnsText(2)};
+    QTest::newRow("empty first line dropped before skipping")
+        << "fixed_first_line_empty.txt" << IntList{10} << true << 1 << Rows{{"keep me"}}
+        << QStringList{encoding, "1 empty row(s) ignored"};
+    QTest::newRow("blank line dropped uncounted, empty line counted")
+        << "fixed_blank_lines.txt" << IntList{3, 2} << true << 0 << Rows{{"ab", "cd"}, {"ef", "gh"}}
+        << QStringList{encoding, "1 empty row(s) ignored"};
+    QTest::newRow("empty lines kept")
+        << "fixed_blank_lines.txt" << IntList{3, 2} << false << 0
+        << Rows{{"ab", "cd"}, {"", ""}, {"", ""}, {"ef", "gh"}} << QStringList{encoding};
+}
+
+void TestFixedWidthReader::files()
+{
+    QFETCH(QString, file);
+    QFETCH(IntList, widths);
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(int, ignoredRows);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, information);
+    TextReadOptions options = optionsFor(file);
+    options.fixedWidthMode = widths.isEmpty() ? FixedWidthMode::Automatic : FixedWidthMode::Manual;
+    options.fixedWidths = widths;
+    options.trimWhitespace = true;
+    options.ignoreEmptyRows = ignoreEmptyRows;
+    options.ignoredRows = ignoredRows;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(rowsOf(result.dataset), rows);
+    QCOMPARE(result.information, information);
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+}
+
+void TestFixedWidthReader::previewLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 62; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    TextReadOptions options;
+    options.fixedWidthMode = FixedWidthMode::Manual;
+    options.fixedWidths = {4, 4};
+    options.ignoredRows = 2;
+    TextReadResult result;
+    readFixedWidth(lines, options, result);
+    QCOMPARE(result.dataset.rowCount(), 60);
+    QCOMPARE(result.fixedWidthPreviewLines.size(), 51);
+    QCOMPARE(result.fixedWidthPreviewLines.first(), QStringLiteral("line 2"));
+    QCOMPARE(result.fixedWidthPreviewLines.at(49), QStringLiteral("line 51"));
+    QCOMPARE(result.fixedWidthPreviewLines.last(), QStringLiteral("(+10 more rows)"));
+}
+
+QTEST_MAIN(TestFixedWidthReader)
+#include "tst_fixedwidthreader.moc"

@@ -156,6 +156,13 @@ public:
     void fillColumnsFromSource();
     void selectOnlyColumn();
 
+    // Whole-value views, in parametersummary.cpp.
+    QString summaryText() const;
+    bool isValueMissing() const;
+    // Moves the column identities made by the items in the map's keys to the
+    // mapped items; the value is left exactly as it was when nothing moves.
+    void remapColumnIds(const QHash<int, int> &itemIds);
+
 private:
     ParameterKind m_kind;
     QString m_name;

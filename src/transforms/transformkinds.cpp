@@ -1,0 +1,22 @@
+#include "transforms/transformkinds.h"
+
+#include "transform/transformregistry.h"
+#include "transforms/other/transformunits.h"
+
+#include <memory>
+
+namespace {
+
+template<typename Kind>
+void add(TransformRegistry &registry)
+{
+    registry.registerKind([] { return std::unique_ptr<Transform>(new Kind); });
+}
+
+} // namespace
+
+void registerTransformKinds(TransformRegistry &registry)
+{
+    registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
+    // Kinds, one line each, grouped by category.
+}

@@ -1,7 +1,8 @@
-// Precompiled header of the test executables.
+// Precompiled header of the test executables. Keep it small: every
+// translation unit loads it whole.
 #pragma once
 #ifdef __cplusplus
-#include <QtCore/QtCore>
-#include <QtGui/QtGui>
-#include <QtTest/QtTest>
+#include "pch.h"
+#include <QtTest/QTest>
+#include <QtTest/QSignalSpy>
 #endif

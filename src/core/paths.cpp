@@ -4,6 +4,7 @@
 #include "core/mainwindowinterface.h"
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -263,6 +263,15 @@ void TestParameterText::readValue_data()
     QTest::newRow("replace terms clamp the match type") << 16 << stored("11␟a␟b␟2␟c") << 81 << 0
                                                         << replaceTermsToVariant({{0, "a", "b"}});
 
+    VerifyRules minimumRows;
+    minimumRows.setDatasetRule(int(VerifyDatasetRuleKind::MinimumRows), 12, int(VerifyRuleSeverity::Error), true);
+    QTest::newRow("verify rule with unknown fields") << 19 << stored("1␟6␟3␟12␟2␟1␟9␟9") << 81 << 3
+                                                     << verifyRulesToVariant(minimumRows);
+    QTest::newRow("verify rule count beyond the text") << 19 << stored("1␟9␟3␟12") << 81 << 3
+                                                       << verifyRulesToVariant(VerifyRules());
+    QTest::newRow("verify rules of a lost column") << 19 << stored("0␟9␟0␟1␟4␟7␟␟1␟1") << 81 << 3
+                                                   << verifyRulesToVariant(VerifyRules());
+
     QTest::newRow("bool") << 5 << "5" << 81 << 0 << QVariant(1);
     QTest::newRow("bool not a number") << 5 << "yes" << 81 << 0 << before;
     QTest::newRow("unknown selection") << 6 << "Other" << 81 << 0 << before;

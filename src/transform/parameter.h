@@ -72,6 +72,16 @@ public:
     void setPendingText(const QString &text, int version);
     void clearPendingText();
 
+    // The value text of documents, in parametertext.cpp: elements joined with
+    // U+001F, texts percent-encoded one by one, columns as 1-based numbers in
+    // the source's dataset. readValue and setPendingText take the text as it
+    // is stored, so each element is decoded only after splitting.
+    QString writeValue() const;
+    void readValue(const QString &text, int version);
+    // Reads the pending text once the source is up to date. A value that names
+    // source columns stays pending while there is no source to read it against.
+    void resolvePendingText();
+
     QVariant value() const { return m_value; }
     void setValue(const QVariant &value) { m_value = value; }
     QVariant options() const { return m_options; }

@@ -154,6 +154,8 @@ QString Parameter::summaryText() const
         return m_source ? levelListSummary(toSortLevels(), m_source->dataset(),
                                            m_kind == ParameterKind::SortColumns)
                         : QString();
+    case ParameterKind::FilterColumns:
+        return QStringLiteral("%1 term(s)").arg(toFilterTerms().terms.size());
     case ParameterKind::Bool:
         return toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     case ParameterKind::Selection:
@@ -168,6 +170,8 @@ QString Parameter::summaryText() const
         return formatInt(toInt(), true);
     case ParameterKind::Char:
         return charSummary(toChar());
+    case ParameterKind::IfRules:
+        return QStringLiteral("%1 if/elseif + else").arg(toIfRules().clauses.size());
     case ParameterKind::RenameColumns:
         return QStringLiteral("%1 column(s) renamed").arg(toRenameColumns().size());
     case ParameterKind::SplitRows:
@@ -212,6 +216,8 @@ bool Parameter::isValueMissing() const
     case ParameterKind::SortColumns:
     case ParameterKind::PivotColumns:
         return toSortLevels().isEmpty();
+    case ParameterKind::FilterColumns:
+        return toFilterTerms().terms.isEmpty();
     case ParameterKind::Selection:
         return m_highlightSelection && selectedIndex() == 0;
     case ParameterKind::Text:
@@ -221,6 +227,8 @@ bool Parameter::isValueMissing() const
         return m_highlightZero && toInt() == 0;
     case ParameterKind::Char:
         return toChar().isNull();
+    case ParameterKind::IfRules:
+        return toIfRules().clauses.isEmpty();
     case ParameterKind::Script:
         return toString().trimmed().isEmpty();
     case ParameterKind::SplitRows: {
@@ -265,6 +273,22 @@ void Parameter::remapColumnIds(const QHash<int, int> &itemIds)
         for (SortLevel &level : levels)
             level.column = remapped(level.column, itemIds, changed);
         value = sortLevelsToVariant(levels);
+        break;
+    }
+    case ParameterKind::FilterColumns: {
+        FilterTerms terms = toFilterTerms();
+        for (Condition &term : terms.terms)
+            term.column = remapped(term.column, itemIds, changed);
+        value = filterTermsToVariant(terms);
+        break;
+    }
+    case ParameterKind::IfRules: {
+        IfRules rules = toIfRules();
+        for (IfClause &clause : rules.clauses) {
+            for (Condition &condition : clause.conditions)
+                condition.column = remapped(condition.column, itemIds, changed);
+        }
+        value = ifRulesToVariant(rules);
         break;
     }
     case ParameterKind::RenameColumns: {

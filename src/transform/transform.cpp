@@ -325,3 +325,24 @@ QString transformCategoryName(int category, bool withAccelerator)
     }
     return QString::fromLatin1(withAccelerator ? withKey : plain);
 }
+
+ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const QSet<int> &columns)
+{
+    // A few cells tell the format; reading every cell would cost a pass per column.
+    constexpr int sampledCells = 50;
+    ColumnDateFormats formats;
+    const Settings *store = settings();
+    if (!store)
+        return formats;
+    const QStringList dateFormats = store->dateFormatList();
+    if (dateFormats.isEmpty())
+        return formats;
+    for (int column : columns) {
+        if (column < 0 || column >= dataset.columnCount())
+            continue;
+        QString format;
+        if (dataset.guessDateFormat(DataIndex(column), dateFormats, &format, sampledCells))
+            formats.insert(column, format);
+    }
+    return formats;
+}

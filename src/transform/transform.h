@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "transform/condition.h"
 
 #include <QList>
 #include <QObject>
@@ -115,6 +116,11 @@ public:
 
     // How many of the words begin one of the keywords.
     int keywordMatchCount(const QStringList &words) const;
+
+    // The date format of each listed column whose sampled cells all read as
+    // dates with one of the user's formats; conditions compare the other
+    // columns as numbers or text.
+    static ColumnDateFormats conditionDateFormats(const Dataset &dataset, const QSet<int> &columns);
 
 signals:
     // Progress of execute, 0 to 1.

@@ -37,6 +37,22 @@ QVariant splitRows(int mode, int times, int every, ColumnId start = ColumnId(), 
     return splitRowsSettingsToVariant(settings);
 }
 
+QVariant filterTerms(const QList<Condition> &conditions)
+{
+    FilterTerms terms;
+    terms.terms = conditions;
+    return filterTermsToVariant(terms);
+}
+
+QVariant ifRules(int clauseCount, const QList<Condition> &conditions = {Condition()})
+{
+    IfRules rules;
+    for (int n = 0; n < clauseCount; ++n)
+        rules.clauses.append(IfClause{conditions, QStringLiteral("then")});
+    rules.elseText = QStringLiteral("else");
+    return ifRulesToVariant(rules);
+}
+
 std::unique_ptr<Parameter> makeParameter(int kind, const QVariant &value, SourceItem *source)
 {
     const auto parameterKind = ParameterKind(kind);
@@ -147,6 +163,12 @@ void TestParameterSummary::summary_data()
         << int(HeaderSource) << false << "3 column(s) (A,B,D)";
     QTest::newRow("levels pending") << 22 << levels({}) << int(HeaderSource) << true << "Needs updating";
 
+    QTest::newRow("filter terms") << 3 << filterTerms({Condition(), Condition(headerColumn(1), 1, "x")})
+                                  << int(HeaderSource) << false << "2 term(s)";
+    QTest::newRow("no filter terms") << 3 << filterTerms({}) << int(HeaderSource) << false << "0 term(s)";
+    QTest::newRow("if rules") << 10 << ifRules(3) << int(HeaderSource) << false << "3 if/elseif + else";
+    QTest::newRow("else only") << 10 << ifRules(0) << int(HeaderSource) << false << "0 if/elseif + else";
+
     QTest::newRow("bool yes") << 5 << QVariant(true) << int(NoSource) << false << "Yes";
     QTest::newRow("bool from document") << 5 << QVariant(0) << int(NoSource) << false << "No";
     QTest::newRow("selection") << 6 << QVariant("Append") << int(NoSource) << false << "Append";
@@ -240,6 +262,11 @@ void TestParameterSummary::valueMissing_data()
     QTest::newRow("a level") << 2 << levels({{goneColumn(), true}}) << int(HeaderSource) << true << false;
     QTest::newRow("no pivot levels") << 22 << levels({}) << int(HeaderSource) << false << true;
 
+    QTest::newRow("no filter terms") << 3 << filterTerms({}) << int(HeaderSource) << true << true;
+    QTest::newRow("a filter term") << 3 << filterTerms({Condition()}) << int(HeaderSource) << true << false;
+    QTest::newRow("else only") << 10 << ifRules(0) << int(HeaderSource) << true << true;
+    QTest::newRow("a clause") << 10 << ifRules(1) << int(HeaderSource) << true << false;
+
     QTest::newRow("first choice") << 6 << QVariant("Overwrite") << int(NoSource) << true << true;
     QTest::newRow("unknown choice") << 6 << QVariant("Other") << int(NoSource) << true << true;
     QTest::newRow("second choice") << 6 << QVariant("Append") << int(NoSource) << true << false;
@@ -315,6 +342,12 @@ void TestParameterSummary::remap_data()
     QTest::newRow("pivot levels") << 22 << levels({{ColumnId(7, 2), true}}) << levels({{moved, true}});
     QTest::newRow("renames") << 13 << renameEntriesToVariant({{ColumnId(7, 2), "New"}})
                              << renameEntriesToVariant({{moved, "New"}});
+    QTest::newRow("filter terms") << 3 << filterTerms({Condition(ColumnId(7, 2), 1, "a"), Condition(ColumnId(7, 5), 0, "b")})
+                                  << filterTerms({Condition(moved, 1, "a"), Condition(ColumnId(12, 5), 0, "b")});
+    QTest::newRow("filter terms on any column") << 3 << filterTerms({Condition(), Condition(ColumnId(7, 2), 1, "")})
+                                                << filterTerms({Condition(), Condition(moved, 1, "")});
+    QTest::newRow("if rules") << 10 << ifRules(2, {Condition(other, 1, "a"), Condition(ColumnId(7, 2), 4, "b")})
+                              << ifRules(2, {Condition(other, 1, "a"), Condition(moved, 4, "b")});
     QTest::newRow("split start") << 14 << splitRows(2, 3, 2, ColumnId(7, 2)) << splitRows(2, 3, 2, moved);
     QTest::newRow("column options") << 15 << columnOptionsToVariant({{ColumnId(7, 2), 0}, {other, 4}})
                                     << columnOptionsToVariant({{moved, 0}, {other, 4}});
@@ -343,6 +376,8 @@ void TestParameterSummary::remapLeavesUnmovedValuesExactly_data()
     QTest::newRow("int") << 8 << QVariant(7);
     QTest::newRow("text") << 7 << QVariant("7");
     QTest::newRow("terms") << 16 << replaceTermsToVariant({ReplaceTerm()});
+    QTest::newRow("filter terms of another item") << 3 << filterTerms({Condition(ColumnId(3, 1), 1, "a")});
+    QTest::newRow("if rules on any column") << 10 << ifRules(1);
 }
 
 void TestParameterSummary::remapLeavesUnmovedValuesExactly()

@@ -211,7 +211,7 @@ void TestTransformSlice::execute_data()
         << QList<int>{1, 2} << "1 row removed";
     QTest::newRow("no rows") << QList<QStringList>{} << startToEnd << QList<int>{}
                              << "No changes";
-    QTest::newRow("grouped count") << numberedRows(1500).mid(0, 1500)
+    QTest::newRow("grouped count") << numberedRows(1500)
                                    << merged(condition("From", 1, equalTo, "1500"),
                                              condition("To", 0, 0, QString()))
                                    << QList<int>{1499} << "1,499 rows removed";

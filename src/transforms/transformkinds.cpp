@@ -2,6 +2,9 @@
 
 #include "transform/transformregistry.h"
 #include "transforms/other/transformunits.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformslice.h"
 
 #include <memory>
 
@@ -19,4 +22,8 @@ void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
     // Kinds, one line each, grouped by category.
+    // Row
+    add<TransformRowNum>(registry);
+    add<TransformSample>(registry);
+    add<TransformSlice>(registry);
 }

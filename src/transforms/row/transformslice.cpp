@@ -7,7 +7,7 @@
 #include "transform/filterterms.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
-#include "transforms/row/conditiondateformats.h"
+#include "transform/transform.h"
 
 namespace {
 
@@ -44,15 +44,15 @@ struct BoundaryTest
         terms.terms.append(Condition(column.columnId(),
                                      int(toComparisonOperator(operation.selectedIndex())),
                                      value.toString()));
-        QList<int> columns;
+        QSet<int> columns;
         const int number = column.toColumnIndex();
         if (number > 0) {
-            columns.append(number - 1);
+            columns.insert(number - 1);
         } else {
             for (int c = 0; c < input.columnCount(); ++c)
-                columns.append(c);
+                columns.insert(c);
         }
-        dateFormats = conditionDateFormats(input, columns);
+        dateFormats = Transform::conditionDateFormats(input, columns);
     }
 
     FilterTerms terms;

@@ -122,6 +122,25 @@ public:
     // columns as numbers or text.
     static ColumnDateFormats conditionDateFormats(const Dataset &dataset, const QSet<int> &columns);
 
+    // Key-column reports and suggestion of the kinds that match rows by a key
+    // column (keyreports.cpp). Each report adds its lines and one empty line,
+    // or nothing when it finds nothing; label names the column in headings.
+    void duplicateKeysReport(const QString &label, const Dataset &dataset, DataIndex keyColumn,
+                             bool caseSensitive);
+    void whitespaceKeysReport(const QString &label, const Dataset &dataset, DataIndex keyColumn);
+    // Returns the number of rows whose key is not among otherKeys.
+    int missingKeysReport(const QString &label, const Dataset &dataset, DataIndex keyColumn,
+                          const QSet<QString> &otherKeys, bool caseSensitive);
+    // Sets both single-column parameters to the likeliest pair of key columns
+    // of their sources; false, changing nothing, when no pair is likely enough.
+    bool suggestKeyColumns(Parameter *top, Parameter *bottom, bool strict);
+    // The distinct texts of the column's first maximumRows rows; when more
+    // than maximumValues, the lowest maximumValues of them.
+    static QSet<QString> distinctValueSample(const Dataset &dataset, DataIndex column,
+                                             int maximumRows, int maximumValues);
+    static int countCommon(const QSet<QString> &a, const QSet<QString> &b, bool includeEmpty);
+    static QSet<QString> lowerCased(const QSet<QString> &texts);
+
 signals:
     // Progress of execute, 0 to 1.
     void processed(double fraction);

@@ -260,6 +260,23 @@ void Transform::saveDefault(const Parameter *parameter) const
         store->setTransformDefault(typeName(), parameter->name(), parameter->value());
 }
 
+ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const QSet<int> &columns)
+{
+    ColumnDateFormats formats;
+    const Settings *store = settings();
+    const QStringList dateFormats = store ? store->dateFormatList() : QStringList();
+    if (dateFormats.isEmpty())
+        return formats;
+    for (int column : columns) {
+        if (column < 0 || column >= dataset.columnCount())
+            continue;
+        QString format;
+        if (dataset.guessDateFormat(column, dateFormats, &format, 50))
+            formats.insert(column, format);
+    }
+    return formats;
+}
+
 void Transform::clearMessages()
 {
     m_warnings.clear();

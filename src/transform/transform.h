@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "transform/condition.h"
 
 #include <QList>
 #include <QObject>
@@ -124,6 +125,11 @@ protected:
     void addWarning(const QString &text) { m_warnings.append(text); }
     void addInformation(const QString &text) { m_information.append(text); }
     void setResultText(const QString &text) { m_resultText = text; }
+
+    // The date format of each of the columns whose first 50 non-empty cells
+    // all read as dates with one of the preferences' formats (the first such
+    // format); other columns are left out.
+    static ColumnDateFormats conditionDateFormats(const Dataset &dataset, const QSet<int> &columns);
 
     // Called for every row r of a loop over rowCount rows: reports at the first
     // row and every 1000 rows, never at the end. A pass of a multi-pass kind

@@ -2,6 +2,9 @@
 
 #include "transform/transformregistry.h"
 #include "transforms/other/transformunits.h"
+#include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
 
 #include <memory>
 
@@ -19,4 +22,9 @@ void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
     // Kinds, one line each, grouped by category.
+
+    // Row
+    add<TransformFilter>(registry);
+    add<TransformHeader>(registry);
+    add<TransformSort>(registry);
 }

@@ -2,9 +2,12 @@
 
 #include "transform/transformregistry.h"
 #include "transforms/other/transformunits.h"
+#include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformsort.h"
 
 #include <memory>
 
@@ -21,9 +24,12 @@ void add(TransformRegistry &registry)
 void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
-    // Kinds, one line each, grouped by category.
+
     // Row
+    add<TransformFilter>(registry);
+    add<TransformHeader>(registry);
     add<TransformRowNum>(registry);
     add<TransformSample>(registry);
     add<TransformSlice>(registry);
+    add<TransformSort>(registry);
 }

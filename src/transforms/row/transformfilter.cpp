@@ -1,0 +1,126 @@
+#include "transforms/row/transformfilter.h"
+
+#include "core/cellcomparison.h"
+#include "core/columnvariables.h"
+#include "transform/filterterms.h"
+#include "transform/parameter.h"
+#include "transform/sourceitem.h"
+#include "transforms/row/rowtexts.h"
+
+namespace {
+
+const QString columnsName = QStringLiteral("Columns");
+const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString disableName = QStringLiteral("Disable");
+
+// Empties the shared parse caches however the run ends, so that they never
+// outlive it, an out-of-memory unwind included.
+struct ParseCachesGuard
+{
+    ~ParseCachesGuard() { clearComparisonCaches(); }
+};
+
+} // namespace
+
+QSet<QString> TransformFilter::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("filters") << QStringLiteral("filtering") << QStringLiteral("matching")
+          << QStringLiteral("matches") << QStringLiteral("keeps") << QStringLiteral("removes")
+          << QStringLiteral("all") << QStringLiteral("any") << QStringLiteral("regular")
+          << QStringLiteral("regex") << QStringLiteral("grep") << QStringLiteral("selects");
+    return words;
+}
+
+void TransformFilter::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
+{
+    Transform::createParameters(inputs, applyDefaults);
+    SourceItem *input = inputs.isEmpty() ? nullptr : inputs.first();
+
+    addOption(std::make_unique<Parameter>(ParameterKind::FilterColumns, columnsName,
+                                          QStringLiteral("Filtering"), input));
+
+    Parameter *caseSensitive = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, caseSensitiveName, QStringLiteral("case sensitive"), true));
+    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive text matching."));
+    applyDefault(applyDefaults, caseSensitive);
+
+    Parameter *disable = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, disableName, QStringLiteral("disable filtering"), false));
+    disable->setToolTip(
+        QStringLiteral("Check to disable filtering (which means that transform does nothing)."));
+    disable->setHighlightWhenChecked(true);
+}
+
+std::unique_ptr<Transform> TransformFilter::clone() const
+{
+    return cloneAs<TransformFilter>();
+}
+
+QString TransformFilter::displayName() const
+{
+    return QStringLiteral("Filter");
+}
+
+QString TransformFilter::typeName() const
+{
+    return QStringLiteral("Filter");
+}
+
+QString TransformFilter::description() const
+{
+    return QStringLiteral("Filter rows by text, date or numeric values in selected columns.");
+}
+
+ParameterStates TransformFilter::parameterStates() const
+{
+    const Parameter *columns = optionByName(columnsName);
+    const Parameter *disable = optionByName(disableName);
+    if (!columns || !disable)
+        return ParameterStates();
+    const bool enabled = !disable->toBool();
+    return {qMakePair(columnsName, enabled), qMakePair(caseSensitiveName, enabled)};
+}
+
+Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
+{
+    Dataset output;
+    if (inputs.size() != 1)
+        return output;
+    const Parameter *columns = optionByName(columnsName);
+    const Parameter *caseSensitive = optionByName(caseSensitiveName);
+    const Parameter *disable = optionByName(disableName);
+    if (!columns || !caseSensitive || !disable)
+        return output;
+
+    const Dataset &input = inputs.first()->dataset();
+    const FilterTerms terms = columns->toFilterTerms();
+    if (disable->toBool()) {
+        output = input;
+        addWarning(QStringLiteral("Filtering is disabled"));
+    } else if (terms.isDefault()) {
+        output = input;
+    } else {
+        const ParseCachesGuard clearCachesAtEnd;
+        output.setColumnCount(input.columnCount());
+        const int rowCount = input.rowCount();
+        if (rowCount > 0) {
+            const ColumnVariables variables(input.columnVariableHash());
+            const ColumnDateFormats dateFormats =
+                conditionDateFormats(input, terms.columnIndexes(input));
+            const bool matchCase = caseSensitive->toBool();
+            for (int row = 0; row < rowCount; ++row) {
+                reportRowProgress(row, rowCount);
+                if (terms.matchRowCached(input, variables, row, dateFormats, matchCase))
+                    output.appendRow(input.constRow(row), false);
+            }
+        }
+        output.setColumnIds(input.columnIds());
+        if (input.hasHeader())
+            output.setHeader(input.header());
+    }
+
+    const int removed = input.rowCount() - output.rowCount();
+    setResultText(removed == 0 ? QStringLiteral("No changes") : removedRowsText(removed));
+    return output;
+}

@@ -160,5 +160,5 @@ void TestTransformHeader::parametersAndStates()
     QCOMPARE(header.parameterStates(), (ParameterStates{{"Delimiter", delimiterEnabled}}));
 }
 
-QTEST_MAIN(TestTransformHeader)
+QTEST_APPLESS_MAIN(TestTransformHeader)
 #include "tst_transformheader.moc"

@@ -366,7 +366,21 @@ void Dataset::internValue(DataIndex column, QString &text)
         return;
     if (m_valueStores.size() <= column.value())
         m_valueStores.resize(column.value() + 1);
-    internString(m_valueStores[column.value()], text);
+    ValueStore &store = m_valueStores[column.value()];
+    if (!store.pooling) {
+        text.squeeze();
+        return;
+    }
+    const int sizeBefore = store.pool.size();
+    internString(store.pool, text);
+    if (store.pool.size() == sizeBefore)
+        ++store.hits;
+    // After enough texts, a column that shared fewer than 1 in 20 gives up.
+    constexpr int sampleSize = 4096;
+    if (++store.lookups == sampleSize && store.hits < sampleSize / 20) {
+        store.pooling = false;
+        store.pool = StringPool();
+    }
 }
 
 void Dataset::internRow(QStringList &values)

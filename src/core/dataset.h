@@ -215,7 +215,16 @@ private:
     QList<ColumnId> m_columnIds;
     mutable QHash<ColumnId, DataIndex> m_idIndex;
     mutable bool m_idIndexStale = false;
-    QVector<StringPool> m_valueStores;
+    // A column whose texts hardly repeat stops pooling: lookups would cost
+    // time and the pool memory without any sharing.
+    struct ValueStore
+    {
+        StringPool pool;
+        int lookups = 0;
+        int hits = 0;
+        bool pooling = true;
+    };
+    QVector<ValueStore> m_valueStores;
 
     QSharedDataPointer<DatasetAnnotations> m_annotations;
 };

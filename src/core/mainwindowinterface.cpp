@@ -1,3 +1,11 @@
 #include "core/mainwindowinterface.h"
 
 MainWindowInterface::~MainWindowInterface() = default;
+
+void MainWindowInterface::onPrepareUndo(const QString &)
+{
+}
+
+void MainWindowInterface::onFinishUndo()
+{
+}

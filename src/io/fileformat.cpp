@@ -63,37 +63,6 @@ QString defaultFileExtension(int format)
     return isKnownFormat(format) ? QString::fromLatin1(formatTexts[format].extension) : QString();
 }
 
-bool isExcelFormat(int format)
-{
-    return format == int(FileFormat::ExcelXlsx) || format == int(FileFormat::ExcelXls);
-}
-
-bool supportsFileComment(int format)
-{
-    switch (FileFormat(format)) {
-    case FileFormat::Xml:
-    case FileFormat::Yaml:
-    case FileFormat::Html:
-    case FileFormat::Markdown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTabularFileFormat(int format)
-{
-    switch (FileFormat(format)) {
-    case FileFormat::Json:
-    case FileFormat::Xml:
-    case FileFormat::VCard:
-    case FileFormat::Yaml:
-        return false;
-    default:
-        return true;
-    }
-}
-
 QList<int> inputFileFormats(bool withoutSpreadsheets)
 {
     QList<int> formats = enumListToIntList(QList<FileFormat>{

@@ -83,6 +83,22 @@ QString doubleQuoted(const QString &text)
     return out;
 }
 
+QString singleQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Keys as values, and a key holding ":" in quotes too, where a reader
+// looks for the end of the key.
+QString yamlKey(const QString &name)
+{
+    if (canStayBare(name) && name.contains(QLatin1Char(':')))
+        return singleQuoted(name);
+    return yamlValue(name);
+}
+
 } // namespace
 
 QString yamlValue(const QString &text)
@@ -91,9 +107,7 @@ QString yamlValue(const QString &text)
         return doubleQuoted(text);
     if (canStayBare(text))
         return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    return singleQuoted(text);
 }
 
 void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
@@ -112,7 +126,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
 
     QStringList keys = outputColumnNames(dataset);
     for (QString &key : keys)
-        key = yamlValue(key);
+        key = yamlKey(key);
     const QString indent(qMax(indentSize, 1), QLatin1Char(' '));
 
     stream << "---" << eol;

@@ -1,6 +1,8 @@
 #include "io/datatree.h"
 
 #include "core/dataset.h"
+#include "core/datasetanalysis.h"
+#include "core/textutilities.h"
 #include "io/datatreenode.h"
 
 #include <QtCore/QHash>
@@ -76,6 +78,35 @@ DataTreeNode *buildDataTree(const Dataset &dataset, bool removeEmpty)
     if (removeEmpty)
         removeEmptyNodes(root);
     return root;
+}
+
+QVector<int> recordRowIndexes(const Dataset &dataset, bool removeEmpty)
+{
+    QVector<int> rows;
+    rows.reserve(dataset.rowCount());
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        if (!removeEmpty || !allStringsEmpty(dataset.constRow(r)))
+            rows.append(r);
+    }
+    return rows;
+}
+
+QString cleanedTreeText(QString text, bool trim, bool simplify)
+{
+    if (trim)
+        text = text.trimmed();
+    if (simplify)
+        flattenWhitespace(text);
+    return text;
+}
+
+QString childPath(const QString &parentPath, const QString &name)
+{
+    if (name.isEmpty())
+        return parentPath;
+    if (parentPath.isEmpty())
+        return name;
+    return parentPath + QLatin1Char('.') + name;
 }
 
 namespace {

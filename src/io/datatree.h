@@ -44,6 +44,15 @@ private:
 // value or children are dropped (records of empty rows included).
 DataTreeNode *buildDataTree(const Dataset &dataset, bool removeEmpty);
 
+// The rows that make records: all, or with removeEmpty those holding a value.
+QVector<int> recordRowIndexes(const Dataset &dataset, bool removeEmpty);
+
+// A name or value read from a document, trimmed and flattened as asked.
+QString cleanedTreeText(QString text, bool trim, bool simplify);
+// The path of a child: the parent's path and the name joined by ".", either
+// one alone when the other is empty.
+QString childPath(const QString &parentPath, const QString &name);
+
 // Destroys the empty leaves below the node, then the nodes left empty, and
 // the node itself when it is left empty and has a parent.
 void removeEmptyNodes(DataTreeNode *node);

@@ -1,7 +1,6 @@
 #include "io/jsontree.h"
 
 #include "core/stringpool.h"
-#include "core/textutilities.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/jsonvalue.h"
@@ -14,15 +13,6 @@
 namespace {
 
 const QString ObjectNameColumn = QStringLiteral("_ObjectName_");
-
-QString cleanedText(QString text, bool trim, bool simplify)
-{
-    if (trim)
-        text = text.trimmed();
-    if (simplify)
-        flattenWhitespace(text);
-    return text;
-}
 
 QString pooled(QString text)
 {
@@ -61,15 +51,6 @@ QVector<int> memberOrder(const JsonValue &object)
     return order;
 }
 
-QString joinedPath(const QString &parentPath, const QString &name)
-{
-    if (name.isEmpty())
-        return parentPath;
-    if (parentPath.isEmpty())
-        return name;
-    return parentPath + QLatin1Char('.') + name;
-}
-
 struct JsonFlattener
 {
     FlatTable &table;
@@ -83,7 +64,7 @@ struct JsonFlattener
         progress.nodeReached(*node);
         const int kind = node->kind();
         const bool belowRecord = depth > 2 || (depth == 2 && kind != DataTreeNode::JsonObject);
-        const QString path = belowRecord ? joinedPath(parentPath, node->name()) : QString();
+        const QString path = belowRecord ? childPath(parentPath, node->name()) : QString();
         if (kind >= DataTreeNode::JsonNull && kind <= DataTreeNode::JsonString) {
             const int position = table.columnPosition(path);
             for (QStringList &row : rows)
@@ -137,7 +118,7 @@ void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *pa
     case JsonValue::Bool:
     case JsonValue::Number:
     case JsonValue::String:
-        new DataTreeNode(parent, nodeName, pooled(cleanedText(value.text, trim, simplify)),
+        new DataTreeNode(parent, nodeName, pooled(cleanedTreeText(value.text, trim, simplify)),
                          int(value.type));
         return;
     case JsonValue::Array: {
@@ -153,7 +134,7 @@ void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *pa
         for (const int i : memberOrder(value)) {
             QString key = value.keys.at(i);
             key.replace(QLatin1Char('.'), QLatin1Char('-'));
-            buildJsonTree(value.children.at(size_t(i)), cleanedText(key, trim, simplify), node,
+            buildJsonTree(value.children.at(size_t(i)), cleanedTreeText(key, trim, simplify), node,
                           noIndexNames, trim, simplify);
         }
         return;

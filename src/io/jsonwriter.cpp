@@ -1,7 +1,6 @@
 #include "io/jsonwriter.h"
 
 #include "core/dataset.h"
-#include "core/datasetanalysis.h"
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
 #include "io/datatree.h"
@@ -75,8 +74,8 @@ private:
         const QList<DataTreeNode *> &children = node.children();
         for (int i = 0; i < children.size(); ++i) {
             const DataTreeNode &child = *children.at(i);
-            const QString childPath = depth == 1 ? child.name() : path + QLatin1Char('.') + child.name();
-            writeNode(child, depth + 1, childPath, i + 1 < children.size(), out);
+            writeNode(child, depth + 1, childPath(path, child.name()), i + 1 < children.size(),
+                      out);
         }
         indent(depth, out);
         out += QLatin1Char('}');
@@ -174,13 +173,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
 
-    // A row without any value makes no record when empty nodes are removed.
-    QVector<int> recordRows;
-    recordRows.reserve(dataset.rowCount());
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (!removeEmpty || !allStringsEmpty(dataset.constRow(r)))
-            recordRows.append(r);
-    }
+    const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, indentSize, eol, issueCount, issueTexts);

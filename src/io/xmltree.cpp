@@ -1,7 +1,6 @@
 #include "io/xmltree.h"
 
 #include "core/stringpool.h"
-#include "core/textutilities.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 
@@ -13,15 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QString cleanedText(QString text, bool trim, bool simplify)
-{
-    if (trim)
-        text = text.trimmed();
-    if (simplify)
-        flattenWhitespace(text);
-    return text;
-}
 
 QString pooled(QString text)
 {
@@ -47,15 +37,6 @@ QString nodeName(const QDomNode &domNode, const DataTreeNode *parent)
     return name;
 }
 
-QString joinedPath(const QString &parentPath, const QString &name)
-{
-    if (name.isEmpty())
-        return parentPath;
-    if (parentPath.isEmpty())
-        return name;
-    return parentPath + QLatin1Char('.') + name;
-}
-
 struct XmlFlattener
 {
     FlatTable &table;
@@ -70,7 +51,7 @@ struct XmlFlattener
     void flatten(const DataTreeNode *node, const QString &parentPath, FlatRows &rows)
     {
         progress.nodeReached(*node);
-        const QString path = joinedPath(parentPath, node->name());
+        const QString path = childPath(parentPath, node->name());
         if (!path.isEmpty() || !node->value().isEmpty())
             storeValue(path, node->value(), rows);
         if (!arraysAsRows) {
@@ -144,7 +125,7 @@ void buildXmlTree(const QDomNode &domNode, DataTreeNode *parent, bool trim, bool
 {
     auto *node = new DataTreeNode(parent, pooled(nodeName(domNode, parent)), QString(),
                                   int(domNode.nodeType()));
-    QString value = cleanedText(domNode.nodeValue(), trim, simplify);
+    QString value = cleanedTreeText(domNode.nodeValue(), trim, simplify);
 
     const QDomNamedNodeMap attributeMap = domNode.attributes();
     QVector<QDomNode> attributes;
@@ -160,7 +141,7 @@ void buildXmlTree(const QDomNode &domNode, DataTreeNode *parent, bool trim, bool
     if (!domNode.isAttr()) {
         for (QDomNode child = domNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (child.isText() && !child.isCDATASection())
-                value += cleanedText(child.nodeValue(), trim, simplify);
+                value += cleanedTreeText(child.nodeValue(), trim, simplify);
             else
                 buildXmlTree(child, node, trim, simplify);
         }

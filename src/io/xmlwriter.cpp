@@ -1,7 +1,6 @@
 #include "io/xmlwriter.h"
 
 #include "core/dataset.h"
-#include "core/datasetanalysis.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/textwriters.h"
@@ -220,12 +219,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     const QString eol = lineEndingChars(lineEnding);
     const XmlElementWriter writer(indentSize, eol);
 
-    QVector<int> recordRows;
-    recordRows.reserve(dataset.rowCount());
-    for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (!removeEmpty || !allStringsEmpty(dataset.constRow(r)))
-            recordRows.append(r);
-    }
+    const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
     stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
     if (!fileComment.isEmpty())

@@ -13,6 +13,7 @@ private slots:
     void records();
     void syntaxErrorEndsInError();
     void manyRepeatsStayLinear();
+    void deepNestingIsRefused();
     void trimAndSimplify();
 };
 
@@ -98,6 +99,25 @@ void TestXmlReader::manyRepeatsStayLinear()
     QCOMPARE(result.dataset.columnCount(), repeats);
     QCOMPARE(result.dataset.header().last(), QStringLiteral("t.%1").arg(repeats - 1));
     QCOMPARE(result.dataset.constRow(0).last(), QString::number(repeats - 1));
+}
+
+void TestXmlReader::deepNestingIsRefused()
+{
+    const int depth = 100000;
+    const QString text = QStringLiteral("<root><r>") + QStringLiteral("<a>").repeated(depth)
+                         + QStringLiteral("</a>").repeated(depth) + QStringLiteral("</r></root>");
+    const TextReadResult result = readXml(text, {});
+    QCOMPARE(result.state, ItemStatus::Error);
+    QCOMPARE(result.warnings,
+             QStringList{"Error parsing XML: elements nested more than 1000 deep at line 1 "
+                         "column 3006"});
+    QVERIFY(!result.dataset.hasColumns());
+
+    // At the limit a document still reads.
+    const QString deepest = QStringLiteral("<root><r>") + QStringLiteral("<a>").repeated(997)
+                            + QStringLiteral("x") + QStringLiteral("</a>").repeated(997)
+                            + QStringLiteral("</r></root>");
+    QCOMPARE(readXml(deepest, {}).state, ItemStatus::UpToDate);
 }
 
 void TestXmlReader::trimAndSimplify()

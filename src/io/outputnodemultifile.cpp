@@ -50,6 +50,87 @@ QString folderPart(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+enum class ValueProblem {
+    None,
+    Empty,
+    FolderOnly,
+    RelativeUnsaved,
+    NotValid,
+    NoFolder,
+    NoFileName,
+    Blocked
+};
+
+// Where the value of a row in the files column sends the row, or why nowhere.
+struct ValueTarget
+{
+    ValueProblem problem = ValueProblem::None;
+    QString key;
+    QString file; // absolute, cleaned
+    QString sheet;
+};
+
+ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
+                           const QSet<QString> &blocked)
+{
+    ValueTarget target;
+    if (value.isEmpty()) {
+        target.problem = ValueProblem::Empty;
+        return target;
+    }
+    if (value.endsWith(QLatin1Char('\\')) || value.endsWith(QLatin1Char('/'))) {
+        target.problem = ValueProblem::FolderOnly;
+        return target;
+    }
+    QString file = normalizedPath(withoutBracketedPart(value));
+    target.sheet = textInBrackets(value);
+    if (!isAbsolutePath(file)) {
+        if (documentFolder.isEmpty()) {
+            target.problem = ValueProblem::RelativeUnsaved;
+            return target;
+        }
+        file = absolutePathFrom(file, documentFolder);
+    }
+    if (!isAbsolutePath(file))
+        target.problem = ValueProblem::NotValid;
+    else if (!QFileInfo(folderPart(file)).isDir())
+        target.problem = ValueProblem::NoFolder;
+    else if (hasNoFileName(file))
+        target.problem = ValueProblem::NoFileName;
+    if (target.problem != ValueProblem::None)
+        return target;
+    target.file = QDir::cleanPath(file);
+    if (blocked.contains(fileSuffixLower(target.file)))
+        target.problem = ValueProblem::Blocked;
+    target.key = appendBracketed(target.file, target.sheet);
+    return target;
+}
+
+QString problemText(ValueProblem problem, const QString &value, int rowNumber)
+{
+    const QString row = QString::number(rowNumber);
+    switch (problem) {
+    case ValueProblem::Empty:
+        return QStringLiteral("Empty value for row %1").arg(row);
+    case ValueProblem::FolderOnly:
+        return QStringLiteral("no file name for row %1").arg(row);
+    case ValueProblem::RelativeUnsaved:
+        return QStringLiteral("Relative file path for '%1' at row %2, but .transform not saved for "
+                              "it to be relative to.")
+            .arg(value, row);
+    case ValueProblem::NotValid:
+        return QStringLiteral("File path not valid for '%1' at row %2").arg(value, row);
+    case ValueProblem::NoFolder:
+        return QStringLiteral("Folder does not exist for '%1' at row %2").arg(value, row);
+    case ValueProblem::NoFileName:
+        return QStringLiteral("No file name for '%1' at row %2").arg(value, row);
+    case ValueProblem::Blocked:
+    case ValueProblem::None:
+        break;
+    }
+    return QString();
+}
+
 // Warnings up to the cap, counting what the item's list already holds.
 class CappedMessages
 {
@@ -89,6 +170,33 @@ private:
     bool m_informationCapped;
 };
 
+// The given rows of the dataset, with its header, without one column. The
+// cells are shared with the dataset, not pooled again: the part only lives
+// while it is written. Without the column nothing may be left: the part is
+// then empty.
+Dataset rowsWithoutColumn(const Dataset &data, const QList<DataIndex> &rows, DataIndex column)
+{
+    Dataset part;
+    if (data.columnCount() <= 1)
+        return part;
+    const int c = column.value();
+    part.setColumnCount(data.columnCount() - 1);
+    if (data.hasHeader()) {
+        QStringList header = data.header();
+        if (c < header.size())
+            header.removeAt(c);
+        part.setHeader(header);
+    }
+    part.setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList &values = part.row(r);
+        values = data.constRow(rows.at(r));
+        if (c < values.size())
+            values.removeAt(c);
+    }
+    return part;
+}
+
 QString keyList(const QStringList &keys)
 {
     return keys.join(QLatin1Char('\n'));
@@ -117,62 +225,35 @@ bool OutputNode::writeMultipleFiles()
     QSet<QString> reportedBlocked;
     int rowsLeftOut = 0;
 
+    // Values repeat: each distinct one is checked (and its folder looked at) once.
+    QHash<QString, ValueTarget> checked;
     for (int r = 0, rows = data.rowCount(); r < rows; ++r) {
         const QString value = data.cell(r, filesColumn).trimmed();
-        const QString number = QString::number(r + 1);
-        const auto leaveOut = [&](const QString &warning) {
-            ++rowsLeftOut;
-            messages.warning(warning);
-        };
-        if (value.isEmpty()) {
-            leaveOut(QStringLiteral("Empty value for row %1").arg(number));
-            continue;
-        }
-        if (value.endsWith(QLatin1Char('\\')) || value.endsWith(QLatin1Char('/'))) {
-            leaveOut(QStringLiteral("no file name for row %1").arg(number));
-            continue;
-        }
-        QString file = normalizedPath(withoutBracketedPart(value));
-        const QString sheet = textInBrackets(value);
-        if (!isAbsolutePath(file)) {
-            if (documentFolder.isEmpty()) {
-                leaveOut(QStringLiteral("Relative file path for '%1' at row %2, but .transform not "
-                                        "saved for it to be relative to.")
-                             .arg(value, number));
-                continue;
+        auto found = checked.constFind(value);
+        if (found == checked.constEnd())
+            found = checked.insert(value, checkFileValue(value, documentFolder, blocked));
+        const ValueTarget &target = found.value();
+        if (target.problem == ValueProblem::None) {
+            auto index = targetIndex.constFind(target.key);
+            if (index == targetIndex.constEnd()) {
+                index = targetIndex.insert(target.key, targets.size());
+                targets.append({target.key, target.file, target.sheet, {}});
             }
-            file = absolutePathFrom(file, documentFolder);
-        }
-        if (!isAbsolutePath(file)) {
-            leaveOut(QStringLiteral("File path not valid for '%1' at row %2").arg(value, number));
+            targets[index.value()].rows.append(r);
             continue;
         }
-        if (!QFileInfo(folderPart(file)).isDir()) {
-            leaveOut(QStringLiteral("Folder does not exist for '%1' at row %2").arg(value, number));
-            continue;
-        }
-        if (hasNoFileName(file)) {
-            leaveOut(QStringLiteral("No file name for '%1' at row %2").arg(value, number));
-            continue;
-        }
-        const QString absolute = QDir::cleanPath(file);
-        if (blocked.contains(fileSuffixLower(absolute))) {
-            ++rowsLeftOut;
-            if (!reportedBlocked.contains(absolute)) {
-                reportedBlocked.insert(absolute);
+        ++rowsLeftOut;
+        if (target.problem == ValueProblem::Blocked) {
+            // Reported once, however many rows name the file.
+            if (!reportedBlocked.contains(target.file)) {
+                reportedBlocked.insert(target.file);
                 messages.warning(QStringLiteral("Extension for '%1' is blocked in "
                                                 "'Preferences>Output Extensions'.")
-                                     .arg(absolute));
+                                     .arg(target.file));
             }
-            continue;
+        } else {
+            messages.warning(problemText(target.problem, value, r + 1));
         }
-        const QString key = appendBracketed(absolute, sheet);
-        auto found = targetIndex.constFind(key);
-        if (found == targetIndex.constEnd()) {
-            found = targetIndex.insert(key, targets.size());
-            targets.append({key, absolute, sheet, {}});
-        }
-        targets[found.value()].rows.append(r);
     }
 
     bool result = true;
@@ -230,13 +311,7 @@ bool OutputNode::writeMultipleFiles()
             jsonTypes = withoutColumn(jsonColumnTypes(), filesColumn);
         }
         for (const FileTarget &target : qAsConst(targets)) {
-            Dataset part;
-            part.setColumnCount(data.columnCount());
-            if (data.hasHeader())
-                part.setHeader(data.header());
-            for (const DataIndex row : target.rows)
-                part.appendRow(data.constRow(row), true);
-            part.removeColumn(filesColumn);
+            const Dataset part = rowsWithoutColumn(data, target.rows, filesColumn);
             if (writeFile(target.file, target.sheet, part, excelFormats, excelDateFormats, jsonTypes)) {
                 messages.information(QStringLiteral("Written to '%1'").arg(target.key));
                 ++filesWritten;

@@ -493,5 +493,5 @@ void TestOutputWrite::columnMapsWithoutColumn()
     QCOMPARE(withoutColumn(types, 7), types);
 }
 
-QTEST_MAIN(TestOutputWrite)
+QTEST_APPLESS_MAIN(TestOutputWrite)
 #include "tst_outputwrite.moc"

@@ -122,6 +122,8 @@ void TestOutputMultiFile::rowsGoToTheFileTheirValueNames()
     if (hasPython()) {
         QCOMPARE(readByPythonCsv(a, QLatin1Char(','), QStringLiteral("utf-8")),
                  (Rows{{"name", "value"}, {"r1", "1"}, {"r3", "3"}}));
+        QCOMPARE(readByPythonCsv(b, QLatin1Char(','), QStringLiteral("utf-8")),
+                 (Rows{{"name", "value"}, {"r2", "2"}}));
     }
 }
 

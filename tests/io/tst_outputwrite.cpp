@@ -102,6 +102,10 @@ void TestOutputWrite::csvInputToTsvOutput()
     QCOMPARE(fileBytes(tsv), utf8Bom + "name\tcomment\r\nAnn\tlikes \"tea\", coffee\r\nBob\tplain\r\n");
     QCOMPARE(output->lastWrittenPath(), tsv);
     QCOMPARE(output->rowCount(), 2);
+    if (hasPython()) {
+        QCOMPARE(readByPythonCsv(tsv, QLatin1Char('\t'), QStringLiteral("utf-8-sig")),
+                 (Rows{{"name", "comment"}, {"Ann", "likes \"tea\", coffee"}, {"Bob", "plain"}}));
+    }
 }
 
 void TestOutputWrite::neverQuotingReplacesAndWarns()

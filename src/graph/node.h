@@ -211,6 +211,12 @@ protected:
     virtual void finishProcessing() {}
     void setStoredState(int state);
     int storedState() const { return m_storedState; }
+    // For items that end a run before computing (no input, nothing to do).
+    void clearMessages()
+    {
+        m_warnings.clear();
+        m_information.clear();
+    }
     // The colour of a role in the item's scene (the application's without one).
     QColor roleColor(int role, bool plain) const;
 

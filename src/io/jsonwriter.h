@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/dataindex.h"
 #include "core/enums.h"
+#include "io/outputcolumnmaps.h"
 
-#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -14,10 +13,7 @@ QT_END_NAMESPACE
 class Dataset;
 class ProgressReporter;
 
-// The JSON value type of each column being written, by column index. Missing
-// columns, Automatic and String are written as strings.
-using JsonColumnTypes = QMap<DataIndex, JsonValueType>;
-
+// JsonColumnTypes: missing columns, Automatic and String are written as strings.
 // Writes the dataset as a JSON array of one object per row, nesting members
 // by the dotted column names (a.b and a.c give a member a holding b and c).
 // Values that do not fit their column's type are written as null and counted

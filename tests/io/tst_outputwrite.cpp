@@ -51,6 +51,8 @@ private slots:
     void failedWriteLeavesNoPartialFile();
     void routesWrittenElsewhereFailCleanly_data();
     void routesWrittenElsewhereFailCleanly();
+    void structuredFormatsThroughTheItem_data();
+    void structuredFormatsThroughTheItem();
     void markupFormatsThroughTheItem();
     void recordSeparatorThroughTheItem();
     void duplicateHeadersWarned();
@@ -326,10 +328,6 @@ void TestOutputWrite::routesWrittenElsewhereFailCleanly_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("formatName");
 
-    QTest::newRow("JSON") << 4 << "a.json" << "JSON";
-    QTest::newRow("XML") << 5 << "a.xml" << "XML";
-    QTest::newRow("vCard") << 6 << "a.vcf" << "vCard";
-    QTest::newRow("YAML") << 7 << "a.yaml" << "YAML";
     QTest::newRow("Excel XLSX") << 1 << "a.xlsx" << "Excel XLSX";
     QTest::newRow("Excel XLS") << 2 << "a.xls" << "Excel XLS";
 }
@@ -350,6 +348,30 @@ void TestOutputWrite::routesWrittenElsewhereFailCleanly()
                  QStringLiteral("Writing %1 files is not available in this build.").arg(formatName)),
              qPrintable(output->warnings().join(QLatin1Char('|'))));
     QCOMPARE(fileBytes(path), QByteArray("before"));
+}
+
+void TestOutputWrite::structuredFormatsThroughTheItem_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("JSON") << 4 << "a.json" << QByteArray("\"Ann\"");
+    QTest::newRow("XML") << 5 << "a.xml" << QByteArray("<root>");
+    QTest::newRow("vCard") << 6 << "a.vcf" << QByteArray("BEGIN:VCARD");
+    QTest::newRow("YAML") << 7 << "a.yaml" << QByteArray("Ann");
+}
+
+void TestOutputWrite::structuredFormatsThroughTheItem()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expected);
+    const QString path = filePath(name);
+    auto *output = new OutputNode(fileType, path, QString(), QString());
+    OutputFlow flow(output, makeDataset({"name"}, {{"Ann"}}));
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QVERIFY2(fileBytes(path).contains(expected), fileBytes(path).constData());
 }
 
 void TestOutputWrite::markupFormatsThroughTheItem()

@@ -1,7 +1,7 @@
 #include "io/fileformat.h"
 
 #include "core/enumtexts.h"
-#include "io/filepaths.h"
+#include "core/paths.h"
 
 namespace {
 

@@ -7,10 +7,6 @@
 // otherwise kept; a Linux path comes back unchanged.
 QString pathFromDocument(const QString &path);
 
-// The text after the last "." of the file name, trimmed and in lower case;
-// empty when there is none.
-QString fileSuffixLower(const QString &path);
-
 // The folder that holds the file, absolute, with "/" separators. A Windows
 // path with a drive letter counts as absolute.
 QString absoluteFolderOfPath(const QString &path);

@@ -6,6 +6,7 @@
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
@@ -49,6 +50,9 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
                   TextReadResult &result)
 {
     if (!file.open(QIODevice::ReadOnly)) {
+        // Never silent: the file is there, so the user needs the reason.
+        result.warnings.append(QStringLiteral("Unable to open '%1': %2")
+                                   .arg(QDir::toNativeSeparators(options.path), file.errorString()));
         result.state = ItemStatus::Error;
         result.propagateState = true;
         return false;

@@ -475,7 +475,9 @@ void TestDelimitedReader::missingFileIsAnError()
     QCOMPARE(result.state, ItemStatus::Error);
     QVERIFY(result.propagateState);
     QVERIFY(result.information.isEmpty());
-    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(result.warnings,
+             QStringList{QStringLiteral("Unable to open '%1': No such file or directory")
+                             .arg(fixture("no such file.csv"))});
 }
 
 void TestDelimitedReader::progressAtWholeSteps()

@@ -5,6 +5,7 @@
 #include "core/appaccess.h"
 #include "core/colorutils.h"
 #include "core/enums.h"
+#include "core/fileformatkind.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
@@ -188,18 +189,7 @@ void InputNode::setPathAndSheet(const QString &path, const QString &sheet)
 
 bool InputNode::supportsEncoding() const
 {
-    if (!isFile())
-        return false;
-    switch (FileFormat(fileType())) {
-    case FileFormat::DelimitedText:
-    case FileFormat::FixedWidth:
-    case FileFormat::Xml:
-    case FileFormat::VCard:
-    case FileFormat::PlainText:
-        return true;
-    default:
-        return false;
-    }
+    return isFile() && supportsInputEncoding(fileType());
 }
 
 bool InputNode::isFixedWidth() const

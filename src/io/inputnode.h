@@ -152,6 +152,7 @@ private:
     bool readFile();
     bool readText();
     bool readExcel();
+    TextReadResult readTextInput(const TextReadOptions &options, const ReadProgress &progress);
     TextReadResult readStructuredInput(const TextReadOptions &options, const ReadProgress &progress);
     TextReadResult readSpreadsheetInput(const ReadProgress &progress);
     TextReadResult guardedRead(const std::function<TextReadResult(const ReadProgress &)> &read);

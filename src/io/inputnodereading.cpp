@@ -97,11 +97,8 @@ bool InputNode::readSource()
 
 bool InputNode::readFile()
 {
-    const TextReadOptions options = textReadOptions();
-    TextReadResult result = guardedRead([&](const ReadProgress &progress) {
-        if (isStructuredFormat(fileType()))
-            return readStructuredInput(options, progress);
-        return readTextFile(options, progress);
+    TextReadResult result = guardedRead([this](const ReadProgress &progress) {
+        return readTextInput(textReadOptions(), progress);
     });
     const bool ok = takeReadResult(result);
     rearmWatch();
@@ -110,13 +107,17 @@ bool InputNode::readFile()
 
 bool InputNode::readText()
 {
-    const TextReadOptions options = textReadOptions();
-    TextReadResult result = guardedRead([&](const ReadProgress &progress) {
-        if (isStructuredFormat(fileType()))
-            return readStructuredInput(options, progress);
-        return readTextContent(m_text, options, progress);
+    TextReadResult result = guardedRead([this](const ReadProgress &progress) {
+        return readTextInput(textReadOptions(), progress);
     });
     return takeReadResult(result);
+}
+
+TextReadResult InputNode::readTextInput(const TextReadOptions &options, const ReadProgress &progress)
+{
+    if (isStructuredFormat(fileType()))
+        return readStructuredInput(options, progress);
+    return isFile() ? readTextFile(options, progress) : readTextContent(m_text, options, progress);
 }
 
 bool InputNode::readExcel()

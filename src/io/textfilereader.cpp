@@ -20,21 +20,6 @@ bool isAutomaticEncoding(const QString &encoding)
     return encoding == QLatin1String("Automatic");
 }
 
-// File types whose input offers the encoding option.
-bool supportsEncoding(FileFormat type)
-{
-    switch (type) {
-    case FileFormat::DelimitedText:
-    case FileFormat::FixedWidth:
-    case FileFormat::Xml:
-    case FileFormat::VCard:
-    case FileFormat::PlainText:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void readStream(QTextStream &stream, qint64 total, const TextReadOptions &options,
                 TextReadResult &result, const ReadProgress &progress)
 {
@@ -58,7 +43,7 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
         return false;
     }
     result.encoding = setUpTextStream(stream, file, options);
-    if (supportsEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
+    if (supportsInputEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
         result.information.append(
             QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                 .arg(result.encoding));

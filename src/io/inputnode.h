@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class InputReadProgress;
+class ProgressReporter;
 class QFileSystemWatcher;
 class QTimer;
 struct TextReadOptions;
@@ -154,8 +156,8 @@ private:
     bool readExcel();
     TextReadResult readTextInput(const TextReadOptions &options, const ReadProgress &progress);
     TextReadResult readStructuredInput(const TextReadOptions &options, const ReadProgress &progress);
-    TextReadResult readSpreadsheetInput(const ReadProgress &progress);
-    TextReadResult guardedRead(const std::function<TextReadResult(const ReadProgress &)> &read);
+    TextReadResult readSpreadsheetInput(ProgressReporter *progress);
+    TextReadResult guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read);
     bool takeReadResult(TextReadResult &result);
     void checkExtension();
     void decideHeader();
@@ -163,6 +165,7 @@ private:
     bool applySchema();
     void removeEmptyColumnsIfAsked();
     void rearmWatch();
+    void startDelayedImport(int delayMs);
 
     QString m_text;
     int m_header = 1;

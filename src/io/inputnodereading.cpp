@@ -7,14 +7,13 @@
 #include "core/appaccess.h"
 #include "core/dataset.h"
 #include "core/enums.h"
-#include "core/maxmemoryexception.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
 #include "io/fileformat.h"
 #include "io/headerguess.h"
 #include "io/metainfo.h"
-#include "io/readmemorycheck.h"
+#include "io/inputreadprogress.h"
 #include "io/schemacheck.h"
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
@@ -97,8 +96,8 @@ bool InputNode::readSource()
 
 bool InputNode::readFile()
 {
-    TextReadResult result = guardedRead([this](const ReadProgress &progress) {
-        return readTextInput(textReadOptions(), progress);
+    TextReadResult result = guardedRead([this](InputReadProgress &progress) {
+        return readTextInput(textReadOptions(), progress.readProgress());
     });
     const bool ok = takeReadResult(result);
     rearmWatch();
@@ -107,10 +106,20 @@ bool InputNode::readFile()
 
 bool InputNode::readText()
 {
-    TextReadResult result = guardedRead([this](const ReadProgress &progress) {
-        return readTextInput(textReadOptions(), progress);
+    TextReadResult result = guardedRead([this](InputReadProgress &progress) {
+        return readTextInput(textReadOptions(), progress.readProgress());
     });
     return takeReadResult(result);
+}
+
+bool InputNode::readExcel()
+{
+    TextReadResult result = guardedRead([this](InputReadProgress &progress) {
+        return readSpreadsheetInput(&progress);
+    });
+    const bool ok = takeReadResult(result);
+    rearmWatch();
+    return ok;
 }
 
 TextReadResult InputNode::readTextInput(const TextReadOptions &options, const ReadProgress &progress)
@@ -120,19 +129,9 @@ TextReadResult InputNode::readTextInput(const TextReadOptions &options, const Re
     return isFile() ? readTextFile(options, progress) : readTextContent(m_text, options, progress);
 }
 
-bool InputNode::readExcel()
-{
-    TextReadResult result = guardedRead([&](const ReadProgress &progress) {
-        return readSpreadsheetInput(progress);
-    });
-    const bool ok = takeReadResult(result);
-    rearmWatch();
-    return ok;
-}
-
 // JSON, XML and vCard, from the file or from the item's text. Their readers
-// plug in here: once readTextFile and readTextContent hand these formats to
-// them, this becomes
+// plug in here: once readTextFile and readTextContent hand these formats on
+// to them, the body becomes
 //     return isFile() ? readTextFile(options, progress) : readTextContent(m_text, options, progress);
 TextReadResult InputNode::readStructuredInput(const TextReadOptions &options, const ReadProgress &progress)
 {
@@ -140,31 +139,19 @@ TextReadResult InputNode::readStructuredInput(const TextReadOptions &options, co
     return formatNotReadable(int(options.fileType));
 }
 
-// Excel workbooks (.xlsx and .xls): the sheet `sheetName()` of the file
-// `path()`, with trimWhitespace, simplifyWhitespace, ignoreEmptyRows,
+// Excel workbooks (.xlsx and .xls): the sheet sheetName() of the workbook
+// path(), read with trimWhitespace, simplifyWhitespace, ignoreEmptyRows,
 // ignoredRows and the two hidden-Excel options. The spreadsheet reader plugs
-// in here.
-TextReadResult InputNode::readSpreadsheetInput(const ReadProgress &progress)
+// in here, reporting through progress.
+TextReadResult InputNode::readSpreadsheetInput(ProgressReporter *progress)
 {
     Q_UNUSED(progress)
     return formatNotReadable(fileType());
 }
 
-TextReadResult InputNode::guardedRead(const std::function<TextReadResult(const ReadProgress &)> &read)
+TextReadResult InputNode::guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read)
 {
-    ReadMemoryCheck memory;
-    const ReadProgress progress = [this, &memory](qint64 done, qint64 total, qint64 every) {
-        memory.check(done);
-        const bool stopBefore = stopRequest();
-        try {
-            reportProgress(done, total, every, 0.0, 1.0);
-        } catch (const MaxMemoryException &) {
-            // The ceiling held while this item read: the read gives up, and
-            // with it the memory it took, instead of the whole run.
-            setStopRequest(stopBefore);
-            throw ReadMemoryCheck::CeilingReached();
-        }
-    };
+    InputReadProgress progress(this);
     try {
         return read(progress);
     } catch (const std::bad_alloc &) {

@@ -65,21 +65,26 @@ void InputNode::stopWatching()
 
 void InputNode::onFileChanged()
 {
-    if (!m_delayedImportTimer) {
-        m_delayedImportTimer = new QTimer(this);
-        m_delayedImportTimer->setSingleShot(true);
-        connect(m_delayedImportTimer, &QTimer::timeout, this, &InputNode::onDelayedImport);
-    }
     // Every notice starts the wait again: one re-read after the last of a burst.
-    m_delayedImportTimer->start(changeDelayMs);
+    startDelayedImport(changeDelayMs);
 }
 
 void InputNode::onDelayedImport()
 {
     const GraphScene *scene = graphScene();
     if (scene && scene->isRunning()) {
-        m_delayedImportTimer->start(busyRetryMs);
+        startDelayedImport(busyRetryMs);
         return;
     }
     emit sourceChanged(this);
+}
+
+void InputNode::startDelayedImport(int delayMs)
+{
+    if (!m_delayedImportTimer) {
+        m_delayedImportTimer = new QTimer(this);
+        m_delayedImportTimer->setSingleShot(true);
+        connect(m_delayedImportTimer, &QTimer::timeout, this, &InputNode::onDelayedImport);
+    }
+    m_delayedImportTimer->start(delayMs);
 }

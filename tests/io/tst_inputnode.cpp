@@ -496,5 +496,5 @@ void TestInputNode::itemKind()
     QVERIFY(item.fillColor(true).isValid());
 }
 
-QTEST_MAIN(TestInputNode)
+QTEST_APPLESS_MAIN(TestInputNode)
 #include "tst_inputnode.moc"

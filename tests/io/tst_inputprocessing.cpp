@@ -661,5 +661,5 @@ void TestInputProcessing::upToDateItemIsNotReadAgain()
     QCOMPARE(output->writes, 2);
 }
 
-QTEST_MAIN(TestInputProcessing)
+QTEST_APPLESS_MAIN(TestInputProcessing)
 #include "tst_inputprocessing.moc"

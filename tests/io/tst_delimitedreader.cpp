@@ -165,18 +165,30 @@ void TestDelimitedReader::readerCases()
 
 void TestDelimitedReader::cellCleaning_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("trim");
     QTest::addColumn<bool>("simplify");
     QTest::addColumn<Rows>("rows");
 
-    QTest::newRow("as read") << false << false << Rows{{" a ", "b\tc "}, {" ", ""}};
-    QTest::newRow("trimmed") << true << false << Rows{{"a", "b\tc"}, {"", ""}};
-    QTest::newRow("simplified") << false << true << Rows{{" a ", "b c "}, {" ", ""}};
-    QTest::newRow("both") << true << true << Rows{{"a", "b c"}, {"", ""}};
+    const QString text = QStringLiteral(" a ,b\tc \n ,\n");
+    QTest::newRow("as read") << text << false << false << Rows{{" a ", "b\tc "}, {" ", ""}};
+    QTest::newRow("trimmed") << text << true << false << Rows{{"a", "b\tc"}, {"", ""}};
+    QTest::newRow("simplified") << text << false << true << Rows{{" a ", "b c "}, {" ", ""}};
+    QTest::newRow("both") << text << true << true << Rows{{"a", "b c"}, {"", ""}};
+    // White space beyond ASCII, inside a cell and at its end; other control
+    // characters stay.
+    const QString wide = QString::fromUtf8("x\u00A0y,z\u2028,\u0001w\n");
+    QTest::newRow("wide white space, both") << wide << true << true
+                                            << Rows{{"x y", "z", QString::fromUtf8("\u0001w")}};
+    QTest::newRow("wide white space, simplified")
+        << wide << false << true << Rows{{"x y", "z ", QString::fromUtf8("\u0001w")}};
+    QTest::newRow("wide white space, trimmed")
+        << wide << true << false << Rows{{QString::fromUtf8("x\u00A0y"), "z", QString::fromUtf8("\u0001w")}};
 }
 
 void TestDelimitedReader::cellCleaning()
 {
+    QFETCH(QString, text);
     QFETCH(bool, trim);
     QFETCH(bool, simplify);
     QFETCH(Rows, rows);
@@ -184,7 +196,6 @@ void TestDelimitedReader::cellCleaning()
     options.delimiterType = DelimiterType::Comma;
     options.trimWhitespace = trim;
     options.simplifyWhitespace = simplify;
-    const QString text = QStringLiteral(" a ,b\tc \n ,\n");
     for (const Quoting quoting : {Quoting::Quoted, Quoting::Unquoted}) {
         options.quoting = quoting;
         QCOMPARE(rowsOf(readTextContent(text, options).dataset), rows);

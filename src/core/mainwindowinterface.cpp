@@ -9,3 +9,7 @@ void MainWindowInterface::onPrepareUndo(const QString &)
 void MainWindowInterface::onFinishUndo()
 {
 }
+
+void MainWindowInterface::clearDocument()
+{
+}

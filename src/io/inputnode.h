@@ -155,7 +155,6 @@ private:
     bool readText();
     bool readExcel();
     TextReadResult readTextInput(const TextReadOptions &options, const ReadProgress &progress);
-    TextReadResult readStructuredInput(const TextReadOptions &options, const ReadProgress &progress);
     TextReadResult readSpreadsheetInput(ProgressReporter *progress);
     TextReadResult guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read);
     bool takeReadResult(TextReadResult &result);

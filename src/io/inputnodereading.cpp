@@ -22,12 +22,6 @@
 
 namespace {
 
-bool isStructuredFormat(int fileType)
-{
-    return fileType == int(FileFormat::Json) || fileType == int(FileFormat::Xml)
-           || fileType == int(FileFormat::VCard);
-}
-
 // The result of a format whose reader this build does not have.
 TextReadResult formatNotReadable(int fileType)
 {
@@ -122,21 +116,11 @@ bool InputNode::readExcel()
     return ok;
 }
 
+// Every text format: JSON, XML and vCard are read whole and handed to their
+// readers, the others read as streams.
 TextReadResult InputNode::readTextInput(const TextReadOptions &options, const ReadProgress &progress)
 {
-    if (isStructuredFormat(fileType()))
-        return readStructuredInput(options, progress);
     return isFile() ? readTextFile(options, progress) : readTextContent(m_text, options, progress);
-}
-
-// JSON, XML and vCard, from the file or from the item's text. Their readers
-// plug in here: once readTextFile and readTextContent hand these formats on
-// to them, the body becomes
-//     return isFile() ? readTextFile(options, progress) : readTextContent(m_text, options, progress);
-TextReadResult InputNode::readStructuredInput(const TextReadOptions &options, const ReadProgress &progress)
-{
-    Q_UNUSED(progress)
-    return formatNotReadable(int(options.fileType));
 }
 
 // Excel workbooks (.xlsx and .xls): the sheet sheetName() of the workbook

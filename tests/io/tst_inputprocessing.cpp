@@ -48,8 +48,10 @@ private slots:
     void duplicateHeaders();
     void clipboardInput_data();
     void clipboardInput();
-    void formatsOfOtherReaders_data();
-    void formatsOfOtherReaders();
+    void spreadsheetsNotReadableYet_data();
+    void spreadsheetsNotReadableYet();
+    void structuredFormats_data();
+    void structuredFormats();
     void upToDateItemIsNotReadAgain();
 
 private:
@@ -604,40 +606,88 @@ void TestInputProcessing::clipboardInput()
     QCOMPARE(input->logName(), QStringLiteral("Clipboard"));
 }
 
-void TestInputProcessing::formatsOfOtherReaders_data()
+void TestInputProcessing::spreadsheetsNotReadableYet_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("fileType");
-    QTest::addColumn<bool>("clipboard");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("xlsx") << "book.xlsx" << 1 << false << "Excel XLSX files cannot be read yet.";
-    QTest::newRow("xls") << "book.xls" << 2 << false << "Excel XLS files cannot be read yet.";
-    QTest::newRow("json") << "data.json" << 4 << false << "JSON files cannot be read yet.";
-    QTest::newRow("xml") << "data.xml" << 5 << false << "XML files cannot be read yet.";
-    QTest::newRow("vcard") << "cards.vcf" << 6 << false << "vCard files cannot be read yet.";
-    QTest::newRow("json text") << "" << 4 << true << "JSON files cannot be read yet.";
+    QTest::newRow("xlsx") << "book.xlsx" << 1 << "Excel XLSX files cannot be read yet.";
+    QTest::newRow("xls") << "book.xls" << 2 << "Excel XLS files cannot be read yet.";
 }
 
-void TestInputProcessing::formatsOfOtherReaders()
+void TestInputProcessing::spreadsheetsNotReadableYet()
 {
     QFETCH(QString, name);
     QFETCH(int, fileType);
-    QFETCH(bool, clipboard);
     QFETCH(QString, warning);
+    const QString path = m_dir.filePath(name);
+    writeFile(path, "content");
     TestScene scene;
-    InputNode *input = nullptr;
-    if (clipboard) {
-        input = scene.place(new InputNode(fileType, QStringLiteral("[{\"a\": 1}]")), QPointF(0, 0));
-    } else {
-        const QString path = m_dir.filePath(name);
-        writeFile(path, "content");
-        input = placeFile(scene, path, fileType);
-    }
+    InputNode *input = placeFile(scene, path, fileType);
     scene.run(GraphScene::Everything, true);
     QCOMPARE(input->state(), int(ItemStatus::Error));
     QCOMPARE(input->warnings(), QStringList{warning});
     QVERIFY(input->dataset().hasNoColumns());
+}
+
+void TestInputProcessing::structuredFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("clipboard");
+    QTest::addColumn<int>("header");
+    QTest::addColumn<int>("decided");
+    QTest::addColumn<QStringList>("headerNames");
+    QTest::addColumn<Rows>("rows");
+
+    const QByteArray json = R"([{"name": "Ann", "age": 31}, {"name": "Bob", "age": 42}])";
+    const QStringList names{"age", "name"};
+    const Rows rows{{"31", "Ann"}, {"42", "Bob"}};
+    // The reader names the columns; the header decision keeps or returns them.
+    QTest::newRow("json, header decided") << "people.json" << 4 << json << false << 2 << 1 << names << rows;
+    QTest::newRow("json, no header: names back as a row")
+        << "people.json" << 4 << json << false << 0 << 0 << QStringList() << (Rows{names} + rows);
+    QTest::newRow("json text") << "" << 4 << json << true << 1 << 1 << names << rows;
+    QTest::newRow("xml") << "people.xml" << 5
+                         << QByteArray("<people><person><name>Ann</name></person>"
+                                       "<person><name>Bob</name></person></people>")
+                         << false << 1 << 1 << QStringList{"name"} << Rows{{"Ann"}, {"Bob"}};
+    QTest::newRow("vcard") << "people.vcf" << 6
+                           << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n"
+                                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nEND:VCARD\r\n")
+                           << false << 1 << 1 << QStringList{"FN"} << Rows{{"Ann"}, {"Bob"}};
+}
+
+void TestInputProcessing::structuredFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileType);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, clipboard);
+    QFETCH(int, header);
+    QFETCH(int, decided);
+    QFETCH(QStringList, headerNames);
+    QFETCH(Rows, rows);
+    AutoRunWindow window(header == 2);
+    TestScene scene;
+    InputNode *input = nullptr;
+    if (clipboard) {
+        input = scene.place(new InputNode(fileType, QString::fromUtf8(content)), QPointF(0, 0));
+    } else {
+        const QString path = m_dir.filePath(name);
+        writeFile(path, content);
+        input = placeFile(scene, path, fileType);
+    }
+    if (header != 2)
+        input->setHasHeader(header == 1);
+    scene.run(GraphScene::Everything, true);
+    QCOMPARE(input->state(), int(ItemStatus::UpToDate));
+    QVERIFY2(input->warnings().isEmpty(), qPrintable(input->warnings().join('\n')));
+    QCOMPARE(input->header(), decided);
+    QCOMPARE(input->dataset().header(), headerNames);
+    QCOMPARE(rowsOf(input->dataset()), rows);
 }
 
 void TestInputProcessing::upToDateItemIsNotReadAgain()

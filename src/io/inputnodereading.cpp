@@ -12,8 +12,8 @@
 #include "core/textutilities.h"
 #include "io/fileformat.h"
 #include "io/headerguess.h"
-#include "io/metainfo.h"
 #include "io/inputreadprogress.h"
+#include "io/metainfo.h"
 #include "io/schemacheck.h"
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-// The result of a format whose reader this build does not have.
+// The result of a format whose reader is not in this build yet.
 TextReadResult formatNotReadable(int fileType)
 {
     TextReadResult result;

@@ -1,11 +1,90 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "app/mainwindow.h"
+#include "core/application.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <unistd.h>
+
+namespace {
+
+void outOfMemory()
+{
+    qWarning("Out of memory");
+    std::abort();
+}
+
+// Information lines are the report of a run and go to standard output;
+// everything else goes to standard error.
+void writeMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    FILE *stream = type == QtInfoMsg ? stdout : stderr;
+    const QByteArray bytes = message.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+bool asksForCommandLineRun(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        QByteArray option = QByteArray(argv[i]).toLower();
+        if (!option.startsWith('-'))
+            continue;
+        option.remove(0, option.startsWith("--") ? 2 : 1);
+        if (option == "cli")
+            return true;
+    }
+    return false;
+}
+
+// Without a desktop session there is no runtime folder, and Qt would print a
+// warning into the run's report; a private one as Qt itself would make it.
+void provideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+    if (!QDir().mkpath(folder))
+        return;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::set_new_handler(outOfMemory);
+    qSetGlobalQHashSeed(0);
+    qInstallMessageHandler(writeMessage);
+    // A run without a window works on machines without a display.
+    if (asksForCommandLineRun(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        provideRuntimeFolder();
+    }
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Penwick"));
     QCoreApplication::setApplicationName(QStringLiteral("Dartfold"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DARTFOLD_VERSION));
-    QTextStream(stdout) << "Dartfold " << QCoreApplication::applicationVersion() << '\n';
-    return 0;
+    Application application(argc, argv);
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(application);
+
+    MainWindow window(QCoreApplication::arguments());
+    if (window.isCommandLineFinished())
+        return window.commandLineExitCode();
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
+    return application.exec();
 }

@@ -131,6 +131,13 @@ int readInt(const QDomElement &element, const QString &name, int defaultValue)
     return ok ? value : defaultValue;
 }
 
+int readIntInRange(const QDomElement &element, const QString &name, int defaultValue, int lowest, int highest,
+                   int fallback)
+{
+    const int value = readInt(element, name, defaultValue);
+    return value < lowest || value > highest ? fallback : value;
+}
+
 bool readFlag(const QDomElement &element, const QString &name, bool defaultValue)
 {
     return readInt(element, name, defaultValue ? 1 : 0) != 0;

@@ -41,6 +41,9 @@ void writeMetaInt(QXmlStreamWriter &writer, const QString &element, qint64 value
 
 QString readText(const QDomElement &element, const QString &name, const QString &defaultText = QString());
 int readInt(const QDomElement &element, const QString &name, int defaultValue);
+// Values outside lowest..highest read as fallback.
+int readIntInRange(const QDomElement &element, const QString &name, int defaultValue, int lowest, int highest,
+                   int fallback);
 bool readFlag(const QDomElement &element, const QString &name, bool defaultValue);
 QList<int> readIntList(const QDomElement &element, const QString &name);
 QStringList readTextList(const QDomElement &element, const QString &name);

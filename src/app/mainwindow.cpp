@@ -1,0 +1,229 @@
+#include "app/mainwindow.h"
+
+#include "core/application.h"
+#include "core/appaccess.h"
+#include "core/colorutils.h"
+#include "core/dataset.h"
+#include "core/messagebox.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "io/autorecovery.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGraphicsView>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+
+MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    Settings *store = settings();
+    store->setLocale(store->locale());
+    if (store->uiFont() != app()->defaultFont())
+        QApplication::setFont(store->uiFont());
+    if (!store->totalRowsProcessedStartDate().isValid())
+        store->setTotalRowsProcessedStartDate(QDate::currentDate());
+    Dataset::setOptimizeFor(store->optimizeFor());
+
+    QString documentArgument;
+    readArguments(arguments, &documentArgument);
+
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    setCentralWidget(m_mainSplitter);
+    m_centreSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
+    QSizePolicy centrePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centrePolicy.setHorizontalStretch(1);
+    m_centreSplitter->setSizePolicy(centrePolicy);
+    m_mainSplitter->addWidget(m_centreSplitter);
+    m_graphView = new QGraphicsView(m_centreSplitter);
+    m_centreSplitter->addWidget(m_graphView);
+    setScene(new GraphScene(this));
+
+    m_viewCommentsAction->setChecked(store->showComments());
+    m_viewChangesAction->setChecked(store->showChanges());
+    m_viewWarningsAction->setChecked(store->showWarnings());
+    applyStoredLocale();
+
+    if (!m_commandLineMode) {
+        show();
+        if (!restoreGeometry(store->value(QStringLiteral("geometry")).toByteArray())) {
+            const QScreen *screen = QGuiApplication::primaryScreen();
+            const QRect area = screen ? screen->availableGeometry() : QRect();
+            if (!screen || area.width() <= 1400 || area.height() <= 900)
+                showMaximized();
+            else
+                setGeometry(area.left() + (area.width() - 1400) / 2, area.top() + (area.height() - 900) / 2,
+                            1400, 900);
+        }
+        restoreState(store->value(QStringLiteral("window_state")).toByteArray());
+    }
+
+    connect(m_fileNewAction, &QAction::triggered, this, &MainWindow::onFileNewAction);
+    connect(m_fileOpenAction, &QAction::triggered, this, &MainWindow::onFileOpenAction);
+    connect(m_fileSaveAction, &QAction::triggered, this, &MainWindow::onFileSaveAction);
+    connect(m_fileSaveAsAction, &QAction::triggered, this, &MainWindow::onFileSaveAsAction);
+    connect(m_fileNewWindowAction, &QAction::triggered, this, &MainWindow::onFileNewWindowAction);
+    connect(m_fileExitAction, &QAction::triggered, this, &MainWindow::onFileExitAction);
+    connect(m_editUndoAction, &QAction::triggered, this, &MainWindow::onEditUndo);
+    connect(m_editRedoAction, &QAction::triggered, this, &MainWindow::onEditRedo);
+    connect(m_editSelectAllAction, &QAction::triggered, this, &MainWindow::onEditSelectAllAction);
+    connect(m_editSnapToGridAction, &QAction::toggled, this, &MainWindow::onSnapToGridToggled);
+    connect(m_runEverythingAction, &QAction::triggered, this, &MainWindow::onRunEverythingAction);
+    connect(m_runChangedAction, &QAction::triggered, this, &MainWindow::onRunChangesAction);
+    connect(m_runSelectedAction, &QAction::triggered, this, &MainWindow::onRunSelectedAction);
+    connect(m_runStopAction, &QAction::triggered, this, &MainWindow::onRunStopAction);
+    connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
+    m_undoRedoTimer.setSingleShot(true);
+    connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    app()->setDocumentFolder(store->value(QStringLiteral("last_doc_dir"), documents).toString());
+    app()->setInputFolder(store->value(QStringLiteral("last_data_dir"), documents).toString());
+    app()->setOutputFolder(store->value(QStringLiteral("last_output_data_dir"), documents).toString());
+    updateWindowTitle();
+    app()->processEvents();
+
+    QString chosen;
+    if (!m_commandLineMode && QFileInfo::exists(autoRecoveryFilePath()) && countRunningInstances() == 1) {
+        const QString question = QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
+                                     .arg(durationText(autoRecoveryFileAgeSeconds()));
+        if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+            chosen = autoRecoveryFilePath();
+    }
+    if (chosen.isEmpty())
+        chosen = documentArgument;
+    if (chosen.isEmpty() && !m_commandLineMode && !m_newWindow && store->openPreviousAtStart() == 1)
+        chosen = absolutePathFrom(store->previousPath(), app()->applicationFolder());
+    if (m_commandLineMode) {
+        runCommandLine(chosen);
+        return;
+    }
+    if (!chosen.isEmpty() && QFileInfo::exists(chosen) && chosen != m_documentPath)
+        openDocument(chosen);
+    onUpdateRunStatus();
+    updateUndoRedoActions();
+}
+
+MainWindow::~MainWindow()
+{
+    m_undoRedoTimer.stop();
+    GraphScene::flushRowsProcessed();
+    if (!m_commandLineMode) {
+        Settings *store = settings();
+        store->incrementSessions();
+        store->setValue(QStringLiteral("last_doc_dir"), app()->documentFolder());
+        store->setValue(QStringLiteral("last_data_dir"), app()->inputFolder());
+        store->setValue(QStringLiteral("last_output_data_dir"), app()->outputFolder());
+        const QList<int> sizes = m_mainSplitter->sizes();
+        if (sizes.size() == 3)
+            store->setSplitterWidths(sizes);
+        store->setLogPaneShown(m_viewLogAction->isChecked());
+    }
+    clearUndoList();
+}
+
+bool MainWindow::isAutoRun() const
+{
+    return m_runAutoAction->isChecked();
+}
+
+void MainWindow::setScene(GraphScene *scene)
+{
+    m_scene = scene;
+    m_scene->setBackgroundBrush(app()->color(ColorRole::Background));
+    m_graphView->setScene(m_scene);
+    connectSceneSignals();
+}
+
+void MainWindow::connectSceneSignals()
+{
+    connect(m_scene, &GraphScene::nodesAdded, this, &MainWindow::onNodesChanged);
+    connect(m_scene, &GraphScene::nodesDeleted, this, &MainWindow::onNodesChanged);
+    connect(m_scene, &GraphScene::nodeDataChanged, this, &MainWindow::onNodeDataChanged);
+    connect(m_scene, &GraphScene::nodeParametersChanged, this, &MainWindow::onNodeParameterChanged);
+    connect(m_scene, &GraphScene::nodesPosChanged, this, &MainWindow::onNodesPosChanged);
+    connect(m_scene, &GraphScene::completedTransforms, this, &MainWindow::onCompletedTransforms);
+    connect(m_scene, &GraphScene::fileOpen, this, &MainWindow::onFileOpen);
+    connect(m_scene, &GraphScene::showStatusBarMessage, this, &MainWindow::onShowStatusBarMessage);
+    connect(m_scene, &GraphScene::showWarningMessage, this, &MainWindow::onShowWarningMessage);
+    connect(m_scene, &GraphScene::showCriticalMessage, this, &MainWindow::onShowCriticalMessage);
+    connect(m_scene, &GraphScene::showTempMessage, this, &MainWindow::onShowTempMessage);
+    connect(m_scene, &GraphScene::showLogMessage, this, &MainWindow::onShowLogMessage);
+    connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
+    connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
+    connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
+}
+
+void MainWindow::applyStoredLocale()
+{
+    const QLocale stored = settings()->locale();
+    if (stored != QLocale())
+        QLocale::setDefault(stored);
+    setLocale(stored);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const bool accepted = maybeSave();
+    event->setAccepted(accepted);
+    if (accepted && !m_commandLineMode && app()) {
+        Settings *store = settings();
+        store->setValue(QStringLiteral("geometry"), saveGeometry());
+        store->setValue(QStringLiteral("window_state"), saveState());
+        if (!m_documentPath.isEmpty())
+            store->setPreviousPath(app()->iniFilePath().isEmpty() || !QFileInfo::exists(app()->iniFilePath())
+                                       ? m_documentPath
+                                       : relativePathFrom(m_documentPath, app()->applicationFolder()));
+    }
+    // Only a close that goes ahead ends the session whose work the snapshot keeps.
+    if (accepted)
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onNodesChanged()
+{
+    onUpdateRunStatus();
+    updateNodeStatusCounts();
+}
+
+void MainWindow::onNodeDataChanged(Node *)
+{
+    updateNodeStatusCounts();
+}
+
+void MainWindow::onNodeParameterChanged(TransformNode *)
+{
+    setWindowModified(true);
+}
+
+void MainWindow::onNodesPosChanged()
+{
+    for (Node *node : m_scene->nodes())
+        node->setMoved(false);
+    setWindowModified(true);
+}
+
+void MainWindow::onSnapToGridToggled(bool on)
+{
+    m_scene->setSnapToGrid(on);
+    setWindowModified(true);
+}
+
+void MainWindow::onEditSelectAllAction()
+{
+    m_scene->selectAll();
+}
+
+void MainWindow::onChangeNeedsSave()
+{
+    setWindowModified(true);
+}
+
+void MainWindow::showStatusMessage(const QString &text, int timeoutMs)
+{
+    QMainWindow::statusBar()->showMessage(text, timeoutMs);
+}

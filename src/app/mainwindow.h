@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/mainwindowinterface.h"
+#include "graph/node.h"
+#include "graph/transformnode.h"
+#include "io/batchvalues.h"
+
+#include <QFile>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+#include "ui_mainwindow.h"
+
+class GraphScene;
+
+class QGraphicsView;
+class QSplitter;
+
+
+// The one window of the program: it owns the scene of the open document, its
+// panes, the undo list and the command line. Its parts live in several
+// files: start-up (mainwindow.cpp), the command line (mainwindowcommandline.cpp),
+// documents (mainwindowdocument.cpp), undo (mainwindowundo.cpp) and run
+// control (mainwindowrun.cpp).
+class MainWindow : public QMainWindow, public MainWindowInterface, private Ui::MainWindow
+{
+    Q_OBJECT
+
+public:
+    // arguments: the program's arguments, the program path first.
+    explicit MainWindow(const QStringList &arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // A command-line run ends the program once the constructor returns.
+    bool isCommandLineFinished() const { return m_commandLineFinished; }
+    int commandLineExitCode() const { return m_commandLineExitCode; }
+
+    GraphScene *scene() const { return m_scene; }
+    bool isAutoRun() const;
+    QAction *runChangedAction() const { return m_runChangedAction; }
+    QAction *runSelectedAction() const { return m_runSelectedAction; }
+    QAction *viewLogAction() const { return m_viewLogAction; }
+    QAction *viewToggleThemeAction() const { return m_viewToggleThemeAction; }
+    QAction *viewTwoScreensAction() const { return m_viewTwoScreensAction; }
+    QAction *viewZoomSelectedAction() const { return m_viewZoomSelectedAction; }
+
+    // Documents.
+    bool openDocument(const QString &path);
+    bool maybeSave();
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool saveDocumentTo(const QString &path);
+    void setDocumentPath(const QString &path);
+    void updateWindowTitle();
+    void clearDocument() override;
+    void warnSharedOutputFiles();
+    void applyDocumentLocale(const QLocale &locale, bool warn);
+    QString documentNotes() const { return m_documentNotes; }
+    const BatchValues &batchValues() const { return m_batchValues; }
+
+    // The command line.
+    void logInfo(const QString &text);
+    void logWarning(const QString &text);
+    [[noreturn]] void abortWithError(const QString &text);
+    void closeLogFile();
+    bool applyFileOverride(const QString &alias, const QString &value);
+    // All "-file" overrides; true when one replaced an input's location.
+    bool applyFileOverrides();
+
+    // Undo.
+    void restoreUndoStep();
+    void updateUndoRedoActions();
+    void clearUndoList();
+    void saveAutoRecovery();
+    bool saveRecoveryAfterFailure();
+    void clearAllItemData();
+    int undoPosition() const { return m_undoPosition; }
+    int undoCount() const { return m_undoList.size(); }
+
+    void updateNodeStatusCounts();
+
+    // MainWindowInterface
+    QString documentPath() const override { return m_documentPath; }
+    void clearAllDatasets() override { clearAllItemData(); }
+    bool writeAutoRecoveryDocument() override { return saveRecoveryAfterFailure(); }
+
+public slots:
+    void onPrepareUndo(const QString &hint) override;
+    void onFinishUndo() override;
+    void onEditUndo();
+    void onEditRedo();
+    void onProcessUndoRedoChanges();
+
+    void onFileNewAction();
+    void onFileNewWindowAction();
+    void onFileOpenAction();
+    void onFileOpen(const QString &path);
+    void onFileSaveAction();
+    void onFileSaveAsAction();
+    void onFileExitAction();
+
+    void onRunAutoToggled(bool on);
+    void onRunChangesAction();
+    void onRunEverythingAction();
+    void onRunSelectedAction();
+    void onRunStopAction();
+    void onAllowUserInteraction(bool allow);
+    void onShowProgress(int percentage);
+    void onUpdateRunStatus();
+    void onCompletedTransforms();
+    void onShowStatusBarMessage(const QString &message);
+    void onShowTempMessage(const QString &message);
+    void onShowWarningMessage(const QString &message);
+    void onShowCriticalMessage(const QString &message);
+    void onShowLogMessage(const QString &message);
+    void onNodesChanged();
+    void onNodeDataChanged(Node *node);
+    void onNodeParameterChanged(TransformNode *node);
+    void onNodesPosChanged();
+    void onSnapToGridToggled(bool on);
+    void onEditSelectAllAction();
+    void onChangeNeedsSave();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void readArguments(const QStringList &arguments, QString *documentArgument);
+    void runCommandLine(const QString &path);
+    void reportCommandLineRun(bool verbose);
+    void connectSceneSignals();
+    void setScene(GraphScene *scene);
+    void runScene(int mode);
+    // The Run menu and tool bar with or without the manual run commands.
+    void updateRunLayout(bool autoRun);
+    void applyStoredLocale();
+    void showStatusMessage(const QString &text, int timeoutMs);
+
+    QString m_documentPath;
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_centreSplitter = nullptr;
+    GraphScene *m_scene = nullptr;
+    QGraphicsView *m_graphView = nullptr;
+    BatchValues m_batchValues;
+    bool m_commandLineMode = false;
+    std::unique_ptr<QFile> m_logFile;
+    QStringList m_fileOverrides;
+    bool m_verbose = false;
+    QString m_documentNotes;
+    int m_undoPosition = -1;
+    QList<GraphScene *> m_undoList;
+    QTimer m_undoRedoTimer;
+    bool m_commandLineFinished = false;
+    int m_commandLineExitCode = 0;
+    bool m_newWindow = false;
+};

@@ -1,0 +1,250 @@
+// The command line: options, "-file" overrides and the run without a window.
+#include "app/mainwindow.h"
+
+#include "core/application.h"
+#include "core/appaccess.h"
+#include "core/enums.h"
+#include "core/enumtexts.h"
+#include "core/numbertext.h"
+#include "core/systeminfo.h"
+#include "core/textutilities.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "graph/transformnode.h"
+#include "io/autorecovery.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+void MainWindow::logInfo(const QString &text)
+{
+    qInfo().noquote() << text;
+    if (m_commandLineMode && m_logFile && m_logFile->isOpen()) {
+        m_logFile->write((text + QLatin1Char('\n')).toUtf8());
+        m_logFile->flush();
+    }
+}
+
+void MainWindow::logWarning(const QString &text)
+{
+    qWarning().noquote() << QStringLiteral("\033[31m") + text + QStringLiteral("\033[0m");
+    if (m_commandLineMode && m_logFile && m_logFile->isOpen()) {
+        m_logFile->write((text + QLatin1Char('\n')).toUtf8());
+        m_logFile->flush();
+    }
+}
+
+void MainWindow::abortWithError(const QString &text)
+{
+    logWarning(text);
+    logWarning(QStringLiteral("Aborted processing"));
+    closeLogFile();
+    std::fflush(nullptr);
+    // No destructor may run: the window is half built and nothing is saved.
+    std::_Exit(-1);
+}
+
+void MainWindow::closeLogFile()
+{
+    if (m_logFile) {
+        m_logFile->close();
+        m_logFile.reset();
+    }
+}
+
+void MainWindow::readArguments(const QStringList &arguments, QString *documentArgument)
+{
+    bool printVersion = false;
+    bool printBuild = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            if (!documentArgument->isEmpty())
+                continue;
+            // Resolved once, so the check and the opening see the same file.
+            const QFileInfo info(argument);
+            if (!info.exists())
+                abortWithError(QStringLiteral("'%1' not found").arg(argument));
+            if (info.suffix().toLower() != QStringLiteral("transform"))
+                abortWithError(QStringLiteral("Unrecognized file suffix '%1' in '%2'").arg(info.suffix(), argument));
+            *documentArgument = info.absoluteFilePath();
+            continue;
+        }
+        QString name = argument.toLower().mid(1);
+        if (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        auto nextValue = [&]() {
+            if (i + 1 >= arguments.size())
+                abortWithError(QStringLiteral("No value following %1 argument").arg(argument));
+            return arguments.at(++i);
+        };
+        if (name == QStringLiteral("cli")) {
+            m_commandLineMode = true;
+        } else if (name == QStringLiteral("log")) {
+            const QString path = nextValue();
+            m_logFile = std::make_unique<QFile>(path);
+            if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
+                logWarning(QStringLiteral("Could not open log file at '%1'").arg(path));
+        } else if (name == QStringLiteral("verbose")) {
+            m_verbose = true;
+        } else if (name == QStringLiteral("new_window")) {
+            m_newWindow = true;
+        } else if (name == QStringLiteral("version")) {
+            printVersion = true;
+        } else if (name == QStringLiteral("build")) {
+            printBuild = true;
+        } else if (name == QStringLiteral("file")) {
+            m_fileOverrides.append(nextValue());
+        } else {
+            abortWithError(QStringLiteral("Unrecognized argument: %1").arg(argument));
+        }
+    }
+    if (printVersion)
+        logInfo(QStringLiteral("%1 %2").arg(productName(), versionText()));
+    if (printBuild)
+        logInfo(buildDateTimeText());
+    if (m_commandLineMode && documentArgument->isEmpty())
+        abortWithError(QStringLiteral("No .%1 file specified.").arg(QStringLiteral("transform")));
+}
+
+bool MainWindow::applyFileOverride(const QString &alias, const QString &value)
+{
+    const QString location = withoutBracketedPart(value);
+    const QString sheet = textInBrackets(value);
+    bool matched = false;
+    bool inputMatched = false;
+    for (IONode *input : m_scene->inputNodes()) {
+        if (input->alias().trimmed() != alias.trimmed())
+            continue;
+        if (!QFileInfo::exists(location))
+            abortWithError(QStringLiteral("File '%1' does not exist").arg(value));
+        input->setPathAndSheet(location, sheet);
+        matched = true;
+        inputMatched = true;
+    }
+    for (IONode *output : m_scene->outputNodes()) {
+        if (output->alias().trimmed() != alias.trimmed())
+            continue;
+        output->setPathAndSheet(location, sheet);
+        matched = true;
+    }
+    if (!matched)
+        abortWithError(QStringLiteral("Alias '%1' not recognized").arg(alias));
+    return inputMatched;
+}
+
+bool MainWindow::applyFileOverrides()
+{
+    // The overrides serve the first document opened, then they are gone.
+    const QStringList overrides = m_fileOverrides;
+    m_fileOverrides.clear();
+    bool inputReplaced = false;
+    for (const QString &override : overrides) {
+        const QStringList parts = override.split(QLatin1Char('='), Qt::SkipEmptyParts);
+        if (parts.size() != 2)
+            abortWithError(QStringLiteral("Expected <alias>=<value> for %1 argument").arg(override));
+        inputReplaced = applyFileOverride(parts.at(0), parts.at(1)) || inputReplaced;
+    }
+    return inputReplaced;
+}
+
+void MainWindow::runCommandLine(const QString &path)
+{
+    onShowStatusBarMessage(QStringLiteral("Loading %1").arg(path));
+    DocumentContent content;
+    QString error;
+    if (!loadTransformDocument(m_scene, path, &content, &error))
+        abortWithError(QStringLiteral("Unable to open '%1': %2").arg(path, error));
+    m_documentNotes = content.notes;
+    m_batchValues = content.batchValues;
+    if (!content.locale.isEmpty()) {
+        const QLocale locale(content.locale);
+        if (locale != QLocale()) {
+            QLocale::setDefault(locale);
+            setLocale(locale);
+        }
+    }
+    m_scene->updateSceneRect();
+    for (Node *node : m_scene->nodes())
+        node->setMoved(false);
+    setDocumentPath(path);
+    if (!isAutoRecoveryFile(path))
+        app()->setDocumentFolder(path);
+
+    applyFileOverrides();
+    if (m_verbose)
+        logInfo(QStringLiteral("Start processing '%1' on %2").arg(path, formatDateTime(QDateTime::currentDateTime())));
+    for (IONode *output : m_scene->outputNodes())
+        static_cast<OutputNode *>(output)->setMultiFileConfirm(false);
+
+    app()->processEvents();
+    if (m_runAutoAction->isChecked()) {
+        m_scene->runIfAutoRun();
+    } else {
+        m_runAutoAction->setChecked(true);
+    }
+    warnSharedOutputFiles();
+    if (!content.warnings.isEmpty())
+        logWarning(content.warnings);
+    reportCommandLineRun(m_verbose);
+    if (m_verbose)
+        logInfo(QStringLiteral("Finished processing '%1' on %2").arg(path, formatDateTime(QDateTime::currentDateTime())));
+    closeLogFile();
+    std::fflush(nullptr);
+    m_commandLineFinished = true;
+    // Scripts and schedulers tell a failed run from a good one by the code.
+    m_commandLineExitCode = m_scene->nodesInState(int(ItemStatus::Error)).isEmpty() ? 0 : 1;
+}
+
+void MainWindow::reportCommandLineRun(bool verbose)
+{
+    auto reportWarnings = [this](const Node *node) {
+        if (node->hasWarnings())
+            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+    };
+    // Without "verbose" only the items that failed are reported.
+    for (const IONode *input : m_scene->inputNodes()) {
+        const bool ok = input->state() == int(ItemStatus::UpToDate);
+        if (!verbose && ok)
+            continue;
+        if (input->isClipboard()) {
+            if (ok)
+                logInfo(QStringLiteral(" Input clipboard: OK"));
+            else
+                logWarning(QStringLiteral("Input clipboard: Error"));
+        } else if (ok) {
+            logInfo(QStringLiteral(" Input file: %1, OK").arg(input->displayPath(false)));
+        } else {
+            logWarning(QStringLiteral("Input file: %1, Error").arg(input->displayPath(false)));
+        }
+        reportWarnings(input);
+    }
+    for (const TransformNode *transform : m_scene->transformNodes()) {
+        if (transform->state() != int(ItemStatus::Error))
+            continue;
+        logWarning(QStringLiteral("Transform: '%1' (Id=%2), Error").arg(transform->displayName()).arg(transform->id()));
+        if (!verbose)
+            reportWarnings(transform);
+    }
+    for (const IONode *output : m_scene->outputNodes()) {
+        const bool ok = output->state() == int(ItemStatus::UpToDate);
+        if (!verbose && ok)
+            continue;
+        const auto *outputNode = static_cast<const OutputNode *>(output);
+        const QString location = outputNode->writesMultipleFiles()
+                                     ? outputFileModeText(int(OutputFileMode::MultipleFiles))
+                                     : output->displayPath(false);
+        const QString mode = writeModeText(outputNode->writeMode());
+        if (ok)
+            logInfo(QStringLiteral(" Output file: %1, %2, OK").arg(location, mode));
+        else
+            logWarning(QStringLiteral("Output file: %1, %2, Error").arg(location, mode));
+        reportWarnings(output);
+    }
+}

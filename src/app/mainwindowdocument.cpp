@@ -1,0 +1,304 @@
+// Documents: new, open, save, and the checks made on opening.
+#include "app/mainwindow.h"
+
+#include "core/application.h"
+#include "core/appaccess.h"
+#include "core/busycursor.h"
+#include "core/messagebox.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/systeminfo.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "graph/node.h"
+#include "io/autorecovery.h"
+#include "io/outputnode.h"
+#include "core/enums.h"
+#include "core/textutilities.h"
+#include "io/transformdocument.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+namespace {
+
+QString documentFilter()
+{
+    return QStringLiteral("%1 (*.%2)").arg(productName(), QStringLiteral("transform"));
+}
+
+} // namespace
+
+bool MainWindow::maybeSave()
+{
+    if (!isWindowModified())
+        return true;
+    const auto answer = warningBox(this, QStringLiteral("Save changes?"),
+                                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                   QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return saveDocument();
+    return answer == QMessageBox::Discard;
+}
+
+void MainWindow::clearDocument()
+{
+    m_scene->deleteAllItems();
+    m_batchValues.clear();
+    updateNodeStatusCounts();
+    setWindowModified(true);
+    updateWindowTitle();
+}
+
+void MainWindow::onFileNewAction()
+{
+    if (m_scene->isRunning() || !maybeSave())
+        return;
+    m_undoRedoTimer.stop();
+    BusyCursor busy;
+    clearUndoList();
+    setDocumentPath(QString());
+    clearDocument();
+    m_documentNotes.clear();
+    onUpdateRunStatus();
+    applyStoredLocale();
+    setWindowModified(false);
+    removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileNewWindowAction()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.isEmpty())
+        return;
+    QProcess::startDetached(arguments.first(), {QStringLiteral("-new_window")});
+}
+
+void MainWindow::onFileOpenAction()
+{
+    if (m_scene->isRunning() || !maybeSave())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), app()->documentFolder(),
+                                                      documentFilter(), nullptr, fileDialogOptions());
+    app()->processEvents();
+    if (!path.isEmpty() && openDocument(QDir::toNativeSeparators(path)))
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileOpen(const QString &path)
+{
+    if (m_scene->isRunning() || !maybeSave())
+        return;
+    if (openDocument(path))
+        removeAutoRecoveryFile();
+}
+
+bool MainWindow::openDocument(const QString &path)
+{
+    const QString absolute = absolutePathFrom(path, app()->applicationFolder());
+    onShowStatusBarMessage(QStringLiteral("Loading %1").arg(absolute));
+    m_undoRedoTimer.stop();
+    DocumentContent content;
+    QString error;
+    {
+        BusyCursor busy;
+        if (!loadTransformDocument(m_scene, absolute, &content, &error)) {
+            criticalMessage(this, error);
+            // A document that could not be read never leaves its file behind as
+            // the one a later Save would overwrite with an empty flow.
+            if (m_scene->nodes().isEmpty()) {
+                setDocumentPath(QString());
+                setWindowModified(false);
+            }
+            return false;
+        }
+    }
+    {
+        const QSignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
+    }
+    m_documentNotes = content.notes;
+    m_batchValues = content.batchValues;
+    m_scene->updateSceneRect();
+    emit m_scene->nodesAdded();
+    if (!content.locale.isEmpty())
+        applyDocumentLocale(QLocale(content.locale), true);
+    if (!content.warnings.isEmpty())
+        warningBox(this, content.warnings);
+
+    setDocumentPath(absolute);
+    if (!isAutoRecoveryFile(absolute))
+        app()->setDocumentFolder(absolute);
+    for (Node *node : m_scene->nodes())
+        node->setMoved(false);
+    const bool inputReplaced = applyFileOverrides();
+
+    app()->processEvents();
+    if (m_runAutoAction->isChecked() == content.autoRun)
+        m_scene->runIfAutoRun();
+    else
+        m_runAutoAction->setChecked(content.autoRun);
+    warnSharedOutputFiles();
+    setWindowModified(inputReplaced || isAutoRecoveryFile(absolute));
+    if (content.laterVersion) {
+        const QString text = QStringLiteral(
+            "This document was created with a later version of the software.\n"
+            "Some information may not be readable and information may be lost if you overwrite the existing document.\n"
+            "It is recommended that you click 'Save' and save to a new document before continuing.");
+        if (warningBox(this, text, QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save)
+            saveDocumentAs();
+    }
+    clearUndoList();
+    return true;
+}
+
+void MainWindow::applyDocumentLocale(const QLocale &locale, bool warn)
+{
+    if (locale == QLocale())
+        return;
+    QLocale::setDefault(locale);
+    setLocale(locale);
+    if (warn && settings()->warnOnLocaleChange()) {
+        informationBox(this, QStringLiteral("The locale has changed to %1.\nYou can turn off this warning in 'Preferences'.")
+                                 .arg(QLocale::languageToString(locale.language()) + QLatin1Char('/')
+                                      + QLocale::countryToString(locale.country())));
+    }
+}
+
+void MainWindow::setDocumentPath(const QString &path)
+{
+    if (path.isEmpty() || isAutoRecoveryFile(path))
+        m_documentPath.clear();
+    else
+        m_documentPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    updateWindowTitle();
+    m_fileCommandLineAction->setEnabled(!m_documentPath.isEmpty() && !m_scene->nodes().isEmpty());
+}
+
+void MainWindow::updateWindowTitle()
+{
+    QString title;
+    const QString fileName = QFileInfo(m_documentPath).fileName();
+    if (!m_documentPath.isEmpty() && !fileName.isEmpty())
+        title = QStringLiteral("%1 - ").arg(fileName);
+    title += QStringLiteral("%1 %2").arg(productName(), versionText());
+    setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+void MainWindow::onFileSaveAction()
+{
+    if (!m_scene->isRunning() && saveDocument())
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileSaveAsAction()
+{
+    if (!m_scene->isRunning() && saveDocumentAs())
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileExitAction()
+{
+    close();
+}
+
+bool MainWindow::saveDocument()
+{
+    if (m_documentPath.isEmpty())
+        return saveDocumentAs();
+    return saveDocumentTo(m_documentPath);
+}
+
+bool MainWindow::saveDocumentAs()
+{
+    QString proposal = m_documentPath;
+    const QString suffix = QFileInfo(proposal).suffix();
+    if (!proposal.isEmpty() && suffix.toLower() != QStringLiteral("transform")) {
+        if (suffix.isEmpty())
+            proposal += QStringLiteral(".transform");
+        else
+            proposal.replace(QRegularExpression(QStringLiteral("\\.%1$").arg(QRegularExpression::escape(suffix))),
+                             QStringLiteral(".transform"));
+    }
+    if (proposal.isEmpty())
+        proposal = QStringLiteral("%1%2.%3").arg(app()->documentFolder(), QStringLiteral("MyTransform"),
+                                                 QStringLiteral("transform"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
+                                                fileDialogOptions());
+    path = QDir::toNativeSeparators(path);
+    app()->processEvents();
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("transform") : QStringLiteral(".transform");
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        criticalMessage(this, QStringLiteral("Folder '%1' does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    return saveDocumentTo(path);
+}
+
+bool MainWindow::saveDocumentTo(const QString &path)
+{
+    onShowTempMessage(QStringLiteral("Saving %1").arg(path));
+    QString error;
+    bool saved = false;
+    {
+        BusyCursor busy;
+        saved = saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, path, m_runAutoAction->isChecked(),
+                                      &error);
+    }
+    if (!saved) {
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(path, error));
+        return false;
+    }
+    setDocumentPath(path);
+    app()->setDocumentFolder(path);
+    showStatusMessage(QStringLiteral("Saved %1").arg(path), 2000);
+    setWindowModified(false);
+    return true;
+}
+
+void MainWindow::warnSharedOutputFiles()
+{
+    const QList<IONode *> outputs = m_scene->outputNodes();
+    if (outputs.size() < 2)
+        return;
+    QStringList locations;
+    for (const IONode *node : outputs) {
+        const auto *output = static_cast<const OutputNode *>(node);
+        const int mode = output->writeMode();
+        if (output->writesMultipleFiles()
+            || (mode != int(WriteMode::Overwrite) && mode != int(WriteMode::Append)))
+            continue;
+        QString location = output->IONode::displayPath(false);
+        if (location.isEmpty())
+            continue;
+        if (output->isExcel() && output->overwriteSheet() == 1)
+            location = appendBracketed(location, output->sheetName());
+        locations.append(location);
+    }
+    QStringList lines;
+    QSet<QString> reported;
+    for (const QString &location : locations) {
+        const int count = locations.count(location);
+        if (count > 1 && !reported.contains(location)) {
+            reported.insert(location);
+            lines.append(QStringLiteral("'%1' (%2 times)").arg(location).arg(count));
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    const QString text = QStringLiteral("The following files are written to by more than one output:\n\n%1\n\n"
+                                        "This could cause unpredictable results.")
+                             .arg(lines.join(QLatin1Char('\n')));
+    if (m_commandLineMode)
+        logWarning(text);
+    else
+        warningBox(this, text);
+}

@@ -1,0 +1,195 @@
+// Run control: the Auto Run toggle, the run commands, the window lock during
+// a run and the feedback of a run.
+#include "app/mainwindow.h"
+
+#include "core/appaccess.h"
+#include "core/enums.h"
+#include "core/messagebox.h"
+#include "core/settings.h"
+#include "core/updateblocker.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+
+#include <QGraphicsView>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <cmath>
+
+void MainWindow::runScene(int mode)
+{
+    if (m_scene->isRunning())
+        return;
+    Node::setStopRequest(false);
+    m_scene->run(mode, false);
+    Node::setStopRequest(false);
+}
+
+void MainWindow::onRunChangesAction()
+{
+    runScene(GraphScene::Changes);
+}
+
+void MainWindow::onRunEverythingAction()
+{
+    runScene(GraphScene::Everything);
+}
+
+void MainWindow::onRunSelectedAction()
+{
+    runScene(GraphScene::Selected);
+}
+
+void MainWindow::onRunStopAction()
+{
+    showStatusMessage(QStringLiteral("Run stopped by user"), 2000);
+    Node::setStopRequest(true);
+    if (m_runAutoAction->isChecked())
+        m_runAutoAction->setChecked(false);
+}
+
+void MainWindow::onRunAutoToggled(bool on)
+{
+    // During a run the layout follows when the run ends.
+    if (m_scene->isRunning())
+        return;
+    updateRunLayout(on);
+    onUpdateRunStatus();
+    if (on && !m_scene->nodesInState(int(ItemStatus::NeedsUpdating)).isEmpty())
+        runScene(GraphScene::Changes);
+    setWindowModified(true);
+}
+
+void MainWindow::updateRunLayout(bool on)
+{
+    {
+        const UpdateBlocker blocker(m_mainToolBar);
+        for (QAction *action : {m_runChangedAction, m_runSelectedAction}) {
+            const bool present = m_mainToolBar->actions().contains(action);
+            if (!on && !present)
+                m_mainToolBar->insertAction(m_runStopAction, action);
+            else if (on && present)
+                m_mainToolBar->removeAction(action);
+        }
+    }
+    {
+        const UpdateBlocker blocker(m_menuRun);
+        for (QAction *action : m_menuRun->actions()) {
+            if (action->isSeparator())
+                m_menuRun->removeAction(action);
+        }
+        const QList<QAction *> manual{m_runChangedAction, m_runSelectedAction, m_runEverythingAction};
+        for (QAction *action : manual) {
+            const bool present = m_menuRun->actions().contains(action);
+            if (!on && !present) {
+                m_menuRun->insertAction(m_runStopAction, action);
+                action->setStatusTip(action->toolTip());
+            } else if (on && present) {
+                m_menuRun->removeAction(action);
+            }
+        }
+        if (!on)
+            m_menuRun->insertSeparator(m_runChangedAction);
+        m_menuRun->insertSeparator(m_runStopAction);
+    }
+}
+
+void MainWindow::onUpdateRunStatus()
+{
+    const bool automatic = m_runAutoAction->isChecked();
+    const bool hasItems = !m_scene->nodes().isEmpty();
+    m_runEverythingAction->setEnabled(!automatic && hasItems);
+    const bool unprocessed = !m_scene->nodesInState(int(ItemStatus::NeedsUpdating)).isEmpty()
+                             || !m_scene->nodesInState(int(ItemStatus::Error)).isEmpty();
+    m_runChangedAction->setEnabled(!automatic && unprocessed);
+    m_runSelectedAction->setEnabled(!automatic && !m_scene->nodes(true).isEmpty());
+}
+
+void MainWindow::onAllowUserInteraction(bool allow)
+{
+    const UpdateBlocker toolBarBlocker(m_mainToolBar);
+    const UpdateBlocker menuBlocker(menuBar());
+    for (QAction *action : m_mainToolBar->actions())
+        action->setEnabled(action == m_runStopAction ? !allow : allow);
+    for (QAction *menuAction : menuBar()->actions()) {
+        if (menuAction->menu() == m_menuRun) {
+            menuAction->setEnabled(true);
+            for (QAction *action : m_menuRun->actions())
+                action->setEnabled(action == m_runStopAction ? !allow : allow);
+        } else {
+            menuAction->setEnabled(allow);
+        }
+    }
+    m_graphView->setEnabled(allow);
+    QMainWindow::statusBar()->setEnabled(allow);
+    m_runStopAction->setEnabled(!allow);
+    if (allow) {
+        // A stop during an auto run switched auto run off while the run held the layout.
+        updateRunLayout(m_runAutoAction->isChecked());
+        updateUndoRedoActions();
+        m_graphView->setInteractive(true);
+        onUpdateRunStatus();
+    } else {
+        m_graphView->setInteractive(false);
+    }
+}
+
+void MainWindow::onShowProgress(int percentage)
+{
+    QPixmap icon(QStringLiteral(":/icons/DFX_128.png"));
+    if (!icon.isNull() && percentage >= 1 && percentage <= 99) {
+        QPainter painter(&icon);
+        QColor grey(Qt::lightGray);
+        grey.setAlpha(128);
+        painter.setPen(grey);
+        painter.setBrush(grey);
+        painter.drawRect(icon.rect());
+        QColor green(Qt::green);
+        green.setAlpha(128);
+        painter.setPen(green);
+        painter.setBrush(green);
+        painter.drawRect(0, 0, icon.width() * percentage / 100, icon.height());
+    }
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(icon));
+    updateNodeStatusCounts();
+}
+
+void MainWindow::updateNodeStatusCounts()
+{
+    // The status bar's item counts come with the status bar itself.
+}
+
+void MainWindow::onCompletedTransforms()
+{
+    showStatusMessage(QStringLiteral("Processing completed"), 2000);
+    m_viewCompareHeadersAction->setEnabled(m_scene->severalSelectedUpToDate());
+    m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
+}
+
+void MainWindow::onShowStatusBarMessage(const QString &message)
+{
+    showStatusMessage(message, 0);
+}
+
+void MainWindow::onShowTempMessage(const QString &message)
+{
+    showStatusMessage(message, 5000);
+}
+
+void MainWindow::onShowWarningMessage(const QString &message)
+{
+    warningBox(this, message, QMessageBox::Ok);
+}
+
+void MainWindow::onShowCriticalMessage(const QString &message)
+{
+    criticalMessage(this, message, QMessageBox::Ok);
+}
+
+void MainWindow::onShowLogMessage(const QString &)
+{
+    // The log pane shows these lines once it is part of the window.
+}

@@ -60,6 +60,10 @@ public:
     void clearDocument() override;
     void warnSharedOutputFiles();
     void applyDocumentLocale(const QLocale &locale, bool warn);
+    // The question asked when a document's input files are missing.
+    static QString missingInputsQuestion(const QStringList &locations);
+    // Where Save As proposes to save a document saved at path.
+    static QString saveAsProposal(const QString &path, const QString &documentFolder);
     QString documentNotes() const { return m_documentNotes; }
     const BatchValues &batchValues() const { return m_batchValues; }
 
@@ -139,6 +143,8 @@ private:
     // The Run menu and tool bar with or without the manual run commands.
     void updateRunLayout(bool autoRun);
     void applyStoredLocale();
+    // Asks for new files of inputs whose files are missing; true when one was chosen.
+    bool chooseMissingInputFiles(const QString &documentPath);
     void showStatusMessage(const QString &text, int timeoutMs);
 
     QString m_documentPath;

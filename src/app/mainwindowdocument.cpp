@@ -14,6 +14,7 @@
 #include "io/autorecovery.h"
 #include "io/outputnode.h"
 #include "core/enums.h"
+#include "core/fileformatkind.h"
 #include "core/textutilities.h"
 #include "io/transformdocument.h"
 
@@ -130,6 +131,7 @@ bool MainWindow::openDocument(const QString &path)
     if (!content.warnings.isEmpty())
         warningBox(this, content.warnings);
 
+    const bool inputChosen = chooseMissingInputFiles(absolute);
     setDocumentPath(absolute);
     if (!isAutoRecoveryFile(absolute))
         app()->setDocumentFolder(absolute);
@@ -143,7 +145,7 @@ bool MainWindow::openDocument(const QString &path)
     else
         m_runAutoAction->setChecked(content.autoRun);
     warnSharedOutputFiles();
-    setWindowModified(inputReplaced || isAutoRecoveryFile(absolute));
+    setWindowModified(inputReplaced || inputChosen || isAutoRecoveryFile(absolute));
     if (content.laterVersion) {
         const QString text = QStringLiteral(
             "This document was created with a later version of the software.\n"
@@ -213,9 +215,9 @@ bool MainWindow::saveDocument()
     return saveDocumentTo(m_documentPath);
 }
 
-bool MainWindow::saveDocumentAs()
+QString MainWindow::saveAsProposal(const QString &path, const QString &documentFolder)
 {
-    QString proposal = m_documentPath;
+    QString proposal = path;
     const QString suffix = QFileInfo(proposal).suffix();
     if (!proposal.isEmpty() && suffix.toLower() != QStringLiteral("transform")) {
         if (suffix.isEmpty())
@@ -225,8 +227,13 @@ bool MainWindow::saveDocumentAs()
                              QStringLiteral(".transform"));
     }
     if (proposal.isEmpty())
-        proposal = QStringLiteral("%1%2.%3").arg(app()->documentFolder(), QStringLiteral("MyTransform"),
-                                                 QStringLiteral("transform"));
+        proposal = QStringLiteral("%1%2.%3").arg(documentFolder, QStringLiteral("MyTransform"), QStringLiteral("transform"));
+    return proposal;
+}
+
+bool MainWindow::saveDocumentAs()
+{
+    const QString proposal = saveAsProposal(m_documentPath, app()->documentFolder());
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
                                                 fileDialogOptions());
     path = QDir::toNativeSeparators(path);
@@ -301,4 +308,66 @@ void MainWindow::warnSharedOutputFiles()
         logWarning(text);
     else
         warningBox(this, text);
+}
+
+QString MainWindow::missingInputsQuestion(const QStringList &locations)
+{
+    QStringList lines;
+    for (int i = 0; i < locations.size() && i < 5; ++i)
+        lines.append(locations.at(i).isEmpty() ? QStringLiteral("<unset>") : locations.at(i));
+    if (locations.size() > 5)
+        lines.append(QStringLiteral("+ %1 more").arg(locations.size() - 5));
+    if (locations.size() == 1)
+        return QStringLiteral("The following input file cannot be found:\n\n%1\n\nDo you wish to choose a new input file?")
+            .arg(lines.first());
+    return QStringLiteral("The following %1 input files cannot be found:\n\n%2\n\nDo you wish to choose new input files?")
+        .arg(locations.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+bool MainWindow::chooseMissingInputFiles(const QString &documentPath)
+{
+    QList<IONode *> missing;
+    QStringList locations;
+    for (IONode *input : m_scene->inputNodes()) {
+        if (!input->isFile() || QFileInfo::exists(input->displayPath(false)))
+            continue;
+        missing.append(input);
+        if (!locations.contains(input->displayPath(false)))
+            locations.append(input->displayPath(false));
+    }
+    if (missing.isEmpty()
+        || warningBox(this, missingInputsQuestion(locations), QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+    QHash<QString, QString> replacements;
+    QString lastFolder;
+    bool changed = false;
+    for (IONode *input : missing) {
+        const QString oldLocation = input->displayPath(true);
+        QString newLocation = replacements.value(oldLocation);
+        if (newLocation.isEmpty()) {
+            const QFileInfo old(input->displayPath(false));
+            QString start = lastFolder.isEmpty() ? QFileInfo(documentPath).absolutePath() : lastFolder;
+            if (old.dir().exists())
+                start = old.absoluteFilePath();
+            else if (!lastFolder.isEmpty())
+                start = QDir(lastFolder).filePath(old.fileName());
+            const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Input alias=%1").arg(input->alias()),
+                                                                start, settings()->inputFileDialogFilter(), nullptr,
+                                                                fileDialogOptions());
+            if (chosen.isEmpty())
+                continue;
+            newLocation = chosen;
+            lastFolder = QFileInfo(chosen).absolutePath();
+        }
+        const QString path = withoutBracketedPart(newLocation);
+        const int fileType = settings()->inputFileType(this, path, int(FileFormat::NoFormat), true);
+        if (fileType == int(FileFormat::NoFormat))
+            continue;
+        input->setFileType(fileType);
+        input->setPathAndSheet(path, textInBrackets(newLocation));
+        replacements.insert(oldLocation, input->displayPath(true));
+        changed = true;
+    }
+    return changed;
 }

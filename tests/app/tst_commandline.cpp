@@ -1,0 +1,205 @@
+// The real program started with "-cli" on real documents and files: what it
+// writes, what it prints and the code it ends with.
+#include <QtTest>
+
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+
+#include "../core/testapplication.h"
+#include "programrun.h"
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void runWithOverridesPrintsNothing();
+    void verboseReport_data();
+    void verboseReport();
+    void logFileGetsTheSameLines();
+    void fatalErrors_data();
+    void fatalErrors();
+    void missingInputEndsWithOne();
+    void relativeDocumentPath();
+    void versionThenStartWithoutWindow();
+
+private:
+    // A document with one CSV input aliased "in" connected to one CSV output aliased "out".
+    QString writeCopyDocument(const QString &name, const QString &input, const QString &output);
+
+    TestApplication m_application;
+    ProgramRunner m_runner;
+};
+
+void TestCommandLine::initTestCase()
+{
+    m_runner.writeFile(QStringLiteral("a.csv"), "name,qty\nApple,3\n\"Pear, green\",5\n");
+    writeCopyDocument(QStringLiteral("doc.transform"), m_runner.path(QStringLiteral("default.csv")),
+                      m_runner.path(QStringLiteral("default_out.csv")));
+}
+
+QString TestCommandLine::writeCopyDocument(const QString &name, const QString &input, const QString &output)
+{
+    GraphScene scene;
+    auto *in = new InputNode(0, input, QString(), QStringLiteral("in"));
+    scene.addItem(in);
+    auto *out = new OutputNode(0, output, QString(), QStringLiteral("out"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    scene.addItem(out);
+    out->setCentre({240, 0});
+    scene.addItem(new Connection(in, out));
+    QString error;
+    const QString path = m_runner.path(name);
+    if (!saveTransformDocument(scene, QString(), BatchValues(), path, true, &error))
+        qWarning() << error;
+    return path;
+}
+
+void TestCommandLine::runWithOverridesPrintsNothing()
+{
+    const ProgramResult result = m_runner.run({QStringLiteral("doc.transform"), QStringLiteral("-cli"),
+                                               QStringLiteral("-file"), QStringLiteral("in=a.csv"),
+                                               QStringLiteral("-file"), QStringLiteral("out=b.csv")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.standardError, QString());
+    QCOMPARE(result.standardOutput, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(m_runner.readFile(QStringLiteral("b.csv")), QByteArray("name,qty\nApple,3\n\"Pear, green\",5\n"));
+}
+
+void TestCommandLine::verboseReport_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("capitals") << QStringLiteral("-VERBOSE");
+    QTest::newRow("two dashes") << QStringLiteral("--verbose");
+}
+
+void TestCommandLine::verboseReport()
+{
+    QFETCH(QString, option);
+    const QString document = m_runner.path(QStringLiteral("doc.transform"));
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), option, QStringLiteral("-file"),
+                                               QStringLiteral("in=a.csv"), QStringLiteral("-file"),
+                                               QStringLiteral("out=c.csv")});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = result.outputLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Start processing '%1' on ").arg(document)), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral(" Input file: a.csv, OK"));
+    QCOMPARE(lines.at(2), QStringLiteral(" Output file: c.csv, Overwrite, OK"));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("Finished processing '%1' on ").arg(document)));
+}
+
+void TestCommandLine::logFileGetsTheSameLines()
+{
+    m_runner.writeFile(QStringLiteral("run.log"), "earlier\n");
+    const ProgramResult result = m_runner.run({QStringLiteral("doc.transform"), QStringLiteral("-cli"),
+                                               QStringLiteral("-verbose"), QStringLiteral("-log"),
+                                               QStringLiteral("run.log"), QStringLiteral("-file"),
+                                               QStringLiteral("in=a.csv"), QStringLiteral("-file"),
+                                               QStringLiteral("out=d.csv"), QStringLiteral("-file"),
+                                               QStringLiteral("out=")});
+    // The last override is fatal: the log holds the report up to it, plain.
+    QCOMPARE(result.exitCode, 255);
+    QVERIFY(result.standardError.contains(QStringLiteral("\033[31mExpected <alias>=<value> for out= argument\033[0m")));
+    const QStringList log = QString::fromUtf8(m_runner.readFile(QStringLiteral("run.log"))).split(QLatin1Char('\n'));
+    QCOMPARE(log.first(), QStringLiteral("earlier"));
+    QVERIFY(log.contains(QStringLiteral("Expected <alias>=<value> for out= argument")));
+    QVERIFY(log.contains(QStringLiteral("Aborted processing")));
+
+    const ProgramResult good = m_runner.run({QStringLiteral("doc.transform"), QStringLiteral("-cli"),
+                                             QStringLiteral("-verbose"), QStringLiteral("-log"),
+                                             QStringLiteral("run.log"), QStringLiteral("-file"),
+                                             QStringLiteral("in=a.csv"), QStringLiteral("-file"),
+                                             QStringLiteral("out=d.csv")});
+    QCOMPARE(good.exitCode, 0);
+    const QString logText = QString::fromUtf8(m_runner.readFile(QStringLiteral("run.log")));
+    for (const QString &line : good.outputLines())
+        QVERIFY2(logText.contains(line + QLatin1Char('\n')), qPrintable(line));
+}
+
+void TestCommandLine::fatalErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString doc = QStringLiteral("doc.transform");
+    const QString cli = QStringLiteral("-cli");
+    const QString file = QStringLiteral("-file");
+    QTest::newRow("no document") << QStringList{cli} << QStringLiteral("No .transform file specified.");
+    QTest::newRow("unknown option") << QStringList{doc, cli, QStringLiteral("-Fast")}
+                                    << QStringLiteral("Unrecognized argument: -Fast");
+    QTest::newRow("log without value") << QStringList{doc, cli, QStringLiteral("-log")}
+                                       << QStringLiteral("No value following -log argument");
+    QTest::newRow("missing document") << QStringList{QStringLiteral("none.transform"), cli}
+                                      << QStringLiteral("'none.transform' not found");
+    QTest::newRow("wrong suffix") << QStringList{QStringLiteral("a.csv"), cli}
+                                  << QStringLiteral("Unrecognized file suffix 'csv' in 'a.csv'");
+    QTest::newRow("override without =") << QStringList{doc, cli, file, QStringLiteral("in")}
+                                        << QStringLiteral("Expected <alias>=<value> for in argument");
+    QTest::newRow("override with three parts") << QStringList{doc, cli, file, QStringLiteral("in=a=b")}
+                                               << QStringLiteral("Expected <alias>=<value> for in=a=b argument");
+    QTest::newRow("override of one part") << QStringList{doc, cli, file, QStringLiteral("=x")}
+                                          << QStringLiteral("Expected <alias>=<value> for =x argument");
+    QTest::newRow("unknown alias") << QStringList{doc, cli, file, QStringLiteral("nope=a.csv")}
+                                   << QStringLiteral("Alias 'nope' not recognized");
+    QTest::newRow("input file missing") << QStringList{doc, cli, file, QStringLiteral("in=gone.csv")}
+                                        << QStringLiteral("File 'gone.csv' does not exist");
+    QTest::newRow("not a document") << QStringList{QStringLiteral("broken.transform"), cli}
+                                    << QStringLiteral("Unable to open '%1': Incorrect document type.");
+}
+
+void TestCommandLine::fatalErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    m_runner.writeFile(QStringLiteral("broken.transform"), "<root/>\n");
+    const ProgramResult result = m_runner.run(arguments);
+    QCOMPARE(result.exitCode, 255);
+    if (message.contains(QStringLiteral("%1")))
+        message = message.arg(m_runner.path(QStringLiteral("broken.transform")));
+    QCOMPARE(result.errorLines(), (QStringList{message, QStringLiteral("Aborted processing")}));
+    QCOMPARE(result.standardOutput, QString());
+}
+
+void TestCommandLine::missingInputEndsWithOne()
+{
+    writeCopyDocument(QStringLiteral("missing.transform"), m_runner.path(QStringLiteral("nowhere/in.csv")),
+                      m_runner.path(QStringLiteral("never.csv")));
+    const ProgramResult result = m_runner.run({QStringLiteral("missing.transform"), QStringLiteral("-cli")});
+    QCOMPARE(result.exitCode, 1);
+    const QString input = m_runner.path(QStringLiteral("nowhere/in.csv"));
+    QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
+             qPrintable(result.standardError));
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("File '%1' not found").arg(input)),
+             qPrintable(result.standardOutput));
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("never.csv"))));
+}
+
+void TestCommandLine::relativeDocumentPath()
+{
+    QDir(m_runner.folder()).mkdir(QStringLiteral("work"));
+    writeCopyDocument(QStringLiteral("work/rel.transform"), m_runner.path(QStringLiteral("a.csv")),
+                      m_runner.path(QStringLiteral("work/rel.csv")));
+    const ProgramResult result = m_runner.run({QStringLiteral("rel.transform"), QStringLiteral("-cli")},
+                                              m_runner.path(QStringLiteral("work")));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(QFile::exists(m_runner.path(QStringLiteral("work/rel.csv"))));
+}
+
+void TestCommandLine::versionThenStartWithoutWindow()
+{
+    const ProgramResult result = m_runner.run({QStringLiteral("-version"), QStringLiteral("-cli"),
+                                               QStringLiteral("doc.transform"), QStringLiteral("-file"),
+                                               QStringLiteral("in=a.csv"), QStringLiteral("-file"),
+                                               QStringLiteral("out=e.csv")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.outputLines(), QStringList{QStringLiteral("Dartfold v%1").arg(QStringLiteral(DARTFOLD_VERSION))});
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

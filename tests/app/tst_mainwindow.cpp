@@ -1,0 +1,260 @@
+// The main window without a display: run control and its menus, undo,
+// opening and closing documents.
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "core/messagebox.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/notenode.h"
+#include "graph/undocheckpoint.h"
+#include "io/autorecovery.h"
+#include "io/inputnode.h"
+#include "io/transformdocument.h"
+
+#include "../core/testapplication.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList menuTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+QAction *action(MainWindow &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void runMenuFollowsAutoRun();
+    void stopDuringAutoRunRefreshesMenu();
+    void undoKeepsTenSteps();
+    void unchangedEditAddsNoStep();
+    void undoRedoTexts();
+    void saveAsProposal_data();
+    void saveAsProposal();
+    void missingInputsQuestion_data();
+    void missingInputsQuestion();
+    void failedOpenNeverSavesEmptyScene();
+    void cancelledCloseKeepsRecovery();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+    NoteNode *addNote(MainWindow &window, const QString &hint);
+
+    TestApplication m_application;
+    QTemporaryDir m_dir;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+};
+
+void TestMainWindow::init()
+{
+    m_answer = QMessageBox::Ok;
+    m_application.messages.clear();
+    setMessageBoxHandler([this](QMessageBox::Icon icon, QWidget *, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_application.messages.append({icon, title, text});
+        return m_answer;
+    });
+    removeAutoRecoveryFile();
+}
+
+void TestMainWindow::cleanup()
+{
+    Node::setStopRequest(false);
+    m_application.recordMessages();
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
+{
+    return std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
+}
+
+NoteNode *TestMainWindow::addNote(MainWindow &window, const QString &hint)
+{
+    UndoCheckpoint checkpoint(hint);
+    auto *note = new NoteNode;
+    window.scene()->addItem(note);
+    note->connectToScene(window.scene());
+    return note;
+}
+
+void TestMainWindow::runMenuFollowsAutoRun()
+{
+    auto window = makeWindow();
+    QMenu *runMenu = window->findChild<QMenu *>(QStringLiteral("m_menuRun"));
+    QCOMPARE(menuTexts(runMenu), (QStringList{QStringLiteral("&Auto Run"), QStringLiteral("|"),
+                                              QStringLiteral("S&top Run")}));
+    action(*window, "m_runAutoAction")->setChecked(false);
+    QCOMPARE(menuTexts(runMenu),
+             (QStringList{QStringLiteral("&Auto Run"), QStringLiteral("|"), QStringLiteral("Run &Unprocessed"),
+                          QStringLiteral("Run &Selected"), QStringLiteral("Run &All"), QStringLiteral("|"),
+                          QStringLiteral("S&top Run")}));
+    action(*window, "m_runAutoAction")->setChecked(true);
+    QCOMPARE(menuTexts(runMenu).size(), 3);
+}
+
+void TestMainWindow::stopDuringAutoRunRefreshesMenu()
+{
+    auto window = makeWindow();
+    QMenu *runMenu = window->findChild<QMenu *>(QStringLiteral("m_menuRun"));
+    QAction *stop = action(*window, "m_runStopAction");
+    GraphScene *scene = window->scene();
+    auto *input = new InputNode(0, m_dir.filePath(QStringLiteral("none.csv")), QString(), QStringLiteral("in"));
+    scene->addItem(input);
+    input->connectToScene(scene);
+    // The stop comes while the run holds the window.
+    connect(scene, &GraphScene::showStatusBarMessage, stop, &QAction::trigger);
+    scene->run(GraphScene::Changes, true);
+    QVERIFY(!action(*window, "m_runAutoAction")->isChecked());
+    QCOMPARE(menuTexts(runMenu).size(), 7);
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(action(*window, "m_runEverythingAction")->isEnabled());
+}
+
+void TestMainWindow::undoKeepsTenSteps()
+{
+    auto window = makeWindow();
+    for (int i = 0; i < 11; ++i)
+        addNote(*window, QStringLiteral("add note %1").arg(i));
+    QCOMPARE(window->undoCount(), 10);
+    QCOMPARE(action(*window, "m_editUndoAction")->text(), QStringLiteral("&Undo add note 10"));
+}
+
+void TestMainWindow::unchangedEditAddsNoStep()
+{
+    auto window = makeWindow();
+    addNote(*window, QStringLiteral("add note"));
+    {
+        UndoCheckpoint checkpoint(QStringLiteral("nothing"));
+    }
+    QCOMPARE(window->undoCount(), 1);
+    QCOMPARE(action(*window, "m_editUndoAction")->text(), QStringLiteral("&Undo add note"));
+}
+
+void TestMainWindow::undoRedoTexts()
+{
+    auto window = makeWindow();
+    addNote(*window, QStringLiteral("add note"));
+    addNote(*window, QStringLiteral("second note"));
+    QCOMPARE(window->scene()->noteNodes().size(), 2);
+    window->onEditUndo();
+    QCOMPARE(window->scene()->noteNodes().size(), 1);
+    QCOMPARE(action(*window, "m_editRedoAction")->text(), QStringLiteral("&Redo second note"));
+    QCOMPARE(action(*window, "m_editUndoAction")->text(), QStringLiteral("&Undo add note"));
+    window->onEditUndo();
+    QCOMPARE(window->scene()->noteNodes().size(), 0);
+    QVERIFY(!action(*window, "m_editUndoAction")->isEnabled());
+    window->onEditRedo();
+    window->onEditRedo();
+    QCOMPARE(window->scene()->noteNodes().size(), 2);
+    QVERIFY(!action(*window, "m_editRedoAction")->isEnabled());
+    window->onEditUndo();
+    // A new edit drops the states Redo could bring back.
+    addNote(*window, QStringLiteral("third note"));
+    QVERIFY(!action(*window, "m_editRedoAction")->isEnabled());
+    QCOMPARE(action(*window, "m_editUndoAction")->text(), QStringLiteral("&Undo third note"));
+}
+
+void TestMainWindow::saveAsProposal_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("other suffix") << QStringLiteral("/d/report.csv") << QStringLiteral("/d/report.transform");
+    QTest::newRow("capital suffix") << QStringLiteral("/d/a.TRANSFORM") << QStringLiteral("/d/a.TRANSFORM");
+    QTest::newRow("no suffix") << QStringLiteral("/d/report") << QStringLiteral("/d/report.transform");
+    QTest::newRow("new document") << QString() << QStringLiteral("/docs/MyTransform.transform");
+}
+
+void TestMainWindow::saveAsProposal()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, proposal);
+    QCOMPARE(MainWindow::saveAsProposal(path, QStringLiteral("/docs/")), proposal);
+}
+
+void TestMainWindow::missingInputsQuestion_data()
+{
+    QTest::addColumn<QStringList>("locations");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one") << QStringList{QStringLiteral("/a.csv")}
+                         << QStringLiteral("The following input file cannot be found:\n\n/a.csv\n\n"
+                                           "Do you wish to choose a new input file?");
+    QStringList eight;
+    for (int i = 1; i <= 8; ++i)
+        eight.append(QStringLiteral("/f%1.csv").arg(i));
+    eight[1].clear();
+    QTest::newRow("eight") << eight
+                           << QStringLiteral("The following 8 input files cannot be found:\n\n"
+                                             "/f1.csv\n<unset>\n/f3.csv\n/f4.csv\n/f5.csv\n+ 3 more\n\n"
+                                             "Do you wish to choose new input files?");
+}
+
+void TestMainWindow::missingInputsQuestion()
+{
+    QFETCH(QStringList, locations);
+    QFETCH(QString, question);
+    QCOMPARE(MainWindow::missingInputsQuestion(locations), question);
+}
+
+void TestMainWindow::failedOpenNeverSavesEmptyScene()
+{
+    auto window = makeWindow();
+    const QString good = m_dir.filePath(QStringLiteral("good.transform"));
+    {
+        GraphScene scene;
+        auto *input = new InputNode(0, m_dir.filePath(QStringLiteral("x.csv")), QString(), QStringLiteral("in"));
+        scene.addItem(input);
+        QString error;
+        QVERIFY(saveTransformDocument(scene, QString(), BatchValues(), good, false, &error));
+    }
+    m_answer = QMessageBox::Cancel;
+    QVERIFY(window->openDocument(good));
+    QCOMPARE(m_application.messages.last().text,
+             MainWindow::missingInputsQuestion({m_dir.filePath(QStringLiteral("x.csv"))}));
+    QCOMPARE(window->documentPath(), good);
+
+    const QString broken = m_dir.filePath(QStringLiteral("broken.transform"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+    QVERIFY(!window->openDocument(broken));
+    // The previous document stays, with its items and its own path.
+    QCOMPARE(window->documentPath(), good);
+    QCOMPARE(window->scene()->nodes().size(), 1);
+}
+
+void TestMainWindow::cancelledCloseKeepsRecovery()
+{
+    auto window = makeWindow();
+    addNote(*window, QStringLiteral("add note"));
+    window->setWindowModified(true);
+    QFile recovery(autoRecoveryFilePath());
+    QVERIFY(recovery.open(QIODevice::WriteOnly));
+    recovery.close();
+    m_answer = QMessageBox::Cancel;
+    QVERIFY(!window->close());
+    QVERIFY(QFile::exists(autoRecoveryFilePath()));
+    m_answer = QMessageBox::Discard;
+    QVERIFY(window->close());
+    QVERIFY(!QFile::exists(autoRecoveryFilePath()));
+}
+
+QTEST_APPLESS_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -123,7 +123,7 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
 bool excelSheetNeedsHeader(const QString &path, const QString &sheet)
 {
     const int noType = int(FileFormat::NoFormat);
-    const int type = settings() ? settings()->inputFileType(nullptr, path, noType, false)
+    const int type = app() ? settings()->inputFileType(nullptr, path, noType, false)
                                 : extensionToFormatMap().value(fileSuffixLower(path), noType);
     if (!isExcelFormat(type))
         return false;

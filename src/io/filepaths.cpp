@@ -19,16 +19,6 @@ QString pathFromDocument(const QString &path)
     return result;
 }
 
-QString fileSuffixLower(const QString &path)
-{
-    const QString normal = pathFromDocument(path);
-    const QString fileName = normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return QString();
-    return fileName.mid(dot + 1).trimmed().toLower();
-}
-
 QString absoluteFolderOfPath(const QString &path)
 {
     const QString normal = pathFromDocument(path);

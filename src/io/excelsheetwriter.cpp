@@ -61,6 +61,31 @@ WriteFormats makeFormats(SpreadsheetBook &book, bool withHeader)
     return formats;
 }
 
+// Parsing dates and times is slow (each parse consults the time zone), and
+// columns repeat their values: each column remembers what its texts gave.
+class SerialCache
+{
+public:
+    template <typename Parse>
+    double serial(int column, const QString &text, Parse parse)
+    {
+        if (column >= m_columns.size())
+            m_columns.resize(column + 1);
+        QHash<QString, double> &known = m_columns[column];
+        const auto found = known.constFind(text);
+        if (found != known.constEnd())
+            return found.value();
+        const double value = parse();
+        if (known.size() < MaximumEntries)
+            known.insert(text, value);
+        return value;
+    }
+
+private:
+    static constexpr int MaximumEntries = 100000;
+    QVector<QHash<QString, double>> m_columns;
+};
+
 class CellWriter
 {
 public:
@@ -82,8 +107,10 @@ public:
             break;
         }
         case ExcelCellFormat::Date: {
-            const QDate date = datePattern.isEmpty() ? QDate() : textToDateWithFormats(text, {datePattern});
-            const double serial = date.isValid() ? m_book.packDate(date.year(), date.month(), date.day(), 0, 0, 0, 0) : -1.0;
+            const double serial = m_serials.serial(column, text, [&] {
+                const QDate date = datePattern.isEmpty() ? QDate() : textToDateWithFormats(text, {datePattern});
+                return date.isValid() ? m_book.packDate(date.year(), date.month(), date.day(), 0, 0, 0, 0) : -1.0;
+            });
             if (serial >= 0.0)
                 m_sheet.writeNumber(row, column, serial, m_formats.date);
             else
@@ -108,10 +135,11 @@ public:
             m_sheet.writeText(row, column, text);
             break;
         case ExcelCellFormat::Time: {
-            const QTime time = textToTime(text);
-            const double serial = time.isValid()
-                                      ? m_book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec())
+            const double serial = m_serials.serial(column, text, [&] {
+                const QTime time = textToTime(text);
+                return time.isValid() ? m_book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec())
                                       : -1.0;
+            });
             if (serial >= 0.0)
                 m_sheet.writeNumber(row, column, serial, m_formats.time);
             else
@@ -138,6 +166,7 @@ private:
     SpreadsheetBook &m_book;
     SpreadsheetSheet &m_sheet;
     const WriteFormats &m_formats;
+    SerialCache m_serials;
 };
 
 } // namespace

@@ -94,6 +94,7 @@ public:
     void appendCell(int row, SpreadsheetCell &&cell);
     void setFormulaText(int row, int column, const QString &formula);
     SpreadsheetRow &rowForWriting(int row);
+    void reserveRows(int rows) { m_rows.reserve(size_t(qMax(rows, 0))); }
     SpreadsheetColumn &columnForWriting(int column);
 
 private:

@@ -3,9 +3,9 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsxsharedstrings.h"
+#include "io/spreadsheet/xmlbytescanner.h"
 
 #include <QDateTime>
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -33,10 +33,54 @@ double displayWidth(double stored)
     return std::round(characters * 100.0) / 100.0;
 }
 
-bool isTrue(const QStringRef &value)
+bool isTrue(XmlByteScanner::Bytes value)
 {
-    return value == QLatin1String("1") || value == QLatin1String("true");
+    return value == "1" || value == "true";
 }
+
+// [$]letters[$]digits, for any array of characters.
+template <typename Text>
+bool parseReference(const Text &text, int size, int *row, int *column)
+{
+    int i = 0;
+    if (i < size && text[i] == '$')
+        ++i;
+    int c = 0;
+    int letters = 0;
+    for (; i < size; ++i) {
+        const int u = text[i];
+        if (u >= 'A' && u <= 'Z')
+            c = c * 26 + (u - 'A' + 1);
+        else if (u >= 'a' && u <= 'z')
+            c = c * 26 + (u - 'a' + 1);
+        else
+            break;
+        if (++letters > 3)
+            return false;
+    }
+    if (i < size && text[i] == '$')
+        ++i;
+    int r = 0;
+    int digits = 0;
+    for (; i < size; ++i) {
+        const int u = text[i];
+        if (u < '0' || u > '9' || ++digits > 7)
+            return false;
+        r = r * 10 + (u - '0');
+    }
+    if (letters == 0 || digits == 0 || r < 1)
+        return false;
+    *row = r - 1;
+    *column = c - 1;
+    return true;
+}
+
+// The characters of a string view as ints, for parseReference.
+struct Utf16Characters
+{
+    const QStringRef &text;
+    int operator[](int i) const { return text.at(i).unicode(); }
+};
 
 double isoDateSerial(const QString &text, const SpreadsheetBook &book)
 {
@@ -67,38 +111,12 @@ XlsxSheetReader::XlsxSheetReader(const XlsxSharedStrings &strings,
 
 bool XlsxSheetReader::parseCellReference(const QStringRef &text, int *row, int *column)
 {
-    int i = 0;
-    const int n = text.size();
-    if (i < n && text.at(i) == QLatin1Char('$'))
-        ++i;
-    int c = 0;
-    int letters = 0;
-    for (; i < n; ++i) {
-        const ushort u = text.at(i).unicode();
-        if (u >= 'A' && u <= 'Z')
-            c = c * 26 + (u - 'A' + 1);
-        else if (u >= 'a' && u <= 'z')
-            c = c * 26 + (u - 'a' + 1);
-        else
-            break;
-        if (++letters > 3)
-            return false;
-    }
-    if (i < n && text.at(i) == QLatin1Char('$'))
-        ++i;
-    int r = 0;
-    int digits = 0;
-    for (; i < n; ++i) {
-        const ushort u = text.at(i).unicode();
-        if (u < '0' || u > '9' || ++digits > 7)
-            return false;
-        r = r * 10 + (u - '0');
-    }
-    if (letters == 0 || digits == 0 || r < 1)
-        return false;
-    *row = r - 1;
-    *column = c - 1;
-    return true;
+    return parseReference(Utf16Characters{text}, text.size(), row, column);
+}
+
+bool XlsxSheetReader::parseCellReference(const char *text, int size, int *row, int *column)
+{
+    return parseReference(text, size, row, column);
 }
 
 QString XlsxSheetReader::shiftFormula(const QString &formula, int dRow, int dColumn)
@@ -160,17 +178,17 @@ QString XlsxSheetReader::shiftFormula(const QString &formula, int dRow, int dCol
     return result;
 }
 
-bool XlsxSheetReader::parseRange(const QStringRef &text, SpreadsheetRange *range) const
+bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range) const
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     int firstRow, firstColumn, lastRow, lastColumn;
     if (colon < 0) {
-        if (!parseCellReference(text, &firstRow, &firstColumn))
+        if (!parseCellReference(text.midRef(0), &firstRow, &firstColumn))
             return false;
         lastRow = firstRow;
         lastColumn = firstColumn;
-    } else if (!parseCellReference(text.left(colon), &firstRow, &firstColumn)
-               || !parseCellReference(text.mid(colon + 1), &lastRow, &lastColumn)) {
+    } else if (!parseCellReference(text.leftRef(colon), &firstRow, &firstColumn)
+               || !parseCellReference(text.midRef(colon + 1), &lastRow, &lastColumn)) {
         return false;
     }
     range->firstRow = qMin(firstRow, lastRow);
@@ -182,61 +200,74 @@ bool XlsxSheetReader::parseRange(const QStringRef &text, SpreadsheetRange *range
 
 bool XlsxSheetReader::read(QIODevice *device, QString *error)
 {
-    QXmlStreamReader xml(device);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    XmlByteScanner xml(device);
+    for (;;) {
+        const XmlByteScanner::Token token = xml.next();
+        if (token == XmlByteScanner::Token::End)
+            return true;
+        if (token == XmlByteScanner::Token::Error)
+            break;
+        if (token != XmlByteScanner::Token::StartElement)
             continue;
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("sheetFormatPr"))
+        const XmlByteScanner::Bytes name = xml.name();
+        if (name == "dimension") {
+            // Only a hint: the rows are sized once instead of growing.
+            SpreadsheetRange used;
+            if (parseRange(XmlByteScanner::decode(xml.attribute("ref")), &used))
+                m_sheet.reserveRows(qMin(used.lastRow + 1, m_sheet.book()->maximumRows()));
+        } else if (name == "sheetFormatPr") {
             readSheetFormat(xml);
-        else if (name == QLatin1String("cols"))
+        } else if (name == "cols") {
             readColumns(xml);
-        else if (name == QLatin1String("sheetData"))
-            readSheetData(xml);
-        else if (name == QLatin1String("mergeCell"))
+        } else if (name == "sheetData") {
+            if (!readSheetData(xml))
+                break;
+        } else if (name == "mergeCell") {
             readMerge(xml);
-        else if (name == QLatin1String("hyperlink"))
+        } else if (name == "hyperlink") {
             readHyperlink(xml);
+        }
     }
-    if (xml.hasError()) {
-        *error = QStringLiteral("sheet '%1': %2").arg(m_sheet.name(), xml.errorString());
-        return false;
-    }
-    return true;
+    *error = QStringLiteral("sheet '%1': %2").arg(m_sheet.name(), xml.errorString());
+    return false;
 }
 
-void XlsxSheetReader::readSheetFormat(QXmlStreamReader &xml)
+void XlsxSheetReader::readSheetFormat(XmlByteScanner &xml)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    bool ok = false;
-    const double height = attributes.value(QLatin1String("defaultRowHeight")).toDouble(&ok);
-    if (ok && height > 0.0)
+    double height = 0.0;
+    if (XmlByteScanner::toDouble(xml.attribute("defaultRowHeight"), &height) && height > 0.0)
         m_sheet.setDefaultRowHeight(height);
-    const double width = attributes.value(QLatin1String("defaultColWidth")).toDouble(&ok);
-    if (ok && width > 0.0) {
+    double width = 0.0;
+    if (XmlByteScanner::toDouble(xml.attribute("defaultColWidth"), &width) && width > 0.0) {
         m_sheet.setDefaultColumnWidth(displayWidth(width));
     } else {
         // The base counts digits; the default adds a few pixels of margin.
-        const double base = attributes.value(QLatin1String("baseColWidth")).toDouble(&ok);
-        if (ok && base > 0.0)
+        double base = 0.0;
+        if (XmlByteScanner::toDouble(xml.attribute("baseColWidth"), &base) && base > 0.0)
             m_sheet.setDefaultColumnWidth(base + 0.43);
     }
 }
 
-void XlsxSheetReader::readColumns(QXmlStreamReader &xml)
+void XlsxSheetReader::readColumns(XmlByteScanner &xml)
 {
     const int maximum = m_sheet.book()->maximumColumns();
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("col")) {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const int first = attributes.value(QLatin1String("min")).toInt() - 1;
-            const int last = qMin(attributes.value(QLatin1String("max")).toInt(), maximum) - 1;
-            bool hasWidth = false;
-            const double width = attributes.value(QLatin1String("width")).toDouble(&hasWidth);
-            bool hasStyle = false;
-            const int style = attributes.value(QLatin1String("style")).toInt(&hasStyle);
-            const bool hidden = isTrue(attributes.value(QLatin1String("hidden")));
-            for (int c = qMax(first, 0); c <= last; ++c) {
+    for (;;) {
+        const XmlByteScanner::Token token = xml.next();
+        if (token != XmlByteScanner::Token::StartElement && token != XmlByteScanner::Token::Text)
+            return; // the end of <cols>, or an error the caller meets next
+        if (token == XmlByteScanner::Token::Text)
+            continue;
+        if (xml.name() == "col") {
+            int first = 0;
+            int last = 0;
+            XmlByteScanner::toInt(xml.attribute("min"), &first);
+            XmlByteScanner::toInt(xml.attribute("max"), &last);
+            double width = 0.0;
+            const bool hasWidth = XmlByteScanner::toDouble(xml.attribute("width"), &width);
+            int style = 0;
+            const bool hasStyle = XmlByteScanner::toInt(xml.attribute("style"), &style);
+            const bool hidden = isTrue(xml.attribute("hidden"));
+            for (int c = qMax(first - 1, 0); c <= qMin(last, maximum) - 1; ++c) {
                 SpreadsheetColumn &column = m_sheet.columnForWriting(c);
                 if (hasWidth)
                     column.width = displayWidth(width);
@@ -245,89 +276,194 @@ void XlsxSheetReader::readColumns(QXmlStreamReader &xml)
                 column.hidden = hidden;
             }
         }
-        xml.skipCurrentElement();
+        if (!xml.skipElement())
+            return;
     }
 }
 
-void XlsxSheetReader::readSheetData(QXmlStreamReader &xml)
+bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
 {
     int row = -1;
     const int maximum = m_sheet.book()->maximumRows();
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("row")) {
-            xml.skipCurrentElement();
+    for (;;) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::EndElement:
+            return true;
+        case XmlByteScanner::Token::Text:
+            continue;
+        case XmlByteScanner::Token::StartElement:
+            break;
+        default:
+            return false;
+        }
+        if (!(xml.name() == "row")) {
+            if (!xml.skipElement())
+                return false;
             continue;
         }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        bool ok = false;
-        const int number = attributes.value(QLatin1String("r")).toInt(&ok);
-        row = ok ? number - 1 : row + 1;
+        int number = 0;
+        row = XmlByteScanner::toInt(xml.attribute("r"), &number) ? number - 1 : row + 1;
         if (row < 0 || row >= maximum) {
-            xml.skipCurrentElement();
+            if (!xml.skipElement())
+                return false;
             continue;
         }
-        const bool hidden = isTrue(attributes.value(QLatin1String("hidden")));
-        const bool customHeight = isTrue(attributes.value(QLatin1String("customHeight")));
-        const bool customFormat = isTrue(attributes.value(QLatin1String("customFormat")));
+        const bool hidden = isTrue(xml.attribute("hidden"));
+        const bool customHeight = isTrue(xml.attribute("customHeight"));
+        const bool customFormat = isTrue(xml.attribute("customFormat"));
         if (hidden || customHeight || customFormat) {
             SpreadsheetRow &settings = m_sheet.rowForWriting(row);
             settings.hidden = hidden;
-            if (customHeight)
-                settings.height = attributes.value(QLatin1String("ht")).toDouble();
-            const int style = attributes.value(QLatin1String("s")).toInt();
-            if (customFormat && style > 0 && style < m_formatCount)
+            double height = 0.0;
+            if (customHeight && XmlByteScanner::toDouble(xml.attribute("ht"), &height))
+                settings.height = height;
+            int style = 0;
+            if (customFormat && XmlByteScanner::toInt(xml.attribute("s"), &style) && style > 0
+                && style < m_formatCount)
                 settings.format = style;
         }
-        readRow(xml, row);
+        if (!readRow(xml, row))
+            return false;
     }
 }
 
-void XlsxSheetReader::readRow(QXmlStreamReader &xml, int row)
+bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
 {
+    std::vector<SpreadsheetCell> &cells = m_sheet.rowForWriting(row).cells;
+    if (cells.capacity() < m_cellsPerRow)
+        cells.reserve(m_cellsPerRow);
     int column = -1;
     const int maximum = m_sheet.book()->maximumColumns();
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("c")) {
-            xml.skipCurrentElement();
+    for (;;) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::EndElement:
+            m_cellsPerRow = m_sheet.rows()[size_t(row)].cells.size();
+            return true;
+        case XmlByteScanner::Token::Text:
             continue;
+        case XmlByteScanner::Token::StartElement:
+            break;
+        default:
+            return false;
         }
         int cellRow = row;
         int cellColumn = column + 1;
-        const QStringRef reference = xml.attributes().value(QLatin1String("r"));
-        if (!reference.isEmpty() && !parseCellReference(reference, &cellRow, &cellColumn))
+        const XmlByteScanner::Bytes reference = xml.attribute("r");
+        if (!reference.isEmpty() && !parseCellReference(reference.data, reference.size, &cellRow, &cellColumn))
             cellColumn = column + 1;
         // Cells must come left to right; one out of order or off the grid is dropped.
-        if (cellColumn <= column || cellColumn >= maximum) {
-            xml.skipCurrentElement();
+        if (!(xml.name() == "c") || cellColumn <= column || cellColumn >= maximum) {
+            if (!xml.skipElement())
+                return false;
             continue;
         }
         column = cellColumn;
-        readCell(xml, row, column);
+        if (!readCell(xml, row, column))
+            return false;
     }
 }
 
-void XlsxSheetReader::readCell(QXmlStreamReader &xml, int row, int column)
+QString XlsxSheetReader::readInlineString(XmlByteScanner &xml)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
-    const QStringRef type = attributes.value(QLatin1String("t"));
-    const int style = attributes.value(QLatin1String("s")).toInt();
+    QString text;
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::StartElement:
+            if (xml.name() == "t")
+                text += xml.elementText();
+            else if (xml.name() == "rPh")
+                xml.skipElement();
+            else
+                ++depth;
+            break;
+        case XmlByteScanner::Token::EndElement:
+            --depth;
+            break;
+        case XmlByteScanner::Token::Text:
+            break;
+        default:
+            return text;
+        }
+    }
+    return text.contains(QLatin1String("_x")) ? XlsxSharedStrings::unescape(text) : text;
+}
 
-    QString value;
+bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
+{
+    enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date };
+    Type type = Type::Number;
+    const XmlByteScanner::Bytes typeName = xml.attribute("t");
+    if (typeName == "s")
+        type = Type::Shared;
+    else if (typeName == "inlineStr")
+        type = Type::Inline;
+    else if (typeName == "str")
+        type = Type::FormulaText;
+    else if (typeName == "b")
+        type = Type::Boolean;
+    else if (typeName == "e")
+        type = Type::Error;
+    else if (typeName == "d")
+        type = Type::Date;
+    int style = 0;
+    XmlByteScanner::toInt(xml.attribute("s"), &style);
+
+    SpreadsheetCell cell;
+    cell.column = quint16(column);
+    cell.format = style > 0 && style < m_formatCount ? quint16(style) : 0;
     QString formula;
-    QString inlineText;
-    bool hasValue = false;
     bool hasFormula = false;
-    bool hasInline = false;
-    while (xml.readNextStartElement()) {
-        const QStringRef name = xml.name();
-        if (name == QLatin1String("v")) {
-            value = xml.readElementText();
-            hasValue = true;
-        } else if (name == QLatin1String("f")) {
-            const QXmlStreamAttributes formulaAttributes = xml.attributes();
-            const bool shared = formulaAttributes.value(QLatin1String("t")) == QLatin1String("shared");
-            const int index = formulaAttributes.value(QLatin1String("si")).toInt();
-            formula = xml.readElementText();
+    for (;;) {
+        const XmlByteScanner::Token token = xml.next();
+        if (token == XmlByteScanner::Token::EndElement)
+            break;
+        if (token == XmlByteScanner::Token::Text)
+            continue;
+        if (token != XmlByteScanner::Token::StartElement)
+            return false;
+        const XmlByteScanner::Bytes name = xml.name();
+        if (name == "v") {
+            // Numbers are read from the bytes; only texts become strings.
+            if (type == Type::Number || type == Type::Shared || type == Type::Boolean) {
+                if (xml.next() != XmlByteScanner::Token::Text) {
+                    if (xml.errorString().isEmpty())
+                        continue; // an empty <v/>: the end was just read
+                    return false;
+                }
+                const XmlByteScanner::Bytes value = xml.text();
+                if (type == Type::Shared) {
+                    int index = -1;
+                    if (XmlByteScanner::toInt(value, &index) && index >= 0 && index < m_strings.size()) {
+                        cell.kind = quint8(SpreadsheetCellKind::Text);
+                        cell.text = m_strings.at(index);
+                    }
+                } else if (type == Type::Boolean) {
+                    cell.kind = quint8(SpreadsheetCellKind::Boolean);
+                    cell.number = value == "1" || value == "true" ? 1.0 : 0.0;
+                } else if (XmlByteScanner::toDouble(value, &cell.number)) {
+                    cell.kind = quint8(SpreadsheetCellKind::Number);
+                }
+                if (!xml.skipElement())
+                    return false;
+                continue;
+            }
+            const QString value = xml.elementText();
+            if (type == Type::Inline || type == Type::FormulaText) {
+                cell.kind = quint8(SpreadsheetCellKind::Text);
+                cell.text = XlsxSharedStrings::unescape(value);
+            } else if (type == Type::Error) {
+                cell.kind = quint8(SpreadsheetCellKind::Error);
+                cell.text = value;
+            } else if (type == Type::Date && !value.trimmed().isEmpty()) {
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = isoDateSerial(value.trimmed(), *m_sheet.book());
+            }
+        } else if (name == "f") {
+            const bool shared = xml.attribute("t") == "shared";
+            int index = -1;
+            XmlByteScanner::toInt(xml.attribute("si"), &index);
+            formula = xml.elementText();
             hasFormula = true;
             if (shared && !formula.isEmpty()) {
                 m_sharedFormulas.insert(index, {row, column, formula});
@@ -336,79 +472,44 @@ void XlsxSheetReader::readCell(QXmlStreamReader &xml, int row, int column)
                 if (master != m_sharedFormulas.constEnd())
                     formula = shiftFormula(master->text, row - master->row, column - master->column);
             }
-        } else if (name == QLatin1String("is")) {
-            inlineText = XlsxSharedStrings::readStringItem(xml);
-            hasInline = true;
-        } else {
-            xml.skipCurrentElement();
+        } else if (name == "is") {
+            cell.kind = quint8(SpreadsheetCellKind::Text);
+            cell.text = readInlineString(xml);
+        } else if (!xml.skipElement()) {
+            return false;
         }
     }
-
-    SpreadsheetCell cell;
-    cell.column = quint16(column);
-    cell.format = style > 0 && style < m_formatCount ? quint16(style) : 0;
     cell.formula = hasFormula && !formula.isEmpty();
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        if (ok && index >= 0 && index < m_strings.size()) {
-            cell.kind = quint8(SpreadsheetCellKind::Text);
-            cell.text = m_strings.at(index);
-        }
-    } else if (type == QLatin1String("inlineStr")) {
-        cell.kind = quint8(SpreadsheetCellKind::Text);
-        cell.text = hasInline ? inlineText : value;
-    } else if (type == QLatin1String("str")) {
-        if (hasValue) {
-            cell.kind = quint8(SpreadsheetCellKind::Text);
-            cell.text = XlsxSharedStrings::unescape(value);
-        }
-    } else if (type == QLatin1String("b")) {
-        if (hasValue) {
-            cell.kind = quint8(SpreadsheetCellKind::Boolean);
-            cell.number = value.trimmed() == QLatin1String("1") || value.trimmed() == QLatin1String("true") ? 1.0 : 0.0;
-        }
-    } else if (type == QLatin1String("e")) {
-        cell.kind = quint8(SpreadsheetCellKind::Error);
-        cell.text = value;
-    } else if (type == QLatin1String("d")) {
-        if (hasValue) {
-            cell.kind = quint8(SpreadsheetCellKind::Number);
-            cell.number = isoDateSerial(value.trimmed(), *m_sheet.book());
-        }
-    } else if (hasValue && !value.isEmpty()) {
-        bool ok = false;
-        cell.number = value.toDouble(&ok);
-        if (ok)
-            cell.kind = quint8(cell.formula ? SpreadsheetCellKind::FormulaNumber : SpreadsheetCellKind::Number);
-    }
-    if (cell.formula)
+    if (cell.formula) {
+        if (cell.kind == quint8(SpreadsheetCellKind::Number))
+            cell.kind = quint8(SpreadsheetCellKind::FormulaNumber);
         m_sheet.setFormulaText(row, column, formula);
+    }
     m_sheet.appendCell(row, std::move(cell));
+    return true;
 }
 
-void XlsxSheetReader::readMerge(QXmlStreamReader &xml)
+void XlsxSheetReader::readMerge(XmlByteScanner &xml)
 {
     SpreadsheetRange range;
-    if (parseRange(xml.attributes().value(QLatin1String("ref")), &range))
+    if (parseRange(XmlByteScanner::decode(xml.attribute("ref")), &range))
         m_sheet.addMerge(range);
-    xml.skipCurrentElement();
+    xml.skipElement();
 }
 
-void XlsxSheetReader::readHyperlink(QXmlStreamReader &xml)
+void XlsxSheetReader::readHyperlink(XmlByteScanner &xml)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
     SpreadsheetRange range;
-    if (parseRange(attributes.value(QLatin1String("ref")), &range)) {
+    if (parseRange(XmlByteScanner::decode(xml.attribute("ref")), &range)) {
         QString target;
-        for (const QXmlStreamAttribute &attribute : attributes) {
-            if (attribute.name() == QLatin1String("id") && !attribute.prefix().isEmpty())
-                target = m_relationships.value(attribute.value().toString()).target;
+        for (const XmlByteScanner::Attribute &attribute : xml.attributes()) {
+            if (attribute.name == "id" && !attribute.prefix.isEmpty())
+                target = m_relationships.value(XmlByteScanner::decode(attribute.value)).target;
         }
-        const QString location = attributes.value(QLatin1String("location")).toString();
+        const QString location = XmlByteScanner::decode(xml.attribute("location"));
         if (!location.isEmpty())
             target += QLatin1Char('#') + location;
         m_sheet.addHyperlink(target, range);
     }
-    xml.skipCurrentElement();
+    xml.skipElement();
 }

@@ -6,13 +6,14 @@
 #include <QString>
 
 class QIODevice;
-class QXmlStreamReader;
 class SpreadsheetSheet;
 class XlsxSharedStrings;
+class XmlByteScanner;
 
 // Streams one worksheet part of an .xlsx workbook into a sheet: cells with
 // their values, styles and formulas, row and column settings, merged ranges
-// and hyperlinks.
+// and hyperlinks. Worksheets hold millions of elements, so they are scanned
+// as bytes rather than through a general XML reader.
 class XlsxSheetReader
 {
 public:
@@ -24,6 +25,7 @@ public:
 
     // "B3" as row 2, column 1; false for anything else.
     static bool parseCellReference(const QStringRef &text, int *row, int *column);
+    static bool parseCellReference(const char *text, int size, int *row, int *column);
     // The formula of a cell copied from the one at (dRow, dColumn) before it:
     // relative references move by that much, "$" parts stay.
     static QString shiftFormula(const QString &formula, int dRow, int dColumn);
@@ -36,18 +38,20 @@ private:
         QString text;
     };
 
-    void readSheetFormat(QXmlStreamReader &xml);
-    void readColumns(QXmlStreamReader &xml);
-    void readSheetData(QXmlStreamReader &xml);
-    void readRow(QXmlStreamReader &xml, int row);
-    void readCell(QXmlStreamReader &xml, int row, int column);
-    void readMerge(QXmlStreamReader &xml);
-    void readHyperlink(QXmlStreamReader &xml);
-    bool parseRange(const QStringRef &text, struct SpreadsheetRange *range) const;
+    void readSheetFormat(XmlByteScanner &xml);
+    void readColumns(XmlByteScanner &xml);
+    bool readSheetData(XmlByteScanner &xml);
+    bool readRow(XmlByteScanner &xml, int row);
+    bool readCell(XmlByteScanner &xml, int row, int column);
+    void readMerge(XmlByteScanner &xml);
+    void readHyperlink(XmlByteScanner &xml);
+    bool parseRange(const QString &text, struct SpreadsheetRange *range) const;
+    static QString readInlineString(XmlByteScanner &xml);
 
     const XlsxSharedStrings &m_strings;
     const QHash<QString, XlsxArchive::Relationship> &m_relationships;
     SpreadsheetSheet &m_sheet;
     int m_formatCount;
+    size_t m_cellsPerRow = 0; // the last row's, to size the next
     QHash<int, SharedFormula> m_sharedFormulas;
 };

@@ -6,6 +6,7 @@
 #include "io/excelworksheetsdialog.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "pythonscripts.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -26,6 +27,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void listsWorksheetsWithCells();
+    void chartSheetsAreNotListed();
     void preselection_data();
     void preselection();
     void oneSheetNeedsNoDialog_data();
@@ -89,6 +91,33 @@ void TestExcelSheetDialogs::listsWorksheetsWithCells()
     QCOMPARE(entries.at(0).index, 0);
     QCOMPARE(entries.at(1).label, QStringLiteral("More (3 cols x 10 rows)"));
     QCOMPARE(entries.at(1).index, 2);
+}
+
+void TestExcelSheetDialogs::chartSheetsAreNotListed()
+{
+    REQUIRE_PYTHON_MODULE("openpyxl");
+    const QString path = m_dir.filePath(QStringLiteral("chart.xlsx"));
+    const QString code = QStringLiteral(
+        "import sys, openpyxl\n"
+        "from openpyxl.chart import BarChart, Reference\n"
+        "book = openpyxl.Workbook()\n"
+        "data = book.active\n"
+        "data.title = 'Data'\n"
+        "data.append([1, 2])\n"
+        "chart = BarChart()\n"
+        "chart.add_data(Reference(data, min_col=1, min_row=1, max_row=1))\n"
+        "book.create_chartsheet('Chart').add_chart(chart)\n"
+        "book.save(sys.argv[1])\n");
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+    SpreadsheetBook book(SpreadsheetBook::Kind::Xml);
+    QVERIFY(book.load(path));
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.sheetKind(1), SpreadsheetBook::SheetKind::Chart);
+    const QList<ExcelSheetEntry> entries = excelSheetEntries(book);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.at(0).label, QStringLiteral("Data (2 cols x 1 rows)"));
+    QCOMPARE(listExcelSheets(nullptr, FileFormat::ExcelXlsx, path, false, QString(), QString()), QStringList{"Data"});
 }
 
 void TestExcelSheetDialogs::preselection_data()

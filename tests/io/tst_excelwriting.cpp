@@ -112,6 +112,8 @@ void TestExcelWriting::typedCells_data()
         row("text") << type << F::Text << "" << "12" << "text" << "12";
         row("hyperlink") << type << F::Hyperlink << "" << "https://example.com/" << "text" << "https://example.com/";
         row("automatic never makes a formula") << type << F::Automatic << "" << "=1+2" << "text" << "=1+2";
+        row("automatic never makes a hyperlink") << type << F::Automatic << "" << "https://example.com/" << "text"
+                                                 << "https://example.com/";
         row("text never makes a formula") << type << F::Text << "" << "=1+2" << "text" << "=1+2";
         row("formula without =") << type << F::Formula << "" << "42" << "text" << "42";
     }

@@ -43,6 +43,9 @@ double packExcelDate(const ExcelDateParts &parts, bool date1904)
         days = Epoch1900.daysTo(date);
         if (days >= LeapDaySerial)
             ++days;
+        // Day 0 is no date of the calendar: the 1900 calendar starts at 1.
+        if (days < 1)
+            return -1.0;
     }
     if (days < 0)
         return -1.0;

@@ -31,6 +31,7 @@ private slots:
     void writtenLayoutReadsBack();
     void rewritingKeepsOtherSheets();
     void failedSaveLeavesFile();
+    void longTextIsCutToTheCellLimit();
 
 private:
     QJsonObject dump(const QString &path, const QString &sheet);
@@ -349,6 +350,20 @@ void TestSpreadsheetXlsx::failedSaveLeavesFile()
     QVERIFY(!QFile::exists(path));
     // The temporary file beside the target never stays behind.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".out.xlsx")).size(), 0);
+}
+
+void TestSpreadsheetXlsx::longTextIsCutToTheCellLimit()
+{
+    const QString path = m_dir.filePath(QStringLiteral("long.xlsx"));
+    SpreadsheetBook book(SpreadsheetBook::Kind::Xml);
+    SpreadsheetSheet *sheet = book.addSheet(QStringLiteral("S"));
+    sheet->writeText(0, 0, QString(40000, QLatin1Char('x')));
+    sheet->writeText(1, 0, QStringLiteral("next"));
+    QVERIFY(book.save(path));
+    SpreadsheetBook read(SpreadsheetBook::Kind::Xml);
+    QVERIFY(read.load(path));
+    QCOMPARE(read.sheet(0)->readText(0, 0), QString(32767, QLatin1Char('x')));
+    QCOMPARE(read.sheet(0)->readText(1, 0), QStringLiteral("next"));
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetXlsx)

@@ -14,8 +14,6 @@ constexpr int Text = 49;
 // Numbers from here on name codes that the workbook itself defines.
 constexpr int FirstCustom = 164;
 
-// The code of a built-in format; empty for a number without one.
-QString builtInCode(int id);
 bool isBuiltInDate(int id);
 // True when the code shows a date or a time: day, month, year, hour or second
 // parts outside quoted text, escapes and bracketed colours or conditions.

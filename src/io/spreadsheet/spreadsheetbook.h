@@ -61,10 +61,9 @@ public:
     bool isDate1904() const { return m_date1904; }
     void setDate1904(bool date1904) { m_date1904 = date1904; }
 
-    // For the file readers: a sheet whatever its name and kind, the error of
-    // a failed read, and a return to the state of a new workbook.
+    // For the file readers: a sheet whatever its name and kind, and a return
+    // to the state of a new workbook.
     SpreadsheetSheet *appendLoadedSheet(const QString &name, SheetKind kind);
-    void setError(const QString &error) { m_error = error; }
     void reset();
 
 private:

@@ -23,11 +23,6 @@ bool XlsxArchive::open(const QString &path)
     return true;
 }
 
-bool XlsxArchive::contains(const QString &partName) const
-{
-    return m_zip && m_zip->setCurrentFile(partName, QuaZip::csInsensitive);
-}
-
 std::unique_ptr<QIODevice> XlsxArchive::openPart(const QString &partName)
 {
     if (!m_zip || !m_zip->setCurrentFile(partName, QuaZip::csInsensitive))

@@ -25,7 +25,6 @@ public:
     ~XlsxArchive();
 
     bool open(const QString &path);
-    bool contains(const QString &partName) const;
     // A device that reads the part as it is unpacked; null when the part is
     // missing. Only one part may be open at a time.
     std::unique_ptr<QIODevice> openPart(const QString &partName);

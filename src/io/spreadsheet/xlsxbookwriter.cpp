@@ -99,6 +99,15 @@ void applyBorders(lxw_format *format, const SpreadsheetFormat &source)
         format_set_diag_type(format, uint8_t(source.diagonal()));
 }
 
+// Excel holds at most this many characters in a cell; the library writes
+// nothing at all for a longer text, so the rest is cut off.
+constexpr int MaximumCellText = 32767;
+
+QByteArray cellText(const QString &text)
+{
+    return (text.size() > MaximumCellText ? text.left(MaximumCellText) : text).toUtf8();
+}
+
 // Addresses inside the workbook are written "#Sheet!A1"; the library marks
 // them with its own prefix.
 QByteArray libraryUrl(const QString &target)
@@ -271,7 +280,7 @@ void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet 
         switch (SpreadsheetCellKind(cell.kind)) {
         case SpreadsheetCellKind::Text:
             worksheet_write_formula_str(worksheet, r, c, formula.constData(), format,
-                                        cell.text.toUtf8().constData());
+                                        cellText(cell.text).constData());
             break;
         case SpreadsheetCellKind::FormulaNumber:
         case SpreadsheetCellKind::Boolean:
@@ -285,7 +294,7 @@ void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet 
     }
     switch (SpreadsheetCellKind(cell.kind)) {
     case SpreadsheetCellKind::Text:
-        worksheet_write_string(worksheet, r, c, cell.text.toUtf8().constData(), format);
+        worksheet_write_string(worksheet, r, c, cellText(cell.text).constData(), format);
         break;
     case SpreadsheetCellKind::Number:
     case SpreadsheetCellKind::FormulaNumber:
@@ -349,7 +358,7 @@ void XlsxBookWriter::writeSheet(const SpreadsheetSheet &sheet, lxw_worksheet *wo
             const QByteArray url = libraryUrl(link.target);
             const SpreadsheetCellKind kind = sheet.cellKind(r, column);
             lxw_format *format = formatFor(sheet.cellFormat(r, column) ? sheet.cellFormat(r, column)->index() : 0);
-            const QByteArray text = kind == SpreadsheetCellKind::Text ? sheet.readText(r, column).toUtf8() : QByteArray();
+            const QByteArray text = kind == SpreadsheetCellKind::Text ? cellText(sheet.readText(r, column)) : QByteArray();
             const lxw_error result = worksheet_write_url_opt(
                 worksheet, lxw_row_t(r), lxw_col_t(column), url.constData(), format,
                 kind == SpreadsheetCellKind::Text ? text.constData() : nullptr, nullptr);

@@ -253,7 +253,16 @@ TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QS
 {
     TextReadResult result;
     ExcelSheetRead read;
-    if (!readExcelSheet(fileType, path, sheetName, options, read, progress)) {
+    bool ok = false;
+    try {
+        ok = readExcelSheet(fileType, path, sheetName, options, read, progress);
+    } catch (const std::bad_alloc &) {
+        // Memory ran out, or the item's memory ceiling was reached while reporting progress.
+        read = ExcelSheetRead();
+        result.setTooBigToRead(path);
+        return result;
+    }
+    if (!ok) {
         result.state = ItemStatus::Error;
         result.propagateState = true;
         if (!read.error.isEmpty())

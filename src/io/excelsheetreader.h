@@ -24,6 +24,8 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
 
 // The input item's read: the dataset with the information texts on what was
 // ignored, or an Error (propagated downstream) with the reason as a warning.
+// Running out of memory (std::bad_alloc, also from the progress reporter)
+// gives the warning "'%1' is too big for Dartfold to read.".
 TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QString &sheetName,
                               const ExcelReadOptions &options, ProgressReporter *progress = nullptr);
 

@@ -36,12 +36,18 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
     for (int i = 0; i < from.mergeCount(); ++i)
         to.addMerge(from.merge(i));
 
-    // Each distinct template format is added to the target once.
+    // Each distinct template format is added to the target once. Only the
+    // template's stored cells can have a format, so only they are visited.
     QHash<const SpreadsheetFormat *, SpreadsheetFormat *> made;
+    const std::vector<SpreadsheetRow> &rows = from.rows();
     for (int r = firstRow; r < endRow; ++r) {
         to.setRow(r, from.rowHeight(r), nullptr, from.rowHidden(r));
-        for (int c = firstColumn; c < endColumn; ++c) {
-            const SpreadsheetFormat *format = from.cellFormat(r, c);
+        if (r >= int(rows.size()))
+            continue;
+        for (const SpreadsheetCell &cell : rows[size_t(r)].cells) {
+            if (cell.column < firstColumn || cell.column >= endColumn)
+                continue;
+            const SpreadsheetFormat *format = from.cellFormat(r, cell.column);
             if (!format)
                 continue;
             SpreadsheetFormat *copy = made.value(format);
@@ -51,7 +57,7 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
                     continue;
                 made.insert(format, copy);
             }
-            to.setCellFormat(r, c, copy);
+            to.setCellFormat(r, cell.column, copy);
         }
     }
 }

@@ -3,6 +3,7 @@
 // made by openpyxl and xlwt.
 #include "io/excelfiles.h"
 #include "io/excelsheetreader.h"
+#include "io/progressreporter.h"
 #include "pythonscripts.h"
 
 #include <QtCore/QTemporaryDir>
@@ -28,6 +29,7 @@ private slots:
     void numbersFollowTheLocale();
     void readsXlsWorkbooks();
     void missingFileIsAnErrorWithoutText();
+    void runningOutOfMemoryIsTooBig();
     void listsSheetsWithCells();
     void versionText();
 
@@ -297,6 +299,27 @@ void TestExcelReading::missingFileIsAnErrorWithoutText()
     const TextReadResult missingSheet = readExcelInput(FileFormat::ExcelXlsx, m_fixture, QStringLiteral("Nope"),
                                                        ExcelReadOptions());
     QCOMPARE(missingSheet.warnings, QStringList{QStringLiteral("Sheet 'Nope' not found.")});
+}
+
+void TestExcelReading::runningOutOfMemoryIsTooBig()
+{
+    // The item's progress reporter stops a read over its memory ceiling.
+    class CeilingReached : public ProgressReporter
+    {
+    public:
+        void reportProgress(qint64, qint64, int, double start, double) override
+        {
+            if (start > 0.0) // once the cells are being read
+                throw std::bad_alloc();
+        }
+    };
+    CeilingReached reporter;
+    const TextReadResult result = readExcelInput(FileFormat::ExcelXlsx, m_fixture, QStringLiteral("Data"),
+                                                 ExcelReadOptions(), &reporter);
+    QCOMPARE(result.state, ItemStatus::Error);
+    QVERIFY(result.propagateState);
+    QVERIFY(result.dataset.hasNoColumns());
+    QCOMPARE(result.warnings, QStringList{QStringLiteral("'%1' is too big for Dartfold to read.").arg(m_fixture)});
 }
 
 void TestExcelReading::listsSheetsWithCells()

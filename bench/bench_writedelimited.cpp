@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "io/textwriters.h"
+#include "mixedtable.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -23,23 +24,7 @@ private:
 
 void BenchWriteDelimited::initTestCase()
 {
-    const int rows = 1000000;
-    const int columns = 10;
-    m_dataset.setColumnCount(columns);
-    QStringList header;
-    for (int c = 0; c < columns; ++c)
-        header.append(QStringLiteral("column %1").arg(c + 1));
-    QStringList row;
-    for (int r = 0; r < rows; ++r) {
-        row.clear();
-        row << QString::number(r) << QStringLiteral("name %1").arg(r % 977)
-            << QString::number(r * 0.25, 'f', 2) << QStringLiteral("2024-01-%1").arg(r % 28 + 1)
-            << (r % 3 ? QStringLiteral("plain") : QStringLiteral("has,comma"))
-            << QStringLiteral("say \"%1\"").arg(r % 13) << QString::number(r % 1000)
-            << QString() << QStringLiteral("caf\u00e9 %1").arg(r % 31) << QStringLiteral("x");
-        m_dataset.appendRow(row, false);
-    }
-    m_dataset.setHeader(header);
+    m_dataset = makeMixedTable(1000000);
     QVERIFY(m_dir.isValid());
 }
 

@@ -32,6 +32,10 @@ function(dartfold_add_tests dir)
             TEST_DATA_DIR="${dir}/data"
             DARTFOLD_BINARY="${CMAKE_BINARY_DIR}/bin/dartfold")
         target_precompile_headers(${name} REUSE_FROM ${pch_target})
+        # The program's own tests start the real executable.
+        if(area STREQUAL "app" AND TARGET dartfold)
+            add_dependencies(${name} dartfold)
+        endif()
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"

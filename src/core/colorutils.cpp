@@ -1,5 +1,9 @@
 #include "core/colorutils.h"
 
+#include "core/appaccess.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QPalette>
 #include <QStringList>
 
@@ -93,6 +97,21 @@ QColor lightenColor(const QColor &color)
 {
     return QColor(lightenComponent(color.red()), lightenComponent(color.green()),
                   lightenComponent(color.blue()), color.alpha());
+}
+
+QColor opaqueColor(const QColor &color)
+{
+    QColor result = color;
+    if (result.isValid())
+        result.setAlpha(255);
+    return result;
+}
+
+QColor highlightColor()
+{
+    const QWidget *window = mainWindow();
+    const QPalette palette = window ? window->palette() : QGuiApplication::palette();
+    return palette.color(QPalette::Active, QPalette::Highlight);
 }
 
 bool isLightColor(const QColor &color)

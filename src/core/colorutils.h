@@ -50,6 +50,10 @@ int defaultColorScheme(bool desktopIsDark);
 QString colorToString(const QColor &color);
 QColor stringToColor(const QString &text);
 QColor lightenColor(const QColor &color);
+// The colour with full alpha.
+QColor opaqueColor(const QColor &color);
+// The highlight colour of the main window's palette (the application's without one).
+QColor highlightColor();
 bool isLightColor(const QColor &color);
 QColor contrastingTextColor(const QColor &background, bool grey);
 

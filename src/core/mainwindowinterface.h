@@ -16,4 +16,10 @@ public:
     virtual void clearAllDatasets() = 0;
     // Saves the open document to the auto-recovery location; true when written.
     virtual bool writeAutoRecoveryDocument() = 0;
+    // Empties the panes before a document is read into the scene.
+    virtual void clearDocument();
+    // An edit begins: copy the scene as the undo snapshot named hint.
+    virtual void onPrepareUndo(const QString &hint);
+    // The edit ended: drop the snapshot when the scene did not change.
+    virtual void onFinishUndo();
 };

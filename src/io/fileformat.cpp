@@ -1,7 +1,7 @@
 #include "io/fileformat.h"
 
 #include "core/enumtexts.h"
-#include "io/filepaths.h"
+#include "core/paths.h"
 
 namespace {
 
@@ -61,37 +61,6 @@ QString fileFormatDescription(int format)
 QString defaultFileExtension(int format)
 {
     return isKnownFormat(format) ? QString::fromLatin1(formatTexts[format].extension) : QString();
-}
-
-bool isExcelFormat(int format)
-{
-    return format == int(FileFormat::ExcelXlsx) || format == int(FileFormat::ExcelXls);
-}
-
-bool supportsFileComment(int format)
-{
-    switch (FileFormat(format)) {
-    case FileFormat::Xml:
-    case FileFormat::Yaml:
-    case FileFormat::Html:
-    case FileFormat::Markdown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTabularFileFormat(int format)
-{
-    switch (FileFormat(format)) {
-    case FileFormat::Json:
-    case FileFormat::Xml:
-    case FileFormat::VCard:
-    case FileFormat::Yaml:
-        return false;
-    default:
-        return true;
-    }
 }
 
 QList<int> inputFileFormats(bool withoutSpreadsheets)

@@ -3,8 +3,11 @@
 #include "core/textutilities.h"
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
+#include "io/jsonreader.h"
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
+#include "io/vcardreader.h"
+#include "io/xmlreader.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -43,6 +46,22 @@ void readStream(QTextStream &stream, qint64 total, const TextReadOptions &option
         readPlainText(stream, total, options, result, progress);
     else
         readDelimited(stream, total, options, result, progress);
+}
+
+bool isStructuredFormat(FileFormat type)
+{
+    return type == FileFormat::Json || type == FileFormat::Xml || type == FileFormat::VCard;
+}
+
+// JSON, XML and vCard are read as one whole text.
+TextReadResult readStructuredText(const QString &text, const TextReadOptions &options,
+                                  const ReadProgress &progress)
+{
+    switch (options.fileType) {
+    case FileFormat::Json: return readJson(text, options, progress);
+    case FileFormat::Xml: return readXml(text, options, progress);
+    default: return readVCard(text, options, progress);
+    }
 }
 
 bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
@@ -90,6 +109,16 @@ qint64 estimatedCharacterCount(qint64 bytes, const QString &codecName)
 
 TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &progress)
 {
+    if (isStructuredFormat(options.fileType)) {
+        QString text;
+        TextReadResult opened;
+        if (!readWholeTextFile(options, text, opened))
+            return opened;
+        TextReadResult result = readStructuredText(text, options, progress);
+        result.encoding = opened.encoding;
+        result.information = opened.information + result.information;
+        return result;
+    }
     TextReadResult result;
     result.fixedWidths = options.fixedWidths;
     QFile file(options.path);
@@ -119,6 +148,8 @@ bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadRe
 TextReadResult readTextContent(const QString &text, const TextReadOptions &options,
                                const ReadProgress &progress)
 {
+    if (isStructuredFormat(options.fileType))
+        return readStructuredText(text, options, progress);
     TextReadResult result;
     result.fixedWidths = options.fixedWidths;
     if (options.fileType == FileFormat::FixedWidth) {

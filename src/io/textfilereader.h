@@ -18,11 +18,12 @@ QString setUpTextStream(QTextStream &stream, QIODevice &device, const TextReadOp
 qint64 estimatedCharacterCount(qint64 bytes, const QString &codecName);
 
 // Reads a file of delimited text, fixed width or plain text as the options
-// ask. A file that cannot be opened gives an Error to propagate, without text.
+// ask; JSON, XML and vCard files are read whole and handed to their readers. A file that cannot be opened gives an Error to propagate, without text.
 TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &progress = {});
 // The whole decoded text of a JSON, XML or vCard file, for their readers;
 // false (with the result's state and texts set) when it cannot be read.
 bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result);
-// Reads text held by the input itself (pasted text) the same way.
+// Reads text held by the input itself (pasted text) the same way, JSON, XML
+// and vCard included.
 TextReadResult readTextContent(const QString &text, const TextReadOptions &options,
                                const ReadProgress &progress = {});

@@ -23,4 +23,6 @@ struct TextReadOptions
     int ignoredRows = 0;
     FixedWidthMode fixedWidthMode = FixedWidthMode::Automatic;
     QList<int> fixedWidths;
+    // JSON arrays and repeated XML elements as more columns or more rows.
+    ReshapeDirection jsonArraysAsRows = ReshapeDirection::Wide;
 };

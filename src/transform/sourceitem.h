@@ -17,6 +17,6 @@ public:
     virtual int state() const = 0;
     virtual QString displayName() const = 0;
 
-    int columnCount() const;
-    bool hasHeader() const;
+    virtual int columnCount() const;
+    virtual bool hasHeader() const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/memoryceiling.h"
 #include "transform/condition.h"
 
 #include <QList>
@@ -153,10 +154,14 @@ protected:
     // Called for every row r of a loop over rowCount rows: reports at the first
     // row and every 1000 rows, never at the end. A pass of a multi-pass kind
     // covers the share [passStart, passStart + passShare) of the whole run.
+    // A stop for lack of memory, recorded by the item's progress handler,
+    // unwinds from here rather than through the signal delivery.
     void reportRowProgress(int row, int rowCount, double passStart = 0.0, double passShare = 1.0)
     {
-        if (row % 1000 == 0 && rowCount > 0)
+        if (row % 1000 == 0 && rowCount > 0) {
             emit processed(passStart + passShare * row / rowCount);
+            MemoryCeiling::throwIfExceeded();
+        }
     }
 
     // For clone: a new object of the kind, made with the given constructor

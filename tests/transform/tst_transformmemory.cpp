@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/maxmemoryexception.h"
+#include "core/memoryceiling.h"
 #include "testtransforms.h"
 
 #include <atomic>
@@ -79,16 +80,17 @@ public:
     }
 };
 
-// Stands in for the item's progress handler, which ends the run when the
-// memory ceiling is passed and the user chooses to close.
-class MemoryCeiling : public QObject
+// Stands in for the item's progress handler, which records a stop when the
+// memory ceiling is passed and the user chooses to close; the transform then
+// throws from its own progress report.
+class FakeProgressHandler : public QObject
 {
 public:
-    explicit MemoryCeiling(double limit) : m_limit(limit) {}
+    explicit FakeProgressHandler(double limit) : m_limit(limit) {}
     void onProcessed(double fraction)
     {
         if (fraction >= m_limit)
-            throw MaxMemoryException();
+            MemoryCeiling::recordStop();
     }
 
 private:
@@ -113,8 +115,8 @@ bool TestTransformMemory::runUntilStopped(FakeSource &source)
 {
     auto transform = HeavyTransform().clone();
     transform->createParameters({&source}, false);
-    MemoryCeiling ceiling(0.5);
-    QObject::connect(transform.get(), &Transform::processed, &ceiling, &MemoryCeiling::onProcessed);
+    FakeProgressHandler ceiling(0.5);
+    QObject::connect(transform.get(), &Transform::processed, &ceiling, &FakeProgressHandler::onProcessed);
 
     bool stopped = false;
     bool error = false;
@@ -126,7 +128,7 @@ bool TestTransformMemory::runUntilStopped(FakeSource &source)
     // The transform stays whole and can run again once the ceiling is gone.
     if (transform->options().size() != 3)
         return false;
-    QObject::disconnect(transform.get(), &Transform::processed, &ceiling, &MemoryCeiling::onProcessed);
+    QObject::disconnect(transform.get(), &Transform::processed, &ceiling, &FakeProgressHandler::onProcessed);
     const Dataset result = transform->execute({&source}, error);
     return stopped && result.rowCount() == source.dataset().rowCount()
         && transform->resultText() == QStringLiteral("Done");

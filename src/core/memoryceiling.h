@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+// The memory ceiling of a run. Items check it whenever they report progress;
+// when the process holds more than the "max_memory_usage" setting, the user is
+// asked (by the dialog the main window installs) whether to raise the ceiling
+// or to stop. Stopping must not throw through Qt's signal delivery, so the
+// check only records it, and the code that reported progress throws
+// MaxMemoryException from its own frame (throwIfExceeded).
+class MemoryCeiling
+{
+public:
+    struct Answer
+    {
+        bool exitChosen = true;
+        double newLimitGB = 0.0;
+    };
+    using Reader = std::function<double()>;
+    using Dialog = std::function<Answer(double usedGB, double limitGB)>;
+
+    // The process's memory in GB; processMemoryUsageGB unless replaced (tests).
+    static void setReader(const Reader &reader);
+    // Without a dialog (command-line runs, no window) exceeding the ceiling stops.
+    static void setDialog(const Dialog &dialog);
+
+    // Compares the memory in use with the ceiling, asks when it is exceeded,
+    // stores a raised ceiling, and records a stop. True when the run must stop.
+    static bool check();
+    // Records a stop without asking, as check does when the user chooses it.
+    static void recordStop();
+    static bool exceeded();
+    // Throws MaxMemoryException once for a recorded stop, clearing the record.
+    static void throwIfExceeded();
+    static void reset();
+};

@@ -1,0 +1,204 @@
+#include "io/jsonwriter.h"
+
+#include "core/dataset.h"
+#include "core/enumtexts.h"
+#include "core/numbertext.h"
+#include "io/datatree.h"
+#include "io/datatreenode.h"
+#include "io/jsonvalue.h"
+#include "io/textwriters.h"
+
+#include <QtCore/QTextStream>
+
+#include <memory>
+
+namespace {
+
+constexpr int MaxIssueTexts = 5;
+
+bool isRawJsonValue(const QString &text)
+{
+    JsonValue parsed;
+    QJsonParseError error;
+    return parseJsonDocument(QLatin1Char('[') + text + QLatin1Char(']'), parsed, error)
+           && parsed.children.size() == 1;
+}
+
+class JsonRecordWriter
+{
+public:
+    JsonRecordWriter(const JsonColumnTypes &types, int indentSize, const QString &eol,
+                     int *issueCount, QStringList *issueTexts)
+        : m_types(types), m_indentSize(qMax(indentSize, 0)), m_eol(eol),
+          m_issueCount(issueCount), m_issueTexts(issueTexts)
+    {
+    }
+
+    // Appends the record (an object at depth 1) to out.
+    void writeRecord(const DataTreeNode &record, bool comma, QString &out)
+    {
+        writeObject(record, 1, QString(), comma, out);
+    }
+
+    // Values of columns that were lost because columns below them made their
+    // member an object, by column name.
+    const QMap<QString, int> &lostValues() const { return m_lost; }
+
+private:
+    void writeNode(const DataTreeNode &node, int depth, const QString &path, bool comma,
+                   QString &out)
+    {
+        if (node.hasChildren()) {
+            if (!node.value().isEmpty())
+                ++m_lost[path];
+            writeObject(node, depth, path, comma, out);
+            return;
+        }
+        indent(depth, out);
+        out += QLatin1Char('"') + jsonEscaped(node.name()) + QLatin1String("\": ");
+        out += valueText(node);
+        if (comma)
+            out += QLatin1Char(',');
+        out += m_eol;
+    }
+
+    void writeObject(const DataTreeNode &node, int depth, const QString &path, bool comma,
+                     QString &out)
+    {
+        indent(depth, out);
+        if (node.name().isEmpty() && depth == 1)
+            out += QLatin1Char('{');
+        else
+            out += QLatin1Char('"') + jsonEscaped(node.name()) + QLatin1String("\": {");
+        out += m_eol;
+        const QList<DataTreeNode *> &children = node.children();
+        for (int i = 0; i < children.size(); ++i) {
+            const DataTreeNode &child = *children.at(i);
+            writeNode(child, depth + 1, childPath(path, child.name()), i + 1 < children.size(),
+                      out);
+        }
+        indent(depth, out);
+        out += QLatin1Char('}');
+        if (comma)
+            out += QLatin1Char(',');
+        out += m_eol;
+    }
+
+    QString valueText(const DataTreeNode &node)
+    {
+        const QString &value = node.value();
+        const JsonValueType type = m_types.value(node.columnIndex(), JsonValueType::String);
+        switch (type) {
+        case JsonValueType::Boolean: {
+            bool ok = false;
+            const bool truth = textToBool(value, true, true, &ok);
+            if (ok)
+                return boolToString(truth);
+            break;
+        }
+        case JsonValueType::Number:
+            if (isPlainNumberText(value))
+                return value.trimmed();
+            break;
+        case JsonValueType::RawData:
+            // An empty raw value is no value; anything else must be JSON
+            // itself, or the file would not be JSON.
+            if (value.trimmed().isEmpty())
+                return QStringLiteral("null");
+            if (isRawJsonValue(value))
+                return value;
+            break;
+        default:
+            return QLatin1Char('"') + jsonEscaped(value) + QLatin1Char('"');
+        }
+        addIssue(value, type, node.columnIndex());
+        return QStringLiteral("null");
+    }
+
+    void addIssue(const QString &value, JsonValueType type, DataIndex column)
+    {
+        if (!m_issueCount)
+            return;
+        ++*m_issueCount;
+        if (m_issueTexts && *m_issueCount <= MaxIssueTexts)
+            m_issueTexts->append(QStringLiteral("'%1' not of type %2 in column %3.")
+                                     .arg(value, valueTypeText(type))
+                                     .arg(column.value() + 1));
+    }
+
+    void indent(int depth, QString &out) const
+    {
+        out.append(QString(depth * m_indentSize, QLatin1Char(' ')));
+    }
+
+    const JsonColumnTypes &m_types;
+    int m_indentSize;
+    QString m_eol;
+    int *m_issueCount;
+    QStringList *m_issueTexts;
+    QMap<QString, int> m_lost;
+};
+
+} // namespace
+
+QString jsonEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '/': out += QLatin1String("\\/"); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnTypes &columnTypes,
+               bool bom, const QString &encoding, int indentSize, bool removeEmpty,
+               LineEnding lineEnding, int *issueCount, QStringList *issueTexts,
+               QStringList *warnings, ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+
+    const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
+
+    const DataTreeBuilder builder(dataset.columnNames());
+    JsonRecordWriter writer(columnTypes, indentSize, eol, issueCount, issueTexts);
+    stream << '[' << eol;
+    QString out;
+    for (int i = 0; i < recordRows.size(); ++i) {
+        reportRowProgress(progress, i, recordRows.size());
+        const std::unique_ptr<DataTreeNode> record(
+            builder.buildRecord(nullptr, dataset.constRow(recordRows.at(i))));
+        if (removeEmpty)
+            removeEmptyNodes(record.get());
+        out.truncate(0);
+        writer.writeRecord(*record, i + 1 < recordRows.size(), out);
+        stream << out;
+    }
+    stream << ']' << eol;
+    stream.flush();
+
+    if (warnings) {
+        const QMap<QString, int> &lost = writer.lostValues();
+        for (auto it = lost.constBegin(); it != lost.constEnd(); ++it)
+            warnings->append(QStringLiteral("%1 value(s) of column '%2' not written: JSON cannot "
+                                            "hold a value and the members of the columns below it "
+                                            "('%2.…') in one member.")
+                                 .arg(it.value())
+                                 .arg(it.key()));
+    }
+}

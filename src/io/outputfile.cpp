@@ -1,0 +1,94 @@
+#include "io/outputfile.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+OutputFile::OutputFile(const QString &path, WriteMode mode) : m_path(path), m_mode(mode)
+{
+}
+
+OutputFile::~OutputFile()
+{
+    if (!m_done)
+        rollBack();
+}
+
+OutputFile::OpenResult OutputFile::open()
+{
+    switch (m_mode) {
+    case WriteMode::Overwrite:
+        m_saveFile = std::make_unique<QSaveFile>(m_path);
+        if (m_saveFile->open(QIODevice::WriteOnly))
+            return OpenResult::Opened;
+        break;
+    case WriteMode::Append: {
+        QFileInfo info(m_path);
+        m_originalSize = info.exists() ? info.size() : -1;
+        m_file = std::make_unique<QFile>(m_path);
+        if (m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+            return OpenResult::Opened;
+        break;
+    }
+    case WriteMode::New:
+        m_file = std::make_unique<QFile>(m_path);
+        // Exclusive creation: a file made by someone else meanwhile is never replaced.
+        if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return OpenResult::Opened;
+        if (QFileInfo::exists(m_path)) {
+            m_done = true;
+            return OpenResult::AlreadyExists;
+        }
+        break;
+    case WriteMode::Disabled:
+        break;
+    }
+    m_saveFile.reset();
+    m_file.reset();
+    m_done = true;
+    return OpenResult::Failed;
+}
+
+QIODevice *OutputFile::device() const
+{
+    if (m_saveFile)
+        return m_saveFile.get();
+    return m_file.get();
+}
+
+bool OutputFile::commit()
+{
+    if (m_done)
+        return false;
+    if (m_saveFile) {
+        m_done = true;
+        return m_saveFile->commit();
+    }
+    if (!m_file)
+        return false;
+    const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
+    if (!ok) {
+        rollBack();
+        return false;
+    }
+    m_file->close();
+    m_done = true;
+    return m_file->error() == QFileDevice::NoError;
+}
+
+void OutputFile::rollBack()
+{
+    m_done = true;
+    if (m_saveFile) {
+        m_saveFile->cancelWriting();
+        m_saveFile.reset();
+        return;
+    }
+    if (!m_file)
+        return;
+    m_file->close();
+    if (m_mode == WriteMode::Append && m_originalSize >= 0)
+        m_file->resize(m_originalSize);
+    else
+        m_file->remove();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QFile;
+class QIODevice;
+class QSaveFile;
+QT_END_NAMESPACE
+
+// The file one text write goes to, opened the way the write mode asks, so
+// that a write that fails (or is cut short by an exception) never leaves a
+// half-written file behind:
+// - Overwrite writes a temporary file beside the target and renames it over
+//   the target only at commit; the old file stays until then.
+// - New creates the file exclusively (an existing file makes the opening
+//   fail) and removes it again unless committed.
+// - Append writes at the end of the file (creating it when missing) and cuts
+//   it back to its old length, or removes it when it was new, unless committed.
+// No text-mode translation: the file gets exactly the bytes written.
+class OutputFile
+{
+public:
+    enum class OpenResult { Opened, Failed, AlreadyExists };
+
+    OutputFile(const QString &path, WriteMode mode);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    OpenResult open();
+    // Valid after a successful open.
+    QIODevice *device() const;
+    // Puts what was written in place; false when any of it failed.
+    bool commit();
+
+private:
+    void rollBack();
+
+    QString m_path;
+    WriteMode m_mode;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<QFile> m_file;
+    qint64 m_originalSize = -1; // -1: the file did not exist before
+    bool m_done = false;
+};

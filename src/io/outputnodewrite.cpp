@@ -1,0 +1,308 @@
+// The output item's write path: from the run engine's call to the file on
+// disk, through the text writers or the Excel route.
+#include "io/outputnode.h"
+
+#include "core/appaccess.h"
+#include "core/enumtexts.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
+#include "io/nodeprogressreporter.h"
+#include "io/outputfile.h"
+#include "io/spreadsheetoutput.h"
+#include "io/structuredoutput.h"
+#include "io/textwriters.h"
+#include "io/xmlelementname.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const int indentSize = 2;
+// Room for a byte-order mark and nothing else.
+const qint64 emptyFileBytes = 3;
+
+QString runKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString openFailure(WriteMode mode, const QString &path)
+{
+    switch (mode) {
+    case WriteMode::Append:
+        return QStringLiteral("Unable to append to '%1'").arg(path);
+    case WriteMode::New:
+        return QStringLiteral("Unable to create '%1'").arg(path);
+    default:
+        return QStringLiteral("Unable to write '%1'").arg(path);
+    }
+}
+
+bool isStructuredFormat(int type)
+{
+    return type == int(FileFormat::Json) || type == int(FileFormat::Xml)
+           || type == int(FileFormat::VCard) || type == int(FileFormat::Yaml);
+}
+
+} // namespace
+
+void OutputNode::process(bool recurse, bool releaseUpstream)
+{
+    if (stopRequest() || state() == int(ItemStatus::UpToDate) || !canProcess())
+        return;
+    if (upstreamNodes(false).size() != 1) {
+        finishWithoutWriting(int(ItemStatus::UpToDate), false,
+                             QStringLiteral("No transforms or inputs connected"), releaseUpstream);
+        return;
+    }
+    if (!writesMultipleFiles() && settings()->isOutputExtensionBlocked(path())) {
+        finishWithoutWriting(int(ItemStatus::Error), true,
+                             QStringLiteral("The extension for this file is blocked in "
+                                            "'Preferences>Output Extensions':\n%1")
+                                 .arg(path()),
+                             releaseUpstream);
+        return;
+    }
+    Node::process(recurse, releaseUpstream);
+}
+
+void OutputNode::finishWithoutWriting(int state, bool propagate, const QString &warning,
+                                      bool releaseUpstream)
+{
+    clearDataset();
+    clearMessages();
+    setState(state, propagate);
+    addWarning(warning);
+    update();
+    if (releaseUpstream)
+        releaseUpstreamDatasets();
+}
+
+bool OutputNode::computeDataset()
+{
+    const Node *input = singleInputDataset();
+    if (!input) {
+        addWarning(QStringLiteral("No transforms or inputs connected"));
+        return true;
+    }
+    // Shares the upstream rows: an output costs no second copy of its data.
+    dataset() = input->dataset();
+    refreshParameters();
+    setProgress(0.0);
+    bool ok = true;
+    if (m_writeMode == int(WriteMode::Disabled))
+        addWarning(QStringLiteral("Write mode='%1'").arg(writeModeText(WriteMode::Disabled)));
+    else
+        ok = write();
+    if (m_writeHeader)
+        checkDuplicateHeaders();
+    return ok;
+}
+
+bool OutputNode::write()
+{
+    m_writtenThisRun.clear();
+    if (!isExcel() && m_lineEndings == int(LineEnding::Automatic)) {
+        addInformation(QStringLiteral("Line endings=Automatic sets line endings as %1. Set 'Line "
+                                      "endings' option to change.\n")
+                           .arg(lineEndingText(LineEnding::Automatic, true)));
+    }
+    if (writesMultipleFiles())
+        return writeMultipleFiles();
+    ExcelColumnFormats excelFormats;
+    ExcelDateFormats excelDateFormats;
+    JsonColumnTypes jsonTypes;
+    if (isExcel())
+        excelFormats = excelColumnFormats(&excelDateFormats);
+    else if (fileType() == int(FileFormat::Json))
+        jsonTypes = jsonColumnTypes();
+    return writeFile(path(), sheetName(), dataset(), excelFormats, excelDateFormats, jsonTypes);
+}
+
+bool OutputNode::writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
+                           const ExcelColumnFormats &excelFormats,
+                           const ExcelDateFormats &excelDateFormats,
+                           const JsonColumnTypes &jsonTypes)
+{
+    QString target = path;
+    QString targetSheet = sheet;
+    expandPathMacros(target, targetSheet);
+    // Checked on the final name: a macro or a value in the data must never
+    // make the item write a file of a blocked kind.
+    if (settings()->isOutputExtensionBlocked(target)) {
+        addWarning(QStringLiteral("Extension for '%1' is blocked in 'Preferences>Output Extensions'.")
+                       .arg(target));
+        return false;
+    }
+    m_lastWrittenPath = target;
+    m_lastWrittenSheet = targetSheet;
+    bool ok = false;
+    if (isExcel()) {
+        const SpreadsheetOutputTarget workbook{target, targetSheet, isWrittenThisRun(target)};
+        ok = writeSpreadsheetOutput(*this, workbook, dataset, excelFormats, excelDateFormats);
+    } else {
+        ok = writeTextFile(target, dataset, jsonTypes);
+    }
+    if (!ok)
+        return false;
+    markWrittenThisRun(target);
+    const int noFormat = int(FileFormat::NoFormat);
+    const int typeOfExtension = settings()->outputFileType(nullptr, target, noFormat, false);
+    if (typeOfExtension != noFormat && typeOfExtension != fileType()) {
+        addWarning(QStringLiteral("'%1' extension is '%2' but file type is %3.")
+                       .arg(target, fileSuffixLower(target), fileFormatName(fileType())));
+    }
+    return true;
+}
+
+bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
+                               const JsonColumnTypes &jsonTypes)
+{
+    if (m_writeMode == int(WriteMode::Disabled))
+        return false;
+    // A second group of this write aimed at the same file goes after the
+    // first one's rows, without a second header or byte-order mark.
+    const bool earlier = isWrittenThisRun(path);
+    const WriteMode mode = earlier ? WriteMode::Append : toWriteMode(m_writeMode);
+    const bool bom = !earlier && writesBom(path);
+    const bool header = !earlier && writesHeader(path, QString());
+    OutputFile file(path, mode);
+    switch (file.open()) {
+    case OutputFile::OpenResult::AlreadyExists:
+        addWarning(QStringLiteral("Write mode='%1' and '%2' already exists")
+                       .arg(writeModeText(WriteMode::New), path));
+        return false;
+    case OutputFile::OpenResult::Failed:
+        addWarning(openFailure(mode, path));
+        return false;
+    case OutputFile::OpenResult::Opened:
+        break;
+    }
+    if (!writeTextStream(*file.device(), dataset, jsonTypes, bom, header))
+        return false;
+    if (!file.commit()) {
+        addWarning(openFailure(mode, path));
+        return false;
+    }
+    return true;
+}
+
+bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
+                                 const JsonColumnTypes &jsonTypes, bool bom, bool header)
+{
+    QTextStream stream(&device);
+    NodeProgressReporter progress(this);
+    const LineEnding ending = toLineEnding(m_lineEndings);
+    const int type = fileType();
+    StructuredOutputReport report;
+    if (isStructuredFormat(type)) {
+        StructuredOutputOptions options;
+        options.fileType = FileFormat(type);
+        options.bom = bom;
+        options.encoding = encoding();
+        options.indentSize = indentSize;
+        options.removeEmpty = m_removeEmpty;
+        options.lineEnding = ending;
+        options.fileComment = fileComment(true);
+        options.xmlAboveRoot = m_xmlAboveRoot;
+        options.xmlRoot = m_xmlRoot;
+        options.xmlBelowRoot = m_xmlBelowRoot;
+        options.xmlRow = m_xmlRow;
+        options.jsonTypes = jsonTypes;
+        const bool written = writeStructuredOutput(stream, dataset, options, report, &progress);
+        for (const QString &warning : qAsConst(report.warnings))
+            addWarning(warning);
+        if (!written)
+            return false;
+    } else if (type == int(FileFormat::Html)) {
+        writeHtml(stream, dataset, bom, encoding(), indentSize, path(), fileComment(true), ending,
+                  header, m_htmlEncode, &progress);
+    } else if (type == int(FileFormat::Markdown)) {
+        writeMarkdown(stream, dataset, bom, encoding(), fileComment(true), ending, header, &progress);
+    } else if (type == int(FileFormat::PlainText)) {
+        writePlainText(stream, dataset, bom, encoding(), ending, header, &progress);
+    } else {
+        QString warning;
+        writeDelimited(stream, dataset, bom, encoding(), toDelimiter(delimiterType()),
+                       delimiterChar(), toOutputQuoting(m_quote), ending, header, &warning,
+                       &progress);
+        if (!warning.isEmpty())
+            addWarning(warning);
+    }
+    stream.flush();
+    if (stream.status() != QTextStream::Ok)
+        return false;
+    if (type == int(FileFormat::Json))
+        reportJsonTypes(dataset, jsonTypes, report);
+    else if (type == int(FileFormat::Xml)) {
+        for (const QString &name : dataset.columnNames())
+            checkXmlElementName(name);
+    }
+    return true;
+}
+
+void OutputNode::reportJsonTypes(const Dataset &dataset, const JsonColumnTypes &jsonTypes,
+                                 const StructuredOutputReport &report)
+{
+    if (!report.jsonIssueTexts.isEmpty()) {
+        for (const QString &text : report.jsonIssueTexts)
+            addWarning(text);
+        const int others = report.jsonIssueCount - report.jsonIssueTexts.size();
+        if (others > 0) {
+            addWarning(QStringLiteral("+ %1 other JSON type %2")
+                           .arg(others)
+                           .arg(others == 1 ? QStringLiteral("issue") : QStringLiteral("issues")));
+        }
+        addWarning(QString());
+    }
+    if (m_jsonTypesMode != int(JsonTypesMode::Automatic))
+        return;
+    addInformation(QStringLiteral("Value types=Automatic sets JSON column types as:"));
+    for (auto it = jsonTypes.constBegin(); it != jsonTypes.constEnd(); ++it)
+        addInformation(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()), valueTypeText(it.value())));
+    addInformation(QStringLiteral("Set 'Value types' option to change.\n"));
+}
+
+bool OutputNode::writesBom(const QString &path) const
+{
+    if (!m_bom || !isUnicodeEncoding(encoding()))
+        return false;
+    if (m_writeMode != int(WriteMode::Append))
+        return true;
+    const QFileInfo info(path);
+    return !info.exists() || info.size() == 0;
+}
+
+bool OutputNode::writesHeader(const QString &path, const QString &sheet) const
+{
+    if (!m_writeHeader)
+        return false;
+    if (m_writeMode != int(WriteMode::Append) || !m_writeHeaderFirstAppendOnly)
+        return true;
+    const QFileInfo info(path);
+    if (!info.exists() || info.size() <= emptyFileBytes)
+        return true;
+    if (sheet.isEmpty())
+        return false;
+    return spreadsheetSheetIsEmpty(path, sheet);
+}
+
+void OutputNode::checkXmlElementName(const QString &name)
+{
+    const QString problem = xmlElementNameProblem(name);
+    if (!problem.isEmpty())
+        addWarning(QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, problem));
+}
+
+bool OutputNode::isWrittenThisRun(const QString &path) const
+{
+    return m_writtenThisRun.contains(runKey(path));
+}
+
+void OutputNode::markWrittenThisRun(const QString &path)
+{
+    m_writtenThisRun.insert(runKey(path));
+}

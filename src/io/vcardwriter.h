@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QTextStream;
+QT_END_NAMESPACE
+
+class Dataset;
+class ProgressReporter;
+
+// Writes the dataset as vCard 3.0, one card per row and one property per
+// column, named by the column (FN, TEL;TYPE=CELL, ...; value1, value2, ...
+// without a header). The card's own VERSION:3.0 line stands for any column
+// named VERSION. The progress reporter may be null.
+void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+                LineEnding lineEnding, ProgressReporter *progress);
+
+// A trimmed cell as a vCard 3.0 value: backslash, comma and semicolon
+// escaped with a backslash, every line break (CR LF, LF or CR) as \n.
+QString vCardValue(const QString &text);

@@ -1,0 +1,39 @@
+#include "io/xmlelementname.h"
+
+#include "core/textutilities.h"
+
+#include <QtCore/QVector>
+
+namespace {
+
+bool isNameCharacter(uint c)
+{
+    if (c == '_' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
+        return true;
+    return QChar::isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+} // namespace
+
+QString xmlElementNameProblem(const QString &name)
+{
+    if (name.startsWith(QLatin1Char('_')))
+        return QString();
+    if (name.isEmpty())
+        return QStringLiteral("empty name");
+    if (name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        return QStringLiteral("starts with 'xml'");
+    if (name.startsWith(QLatin1Char('!')))
+        return QString();
+    const QVector<uint> original = name.toUcs4();
+    if (!QChar::isLetter(original.first()))
+        return QStringLiteral("doesn't start with a letter");
+    const QVector<uint> formed = escapeXml(name).replace(QLatin1Char(' '), QLatin1Char('-')).toUcs4();
+    for (int i = 1; i < formed.size(); ++i) {
+        if (!isNameCharacter(formed.at(i))) {
+            const uint c = formed.at(i);
+            return QStringLiteral("invalid character '%1'").arg(QString::fromUcs4(&c, 1));
+        }
+    }
+    return QString();
+}

@@ -1,0 +1,263 @@
+#include "io/xmlwriter.h"
+
+#include "core/dataset.h"
+#include "io/datatree.h"
+#include "io/datatreenode.h"
+#include "io/textwriters.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QTextStream>
+#include <QtCore/QVector>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QChar ReplacementCharacter(0xFFFD);
+
+bool isXmlCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x20)
+        return u == '\t' || u == '\n' || u == '\r';
+    return u != 0xFFFE && u != 0xFFFF;
+}
+
+void appendEscaped(QString &out, const QString &text, bool attribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case '\n':
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        default:
+            out += isXmlCharacter(c) ? c : ReplacementCharacter;
+        }
+    }
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isNameCharacter(QChar c)
+{
+    return isNameStart(c) || c.isDigit() || c.isMark() || c == QLatin1Char('-')
+           || c == QLatin1Char('.') || c.unicode() == 0xB7;
+}
+
+QStringList dottedParts(const QString &name)
+{
+    return name.split(QLatin1Char('.'));
+}
+
+struct ElementChildren
+{
+    QMap<QString, QString> attributes; // escaped values by name, in name order
+    QVector<const DataTreeNode *> elements;
+};
+
+class XmlElementWriter
+{
+public:
+    XmlElementWriter(int indentSize, const QString &eol)
+        : m_indentSize(qMax(indentSize, 0)), m_eol(eol)
+    {
+    }
+
+    QString indent(int depth) const { return QString(depth * m_indentSize, QLatin1Char(' ')); }
+
+    void writeElement(const DataTreeNode &node, int depth, QString &out) const
+    {
+        if (!node.hasChildren())
+            return;
+        const QString a = indent(depth);
+        const QString tag = xmlName(node.name());
+        const ElementChildren children = divideChildren(node);
+        if (children.attributes.isEmpty()) {
+            out += a + QLatin1Char('<') + tag + QLatin1Char('>') + m_eol;
+            writeElementChildren(children.elements, depth + 1, out);
+            out += a + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
+            return;
+        }
+        out += a + QLatin1Char('<') + tag;
+        for (auto it = children.attributes.constBegin(); it != children.attributes.constEnd(); ++it)
+            out += QLatin1Char(' ') + it.key() + QLatin1String("=\"") + it.value() + QLatin1Char('"');
+        if (!children.elements.isEmpty()) {
+            out += QLatin1Char('>') + m_eol;
+            writeElementChildren(children.elements, depth + 1, out);
+            out += a + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
+        } else if (node.value().isEmpty()) {
+            out += QLatin1String("/>") + m_eol;
+        } else {
+            out += QLatin1Char('>') + xmlValueText(node.value()) + QLatin1String("</") + tag
+                   + QLatin1Char('>') + m_eol;
+        }
+    }
+
+private:
+    static ElementChildren divideChildren(const DataTreeNode &node)
+    {
+        ElementChildren divided;
+        for (const DataTreeNode *child : node.children()) {
+            const bool isAttribute = !child->hasChildren() && child->name().startsWith(QLatin1Char('_'));
+            if (!isAttribute) {
+                divided.elements.append(child);
+                continue;
+            }
+            const QString value = xmlAttributeText(child->value());
+            const QString bareName = child->name().mid(1);
+            if (!value.isEmpty() && !bareName.isEmpty())
+                divided.attributes.insert(xmlName(bareName), value);
+        }
+        if (!divided.elements.isEmpty() && !node.value().isEmpty()) {
+            QString name = QStringLiteral("value");
+            while (divided.attributes.contains(name))
+                name.prepend(QLatin1Char('_'));
+            divided.attributes.insert(name, xmlAttributeText(node.value()));
+        }
+        std::stable_sort(divided.elements.begin(), divided.elements.end(),
+                         [](const DataTreeNode *a, const DataTreeNode *b) {
+                             return a->order() < b->order();
+                         });
+        return divided;
+    }
+
+    void writeElementChildren(const QVector<const DataTreeNode *> &elements, int depth,
+                              QString &out) const
+    {
+        const QString b = indent(depth);
+        for (const DataTreeNode *element : elements) {
+            if (element->hasChildren()) {
+                writeElement(*element, depth, out);
+                continue;
+            }
+            const QString name = xmlName(element->name());
+            out += b + QLatin1Char('<') + name + QLatin1Char('>') + xmlValueText(element->value())
+                   + QLatin1String("</") + name + QLatin1Char('>') + m_eol;
+        }
+    }
+
+    int m_indentSize;
+    QString m_eol;
+};
+
+// A record renamed by the row name's first part and wrapped by the others.
+void nameRecord(DataTreeNode *record, const QStringList &rowParts)
+{
+    record->setName(rowParts.first());
+    DataTreeNode *current = record;
+    for (int i = 1; i < rowParts.size(); ++i) {
+        const QList<DataTreeNode *> children = current->takeChildren();
+        auto *wrapper = new DataTreeNode(current, rowParts.at(i), QString(), DataTreeNode::DatasetKind);
+        wrapper->adoptChildren(children);
+        current = wrapper;
+    }
+}
+
+void writeTextLines(QTextStream &stream, const QString &text, const QString &indent,
+                    const QString &eol)
+{
+    if (text.isEmpty())
+        return;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        stream << indent << line << eol;
+}
+
+} // namespace
+
+QString xmlValueText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, false);
+    return out;
+}
+
+QString xmlAttributeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, true);
+    return out;
+}
+
+QString xmlName(const QString &text)
+{
+    int start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char('!'))
+        ++start;
+    QString name;
+    name.reserve(text.size() - start + 1);
+    for (int i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        name += isNameCharacter(c) ? c : QChar(QLatin1Char('-'));
+    }
+    if (name.isEmpty() || !isNameStart(name.at(0)))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
+void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+              const QString &textAboveRoot, const QString &rootName,
+              const QString &textBelowRoot, const QString &rowName, int indentSize,
+              const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
+              ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    const XmlElementWriter writer(indentSize, eol);
+
+    const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
+
+    stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
+    if (!fileComment.isEmpty())
+        stream << "<!--" << safeCommentText(xmlValueText(fileComment), eol) << "-->" << eol;
+
+    // The root name's parts are elements nested in one another; the last one
+    // holds the records.
+    const QStringList rootParts = dottedParts(rootName);
+    const int recordDepth = rootParts.size();
+    writeTextLines(stream, textAboveRoot, QString(), eol);
+    stream << '<' << xmlName(rootParts.first()) << '>' << eol;
+    writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
+    for (int depth = 1; depth < recordDepth; ++depth) {
+        const QString tag = xmlName(rootParts.at(depth));
+        if (depth == recordDepth - 1 && recordRows.isEmpty())
+            stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
+        else
+            stream << writer.indent(depth) << '<' << tag << '>' << eol;
+    }
+
+    const DataTreeBuilder builder(dataset.columnNames());
+    const QStringList rowParts = dottedParts(rowName);
+    QString out;
+    for (int i = 0; i < recordRows.size(); ++i) {
+        reportRowProgress(progress, i, recordRows.size());
+        const std::unique_ptr<DataTreeNode> record(
+            builder.buildRecord(nullptr, dataset.constRow(recordRows.at(i))));
+        if (removeEmpty)
+            removeEmptyNodes(record.get());
+        nameRecord(record.get(), rowParts);
+        out.truncate(0);
+        writer.writeElement(*record, recordDepth, out);
+        stream << out;
+    }
+
+    const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
+    for (int depth = lastOpen; depth >= 1; --depth)
+        stream << writer.indent(depth) << "</" << xmlName(rootParts.at(depth)) << '>' << eol;
+    stream << "</" << xmlName(rootParts.first()) << '>' << eol;
+    stream.flush();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/enums.h"
+
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QTextStream;
+QT_END_NAMESPACE
+
+class Dataset;
+class ProgressReporter;
+
+// Writes the dataset as XML: the declaration, the file comment, then the root
+// element (a dotted root name nests elements, data.items gives data holding
+// items) holding one element per row named by the row name (likewise dotted).
+// Dotted column names nest elements; a column whose last part begins with "_"
+// becomes an attribute. The texts above and below the root are written as they
+// are, before the root's start tag and after it. The progress reporter may be
+// null.
+void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+              const QString &textAboveRoot, const QString &rootName,
+              const QString &textBelowRoot, const QString &rowName, int indentSize,
+              const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
+              ProgressReporter *progress);
+
+// Element text: the five special characters as entities, a carriage return
+// as a character reference (a parser would turn a raw one into a line feed),
+// and characters XML cannot hold as U+FFFD.
+QString xmlValueText(const QString &text);
+// An attribute value: as element text, and tabs and line feeds as character
+// references, which attribute normalisation would turn into spaces.
+QString xmlAttributeText(const QString &text);
+// A valid XML name: leading "!"s dropped, every character a name cannot hold
+// (a space, a colon, ...) as "-", and a "_" in front of a name that cannot
+// begin as it does (a digit, say) or is empty.
+QString xmlName(const QString &text);

@@ -1,0 +1,144 @@
+#include "io/yamlwriter.h"
+
+#include "core/dataset.h"
+#include "io/textwriters.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QTextStream>
+
+namespace {
+
+// Characters a single-quoted scalar cannot carry as they are: line breaks
+// would be folded, the others are not printable YAML.
+bool needsEscapes(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0xFEFF
+           || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF;
+}
+
+bool holdsEscapedCharacters(const QString &text)
+{
+    for (const QChar c : text) {
+        if (needsEscapes(c))
+            return true;
+    }
+    return false;
+}
+
+// Bare words that YAML 1.1 readers take for booleans or nulls.
+bool isReservedWord(const QString &text)
+{
+    static const QSet<QString> words{
+        QStringLiteral("y"),   QStringLiteral("n"),    QStringLiteral("yes"),
+        QStringLiteral("no"),  QStringLiteral("on"),   QStringLiteral("off"),
+        QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("null"),
+    };
+    return text.size() <= 5 && words.contains(text.toLower());
+}
+
+// A bare scalar is kept to a safe form: it begins with a letter (so it is
+// no number, date, indicator or special float) and holds nothing that
+// starts a comment or a mapping, no quote and no trailing blank.
+bool canStayBare(const QString &text)
+{
+    if (text.isEmpty() || !text.at(0).isLetter() || isReservedWord(text))
+        return false;
+    if (text.endsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(':')))
+        return false;
+    if (text.contains(QLatin1String(": ")) || text.contains(QLatin1String(" #")))
+        return false;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\'': case '"': case '\\': case '\t': case '{': case '}': case '[': case ']':
+        case ',': case '&': case '*': case '!': case '|': case '>': case '%': case '@':
+        case '`':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+QString doubleQuoted(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case 0: out += QLatin1String("\\0"); break;
+        default:
+            if (needsEscapes(c))
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString singleQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Keys as values, and a key holding ":" in quotes too, where a reader
+// looks for the end of the key.
+QString yamlKey(const QString &name)
+{
+    if (canStayBare(name) && name.contains(QLatin1Char(':')))
+        return singleQuoted(name);
+    return yamlValue(name);
+}
+
+} // namespace
+
+QString yamlValue(const QString &text)
+{
+    if (holdsEscapedCharacters(text))
+        return doubleQuoted(text);
+    if (canStayBare(text))
+        return text;
+    return singleQuoted(text);
+}
+
+void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
+               int indentSize, const QString &fileComment, LineEnding lineEnding,
+               ProgressReporter *progress)
+{
+    prepareTextStream(stream, bom, encoding);
+    const QString eol = lineEndingChars(lineEnding);
+    if (!fileComment.isEmpty()) {
+        // Every line of the comment stays inside the comment.
+        const QString comment = QString(fileComment).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        for (const QString &line : comment.split(QLatin1Char('\n')))
+            stream << '#' << line << eol;
+    }
+
+    QStringList keys = outputColumnNames(dataset);
+    for (QString &key : keys)
+        key = yamlKey(key);
+    const QString indent(qMax(indentSize, 1), QLatin1Char(' '));
+
+    stream << "---" << eol;
+    QString out;
+    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+        reportRowProgress(progress, r, rows);
+        const QStringList &row = dataset.constRow(r);
+        out.truncate(0);
+        out += QLatin1Char('-') + eol;
+        for (int c = 0; c < keys.size(); ++c)
+            out += indent + keys.at(c) + QLatin1String(": ") + yamlValue(row.value(c)) + eol;
+        stream << out;
+    }
+    stream.flush();
+}

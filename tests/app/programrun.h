@@ -1,0 +1,83 @@
+// Runs the real dartfold program on real files, with its settings, data and
+// temporary folders inside one temporary folder, so that a test never
+// touches the user's own.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+struct ProgramResult
+{
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+    bool finished = false;
+
+    QStringList outputLines() const { return lines(standardOutput); }
+    // Without the colour codes around warnings.
+    QStringList errorLines() const
+    {
+        QString plain = standardError;
+        plain.remove(QStringLiteral("\033[31m")).remove(QStringLiteral("\033[0m"));
+        return lines(plain);
+    }
+
+private:
+    static QStringList lines(const QString &text)
+    {
+        QStringList result = text.split(QLatin1Char('\n'));
+        if (!result.isEmpty() && result.last().isEmpty())
+            result.removeLast();
+        return result;
+    }
+};
+
+class ProgramRunner
+{
+public:
+    ProgramRunner()
+    {
+        Q_ASSERT(m_home.isValid());
+    }
+
+    QString folder() const { return m_home.path(); }
+    QString path(const QString &name) const { return m_home.filePath(name); }
+
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QByteArray readFile(const QString &name) const
+    {
+        QFile file(name.startsWith(QLatin1Char('/')) ? name : path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ProgramResult run(const QStringList &arguments, const QString &workingFolder = QString()) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("TMPDIR"), folder());
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
+        process.start(QStringLiteral(DARTFOLD_BINARY), arguments);
+        ProgramResult result;
+        result.finished = process.waitForFinished(120000);
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+        result.standardError = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir m_home;
+};

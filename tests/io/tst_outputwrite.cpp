@@ -1,0 +1,523 @@
+// The output item's write path with real files: write modes, header and
+// byte-order-mark rules, checks before and after writing, the routes of the
+// formats written elsewhere, and files read back by an independent reader.
+#include "core/appaccess.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
+#include "io/outputfile.h"
+#include "io/outputnode.h"
+#include "io/spreadsheetoutput.h"
+#include "io/textfilereader.h"
+#include "io/textreadoptions.h"
+
+#include "outputtestsupport.h"
+
+#include "../core/testapplication.h"
+
+#include <QtCore/QTemporaryDir>
+
+namespace {
+
+const QByteArray utf8Bom("\xef\xbb\xbf");
+const QString crlfNote = QStringLiteral(
+    "Line endings=Automatic sets line endings as Windows (CRLF). Set 'Line endings' option to change.\n");
+
+Dataset smallTable()
+{
+    return makeDataset({"a", "b"}, {{"1", "2"}});
+}
+
+} // namespace
+
+class TestOutputWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void csvInputToTsvOutput();
+    void neverQuotingReplacesAndWarns();
+    void writeModes_data();
+    void writeModes();
+    void disabledTouchesNothing();
+    void noUpstreamItem();
+    void blockedExtensionAsEntered();
+    void blockedExtensionAfterMacros();
+    void extensionOfAnotherType_data();
+    void extensionOfAnotherType();
+    void unwritableLocationFails();
+    void failedWriteLeavesNoPartialFile_data();
+    void failedWriteLeavesNoPartialFile();
+    void routesWrittenElsewhereFailCleanly_data();
+    void routesWrittenElsewhereFailCleanly();
+    void structuredFormatsThroughTheItem_data();
+    void structuredFormatsThroughTheItem();
+    void markupFormatsThroughTheItem();
+    void recordSeparatorThroughTheItem();
+    void duplicateHeadersWarned();
+    void macrosInPathAreRecorded();
+    void readBackByPython_data();
+    void readBackByPython();
+    void workbookHandlingTable_data();
+    void workbookHandlingTable();
+    void columnMapsWithoutColumn();
+
+private:
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+    TestApplication m_application;
+    QTemporaryDir m_dir;
+};
+
+void TestOutputWrite::initTestCase()
+{
+    Settings::setFileFormatCatalog(fileFormatCatalog());
+}
+
+void TestOutputWrite::init()
+{
+    QVERIFY(m_dir.isValid());
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(m_dir.filePath(name));
+}
+
+void TestOutputWrite::csvInputToTsvOutput()
+{
+    const QString csv = filePath(QStringLiteral("input.csv"));
+    QVERIFY(writeBytes(csv, "name,comment\r\nAnn,\"likes \"\"tea\"\", coffee\"\r\nBob,plain\r\n"));
+    TextReadOptions options;
+    options.path = csv;
+    TextReadResult read = readTextFile(options);
+    read.dataset.setHasHeader(true);
+
+    const QString tsv = filePath(QStringLiteral("result.tsv"));
+    auto *output = new OutputNode(0, tsv, QString(), QStringLiteral("result"));
+    QCOMPARE(output->delimiterType(), 4);
+    QCOMPARE(output->quote(), 2);
+    OutputFlow flow(output, read.dataset);
+    flow.run();
+
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QCOMPARE(output->warnings(), QStringList());
+    QCOMPARE(output->information(), QStringList{crlfNote});
+    QCOMPARE(fileBytes(tsv), utf8Bom + "name\tcomment\r\nAnn\tlikes \"tea\", coffee\r\nBob\tplain\r\n");
+    QCOMPARE(output->lastWrittenPath(), tsv);
+    QCOMPARE(output->rowCount(), 2);
+    if (hasPython()) {
+        QCOMPARE(readByPythonCsv(tsv, QLatin1Char('\t'), QStringLiteral("utf-8-sig")),
+                 (Rows{{"name", "comment"}, {"Ann", "likes \"tea\", coffee"}, {"Bob", "plain"}}));
+    }
+}
+
+void TestOutputWrite::neverQuotingReplacesAndWarns()
+{
+    const QString path = filePath(QStringLiteral("never.csv"));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    output->setQuote(2);
+    output->setLineEndings(2);
+    OutputFlow flow(output, makeDataset({"x", "y"}, {{"a,b", "c"}}));
+    flow.run();
+    QCOMPARE(fileBytes(path), utf8Bom + "x,y\na b,c\n");
+    QCOMPARE(output->warnings().size(), 1);
+    QVERIFY(output->warnings().first().startsWith(QStringLiteral(
+        "Delimiter, Line Feed or Carriage Return characters were found within 1 unquoted data value(s).")));
+    QVERIFY(output->information().isEmpty());
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+}
+
+void TestOutputWrite::writeModes_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("headerFirstOnly");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("warning");
+
+    const QByteArray table = "a,b\r\n1,2\r\n";
+    const QByteArray row = "1,2\r\n";
+    const QByteArray old = "x,y\r\n8,9\r\n";
+    QTest::newRow("overwrite replaces") << 1 << true << true << old << utf8Bom + table << 2 << "";
+    QTest::newRow("overwrite creates") << 1 << true << false << QByteArray() << utf8Bom + table << 2 << "";
+    QTest::newRow("append creates with header and mark")
+        << 2 << true << false << QByteArray() << utf8Bom + table << 2 << "";
+    QTest::newRow("append to an empty file: header and mark")
+        << 2 << true << true << QByteArray() << utf8Bom + table << 2 << "";
+    QTest::newRow("append to a mark only: header, no second mark")
+        << 2 << true << true << utf8Bom << utf8Bom + table << 2 << "";
+    QTest::newRow("append to 3 bytes: header") << 2 << true << true << QByteArray("x\r\n")
+                                               << QByteArray("x\r\n") + table << 2 << "";
+    QTest::newRow("append to content: rows only") << 2 << true << true << old << old + row << 2 << "";
+    QTest::newRow("append with header every time") << 2 << false << true << old << old + table << 2 << "";
+    QTest::newRow("new creates") << 3 << true << false << QByteArray() << utf8Bom + table << 2 << "";
+    QTest::newRow("new leaves an existing file, fails")
+        << 3 << true << true << old << old << 3 << "Write mode='New' and '%1' already exists";
+}
+
+void TestOutputWrite::writeModes()
+{
+    QFETCH(int, writeMode);
+    QFETCH(bool, headerFirstOnly);
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, state);
+    QFETCH(QString, warning);
+
+    const QString path = filePath(QStringLiteral("modes.csv"));
+    if (exists)
+        QVERIFY(writeBytes(path, before));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    output->setWriteMode(writeMode);
+    output->setWriteHeader(true, headerFirstOnly);
+    OutputFlow flow(output, smallTable());
+    flow.run();
+    QCOMPARE(fileBytes(path), after);
+    QCOMPARE(flow.state(), state);
+    QCOMPARE(output->warnings(), warning.isEmpty() ? QStringList() : QStringList{warning.arg(path)});
+    QCOMPARE(output->rowCount(), 1);
+    QCOMPARE(output->resultText(), state == 3 ? QStringLiteral("Error writing") : QStringLiteral("Written"));
+}
+
+void TestOutputWrite::disabledTouchesNothing()
+{
+    const QString path = filePath(QStringLiteral("disabled.csv"));
+    QVERIFY(writeBytes(path, "keep"));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    output->setWriteMode(0);
+    OutputFlow flow(output, smallTable());
+    QSignalSpy started(output, &Node::processingStart);
+    flow.run();
+    QCOMPARE(fileBytes(path), QByteArray("keep"));
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QCOMPARE(output->warnings(), QStringList{QStringLiteral("Write mode='Disabled'")});
+    QCOMPARE(output->dataset(), flow.input->dataset());
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(output->resultText(), QStringLiteral("Disabled"));
+}
+
+void TestOutputWrite::noUpstreamItem()
+{
+    TestScene scene;
+    auto *output = scene.place(new OutputNode(0, filePath(QStringLiteral("alone.csv")), QString(), QString()),
+                               {0, 0});
+    QSignalSpy started(output, &Node::processingStart);
+    QSignalSpy ended(output, &Node::processingEnd);
+    scene.run(GraphScene::Everything, true);
+    QCOMPARE(output->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(output->warnings(), QStringList{QStringLiteral("No transforms or inputs connected")});
+    QVERIFY(output->dataset().hasNoColumns());
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(!QFile::exists(filePath(QStringLiteral("alone.csv"))));
+}
+
+void TestOutputWrite::blockedExtensionAsEntered()
+{
+    const QString path = filePath(QStringLiteral("run.{date}.sh"));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    OutputFlow flow(output, smallTable());
+    QSignalSpy started(output, &Node::processingStart);
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QCOMPARE(output->warnings(),
+             QStringList{QStringLiteral("The extension for this file is blocked in "
+                                        "'Preferences>Output Extensions':\n%1").arg(path)});
+    QCOMPARE(started.size(), 0);
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestOutputWrite::blockedExtensionAfterMacros()
+{
+    auto *output = new OutputNode(0, filePath(QStringLiteral("out.{in.ext}")), QString(), QString());
+    OutputFlow flow(output, smallTable());
+    flow.input->setPathAndSheet(QStringLiteral("/data/script.sh"), QString());
+    flow.input->setAlias(QStringLiteral("in"));
+    flow.run();
+    const QString expanded = filePath(QStringLiteral("out.sh"));
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QVERIFY(output->warnings().contains(
+        QStringLiteral("Extension for '%1' is blocked in 'Preferences>Output Extensions'.").arg(expanded)));
+    QVERIFY(!QFile::exists(expanded));
+}
+
+void TestOutputWrite::extensionOfAnotherType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("csv written as plain text")
+        << "plain.csv" << "'%1' extension is 'csv' but file type is Plain text.";
+    QTest::newRow("extension of the same type") << "plain.txt" << "";
+    QTest::newRow("extension not in the table") << "plain.dat" << "";
+}
+
+void TestOutputWrite::extensionOfAnotherType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+
+    const QString path = filePath(name);
+    auto *output = new OutputNode(10, path, QString(), QString());
+    OutputFlow flow(output, smallTable());
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QCOMPARE(output->warnings(), warning.isEmpty() ? QStringList() : QStringList{warning.arg(path)});
+    QCOMPARE(fileBytes(path), utf8Bom + "ab\r\n12\r\n");
+}
+
+void TestOutputWrite::unwritableLocationFails()
+{
+    const QString path = filePath(QStringLiteral("missing/folder/out.csv"));
+    for (const int mode : {1, 2, 3}) {
+        auto *output = new OutputNode(0, path, QString(), QString());
+        output->setWriteMode(mode);
+        OutputFlow flow(output, smallTable());
+        flow.run();
+        const QString expected = mode == 1   ? QStringLiteral("Unable to write '%1'")
+                                 : mode == 2 ? QStringLiteral("Unable to append to '%1'")
+                                             : QStringLiteral("Unable to create '%1'");
+        QCOMPARE(output->warnings(), QStringList{expected.arg(path)});
+        QCOMPARE(flow.state(), int(ItemStatus::Error));
+        // The failed write still shows the data it would have written.
+        QCOMPARE(output->rowCount(), 1);
+    }
+}
+
+void TestOutputWrite::failedWriteLeavesNoPartialFile_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("overwrite keeps the old file") << 1 << true;
+    QTest::newRow("append cuts back to the old end") << 2 << true;
+    QTest::newRow("append removes the file it made") << 2 << false;
+    QTest::newRow("new removes the file it made") << 3 << false;
+}
+
+void TestOutputWrite::failedWriteLeavesNoPartialFile()
+{
+    QFETCH(int, writeMode);
+    QFETCH(bool, exists);
+
+    const QString path = filePath(QStringLiteral("partial.csv"));
+    if (exists)
+        QVERIFY(writeBytes(path, "old content\n"));
+    {
+        OutputFile file(path, WriteMode(writeMode));
+        QCOMPARE(file.open(), OutputFile::OpenResult::Opened);
+        QVERIFY(file.device()->write("half of a new") > 0);
+        // Abandoned without commit, as after a failure or an exception.
+    }
+    QCOMPARE(QFile::exists(path), exists);
+    if (exists)
+        QCOMPARE(fileBytes(path), QByteArray("old content\n"));
+
+    OutputFile committed(path, WriteMode(writeMode));
+    QCOMPARE(committed.open(), OutputFile::OpenResult::Opened);
+    committed.device()->write("whole\n");
+    QVERIFY(committed.commit());
+    QCOMPARE(fileBytes(path), (writeMode == 2 && exists ? QByteArray("old content\n") : QByteArray()) + "whole\n");
+}
+
+void TestOutputWrite::routesWrittenElsewhereFailCleanly_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formatName");
+
+    QTest::newRow("Excel XLSX") << 1 << "a.xlsx" << "Excel XLSX";
+    QTest::newRow("Excel XLS") << 2 << "a.xls" << "Excel XLS";
+}
+
+void TestOutputWrite::routesWrittenElsewhereFailCleanly()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+    QFETCH(QString, formatName);
+
+    const QString path = filePath(name);
+    QVERIFY(writeBytes(path, "before"));
+    auto *output = new OutputNode(fileType, path, QString(), QString());
+    OutputFlow flow(output, smallTable());
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QVERIFY2(output->warnings().contains(
+                 QStringLiteral("Writing %1 files is not available in this build.").arg(formatName)),
+             qPrintable(output->warnings().join(QLatin1Char('|'))));
+    QCOMPARE(fileBytes(path), QByteArray("before"));
+}
+
+void TestOutputWrite::structuredFormatsThroughTheItem_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("JSON") << 4 << "a.json" << QByteArray("\"Ann\"");
+    QTest::newRow("XML") << 5 << "a.xml" << QByteArray("<root>");
+    QTest::newRow("vCard") << 6 << "a.vcf" << QByteArray("BEGIN:VCARD");
+    QTest::newRow("YAML") << 7 << "a.yaml" << QByteArray("Ann");
+}
+
+void TestOutputWrite::structuredFormatsThroughTheItem()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expected);
+    const QString path = filePath(name);
+    auto *output = new OutputNode(fileType, path, QString(), QString());
+    OutputFlow flow(output, makeDataset({"name"}, {{"Ann"}}));
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QVERIFY2(fileBytes(path).contains(expected), fileBytes(path).constData());
+}
+
+void TestOutputWrite::markupFormatsThroughTheItem()
+{
+    const QString page = filePath(QStringLiteral("page.html"));
+    auto *html = new OutputNode(8, page, QString(), QString());
+    html->setFileComment(QStringLiteral("made -- here"));
+    OutputFlow htmlFlow(html, makeDataset({"h"}, {{"<b>x</b>"}}));
+    htmlFlow.run();
+    const QString htmlText = QString::fromUtf8(fileBytes(page));
+    QVERIFY(htmlText.contains(QStringLiteral("<title>%1</title>").arg(page)));
+    QVERIFY(htmlText.contains(QStringLiteral("<td>&lt;b&gt;x&lt;/b&gt;</td>")));
+    QVERIFY2(fileBytes(page).startsWith(utf8Bom + "<!--made - - here-->\r\n<!DOCTYPE html>"),
+             fileBytes(page).left(60).constData());
+
+    const QString markdown = filePath(QStringLiteral("table.md"));
+    auto *md = new OutputNode(9, markdown, QString(), QString());
+    md->setFileComment(QString());
+    md->setBom(false);
+    md->setLineEndings(2);
+    OutputFlow mdFlow(md, makeDataset({"c"}, {{"a|b"}, {"two\nlines"}}));
+    mdFlow.run();
+    QCOMPARE(QString::fromUtf8(fileBytes(markdown)),
+             QStringLiteral("| c            |\n|--------------|\n| a\\|b         |\n| two<br>lines |\n"));
+}
+
+void TestOutputWrite::recordSeparatorThroughTheItem()
+{
+    const QString path = filePath(QStringLiteral("records.txt"));
+    auto *output = new OutputNode(10, path, QString(), QString());
+    output->setLineEndings(4);
+    output->setBom(false);
+    OutputFlow flow(output, makeDataset({"v"}, {{"1"}, {"2"}}));
+    flow.run();
+    QCOMPARE(fileBytes(path), QByteArray("v\x1e" "1\x1e" "2\x1e"));
+    QVERIFY(output->information().isEmpty());
+}
+
+void TestOutputWrite::duplicateHeadersWarned()
+{
+    const QString path = filePath(QStringLiteral("dup.csv"));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    OutputFlow flow(output, makeDataset({"a", "a"}, {{"1", "2"}}));
+    flow.run();
+    QCOMPARE(output->warnings(), QStringList{QStringLiteral("Duplicate column header names:\n'a' occurs 2 times\n")});
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+}
+
+void TestOutputWrite::macrosInPathAreRecorded()
+{
+    auto *output = new OutputNode(0, filePath(QStringLiteral("out_{in.fname}_{year}.csv")), QString(), QString());
+    OutputFlow flow(output, smallTable());
+    flow.input->setAlias(QStringLiteral("in"));
+    flow.input->setPathAndSheet(QStringLiteral("/data/sales.2024.csv"), QString());
+    flow.run();
+    const QString expected = filePath(QStringLiteral("out_sales.2024_%1.csv").arg(QDate::currentDate().year()));
+    QCOMPARE(output->lastWrittenPath(), expected);
+    QCOMPARE(output->displayPath(true), expected);
+    QVERIFY(QFile::exists(expected));
+    QCOMPARE(output->path(), filePath(QStringLiteral("out_{in.fname}_{year}.csv")));
+}
+
+void TestOutputWrite::readBackByPython_data()
+{
+    QTest::addColumn<int>("delimiterType");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<int>("lineEnding");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("pythonEncoding");
+
+    QTest::newRow("comma as needed CRLF UTF-8 mark") << 1 << 0 << 0 << "UTF-8" << "utf-8-sig";
+    QTest::newRow("semicolon always LF") << 2 << 1 << 2 << "UTF-8" << "utf-8-sig";
+    QTest::newRow("pipe as needed CR UTF-16") << 5 << 0 << 3 << "UTF-16" << "utf-16";
+    QTest::newRow("tab always Latin-1") << 4 << 1 << 1 << "ISO-8859-1" << "latin-1";
+}
+
+void TestOutputWrite::readBackByPython()
+{
+    if (!hasPython())
+        QSKIP("/usr/bin/python3 is missing");
+    QFETCH(int, delimiterType);
+    QFETCH(int, quoting);
+    QFETCH(int, lineEnding);
+    QFETCH(QString, encoding);
+    QFETCH(QString, pythonEncoding);
+
+    const Rows rows{{"plain", "with,comma", "say \"hi\"", "semi;colon"},
+                    {"line\nfeed", "cr\rhere", "tab\there", "pipe|bar"},
+                    {QString::fromUtf8("caf\xc3\xa9"), "", " spaced ", "\"\""}};
+    const QStringList header{"first", "sec ond", "th,ird", "four"};
+    const QString path = filePath(QStringLiteral("python.csv"));
+    auto *output = new OutputNode(0, path, QString(), QString());
+    output->setDelimiterType(delimiterType);
+    output->setQuote(quoting);
+    output->setLineEndings(lineEnding);
+    output->setEncoding(encoding);
+    OutputFlow flow(output, makeDataset(header, rows));
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    const QChar delimiter = delimiterChar(delimiterType, QChar());
+    QCOMPARE(readByPythonCsv(path, delimiter, pythonEncoding), Rows{header} + rows);
+}
+
+void TestOutputWrite::workbookHandlingTable_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<int>("overwriteSheet");
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("refuse");
+
+    QTest::newRow("overwrite the file") << 1 << 0 << false << false << false << false;
+    QTest::newRow("overwrite the file, written earlier: add the sheet")
+        << 1 << 0 << true << true << false << false;
+    QTest::newRow("overwrite the sheet") << 1 << 1 << false << true << false << false;
+    QTest::newRow("append") << 2 << 0 << false << true << true << false;
+    QTest::newRow("append, written earlier") << 2 << 1 << true << true << true << false;
+    QTest::newRow("new") << 3 << 1 << false << false << false << true;
+    QTest::newRow("new, written earlier: add the sheet") << 3 << 0 << true << true << false << false;
+}
+
+void TestOutputWrite::workbookHandlingTable()
+{
+    QFETCH(int, writeMode);
+    QFETCH(int, overwriteSheet);
+    QFETCH(bool, earlier);
+    QFETCH(bool, keep);
+    QFETCH(bool, append);
+    QFETCH(bool, refuse);
+
+    const WorkbookHandling handling = workbookHandling(writeMode, overwriteSheet, earlier);
+    QCOMPARE(handling.keepWorkbook, keep);
+    QCOMPARE(handling.appendRows, append);
+    QCOMPARE(handling.refuseExisting, refuse);
+}
+
+void TestOutputWrite::columnMapsWithoutColumn()
+{
+    const JsonColumnTypes types{{0, JsonValueType::Number}, {1, JsonValueType::String},
+                                {2, JsonValueType::Boolean}, {4, JsonValueType::RawData}};
+    const JsonColumnTypes expected{{0, JsonValueType::Number}, {1, JsonValueType::Boolean},
+                                   {3, JsonValueType::RawData}};
+    QCOMPARE(withoutColumn(types, 1), expected);
+    QCOMPARE(withoutColumn(types, 7), types);
+}
+
+QTEST_APPLESS_MAIN(TestOutputWrite)
+#include "tst_outputwrite.moc"

@@ -1,0 +1,204 @@
+#include "io/textreadoptions.h"
+#include "io/xmlreader.h"
+#include "io/xmlwriter.h"
+#include "structuredtesting.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+using namespace structured;
+
+namespace {
+
+struct XmlOptions
+{
+    QString above;
+    QString root = QStringLiteral("root");
+    QString below;
+    QString row = QStringLiteral("record");
+    QString comment;
+    bool removeEmpty = false;
+};
+
+QString writeToText(const Dataset &dataset, const XmlOptions &options = {})
+{
+    Output output;
+    writeXml(output.stream(), dataset, false, "UTF-8", options.above, options.root, options.below,
+             options.row, 2, options.comment, options.removeEmpty, LineEnding::Unix, nullptr);
+    return output.text();
+}
+
+const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+} // namespace
+
+class TestXmlWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void documents_data();
+    void documents();
+    void names_data();
+    void names();
+    void readBackByPython();
+    void readBackByOwnReader();
+};
+
+void TestXmlWriter::documents_data()
+{
+    QTest::addColumn<Dataset>("dataset");
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("below");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("example")
+        << makeDataset({"id", "_lang", "address.city"}, {{"7", "en", "Oslo"}}) << "" << "root" << ""
+        << "record" << ""
+        << Declaration + "<root>\n"
+                         "  <record lang=\"en\">\n"
+                         "    <id>7</id>\n"
+                         "    <address>\n"
+                         "      <city>Oslo</city>\n"
+                         "    </address>\n"
+                         "  </record>\n"
+                         "</root>\n";
+    QTest::newRow("empty dataset keeps its root element")
+        << makeDataset({"a"}, {}) << "" << "root" << "" << "record" << "c"
+        << Declaration + "<!--c-->\n<root>\n</root>\n";
+    QTest::newRow("empty dataset, dotted root")
+        << makeDataset({"a"}, {}) << "" << "a.b" << "" << "record" << ""
+        << Declaration + "<a>\n  <b></b>\n</a>\n";
+    QTest::newRow("dotted root and row")
+        << makeDataset({"v"}, {{"1"}}) << "" << "data.items" << "" << "row.fields" << ""
+        << Declaration + "<data>\n  <items>\n    <row>\n      <fields>\n        <v>1</v>\n"
+                         "      </fields>\n    </row>\n  </items>\n</data>\n";
+    QTest::newRow("empty attribute dropped, empty element kept")
+        << makeDataset({"_id", "v"}, {{"", ""}}) << "" << "root" << "" << "record" << ""
+        << Declaration + "<root>\n  <record>\n    <v></v>\n  </record>\n</root>\n";
+    QTest::newRow("value beside children becomes an attribute")
+        << makeDataset({"a", "a.b", "a._value"}, {{"1", "2", "3"}}) << "" << "root" << "" << "record"
+        << ""
+        << Declaration + "<root>\n  <record>\n    <a _value=\"1\" value=\"3\">\n      <b>2</b>\n"
+                         "    </a>\n  </record>\n</root>\n";
+    QTest::newRow("attributes only")
+        << makeDataset({"_b", "_a"}, {{"2", "1"}}) << "" << "root" << "" << "record" << ""
+        << Declaration + "<root>\n  <record a=\"1\" b=\"2\"/>\n</root>\n";
+    QTest::newRow("texts above and below the root")
+        << makeDataset({"v"}, {{"1"}}) << "<!-- c -->\n<?pi x?>" << "root" << "<meta/>" << "record"
+        << ""
+        << Declaration + "<!-- c -->\n<?pi x?>\n<root>\n  <meta/>\n  <record>\n    <v>1</v>\n"
+                         "  </record>\n</root>\n";
+    QTest::newRow("element order follows the columns")
+        << makeDataset({"b.x", "c", "b.y"}, {{"1", "2", "3"}}) << "" << "root" << "" << "record" << ""
+        << Declaration + "<root>\n  <record>\n    <c>2</c>\n    <b>\n      <x>1</x>\n      <y>3</y>\n"
+                         "    </b>\n  </record>\n</root>\n";
+    QTest::newRow("comment never holds a double hyphen")
+        << makeDataset({"v"}, {}) << "" << "root" << "" << "record" << "a--b-"
+        << Declaration + "<!--a- -b- -->\n<root>\n</root>\n";
+}
+
+void TestXmlWriter::documents()
+{
+    QFETCH(Dataset, dataset);
+    XmlOptions options;
+    QFETCH(QString, above);
+    QFETCH(QString, root);
+    QFETCH(QString, below);
+    QFETCH(QString, row);
+    QFETCH(QString, comment);
+    QFETCH(QString, expected);
+    options.above = above;
+    options.root = root;
+    options.below = below;
+    options.row = row;
+    options.comment = comment;
+    QCOMPARE(writeToText(dataset, options), expected);
+}
+
+void TestXmlWriter::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("space") << "first name" << "first-name";
+    QTest::newRow("leading digit") << "1abc" << "_1abc";
+    QTest::newRow("exclamation marks") << "!!x" << "x";
+    QTest::newRow("markup") << "a<b>&c\"" << "a-b--c-";
+    QTest::newRow("colon") << "ns:tag" << "ns-tag";
+    QTest::newRow("empty") << "" << "_";
+    QTest::newRow("letters kept") << "caf\u00e9_1.x-y" << "caf\u00e9_1.x-y";
+}
+
+void TestXmlWriter::names()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QCOMPARE(xmlName(name), written);
+}
+
+void TestXmlWriter::readBackByPython()
+{
+    if (!hasPython())
+        QSKIP("/usr/bin/python3 is missing");
+    const QStringList values = awkwardValues();
+    Rows rows;
+    for (const QString &value : values)
+        rows.append({value, value, value});
+    const Dataset dataset = makeDataset({"_attr", "text", "first name.inner"}, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QTextStream stream(&file);
+        writeXml(stream, dataset, true, "UTF-8", QString(), "data.items", QString(), "record", 2,
+                 "made -- by a test", false, LineEnding::Windows, nullptr);
+    }
+    bool ok = false;
+    const QByteArray out = runPython(
+        "import json, sys\n"
+        "import xml.etree.ElementTree as ET\n"
+        "items = ET.parse(sys.argv[1]).getroot().find('items')\n"
+        "records = []\n"
+        "for record in items:\n"
+        "    inner = record.find('first-name').find('inner')\n"
+        "    records.append({'attr': record.get('attr'),\n"
+        "                    'text': record.find('text').text or '',\n"
+        "                    'inner': inner.text or ''})\n"
+        "sys.stdout.write(json.dumps(records))\n",
+        path, &ok);
+    QVERIFY(ok);
+    const QJsonArray records = QJsonDocument::fromJson(out).array();
+    QCOMPARE(records.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        // XML cannot hold most control characters: they come back as U+FFFD.
+        QString expected = values.at(i);
+        expected.replace(QChar(0x01), QChar(0xFFFD));
+        const QJsonObject record = records.at(i).toObject();
+        QCOMPARE(record.value("text").toString(), expected);
+        QCOMPARE(record.value("inner").toString(), expected);
+        if (expected.isEmpty())
+            QVERIFY(record.value("attr").isNull());
+        else
+            QCOMPARE(record.value("attr").toString(), expected);
+    }
+}
+
+void TestXmlWriter::readBackByOwnReader()
+{
+    const Dataset dataset = makeDataset({}, {{"p", " q "}, {"r\r\nline", "s"}});
+    const QString written = writeToText(dataset);
+    QVERIFY(written.contains("<_1>p</_1>"));
+    const TextReadResult read = readXml(written, TextReadOptions());
+    QCOMPARE(read.dataset.header(), QStringList({"1", "2"}));
+    QCOMPARE(datasetRows(read.dataset), datasetRows(dataset));
+}
+
+QTEST_GUILESS_MAIN(TestXmlWriter)
+#include "tst_xmlwriter.moc"

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int Rows = 1000000;
 
-const QMap<int, ExcelCellFormat> Formats = {
+const ExcelColumnFormats Formats = {
     {0, ExcelCellFormat::Number}, {1, ExcelCellFormat::Text},   {2, ExcelCellFormat::Number},
     {3, ExcelCellFormat::Date},   {4, ExcelCellFormat::Text},   {5, ExcelCellFormat::Boolean},
     {6, ExcelCellFormat::Number}, {7, ExcelCellFormat::Text},   {8, ExcelCellFormat::Text},

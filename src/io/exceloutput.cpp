@@ -1,14 +1,12 @@
 #include "io/exceloutput.h"
 
-#include "core/appaccess.h"
 #include "core/dataset.h"
 #include "core/enumtexts.h"
 #include "core/paths.h"
-#include "core/settings.h"
 #include "core/textutilities.h"
-#include "io/excelsheetreader.h"
 #include "io/excelsheetwriter.h"
 #include "io/excelstyletemplate.h"
+#include "io/spreadsheetoutput.h"
 
 #include <QFileInfo>
 
@@ -64,7 +62,7 @@ QString defaultExcelSheetName()
     return QStringLiteral("Dartfold");
 }
 
-QStringList excelFormatsInformation(const Dataset &dataset, const QMap<int, ExcelCellFormat> &formats)
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats)
 {
     QStringList texts;
     texts.append(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
@@ -75,30 +73,19 @@ QStringList excelFormatsInformation(const Dataset &dataset, const QMap<int, Exce
 }
 
 ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
-                                   const QMap<int, ExcelCellFormat> &formats,
-                                   const QMap<int, QString> &dateFormats, const ExcelOutputOptions &options,
+                                   const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
+                                   const ExcelOutputOptions &options,
                                    ProgressReporter *progress)
 {
     ExcelOutputResult result;
-    bool keepWorkbook = false;
-    bool append = false;
-    switch (options.writeMode) {
-    case WriteMode::Disabled:
+    if (options.writeMode == WriteMode::Disabled)
         return result;
-    case WriteMode::Overwrite:
-        keepWorkbook = options.overwriteSheet;
-        break;
-    case WriteMode::Append:
-        keepWorkbook = true;
-        append = true;
-        break;
-    case WriteMode::New:
-        if (QFileInfo::exists(path)) {
-            result.warnings.append(QStringLiteral("Write mode='%1' and '%2' already exists")
-                                       .arg(writeModeText(WriteMode::New), path));
-            return result;
-        }
-        break;
+    const WorkbookHandling handling = workbookHandling(int(options.writeMode), options.overwriteSheet ? 1 : 0,
+                                                       options.writtenEarlierThisRun);
+    if (handling.refuseExisting && QFileInfo::exists(path)) {
+        result.warnings.append(QStringLiteral("Write mode='%1' and '%2' already exists")
+                                   .arg(writeModeText(WriteMode::New), path));
+        return result;
     }
 
     const QString sheetName = sheet.isEmpty() ? defaultExcelSheetName() : sheet;
@@ -108,27 +95,16 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
 
     const bool header = options.writesHeader ? options.writesHeader(path, sheetName) : true;
     QString error;
-    result.success = writeExcelSheet(options.fileType, path, sheetName, keepWorkbook, append, dataset, formats,
-                                     dateFormats, header, &error, progress);
+    result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
+                                     dataset, formats, dateFormats, header, &error, progress);
     if (!result.success && !error.isEmpty())
         result.warnings.append(error);
 
-    if (options.formatsMode == ExcelFormatsMode::Automatic)
-        result.information.append(excelFormatsInformation(dataset, formats));
+    if (options.formatsMode == ExcelFormatsMode::Automatic) {
+        result.information.append(options.formatsNote.isEmpty() ? excelFormatsInformation(dataset, formats)
+                                                                : options.formatsNote);
+    }
     if (options.useStyleTemplate)
         applyStyleTemplate(path, sheetName, options, result);
     return result;
-}
-
-bool excelSheetNeedsHeader(const QString &path, const QString &sheet)
-{
-    const int noType = int(FileFormat::NoFormat);
-    const int type = app() ? settings()->inputFileType(nullptr, path, noType, false)
-                                : extensionToFormatMap().value(fileSuffixLower(path), noType);
-    if (!isExcelFormat(type))
-        return false;
-    ExcelSheetRead read;
-    if (!readExcelSheet(FileFormat(type), path, sheet, ExcelReadOptions(), read))
-        return true;
-    return read.dataset.hasNoColumns();
 }

@@ -2,8 +2,8 @@
 
 #include "core/enums.h"
 #include "io/fileformat.h"
+#include "io/outputcolumnmaps.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,12 +18,16 @@ struct ExcelOutputOptions
     FileFormat fileType = FileFormat::ExcelXlsx;  // "file_type": Excel XLSX or Excel XLS
     WriteMode writeMode = WriteMode::Overwrite;   // "enable_output"
     bool overwriteSheet = false;                  // "overwrite_sheet": Overwrite keeps the other sheets
+    bool writtenEarlierThisRun = false;           // an earlier group of this write made the workbook
     ExcelFormatsMode formatsMode = ExcelFormatsMode::Automatic; // "excel_output"
     bool useStyleTemplate = false;                // "excel_use_style_template"
     QString styleTemplatePath;                    // "excel_style_template_path": book.xlsx[Sheet]
     QString documentPath;                         // the open document; empty while never saved
     // The item's header rule for a path and sheet; without one the header is written.
     std::function<bool(const QString &path, const QString &sheet)> writesHeader;
+    // The note on what Automatic chose, when it is to describe other formats
+    // than those written (the whole upstream dataset's, for one file per value).
+    QStringList formatsNote;
 };
 
 // What the write gives the output item: whether it succeeded (the item
@@ -39,20 +43,14 @@ struct ExcelOutputResult
 QString defaultExcelSheetName();
 
 // Writes the dataset to the sheet of the workbook at path as the write mode
-// asks, with the size warnings, the note on what "Automatic" formatting chose
-// and the look of the style template. formats and dateFormats are the
+// asks (see workbookHandling), with the size warnings, the note on what
+// "Automatic" formatting chose and the look of the style template. formats and dateFormats are the
 // effective column formats (Automatic already decided) and the date patterns
 // of Date columns, by column index.
 ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
-                                   const QMap<int, ExcelCellFormat> &formats,
-                                   const QMap<int, QString> &dateFormats,
+                                   const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
                                    const ExcelOutputOptions &options,
                                    ProgressReporter *progress = nullptr);
 
 // The information texts that tell which format "Automatic" chose per column.
-QStringList excelFormatsInformation(const Dataset &dataset, const QMap<int, ExcelCellFormat> &formats);
-
-// The header rule's question for an existing file in Append mode with the
-// header only on the first append: true when the path is a workbook whose
-// sheet cannot be read or holds no columns; false for any other file.
-bool excelSheetNeedsHeader(const QString &path, const QString &sheet);
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats);

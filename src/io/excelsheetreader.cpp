@@ -66,7 +66,7 @@ void cleanText(QString &text, const ExcelReadOptions &options)
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-// Step 11 of a read: each cell under a hyperlink gets "|" and the link's
+// Each cell under a hyperlink gets "|" and the link's
 // target after its text; the dataset grows to hold cells beyond it.
 void appendHyperlinks(const SpreadsheetSheet &sheet, int skip, int firstColumn, Dataset &dataset)
 {

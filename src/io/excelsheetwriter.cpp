@@ -192,8 +192,8 @@ QString excelSheetNameExplanations(const QString &name)
 }
 
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName, bool keepWorkbook,
-                     bool append, const Dataset &dataset, const QMap<int, ExcelCellFormat> &formats,
-                     const QMap<int, QString> &dateFormats, bool writeHeader, QString *error,
+                     bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
+                     const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
                      ProgressReporter *progress)
 {
     if (path.trimmed().isEmpty())

@@ -2,8 +2,8 @@
 
 #include "core/enums.h"
 #include "io/fileformat.h"
+#include "io/outputcolumnmaps.h"
 
-#include <QMap>
 #include <QString>
 
 class Dataset;
@@ -21,7 +21,7 @@ class ProgressReporter;
 // reason in error (empty for an empty path).
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                      bool keepWorkbook, bool append, const Dataset &dataset,
-                     const QMap<int, ExcelCellFormat> &formats, const QMap<int, QString> &dateFormats,
+                     const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
                      bool writeHeader, QString *error, ProgressReporter *progress = nullptr);
 
 // Why Excel refuses a sheet name: one line (each starting "\n") per broken

@@ -9,6 +9,7 @@
 #include "io/excelsheetreader.h"
 #include "io/excelsheetwriter.h"
 #include "io/excelstyletemplate.h"
+#include "io/spreadsheetoutput.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
@@ -151,13 +152,22 @@ void TestExcelOutput::writeModes_data()
     QTest::addColumn<QStringList>("sheets");
     QTest::addColumn<int>("rowsOfOut");
     QTest::addColumn<bool>("warnsExisting");
+    QTest::addColumn<bool>("writtenEarlier");
 
-    QTest::newRow("disabled") << int(WriteMode::Disabled) << false << false << QStringList{"Keep", "Out"} << 2 << false;
-    QTest::newRow("overwrite the file") << int(WriteMode::Overwrite) << false << true << QStringList{"Out"} << 2 << false;
+    QTest::newRow("disabled") << int(WriteMode::Disabled) << false << false << QStringList{"Keep", "Out"} << 2 << false
+                              << false;
+    QTest::newRow("overwrite the file") << int(WriteMode::Overwrite) << false << true << QStringList{"Out"} << 2 << false
+                                        << false;
     QTest::newRow("overwrite the sheet") << int(WriteMode::Overwrite) << true << true << QStringList{"Keep", "Out"} << 2
-                                         << false;
-    QTest::newRow("append") << int(WriteMode::Append) << false << true << QStringList{"Keep", "Out"} << 4 << false;
-    QTest::newRow("new") << int(WriteMode::New) << false << false << QStringList{"Keep", "Out"} << 2 << true;
+                                         << false << false;
+    QTest::newRow("append") << int(WriteMode::Append) << false << true << QStringList{"Keep", "Out"} << 4 << false
+                            << false;
+    QTest::newRow("new") << int(WriteMode::New) << false << false << QStringList{"Keep", "Out"} << 2 << true << false;
+    // One file per value: a workbook written by an earlier group keeps that group's sheet.
+    QTest::newRow("overwrite the file written this run") << int(WriteMode::Overwrite) << false << true
+                                                         << QStringList{"Keep", "Out"} << 2 << false << true;
+    QTest::newRow("new file written this run") << int(WriteMode::New) << false << true << QStringList{"Keep", "Out"}
+                                               << 2 << false << true;
 }
 
 void TestExcelOutput::writeModes()
@@ -168,6 +178,7 @@ void TestExcelOutput::writeModes()
     QFETCH(QStringList, sheets);
     QFETCH(int, rowsOfOut);
     QFETCH(bool, warnsExisting);
+    QFETCH(bool, writtenEarlier);
 
     const QString path = m_dir.filePath(QStringLiteral("modes.xlsx"));
     QFile::remove(path);
@@ -180,6 +191,7 @@ void TestExcelOutput::writeModes()
     ExcelOutputOptions options;
     options.writeMode = WriteMode(mode);
     options.overwriteSheet = overwriteSheet;
+    options.writtenEarlierThisRun = writtenEarlier;
     options.formatsMode = ExcelFormatsMode::General;
     options.writesHeader = [](const QString &, const QString &) { return false; };
     const ExcelOutputResult result = writeExcelOutput(path, QStringLiteral("Out"), dataset({"O"}, {{"new"}, {"rows"}}),
@@ -216,15 +228,15 @@ void TestExcelOutput::headerOnFirstAppend()
     QString error;
     QVERIFY(writeExcelSheet(FileFormat::ExcelXlsx, path, QStringLiteral("Full"), false, false,
                             dataset({"A"}, {{"1"}}), {}, {}, true, &error));
-    QVERIFY(!excelSheetNeedsHeader(path, QStringLiteral("Full")));
-    QVERIFY(!excelSheetNeedsHeader(path, QStringLiteral("full")));
-    QVERIFY(excelSheetNeedsHeader(path, QStringLiteral("Missing")));
+    QVERIFY(!spreadsheetSheetIsEmpty(path, QStringLiteral("Full")));
+    QVERIFY(!spreadsheetSheetIsEmpty(path, QStringLiteral("full")));
+    QVERIFY(spreadsheetSheetIsEmpty(path, QStringLiteral("Missing")));
     const QString text = m_dir.filePath(QStringLiteral("append.csv"));
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("a,b\n");
     file.close();
-    QVERIFY(!excelSheetNeedsHeader(text, QStringLiteral("Full")));
+    QVERIFY(!spreadsheetSheetIsEmpty(text, QStringLiteral("Full")));
 }
 
 QString TestExcelOutput::makeTemplate(const QString &name, SpreadsheetBook::Kind kind)

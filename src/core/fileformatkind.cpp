@@ -30,3 +30,17 @@ bool isTabularFileFormat(int format)
         return true;
     }
 }
+
+bool supportsInputEncoding(int format)
+{
+    switch (FileFormat(format)) {
+    case FileFormat::DelimitedText:
+    case FileFormat::FixedWidth:
+    case FileFormat::Xml:
+    case FileFormat::VCard:
+    case FileFormat::PlainText:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -20,7 +20,10 @@ enum class FileFormat : int {
 bool isExcelFormat(int format);
 bool supportsFileComment(int format);
 bool isTabularFileFormat(int format);
+// Input formats read as text in an encoding the user may choose.
+bool supportsInputEncoding(int format);
 
 inline bool isExcelFormat(FileFormat format) { return isExcelFormat(int(format)); }
 inline bool supportsFileComment(FileFormat format) { return supportsFileComment(int(format)); }
 inline bool isTabularFileFormat(FileFormat format) { return isTabularFileFormat(int(format)); }
+inline bool supportsInputEncoding(FileFormat format) { return supportsInputEncoding(int(format)); }

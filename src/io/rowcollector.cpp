@@ -15,11 +15,40 @@ RowCollector::RowCollector(Dataset &dataset, const TextReadOptions &options)
 {
 }
 
+namespace {
+
+// Most cells need no cleaning, and one pass over their characters tells:
+// trimming looks at the ends only, flattening at line ends, tabs and the
+// other white space (none of it is printable ASCII).
+bool needsCleaning(const QString &text, bool trim, bool simplify)
+{
+    const int size = text.size();
+    if (size == 0)
+        return false;
+    const QChar *chars = text.constData();
+    if (trim && (chars[0].isSpace() || chars[size - 1].isSpace()))
+        return true;
+    if (!simplify)
+        return false;
+    for (int i = 0; i < size; ++i) {
+        const ushort code = chars[i].unicode();
+        if (code < 0x20 || (code >= 0x7f && chars[i].isSpace()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void RowCollector::addCell(QStringList &row, const QString &text)
 {
-    QString cell = m_trim ? text.trimmed() : text;
-    if (m_simplify)
-        flattenWhitespace(cell);
+    QString cell = text;
+    if (needsCleaning(text, m_trim, m_simplify)) {
+        if (m_trim)
+            cell = cell.trimmed();
+        if (m_simplify)
+            flattenWhitespace(cell);
+    }
     // Pooling or compacting detaches the cell from the reader's buffer.
     if (cell.isEmpty())
         cell = sharedEmptyString();

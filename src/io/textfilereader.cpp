@@ -9,6 +9,7 @@
 #include "io/vcardreader.h"
 #include "io/xmlreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
@@ -20,21 +21,6 @@ namespace {
 bool isAutomaticEncoding(const QString &encoding)
 {
     return encoding == QLatin1String("Automatic");
-}
-
-// File types whose input offers the encoding option.
-bool supportsEncoding(FileFormat type)
-{
-    switch (type) {
-    case FileFormat::DelimitedText:
-    case FileFormat::FixedWidth:
-    case FileFormat::Xml:
-    case FileFormat::VCard:
-    case FileFormat::PlainText:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void readStream(QTextStream &stream, qint64 total, const TextReadOptions &options,
@@ -68,12 +54,15 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
                   TextReadResult &result)
 {
     if (!file.open(QIODevice::ReadOnly)) {
+        // Never silent: the file is there, so the user needs the reason.
+        result.warnings.append(QStringLiteral("Unable to open '%1': %2")
+                                   .arg(QDir::toNativeSeparators(options.path), file.errorString()));
         result.state = ItemStatus::Error;
         result.propagateState = true;
         return false;
     }
     result.encoding = setUpTextStream(stream, file, options);
-    if (supportsEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
+    if (supportsInputEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
         result.information.append(
             QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                 .arg(result.encoding));

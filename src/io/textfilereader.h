@@ -18,7 +18,9 @@ QString setUpTextStream(QTextStream &stream, QIODevice &device, const TextReadOp
 qint64 estimatedCharacterCount(qint64 bytes, const QString &codecName);
 
 // Reads a file of delimited text, fixed width or plain text as the options
-// ask; JSON, XML and vCard files are read whole and handed to their readers. A file that cannot be opened gives an Error to propagate, without text.
+// ask; JSON, XML and vCard files are read whole and handed to their readers.
+// A file that cannot be opened gives an Error to propagate, with a warning
+// that names the file and the reason.
 TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &progress = {});
 // The whole decoded text of a JSON, XML or vCard file, for their readers;
 // false (with the result's state and texts set) when it cannot be read.

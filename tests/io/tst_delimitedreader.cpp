@@ -5,47 +5,15 @@
 
 #include <QtTest/QtTest>
 
-using Rows = QList<QStringList>;
+#include "inputtesting.h"
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(TEST_DATA_DIR "/") + name;
-}
 
 TextReadOptions optionsFor(const QString &name)
 {
     TextReadOptions options;
     options.path = fixture(name);
     return options;
-}
-
-Rows rowsOf(const Dataset &dataset)
-{
-    Rows rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.constRow(r));
-    return rows;
-}
-
-QString encodingText(const QString &name)
-{
-    return QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n").arg(name);
-}
-
-QString quotingText(const QString &name)
-{
-    return QStringLiteral("Quoting=Automatic guesses '%1'. Set 'Quoting' option to change.\n").arg(name);
-}
-
-QString delimiterText(const QString &name, int characters, const QString &counts)
-{
-    return QStringLiteral("Delimiter=Automatic guesses '%1'. Set 'Delimiter' option to change.\n"
-                          "First %2 characters contain: %3\n")
-        .arg(name)
-        .arg(characters)
-        .arg(counts);
 }
 
 } // namespace
@@ -88,23 +56,8 @@ void TestDelimitedReader::automaticGuesses_data()
     QTest::addColumn<QChar>("delimiter");
     QTest::addColumn<Rows>("rows");
 
-    QTest::newRow("comma file")
-        << "comma.csv"
-        << QStringList{encodingText("UTF-8"),
-                       delimiterText("Comma (,)", 48,
-                                     "7 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
-                                     "0 Tab (\\t), 0 Unit separator (0x1F)"),
-                       quotingText("Quoted")}
-        << QChar(',')
-        << Rows{{"name", "age", "city"}, {"Ann", "31", "Paris, FR"}, {"Bob", "42", "Rome"}};
-    QTest::newRow("tab file keeps its quotes")
-        << "tab.tsv"
-        << QStringList{encodingText("UTF-8"),
-                       delimiterText("Tab (\\t)", 37,
-                                     "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
-                                     "3 Tab (\\t), 0 Unit separator (0x1F)"),
-                       quotingText("Unquoted")}
-        << QChar('\t') << Rows{{"name", "note"}, {"Ann", "said \"hi\""}, {"Bob", "\"quoted\""}};
+    QTest::newRow("comma file") << "comma.csv" << commaFileGuesses() << QChar(',') << commaFileRows();
+    QTest::newRow("tab file keeps its quotes") << "tab.tsv" << tabFileGuesses() << QChar('\t') << tabFileRows();
     QTest::newRow("as many semicolons as commas: comma")
         << "semicolon_equals_comma.csv"
         << QStringList{encodingText("UTF-8"),
@@ -212,18 +165,30 @@ void TestDelimitedReader::readerCases()
 
 void TestDelimitedReader::cellCleaning_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("trim");
     QTest::addColumn<bool>("simplify");
     QTest::addColumn<Rows>("rows");
 
-    QTest::newRow("as read") << false << false << Rows{{" a ", "b\tc "}, {" ", ""}};
-    QTest::newRow("trimmed") << true << false << Rows{{"a", "b\tc"}, {"", ""}};
-    QTest::newRow("simplified") << false << true << Rows{{" a ", "b c "}, {" ", ""}};
-    QTest::newRow("both") << true << true << Rows{{"a", "b c"}, {"", ""}};
+    const QString text = QStringLiteral(" a ,b\tc \n ,\n");
+    QTest::newRow("as read") << text << false << false << Rows{{" a ", "b\tc "}, {" ", ""}};
+    QTest::newRow("trimmed") << text << true << false << Rows{{"a", "b\tc"}, {"", ""}};
+    QTest::newRow("simplified") << text << false << true << Rows{{" a ", "b c "}, {" ", ""}};
+    QTest::newRow("both") << text << true << true << Rows{{"a", "b c"}, {"", ""}};
+    // White space beyond ASCII, inside a cell and at its end; other control
+    // characters stay.
+    const QString wide = QString::fromUtf8("x\u00A0y,z\u2028,\u0001w\n");
+    QTest::newRow("wide white space, both") << wide << true << true
+                                            << Rows{{"x y", "z", QString::fromUtf8("\u0001w")}};
+    QTest::newRow("wide white space, simplified")
+        << wide << false << true << Rows{{"x y", "z ", QString::fromUtf8("\u0001w")}};
+    QTest::newRow("wide white space, trimmed")
+        << wide << true << false << Rows{{QString::fromUtf8("x\u00A0y"), "z", QString::fromUtf8("\u0001w")}};
 }
 
 void TestDelimitedReader::cellCleaning()
 {
+    QFETCH(QString, text);
     QFETCH(bool, trim);
     QFETCH(bool, simplify);
     QFETCH(Rows, rows);
@@ -231,7 +196,6 @@ void TestDelimitedReader::cellCleaning()
     options.delimiterType = DelimiterType::Comma;
     options.trimWhitespace = trim;
     options.simplifyWhitespace = simplify;
-    const QString text = QStringLiteral(" a ,b\tc \n ,\n");
     for (const Quoting quoting : {Quoting::Quoted, Quoting::Unquoted}) {
         options.quoting = quoting;
         QCOMPARE(rowsOf(readTextContent(text, options).dataset), rows);
@@ -475,7 +439,9 @@ void TestDelimitedReader::missingFileIsAnError()
     QCOMPARE(result.state, ItemStatus::Error);
     QVERIFY(result.propagateState);
     QVERIFY(result.information.isEmpty());
-    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(result.warnings,
+             QStringList{QStringLiteral("Unable to open '%1': No such file or directory")
+                             .arg(fixture("no such file.csv"))});
 }
 
 void TestDelimitedReader::progressAtWholeSteps()

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <new>
+
+// Reading a file is where memory grows fastest, and on Linux an allocation
+// rarely fails: long before it would, the system runs out of memory for
+// everyone. A read therefore checks the memory ceiling as it goes and, when
+// the ceiling holds, gives up as a read that ran out of memory.
+class ReadMemoryCheck
+{
+public:
+    // Thrown out of the reader. It is a std::bad_alloc, so the readers give
+    // their "too big to read" result for it.
+    class CeilingReached : public std::bad_alloc
+    {
+    public:
+        const char *what() const noexcept override { return "Memory ceiling reached while reading"; }
+    };
+
+    // How far a read goes between two checks, in the units of its progress
+    // (characters or lines): often enough to stop early, rarely enough to cost
+    // nothing next to the reading.
+    static constexpr qint64 defaultStep = 1 << 18;
+
+    explicit ReadMemoryCheck(qint64 step = defaultStep) : m_step(step) {}
+
+    // Called with the progress of the read: checks the ceiling at the first
+    // call and then once per step. The user may raise the ceiling and go on;
+    // when it holds, the stop is taken over by the read, which throws
+    // CeilingReached.
+    void check(qint64 done);
+
+private:
+    qint64 m_step;
+    qint64 m_lastChecked = -1;
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paths.h" // fileSuffixLower
+
 #include <QString>
 
 // The one place where paths from documents and option texts are made usable

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
+#include "io/excelsheetreader.h"
 #include "io/fileformat.h"
 #include "io/headerguess.h"
 #include "io/inputreadprogress.h"
@@ -21,15 +22,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// The result of a format whose reader is not in this build yet.
-TextReadResult formatNotReadable(int fileType)
-{
-    TextReadResult result;
-    result.warnings.append(QStringLiteral("%1 files cannot be read yet.").arg(fileFormatName(fileType)));
-    result.state = ItemStatus::Error;
-    return result;
-}
 
 QStringList dateFormats()
 {
@@ -125,12 +117,17 @@ TextReadResult InputNode::readTextInput(const TextReadOptions &options, const Re
 
 // Excel workbooks (.xlsx and .xls): the sheet sheetName() of the workbook
 // path(), read with trimWhitespace, simplifyWhitespace, ignoreEmptyRows,
-// ignoredRows and the two hidden-Excel options. The spreadsheet reader plugs
-// in here, reporting through progress.
+// ignoredRows and the two hidden-Excel options.
 TextReadResult InputNode::readSpreadsheetInput(ProgressReporter *progress)
 {
-    Q_UNUSED(progress)
-    return formatNotReadable(fileType());
+    ExcelReadOptions options;
+    options.trimWhitespace = m_trimWhitespace;
+    options.simplifyWhitespace = m_simplifyWhitespace;
+    options.ignoreEmptyRows = m_ignoreEmptyRows;
+    options.rowsToSkip = m_ignoredRows;
+    options.ignoreHiddenColumns = m_ignoreHiddenExcelColumns;
+    options.ignoreHiddenRows = m_ignoreHiddenExcelRows;
+    return readExcelInput(FileFormat(fileType()), path(), sheetName(), options, progress);
 }
 
 TextReadResult InputNode::guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read)

@@ -2,8 +2,12 @@
 
 #include "core/appaccess.h"
 #include "core/enums.h"
+#include "core/paths.h"
 #include "core/settings.h"
+#include "io/exceloutput.h"
+#include "io/excelsheetreader.h"
 #include "io/fileformat.h"
+#include "io/nodeprogressreporter.h"
 #include "io/outputnode.h"
 
 WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writtenEarlierThisRun)
@@ -27,17 +31,42 @@ WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writte
     return handling;
 }
 
-bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &, const Dataset &,
-                            const ExcelColumnFormats &, const ExcelDateFormats &)
+bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &target, const Dataset &dataset,
+                            const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats)
 {
-    node.addWarning(QStringLiteral("Writing %1 files is not available in this build.")
-                        .arg(fileFormatName(node.fileType())));
-    return false;
+    ExcelOutputOptions options;
+    options.fileType = FileFormat(node.fileType());
+    options.writeMode = toWriteMode(node.writeMode());
+    options.overwriteSheet = node.overwriteSheet() == 1;
+    options.writtenEarlierThisRun = target.writtenEarlierThisRun;
+    options.formatsMode = toExcelFormatsMode(node.excelFormatsMode());
+    options.useStyleTemplate = node.excelUseStyleTemplate();
+    options.styleTemplatePath = node.excelStyleTemplatePath();
+    options.documentPath = currentDocumentPath();
+    options.writesHeader = [&node](const QString &path, const QString &sheet) {
+        return node.writesHeader(path, sheet);
+    };
+    // The note describes the formats of the whole upstream dataset, also when
+    // this write is one group of one file per value.
+    if (options.formatsMode == ExcelFormatsMode::Automatic)
+        options.formatsNote = excelFormatsInformation(node.dataset(), node.excelColumnFormats(nullptr));
+    NodeProgressReporter progress(&node);
+    const ExcelOutputResult result = writeExcelOutput(target.path, target.sheet, dataset, formats, dateFormats,
+                                                      options, &progress);
+    for (const QString &warning : result.warnings)
+        node.addWarning(warning);
+    for (const QString &information : result.information)
+        node.addInformation(information);
+    return result.success;
 }
 
-bool spreadsheetSheetIsEmpty(const QString &path, const QString &)
+bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
 {
     const int type = settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
-    // Without a workbook reader the sheet cannot be read, which counts as empty.
-    return isExcelFormat(type);
+    if (!isExcelFormat(type))
+        return false;
+    ExcelSheetRead read;
+    if (!readExcelSheet(FileFormat(type), path, sheet, ExcelReadOptions(), read))
+        return true;
+    return read.dataset.hasNoColumns();
 }

@@ -33,9 +33,8 @@ struct WorkbookHandling
 WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writtenEarlierThisRun);
 
 // The Excel route of an output item: writes the dataset to the target's
-// sheet with the item's options, adding the item's warnings and notes.
-// True on success. Fails, with a warning that names the format, when no
-// workbook writer is built in.
+// sheet with the item's options (writeExcelOutput), adding the item's
+// warnings and notes. True on success.
 bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &target,
                             const Dataset &dataset, const ExcelColumnFormats &formats,
                             const ExcelDateFormats &dateFormats);

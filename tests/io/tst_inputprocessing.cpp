@@ -7,6 +7,9 @@
 #include "core/settings.h"
 #include "io/fileformat.h"
 #include "io/inputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
 
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
@@ -48,8 +51,8 @@ private slots:
     void duplicateHeaders();
     void clipboardInput_data();
     void clipboardInput();
-    void spreadsheetsNotReadableYet_data();
-    void spreadsheetsNotReadableYet();
+    void spreadsheetsThroughTheItem_data();
+    void spreadsheetsThroughTheItem();
     void structuredFormats_data();
     void structuredFormats();
     void upToDateItemIsNotReadAgain();
@@ -606,29 +609,76 @@ void TestInputProcessing::clipboardInput()
     QCOMPARE(input->logName(), QStringLiteral("Clipboard"));
 }
 
-void TestInputProcessing::spreadsheetsNotReadableYet_data()
+void TestInputProcessing::spreadsheetsThroughTheItem_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("fileType");
-    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("ignoreHidden");
+    QTest::addColumn<QStringList>("information");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("warning"); // <path> stands for the workbook
 
-    QTest::newRow("xlsx") << "book.xlsx" << 1 << "Excel XLSX files cannot be read yet.";
-    QTest::newRow("xls") << "book.xls" << 2 << "Excel XLS files cannot be read yet.";
+    const Rows all{{"1", "true"}, {"hidden", ""}, {"Site|https://example.com/", "2024-03-05"}};
+    QTest::newRow("xlsx") << 1 << "" << false << QStringList() << all << "";
+    QTest::newRow("xls") << 2 << "data" << false << QStringList() << all << "";
+    QTest::newRow("hidden row ignored") << 1 << "Data" << true << QStringList{"1 hidden row(s) ignored"}
+                                        << Rows{all.at(0), all.at(2)} << "";
+    QTest::newRow("missing sheet") << 1 << "Other" << false << QStringList() << Rows()
+                                   << "Sheet 'Other' not found.";
+    QTest::newRow("no workbook") << 1 << "broken" << false << QStringList() << Rows()
+                                 << "Unable to load Excel workbook '<path>' information.";
 }
 
-void TestInputProcessing::spreadsheetsNotReadableYet()
+void TestInputProcessing::spreadsheetsThroughTheItem()
 {
-    QFETCH(QString, name);
     QFETCH(int, fileType);
+    QFETCH(QString, sheet);
+    QFETCH(bool, ignoreHidden);
+    QFETCH(QStringList, information);
+    QFETCH(Rows, rows);
     QFETCH(QString, warning);
-    const QString path = m_dir.filePath(name);
-    writeFile(path, "content");
+
+    const QString path = m_dir.filePath(fileType == 2 ? QStringLiteral("book.xls") : QStringLiteral("book.xlsx"));
+    if (sheet == QLatin1String("broken")) {
+        writeFile(path, "content");
+        sheet.clear();
+    } else {
+        SpreadsheetBook book(fileType == 2 ? SpreadsheetBook::Kind::Binary : SpreadsheetBook::Kind::Xml);
+        SpreadsheetSheet *data = book.addSheet(QStringLiteral("Data"));
+        SpreadsheetFormat *date = book.addFormat();
+        date->setNumberFormat(14);
+        data->writeText(0, 0, QStringLiteral("Name"));
+        data->writeText(0, 1, QStringLiteral("Value"));
+        data->writeNumber(1, 0, 1.0);
+        data->writeBoolean(1, 1, true);
+        data->writeText(2, 0, QStringLiteral("hidden"));
+        data->setRow(2, -1.0, nullptr, true);
+        data->writeText(3, 0, QStringLiteral("Site"));
+        data->addHyperlink(QStringLiteral("https://example.com/"), {3, 3, 0, 0});
+        data->writeNumber(3, 1, book.packDate(2024, 3, 5, 0, 0, 0, 0), date);
+        QVERIFY(book.save(path));
+    }
     TestScene scene;
-    InputNode *input = placeFile(scene, path, fileType);
+    InputNode *input = scene.place(new InputNode(fileType, path, sheet, QString()), QPointF(0, 0));
+    input->setIgnoreHiddenExcelRows(ignoreHidden);
     scene.run(GraphScene::Everything, true);
-    QCOMPARE(input->state(), int(ItemStatus::Error));
-    QCOMPARE(input->warnings(), QStringList{warning});
-    QVERIFY(input->dataset().hasNoColumns());
+    if (!warning.isEmpty()) {
+        QCOMPARE(input->state(), int(ItemStatus::Error));
+        QCOMPARE(input->warnings(), QStringList{QString(warning).replace(QLatin1String("<path>"), path)});
+        QVERIFY(input->dataset().hasNoColumns());
+        return;
+    }
+    QCOMPARE(input->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(input->warnings(), QStringList());
+    QCOMPARE(input->information(), information);
+    QVERIFY(input->dataset().hasHeader());
+    QCOMPARE(input->dataset().header(), (QStringList{"Name", "Value"}));
+    // libfreexl reports booleans as numbers, and no hyperlinks or hidden rows.
+    Rows expected = rows;
+    if (fileType == 2) {
+        expected = {{"1", "1"}, {"hidden", ""}, {"Site", "2024-03-05"}};
+    }
+    QCOMPARE(rowsOf(input->dataset()), expected);
 }
 
 void TestInputProcessing::structuredFormats_data()

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "io/fileformat.h"
 #include "io/outputfile.h"
+#include "io/excelsheetreader.h"
 #include "io/outputnode.h"
 #include "io/spreadsheetoutput.h"
 #include "io/textfilereader.h"
@@ -49,8 +50,8 @@ private slots:
     void unwritableLocationFails();
     void failedWriteLeavesNoPartialFile_data();
     void failedWriteLeavesNoPartialFile();
-    void routesWrittenElsewhereFailCleanly_data();
-    void routesWrittenElsewhereFailCleanly();
+    void workbooksThroughTheItem_data();
+    void workbooksThroughTheItem();
     void structuredFormatsThroughTheItem_data();
     void structuredFormatsThroughTheItem();
     void markupFormatsThroughTheItem();
@@ -322,32 +323,50 @@ void TestOutputWrite::failedWriteLeavesNoPartialFile()
     QCOMPARE(fileBytes(path), (writeMode == 2 && exists ? QByteArray("old content\n") : QByteArray()) + "whole\n");
 }
 
-void TestOutputWrite::routesWrittenElsewhereFailCleanly_data()
+void TestOutputWrite::workbooksThroughTheItem_data()
 {
     QTest::addColumn<int>("fileType");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("formatName");
+    QTest::addColumn<int>("overwriteSheet");
+    QTest::addColumn<bool>("written");
 
-    QTest::newRow("Excel XLSX") << 1 << "a.xlsx" << "Excel XLSX";
-    QTest::newRow("Excel XLS") << 2 << "a.xls" << "Excel XLS";
+    // A file that is no workbook is replaced as a whole, but never when the
+    // item is to keep the workbook's other sheets.
+    QTest::newRow("Excel XLSX") << 1 << "a.xlsx" << 0 << true;
+    QTest::newRow("Excel XLS") << 2 << "a.xls" << 0 << true;
+    QTest::newRow("Excel XLSX, only the sheet") << 1 << "a.xlsx" << 1 << false;
 }
 
-void TestOutputWrite::routesWrittenElsewhereFailCleanly()
+void TestOutputWrite::workbooksThroughTheItem()
 {
     QFETCH(int, fileType);
     QFETCH(QString, name);
-    QFETCH(QString, formatName);
+    QFETCH(int, overwriteSheet);
+    QFETCH(bool, written);
 
     const QString path = filePath(name);
     QVERIFY(writeBytes(path, "before"));
-    auto *output = new OutputNode(fileType, path, QString(), QString());
+    auto *output = new OutputNode(fileType, path, QStringLiteral("Out"), QString());
+    output->setOverwriteSheet(overwriteSheet);
     OutputFlow flow(output, smallTable());
     flow.run();
-    QCOMPARE(flow.state(), int(ItemStatus::Error));
-    QVERIFY2(output->warnings().contains(
-                 QStringLiteral("Writing %1 files is not available in this build.").arg(formatName)),
-             qPrintable(output->warnings().join(QLatin1Char('|'))));
-    QCOMPARE(fileBytes(path), QByteArray("before"));
+    if (!written) {
+        QCOMPARE(flow.state(), int(ItemStatus::Error));
+        QCOMPARE(output->warnings(),
+                 QStringList{QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path)});
+        QCOMPARE(fileBytes(path), QByteArray("before"));
+        return;
+    }
+    QCOMPARE(flow.state(), int(ItemStatus::UpToDate));
+    QCOMPARE(output->warnings(), QStringList());
+    QCOMPARE(output->information(),
+             (QStringList{"Formatting=Automatic sets Excel column formats as:", "a: Number", "b: Number",
+                          "Set 'Formatting' option to change.\n"}));
+    ExcelSheetRead read;
+    QVERIFY(readExcelSheet(FileFormat(fileType), path, QStringLiteral("Out"), ExcelReadOptions(), read));
+    QCOMPARE(read.dataset.rowCount(), 2);
+    QCOMPARE(read.dataset.constRow(0), (QStringList{"a", "b"}));
+    QCOMPARE(read.dataset.constRow(1), (QStringList{"1", "2"}));
 }
 
 void TestOutputWrite::structuredFormatsThroughTheItem_data()

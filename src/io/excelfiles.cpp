@@ -1,0 +1,74 @@
+#include "io/excelfiles.h"
+
+#include "core/busycursor.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+namespace {
+
+// The version of the spreadsheet layer the program is built against.
+constexpr quint32 SpreadsheetLibraryVersion = 0x04060000;
+
+} // namespace
+
+std::unique_ptr<SpreadsheetBook> createExcelBook(FileFormat fileType, const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<SpreadsheetBook>(fileType == FileFormat::ExcelXls ? SpreadsheetBook::Kind::Binary
+                                                                              : SpreadsheetBook::Kind::Xml);
+}
+
+int excelSheetIndex(const SpreadsheetBook &book, const QString &name)
+{
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheetName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+SpreadsheetSheet *findExcelSheet(const SpreadsheetBook &book, const QString &name)
+{
+    if (name.isEmpty())
+        return book.sheet(0);
+    const int byName = excelSheetIndex(book, name);
+    if (byName >= 0)
+        return book.sheet(byName);
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (name == QString::number(i + 1))
+            return book.sheet(i);
+    }
+    return nullptr;
+}
+
+QStringList excelSheetNames(FileFormat fileType, const QString &path)
+{
+    BusyCursor busy;
+    QStringList names;
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
+    if (!book || !book->load(path))
+        return names;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        const SpreadsheetSheet *sheet = book->sheet(i);
+        if (book->sheetKind(i) == SpreadsheetBook::SheetKind::Worksheet && sheet && sheet->lastRow() > 0
+            && sheet->lastColumn() > 0 && !book->sheetName(i).isEmpty())
+            names.append(book->sheetName(i));
+    }
+    return names;
+}
+
+QString spreadsheetLibraryVersionText()
+{
+    // The hexadecimal digits in groups of two from the right; a group's
+    // leading zero is dropped.
+    const QString digits = QString::number(SpreadsheetLibraryVersion, 16);
+    QStringList groups;
+    for (int end = digits.size(); end > 0; end -= 2) {
+        QString group = digits.mid(qMax(0, end - 2), end - qMax(0, end - 2));
+        if (group.size() == 2 && group.startsWith(QLatin1Char('0')))
+            group = group.mid(1);
+        groups.prepend(group);
+    }
+    return groups.join(QLatin1Char('.'));
+}

@@ -1,0 +1,110 @@
+#include "io/exceloutput.h"
+
+#include "core/dataset.h"
+#include "core/enumtexts.h"
+#include "core/paths.h"
+#include "core/textutilities.h"
+#include "io/excelsheetwriter.h"
+#include "io/excelstyletemplate.h"
+#include "io/spreadsheetoutput.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct SizeLimit
+{
+    int rows;
+    int columns;
+    const char *warning;
+};
+
+const SizeLimit XlsxLimit = {1048576, 16384,
+                             "The output dataset exceeds the maximum size for an Excel .xlsx file of %1 rows x "
+                             "%2 columns. It may be truncated by Excel."};
+const SizeLimit XlsLimit = {65536, 256,
+                            "The output dataset exceeds the maximum size for an Excel .xls file of %1 rows x "
+                            "%2 columns. It may be truncated by Excel. The Excel .xlsx format supports larger "
+                            "files."};
+
+void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOutputOptions &options,
+                        ExcelOutputResult &result)
+{
+    const QString location = options.styleTemplatePath.trimmed();
+    if (location.isEmpty())
+        return;
+    const QString templateSheet = textInBrackets(location);
+    QString templateFile = withoutBracketedPart(location);
+    if (!isAbsolutePath(templateFile)) {
+        if (options.documentPath.isEmpty()) {
+            result.warnings.append(QStringLiteral("Relative file path for '%1', but .transform not saved for it "
+                                                  "to be relative to.")
+                                       .arg(location));
+            return;
+        }
+        templateFile = absolutePathFrom(templateFile, folderOfPath(options.documentPath));
+    }
+    // The suffix decides the kind in any letter case: "X.XLS" is an .xls file.
+    const FileFormat templateType = fileSuffixLower(templateFile) == defaultFileExtension(FileFormat::ExcelXls)
+                                        ? FileFormat::ExcelXls
+                                        : FileFormat::ExcelXlsx;
+    QString error;
+    if (applyExcelStyleTemplate(templateType, templateFile, templateSheet, options.fileType, path, sheet, &error))
+        result.information.append(QStringLiteral("Copied styling from '%1[%2]'.").arg(templateFile, templateSheet));
+    else
+        result.warnings.append(QStringLiteral("Unable to copy styling from '%1[%2].\n%3").arg(templateFile, templateSheet, error));
+}
+
+} // namespace
+
+QString defaultExcelSheetName()
+{
+    return QStringLiteral("Dartfold");
+}
+
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats)
+{
+    QStringList texts;
+    texts.append(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
+    for (auto it = formats.constBegin(); it != formats.constEnd(); ++it)
+        texts.append(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()), excelCellFormatText(it.value())));
+    texts.append(QStringLiteral("Set 'Formatting' option to change.\n"));
+    return texts;
+}
+
+ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
+                                   const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
+                                   const ExcelOutputOptions &options,
+                                   ProgressReporter *progress)
+{
+    ExcelOutputResult result;
+    if (options.writeMode == WriteMode::Disabled)
+        return result;
+    const WorkbookHandling handling = workbookHandling(int(options.writeMode), options.overwriteSheet ? 1 : 0,
+                                                       options.writtenEarlierThisRun);
+    if (handling.refuseExisting && QFileInfo::exists(path)) {
+        result.warnings.append(QStringLiteral("Write mode='%1' and '%2' already exists")
+                                   .arg(writeModeText(WriteMode::New), path));
+        return result;
+    }
+
+    const QString sheetName = sheet.isEmpty() ? defaultExcelSheetName() : sheet;
+    const SizeLimit &limit = options.fileType == FileFormat::ExcelXls ? XlsLimit : XlsxLimit;
+    if (dataset.rowCount() > limit.rows || dataset.columnCount() > limit.columns)
+        result.warnings.append(QString::fromLatin1(limit.warning).arg(limit.rows).arg(limit.columns));
+
+    const bool header = options.writesHeader ? options.writesHeader(path, sheetName) : true;
+    QString error;
+    result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
+                                     dataset, formats, dateFormats, header, &error, progress);
+    if (!result.success && !error.isEmpty())
+        result.warnings.append(error);
+
+    if (options.formatsMode == ExcelFormatsMode::Automatic) {
+        result.information.append(options.formatsNote.isEmpty() ? excelFormatsInformation(dataset, formats)
+                                                                : options.formatsNote);
+    }
+    if (options.useStyleTemplate)
+        applyStyleTemplate(path, sheetName, options, result);
+    return result;
+}

@@ -1,0 +1,274 @@
+#include "io/excelsheetwriter.h"
+
+#include "core/busycursor.h"
+#include "core/dataset.h"
+#include "core/numbertext.h"
+#include "io/excelfiles.h"
+#include "io/progressreporter.h"
+#include "io/spreadsheet/sheetnamerules.h"
+#include "io/spreadsheet/numberformats.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetfont.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int ProgressStep = 1000;
+constexpr int BluePaletteIndex = 12;
+
+// The cell formats a write shares between all its cells.
+struct WriteFormats
+{
+    SpreadsheetFormat *general = nullptr;
+    SpreadsheetFormat *text = nullptr;
+    SpreadsheetFormat *date = nullptr;
+    SpreadsheetFormat *time = nullptr;
+    SpreadsheetFormat *hyperlink = nullptr;
+    SpreadsheetFormat *header = nullptr;
+};
+
+SpreadsheetFormat *makeFormat(SpreadsheetBook &book, SpreadsheetFont *font, int numberFormat)
+{
+    SpreadsheetFormat *format = book.addFormat();
+    if (format) {
+        format->setFont(font);
+        format->setNumberFormat(numberFormat);
+    }
+    return format;
+}
+
+WriteFormats makeFormats(SpreadsheetBook &book, bool withHeader)
+{
+    WriteFormats formats;
+    SpreadsheetFont *font = book.addFont();
+    formats.general = makeFormat(book, font, NumberFormats::General);
+    formats.text = makeFormat(book, font, NumberFormats::Text);
+    formats.date = makeFormat(book, font, NumberFormats::ShortDate);
+    formats.time = makeFormat(book, font, NumberFormats::Time);
+    SpreadsheetFont *linkFont = book.addFont();
+    if (linkFont)
+        linkFont->setColor(BluePaletteIndex);
+    formats.hyperlink = makeFormat(book, linkFont, NumberFormats::Text);
+    if (withHeader) {
+        SpreadsheetFont *boldFont = book.addFont();
+        if (boldFont)
+            boldFont->setBold(true);
+        formats.header = makeFormat(book, boldFont, NumberFormats::Text);
+    }
+    return formats;
+}
+
+// Parsing dates and times is slow (each parse consults the time zone), and
+// columns repeat their values: each column remembers what its texts gave.
+class SerialCache
+{
+public:
+    template <typename Parse>
+    double serial(int column, const QString &text, Parse parse)
+    {
+        if (column >= m_columns.size())
+            m_columns.resize(column + 1);
+        QHash<QString, double> &known = m_columns[column];
+        const auto found = known.constFind(text);
+        if (found != known.constEnd())
+            return found.value();
+        const double value = parse();
+        if (known.size() < MaximumEntries)
+            known.insert(text, value);
+        return value;
+    }
+
+private:
+    static constexpr int MaximumEntries = 100000;
+    QVector<QHash<QString, double>> m_columns;
+};
+
+class CellWriter
+{
+public:
+    CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats)
+        : m_book(book), m_sheet(sheet), m_formats(formats)
+    {
+    }
+
+    void write(int row, int column, const QString &text, ExcelCellFormat format, const QString &datePattern)
+    {
+        switch (format) {
+        case ExcelCellFormat::Boolean: {
+            bool ok = false;
+            const bool value = textToBool(text, true, true, &ok);
+            if (ok)
+                m_sheet.writeBoolean(row, column, value);
+            else
+                writeAsText(row, column, text);
+            break;
+        }
+        case ExcelCellFormat::Date: {
+            const double serial = m_serials.serial(column, text, [&] {
+                const QDate date = datePattern.isEmpty() ? QDate() : textToDateWithFormats(text, {datePattern});
+                return date.isValid() ? m_book.packDate(date.year(), date.month(), date.day(), 0, 0, 0, 0) : -1.0;
+            });
+            if (serial >= 0.0)
+                m_sheet.writeNumber(row, column, serial, m_formats.date);
+            else
+                writeAsText(row, column, text);
+            break;
+        }
+        case ExcelCellFormat::General:
+            m_sheet.writeText(row, column, text);
+            break;
+        case ExcelCellFormat::Number: {
+            bool ok = false;
+            const double value = textToDouble(text, true, false, &ok);
+            if (ok)
+                m_sheet.writeNumber(row, column, value, m_formats.general);
+            else
+                writeAsText(row, column, text);
+            break;
+        }
+        case ExcelCellFormat::Formula:
+            if (text.trimmed().startsWith(QLatin1Char('=')) && m_sheet.writeFormula(row, column, text))
+                break;
+            m_sheet.writeText(row, column, text);
+            break;
+        case ExcelCellFormat::Time: {
+            const double serial = m_serials.serial(column, text, [&] {
+                const QTime time = textToTime(text);
+                return time.isValid() ? m_book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec())
+                                      : -1.0;
+            });
+            if (serial >= 0.0)
+                m_sheet.writeNumber(row, column, serial, m_formats.time);
+            else
+                writeAsText(row, column, text);
+            break;
+        }
+        case ExcelCellFormat::Hyperlink:
+            m_sheet.writeText(row, column, text, m_formats.hyperlink);
+            m_sheet.addHyperlink(text, {row, row, column, column});
+            break;
+        default:
+            // Automatic and Text: the text stays text, whatever it looks like.
+            writeAsText(row, column, text);
+            break;
+        }
+    }
+
+private:
+    void writeAsText(int row, int column, const QString &text)
+    {
+        m_sheet.writeText(row, column, text, m_formats.text);
+    }
+
+    SpreadsheetBook &m_book;
+    SpreadsheetSheet &m_sheet;
+    const WriteFormats &m_formats;
+    SerialCache m_serials;
+};
+
+} // namespace
+
+QString excelSheetNameExplanations(const QString &name)
+{
+    QString text;
+    if (name.isEmpty())
+        text += QStringLiteral("\nSheet name cannot be empty.");
+    if (name.size() > SheetNameRules::MaximumLength)
+        text += QStringLiteral("\nSheet name length is %1 characters. Excel maximum sheet name length is %2 characters.")
+                    .arg(name.size())
+                    .arg(SheetNameRules::MaximumLength);
+    for (const QChar c : SheetNameRules::forbiddenCharacters()) {
+        if (name.contains(c))
+            text += QStringLiteral("\n'%1' is not allowed in Excel sheet names.").arg(c);
+    }
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        text += QStringLiteral("\nApostrophes (') are not allowed at the start or end of Excel sheet names.");
+    if (name.toLower() == QLatin1String("history"))
+        text += QStringLiteral("\n'History' is a reserved Excel sheet name.");
+    return text;
+}
+
+bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName, bool keepWorkbook,
+                     bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
+                     const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
+                     ProgressReporter *progress)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
+    if (!book) {
+        *error = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+        return false;
+    }
+    BusyCursor busy;
+    if (progress)
+        progress->reportProgress(0, 1, 1, 0.0, 0.0);
+
+    SpreadsheetSheet *sheet = nullptr;
+    int row = 0;
+    if (keepWorkbook && QFileInfo::exists(path)) {
+        // Saving a new workbook over a file that did not load would lose its
+        // other sheets: stop instead.
+        if (!book->load(path)) {
+            *error = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+            return false;
+        }
+        const int index = excelSheetIndex(*book, sheetName);
+        sheet = book->sheet(index);
+        if (sheet && !append) {
+            sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
+            for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
+                sheet->deleteHyperlink(i);
+        } else if (sheet) {
+            row = sheet->lastRow();
+        }
+    }
+    if (!sheet) {
+        sheet = book->addSheet(sheetName);
+        if (!sheet) {
+            *error = QStringLiteral("Unable to add sheet to '%1'.").arg(path) + excelSheetNameExplanations(sheetName);
+            return false;
+        }
+    }
+
+    const WriteFormats cellFormats = makeFormats(*book, writeHeader);
+    const int columns = dataset.columnCount();
+    if (writeHeader) {
+        const QStringList names = dataset.columnNames();
+        for (int c = 0; c < names.size(); ++c)
+            sheet->writeText(row, c, names.at(c), cellFormats.header);
+        ++row;
+    }
+
+    QVector<ExcelCellFormat> columnFormats(columns, ExcelCellFormat::Text);
+    QVector<QString> columnPatterns(columns);
+    for (int c = 0; c < columns; ++c) {
+        columnFormats[c] = formats.value(c, ExcelCellFormat::Text);
+        columnPatterns[c] = dateFormats.value(c);
+    }
+    CellWriter writer(*book, *sheet, cellFormats);
+    const int rows = dataset.rowCount();
+    for (int r = 0; r < rows; ++r, ++row) {
+        if (progress && r % ProgressStep == 0)
+            progress->reportProgress(r, rows, ProgressStep, 0.0, 1.0);
+        const QStringList &values = dataset.constRow(r);
+        for (int c = 0, count = values.size(); c < count; ++c) {
+            const QString &text = values.at(c);
+            if (text.isEmpty())
+                continue;
+            writer.write(row, c, text, c < columns ? columnFormats.at(c) : ExcelCellFormat::Text,
+                         c < columns ? columnPatterns.at(c) : QString());
+        }
+    }
+
+    if (!book->save(path)) {
+        *error = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
+                                "the refresh button in the 'Data' tab.")
+                     .arg(path);
+        return false;
+    }
+    return true;
+}

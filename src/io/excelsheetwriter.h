@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/enums.h"
+#include "io/fileformat.h"
+#include "io/outputcolumnmaps.h"
+
+#include <QString>
+
+class Dataset;
+class ProgressReporter;
+
+// Writes a dataset to one sheet of an Excel workbook, each column's texts as
+// typed cells by its format (a column without one is Text), with an optional
+// bold header row.
+//
+// With keepWorkbook and an existing file, the workbook is loaded and only the
+// named sheet (found in any letter case) is written: rewritten from row 0, or
+// with append below its last used row. A file that exists but cannot be
+// loaded is an error, and nothing is saved: its other sheets are never lost.
+// Otherwise a new workbook replaces the file. False on failure with the
+// reason in error (empty for an empty path).
+bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
+                     bool keepWorkbook, bool append, const Dataset &dataset,
+                     const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
+                     bool writeHeader, QString *error, ProgressReporter *progress = nullptr);
+
+// Why Excel refuses a sheet name: one line (each starting "\n") per broken
+// rule, empty for a name it takes.
+QString excelSheetNameExplanations(const QString &name);

@@ -1,0 +1,102 @@
+#include "io/excelstyletemplate.h"
+
+#include "core/busycursor.h"
+#include "core/paths.h"
+#include "io/excelfiles.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+#include <QHash>
+
+namespace {
+
+std::unique_ptr<SpreadsheetBook> loadBook(FileFormat type, const QString &path)
+{
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(type, path);
+    if (!book || !book->load(path))
+        return nullptr;
+    return book;
+}
+
+SpreadsheetSheet *sheetNamed(const SpreadsheetBook &book, const QString &name)
+{
+    return book.sheet(excelSheetIndex(book, name));
+}
+
+void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetBook &targetBook)
+{
+    const int firstColumn = qMin(from.firstColumn(), to.firstColumn());
+    const int endColumn = qMax(from.lastColumn(), to.lastColumn());
+    const int firstRow = qMin(from.firstRow(), to.firstRow());
+    const int endRow = qMax(from.lastRow(), to.lastRow());
+
+    for (int c = firstColumn; c < endColumn; ++c)
+        to.setColumn(c, c, from.columnWidth(c), nullptr, from.columnHidden(c));
+    for (int i = 0; i < from.mergeCount(); ++i)
+        to.addMerge(from.merge(i));
+
+    // Each distinct template format is added to the target once. Only the
+    // template's stored cells can have a format, so only they are visited.
+    QHash<const SpreadsheetFormat *, SpreadsheetFormat *> made;
+    const std::vector<SpreadsheetRow> &rows = from.rows();
+    for (int r = firstRow; r < endRow; ++r) {
+        to.setRow(r, from.rowHeight(r), nullptr, from.rowHidden(r));
+        if (r >= int(rows.size()))
+            continue;
+        for (const SpreadsheetCell &cell : rows[size_t(r)].cells) {
+            if (cell.column < firstColumn || cell.column >= endColumn)
+                continue;
+            const SpreadsheetFormat *format = from.cellFormat(r, cell.column);
+            if (!format)
+                continue;
+            SpreadsheetFormat *copy = made.value(format);
+            if (!copy) {
+                copy = targetBook.addFormat(format);
+                if (!copy)
+                    continue;
+                made.insert(format, copy);
+            }
+            to.setCellFormat(r, cell.column, copy);
+        }
+    }
+}
+
+} // namespace
+
+bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePath,
+                             const QString &templateSheet, FileFormat targetType,
+                             const QString &targetPath, const QString &targetSheet, QString *error)
+{
+    BusyCursor busy;
+    if (isSameFile(templatePath, targetPath) && templateSheet.toLower() == targetSheet.toLower()) {
+        *error = QStringLiteral("Cannot use a sheet as it's own style template.");
+        return false;
+    }
+    std::unique_ptr<SpreadsheetBook> templateBook = loadBook(templateType, templatePath);
+    if (!templateBook) {
+        *error = QStringLiteral("Unable to read '%1'.").arg(templatePath);
+        return false;
+    }
+    const SpreadsheetSheet *from = sheetNamed(*templateBook, templateSheet);
+    if (!from) {
+        *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheet, templatePath);
+        return false;
+    }
+    std::unique_ptr<SpreadsheetBook> targetBook = loadBook(targetType, targetPath);
+    if (!targetBook) {
+        *error = QStringLiteral("Unable to read '%1'.").arg(targetPath);
+        return false;
+    }
+    SpreadsheetSheet *to = sheetNamed(*targetBook, targetSheet);
+    if (!to) {
+        *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
+        return false;
+    }
+    copyLayout(*from, *to, *targetBook);
+    if (!targetBook->save(targetPath)) {
+        *error = QStringLiteral("Unable to save changes to '%1'.").arg(targetPath);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#include "io/spreadsheet/exceldates.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 MillisecondsPerDay = 86400000;
+// The 1900 calendar's serial 1 is the 1st of January 1900; from the 1st of
+// March 1900 on, the fictitious 29th of February shifts the count by one.
+const QDate Epoch1900 = QDate(1899, 12, 31);
+const QDate Epoch1904 = QDate(1904, 1, 1);
+constexpr qint64 LeapDaySerial = 60;
+constexpr double LastSerial1900 = 2958466.0; // the 1st of January 10000
+constexpr double LastSerial1904 = LastSerial1900 - 1462.0;
+
+double timeFraction(const ExcelDateParts &parts)
+{
+    const qint64 ms = ((qint64(parts.hour) * 60 + parts.minute) * 60 + parts.second) * 1000
+                      + parts.millisecond;
+    return double(ms) / double(MillisecondsPerDay);
+}
+
+} // namespace
+
+double packExcelDate(const ExcelDateParts &parts, bool date1904)
+{
+    if (parts.hour < 0 || parts.minute < 0 || parts.second < 0 || parts.millisecond < 0)
+        return -1.0;
+    const double time = timeFraction(parts);
+    if (parts.year == 0 && parts.month == 0 && parts.day == 0)
+        return time;
+    if (!date1904 && parts.year == 1900 && parts.month == 2 && parts.day == 29)
+        return double(LeapDaySerial) + time;
+    const QDate date(parts.year, parts.month, parts.day);
+    if (!date.isValid())
+        return -1.0;
+    qint64 days;
+    if (date1904) {
+        days = Epoch1904.daysTo(date);
+    } else {
+        days = Epoch1900.daysTo(date);
+        if (days >= LeapDaySerial)
+            ++days;
+        // Day 0 is no date of the calendar: the 1900 calendar starts at 1.
+        if (days < 1)
+            return -1.0;
+    }
+    if (days < 0)
+        return -1.0;
+    return double(days) + time;
+}
+
+bool unpackExcelDate(double serial, bool date1904, ExcelDateParts *parts)
+{
+    if (!std::isfinite(serial) || serial < 0.0
+        || serial >= (date1904 ? LastSerial1904 : LastSerial1900))
+        return false;
+    // Rounded to the millisecond first, so that 0.99999999 becomes the next day.
+    const qint64 total = qint64(std::llround(serial * double(MillisecondsPerDay)));
+    qint64 days = total / MillisecondsPerDay;
+    qint64 ms = total % MillisecondsPerDay;
+
+    ExcelDateParts result;
+    if (date1904) {
+        const QDate date = Epoch1904.addDays(days);
+        result.year = date.year();
+        result.month = date.month();
+        result.day = date.day();
+    } else if (days == 0) {
+        result.year = 1900;
+        result.month = 1;
+        result.day = 0;
+    } else if (days == LeapDaySerial) {
+        result.year = 1900;
+        result.month = 2;
+        result.day = 29;
+    } else {
+        if (days > LeapDaySerial)
+            --days;
+        const QDate date = Epoch1900.addDays(days);
+        result.year = date.year();
+        result.month = date.month();
+        result.day = date.day();
+    }
+    result.hour = int(ms / 3600000);
+    ms %= 3600000;
+    result.minute = int(ms / 60000);
+    ms %= 60000;
+    result.second = int(ms / 1000);
+    result.millisecond = int(ms % 1000);
+    if (parts)
+        *parts = result;
+    return true;
+}

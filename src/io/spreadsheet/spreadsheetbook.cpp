@@ -1,0 +1,176 @@
+#include "io/spreadsheet/spreadsheetbook.h"
+
+#include "io/spreadsheet/sheetnamerules.h"
+#include "io/spreadsheet/spreadsheetfont.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsbookreader.h"
+#include "io/spreadsheet/xlsbookwriter.h"
+#include "io/spreadsheet/xlsxbookreader.h"
+#include "io/spreadsheet/xlsxbookwriter.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Formats are numbered in 16 bits in every cell.
+constexpr int MaximumFormats = 65535;
+
+} // namespace
+
+SpreadsheetBook::SpreadsheetBook(Kind kind) : m_kind(kind)
+{
+    reset();
+}
+
+SpreadsheetBook::~SpreadsheetBook() = default;
+
+void SpreadsheetBook::reset()
+{
+    m_sheets.clear();
+    m_sheetKinds.clear();
+    m_formats.clear();
+    m_fonts.clear();
+    m_date1904 = false;
+    auto font = std::make_unique<SpreadsheetFont>(this, 0);
+    if (m_kind == Kind::Binary) {
+        font->setName(QStringLiteral("Arial"));
+        font->setSize(10.0);
+    } else {
+        font->setName(QStringLiteral("Calibri"));
+        font->setSize(11.0);
+    }
+    m_formats.push_back(std::make_unique<SpreadsheetFormat>(this, 0, font.get()));
+    m_fonts.push_back(std::move(font));
+}
+
+int SpreadsheetBook::maximumRows() const
+{
+    return m_kind == Kind::Binary ? 65536 : 1048576;
+}
+
+int SpreadsheetBook::maximumColumns() const
+{
+    return m_kind == Kind::Binary ? 256 : 16384;
+}
+
+bool SpreadsheetBook::load(const QString &path)
+{
+    reset();
+    m_error.clear();
+    QString error;
+    const QFileInfo info(path);
+    bool ok = false;
+    if (!info.isFile())
+        error = QStringLiteral("file not found");
+    else if (m_kind == Kind::Binary)
+        ok = XlsBookReader().read(path, *this, &error);
+    else
+        ok = XlsxBookReader().read(path, *this, &error);
+    if (!ok) {
+        reset();
+        m_error = error;
+    }
+    return ok;
+}
+
+bool SpreadsheetBook::save(const QString &path)
+{
+    m_error.clear();
+    QString error;
+    const bool ok = m_kind == Kind::Binary ? XlsBookWriter().write(*this, path, &error)
+                                           : XlsxBookWriter().write(*this, path, &error);
+    if (!ok)
+        m_error = error;
+    return ok;
+}
+
+SpreadsheetSheet *SpreadsheetBook::addSheet(const QString &name)
+{
+    if (!SheetNameRules::isAllowed(name))
+        return nullptr;
+    for (const auto &sheet : m_sheets) {
+        if (sheet->name().compare(name, Qt::CaseInsensitive) == 0)
+            return nullptr;
+    }
+    return appendLoadedSheet(name, SheetKind::Worksheet);
+}
+
+SpreadsheetSheet *SpreadsheetBook::appendLoadedSheet(const QString &name, SheetKind kind)
+{
+    m_sheets.push_back(std::make_unique<SpreadsheetSheet>(this, name));
+    m_sheetKinds.push_back(kind);
+    return m_sheets.back().get();
+}
+
+SpreadsheetSheet *SpreadsheetBook::sheet(int index) const
+{
+    return index >= 0 && index < sheetCount() ? m_sheets[size_t(index)].get() : nullptr;
+}
+
+QString SpreadsheetBook::sheetName(int index) const
+{
+    const SpreadsheetSheet *found = sheet(index);
+    return found ? found->name() : QString();
+}
+
+SpreadsheetBook::SheetKind SpreadsheetBook::sheetKind(int index) const
+{
+    return index >= 0 && index < sheetCount() ? m_sheetKinds[size_t(index)] : SheetKind::Other;
+}
+
+SpreadsheetFormat *SpreadsheetBook::addFormat(const SpreadsheetFormat *copyOf)
+{
+    if (formatCount() >= MaximumFormats)
+        return nullptr;
+    const SpreadsheetFormat *source = copyOf ? copyOf : m_formats.front().get();
+    SpreadsheetFont *font = m_fonts.front().get();
+    if (source->font()) {
+        font = source->book() == this ? source->font() : addFont(source->font());
+        if (!font)
+            return nullptr;
+    }
+    auto format = std::make_unique<SpreadsheetFormat>(this, formatCount(), font);
+    format->copyFrom(*source);
+    m_formats.push_back(std::move(format));
+    return m_formats.back().get();
+}
+
+SpreadsheetFont *SpreadsheetBook::addFont(const SpreadsheetFont *copyOf)
+{
+    if (fontCount() >= MaximumFormats)
+        return nullptr;
+    auto font = std::make_unique<SpreadsheetFont>(this, fontCount());
+    font->copyFrom(copyOf ? *copyOf : *m_fonts.front());
+    m_fonts.push_back(std::move(font));
+    return m_fonts.back().get();
+}
+
+SpreadsheetFormat *SpreadsheetBook::format(int index) const
+{
+    return index >= 0 && index < formatCount() ? m_formats[size_t(index)].get() : nullptr;
+}
+
+SpreadsheetFont *SpreadsheetBook::font(int index) const
+{
+    return index >= 0 && index < fontCount() ? m_fonts[size_t(index)].get() : nullptr;
+}
+
+double SpreadsheetBook::packDate(int year, int month, int day, int hour, int minute, int second,
+                                 int millisecond) const
+{
+    ExcelDateParts parts;
+    parts.year = year;
+    parts.month = month;
+    parts.day = day;
+    parts.hour = hour;
+    parts.minute = minute;
+    parts.second = second;
+    parts.millisecond = millisecond;
+    return packExcelDate(parts, m_date1904);
+}
+
+bool SpreadsheetBook::unpackDate(double value, ExcelDateParts *parts) const
+{
+    return unpackExcelDate(value, m_date1904, parts);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "io/spreadsheet/exceldates.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class SpreadsheetFont;
+class SpreadsheetFormat;
+class SpreadsheetSheet;
+
+// An Excel workbook held in memory: its sheets, formats and fonts. A binary
+// workbook loads and saves .xls files, an XML workbook .xlsx files. Loading
+// reads the whole file, saving writes it anew from what the workbook holds;
+// the file is not kept open in between. Destroying the workbook frees its
+// sheets, formats and fonts.
+class SpreadsheetBook
+{
+public:
+    enum class Kind { Binary, Xml };
+    enum class SheetKind : int { Worksheet = 0, Chart = 1, Other = 2 };
+
+    explicit SpreadsheetBook(Kind kind);
+    ~SpreadsheetBook();
+
+    Kind kind() const { return m_kind; }
+    int maximumRows() const;
+    int maximumColumns() const;
+
+    // Both give true on success; a failure leaves an empty workbook after a
+    // load, the file untouched after a save, and the reason in errorMessage.
+    bool load(const QString &path);
+    bool save(const QString &path);
+    // The last error as 8-bit (UTF-8) text, possibly empty.
+    QByteArray errorMessage() const { return m_error.toUtf8(); }
+
+    // A new worksheet at the end; null when Excel would refuse the name or
+    // another sheet has it already (in any letter case).
+    SpreadsheetSheet *addSheet(const QString &name);
+    int sheetCount() const { return int(m_sheets.size()); }
+    SpreadsheetSheet *sheet(int index) const;
+    QString sheetName(int index) const;
+    SheetKind sheetKind(int index) const;
+
+    // A new format or font: a copy of the given one (which may belong to
+    // another workbook) or of the workbook's default.
+    SpreadsheetFormat *addFormat(const SpreadsheetFormat *copyOf = nullptr);
+    SpreadsheetFont *addFont(const SpreadsheetFont *copyOf = nullptr);
+    int formatCount() const { return int(m_formats.size()); }
+    SpreadsheetFormat *format(int index) const;
+    int fontCount() const { return int(m_fonts.size()); }
+    SpreadsheetFont *font(int index) const;
+
+    // Serial numbers of dates in the workbook's calendar.
+    double packDate(int year, int month, int day, int hour, int minute, int second,
+                    int millisecond) const;
+    bool unpackDate(double value, ExcelDateParts *parts) const;
+    bool isDate1904() const { return m_date1904; }
+    void setDate1904(bool date1904) { m_date1904 = date1904; }
+
+    // For the file readers: a sheet whatever its name and kind, and a return
+    // to the state of a new workbook.
+    SpreadsheetSheet *appendLoadedSheet(const QString &name, SheetKind kind);
+    void reset();
+
+private:
+    Kind m_kind;
+    bool m_date1904 = false;
+    QString m_error;
+    std::vector<std::unique_ptr<SpreadsheetSheet>> m_sheets;
+    std::vector<SheetKind> m_sheetKinds;
+    std::vector<std::unique_ptr<SpreadsheetFormat>> m_formats;
+    std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
+};

@@ -1,0 +1,392 @@
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+
+#include <algorithm>
+
+namespace {
+
+bool overlaps(const SpreadsheetRange &a, const SpreadsheetRange &b)
+{
+    return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstColumn <= b.lastColumn
+           && b.firstColumn <= a.lastColumn;
+}
+
+} // namespace
+
+SpreadsheetSheet::SpreadsheetSheet(SpreadsheetBook *book, const QString &name)
+    : m_book(book),
+      m_name(name),
+      m_defaultRowHeight(book->kind() == SpreadsheetBook::Kind::Binary ? 12.75 : 15.0)
+{
+}
+
+const SpreadsheetCell *SpreadsheetSheet::findCell(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= int(m_rows.size()))
+        return nullptr;
+    const std::vector<SpreadsheetCell> &cells = m_rows[size_t(row)].cells;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const SpreadsheetCell &cell, int c) { return cell.column < c; });
+    return it != cells.end() && it->column == column ? &*it : nullptr;
+}
+
+SpreadsheetCell *SpreadsheetSheet::cellForWriting(int row, int column)
+{
+    m_usedRangeStale = true;
+    std::vector<SpreadsheetCell> &cells = rowForWriting(row).cells;
+    // Writers mostly go left to right: append without a search.
+    if (cells.empty() || cells.back().column < column) {
+        cells.emplace_back();
+        cells.back().column = quint16(column);
+        return &cells.back();
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const SpreadsheetCell &cell, int c) { return cell.column < c; });
+    if (it == cells.end() || it->column != column) {
+        it = cells.emplace(it);
+        it->column = quint16(column);
+    }
+    return &*it;
+}
+
+SpreadsheetRow &SpreadsheetSheet::rowForWriting(int row)
+{
+    if (row >= int(m_rows.size()))
+        m_rows.resize(size_t(row) + 1);
+    return m_rows[size_t(row)];
+}
+
+SpreadsheetColumn &SpreadsheetSheet::columnForWriting(int column)
+{
+    return m_columns[column];
+}
+
+void SpreadsheetSheet::appendCell(int row, SpreadsheetCell &&cell)
+{
+    m_usedRangeStale = true;
+    rowForWriting(row).cells.push_back(std::move(cell));
+}
+
+void SpreadsheetSheet::setFormulaText(int row, int column, const QString &formula)
+{
+    m_formulas.insert(cellKey(row, column), formula);
+}
+
+bool SpreadsheetSheet::isInGrid(int row, int column) const
+{
+    return row >= 0 && column >= 0 && row < m_book->maximumRows() && column < m_book->maximumColumns();
+}
+
+quint16 SpreadsheetSheet::formatIndex(const SpreadsheetFormat *format) const
+{
+    // A format of another workbook would point at the wrong entry: use the default.
+    return format && format->book() == m_book ? quint16(format->index()) : 0;
+}
+
+SpreadsheetCellKind SpreadsheetSheet::cellKind(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell ? SpreadsheetCellKind(cell->kind) : SpreadsheetCellKind::Empty;
+}
+
+bool SpreadsheetSheet::isFormula(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->formula;
+}
+
+QString SpreadsheetSheet::readText(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->kind == quint8(SpreadsheetCellKind::Text) ? cell->text : QString();
+}
+
+double SpreadsheetSheet::readNumber(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    if (!cell)
+        return 0.0;
+    switch (SpreadsheetCellKind(cell->kind)) {
+    case SpreadsheetCellKind::Number:
+    case SpreadsheetCellKind::FormulaNumber:
+    case SpreadsheetCellKind::Boolean:
+        return cell->number;
+    default:
+        return 0.0;
+    }
+}
+
+bool SpreadsheetSheet::readBoolean(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->kind == quint8(SpreadsheetCellKind::Boolean) && cell->number != 0.0;
+}
+
+QString SpreadsheetSheet::readFormula(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->formula ? m_formulas.value(cellKey(row, column)) : QString();
+}
+
+bool SpreadsheetSheet::isDate(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    if (!cell)
+        return false;
+    const auto kind = SpreadsheetCellKind(cell->kind);
+    if (kind != SpreadsheetCellKind::Number && kind != SpreadsheetCellKind::FormulaNumber)
+        return false;
+    const SpreadsheetFormat *format = m_book->format(cell->format);
+    return format && format->isDateFormat();
+}
+
+bool SpreadsheetSheet::writeText(int row, int column, const QString &text,
+                                 const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    if (cell->formula)
+        m_formulas.remove(cellKey(row, column));
+    cell->kind = quint8(SpreadsheetCellKind::Text);
+    cell->text = text;
+    cell->number = 0.0;
+    cell->format = formatIndex(format);
+    cell->formula = false;
+    return true;
+}
+
+bool SpreadsheetSheet::writeNumber(int row, int column, double value, const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    if (cell->formula)
+        m_formulas.remove(cellKey(row, column));
+    cell->kind = quint8(SpreadsheetCellKind::Number);
+    cell->text.clear();
+    cell->number = value;
+    cell->format = formatIndex(format);
+    cell->formula = false;
+    return true;
+}
+
+bool SpreadsheetSheet::writeBoolean(int row, int column, bool value, const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    if (cell->formula)
+        m_formulas.remove(cellKey(row, column));
+    cell->kind = quint8(SpreadsheetCellKind::Boolean);
+    cell->text.clear();
+    cell->number = value ? 1.0 : 0.0;
+    cell->format = formatIndex(format);
+    cell->formula = false;
+    return true;
+}
+
+bool SpreadsheetSheet::writeFormula(int row, int column, const QString &formula,
+                                    const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    QString text = formula.trimmed();
+    if (text.startsWith(QLatin1Char('=')))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return false;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    cell->kind = quint8(SpreadsheetCellKind::FormulaNumber);
+    cell->text.clear();
+    cell->number = 0.0;
+    cell->format = formatIndex(format);
+    cell->formula = true;
+    m_formulas.insert(cellKey(row, column), text);
+    return true;
+}
+
+bool SpreadsheetSheet::writeBlank(int row, int column, const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    if (cell->formula)
+        m_formulas.remove(cellKey(row, column));
+    cell->kind = quint8(SpreadsheetCellKind::Blank);
+    cell->text.clear();
+    cell->number = 0.0;
+    cell->format = formatIndex(format);
+    cell->formula = false;
+    return true;
+}
+
+void SpreadsheetSheet::clear(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    const int last = std::min(lastRow, int(m_rows.size()) - 1);
+    for (int r = std::max(firstRow, 0); r <= last; ++r) {
+        std::vector<SpreadsheetCell> &cells = m_rows[size_t(r)].cells;
+        const auto removed = std::remove_if(cells.begin(), cells.end(), [&](const SpreadsheetCell &cell) {
+            if (cell.column < firstColumn || cell.column > lastColumn)
+                return false;
+            if (cell.formula)
+                m_formulas.remove(cellKey(r, cell.column));
+            return true;
+        });
+        cells.erase(removed, cells.end());
+    }
+    m_usedRangeStale = true;
+}
+
+SpreadsheetFormat *SpreadsheetSheet::cellFormat(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell ? m_book->format(cell->format) : nullptr;
+}
+
+bool SpreadsheetSheet::setCellFormat(int row, int column, const SpreadsheetFormat *format)
+{
+    if (!isInGrid(row, column))
+        return false;
+    const bool existed = findCell(row, column) != nullptr;
+    SpreadsheetCell *cell = cellForWriting(row, column);
+    if (!existed)
+        cell->kind = quint8(SpreadsheetCellKind::Blank);
+    cell->format = formatIndex(format);
+    return true;
+}
+
+void SpreadsheetSheet::updateUsedRange() const
+{
+    if (!m_usedRangeStale)
+        return;
+    m_usedRangeStale = false;
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = INT_MAX;
+    int lastColumn = -1;
+    for (int r = 0, rows = int(m_rows.size()); r < rows; ++r) {
+        const std::vector<SpreadsheetCell> &cells = m_rows[size_t(r)].cells;
+        if (cells.empty())
+            continue;
+        if (firstRow < 0)
+            firstRow = r;
+        lastRow = r;
+        firstColumn = std::min(firstColumn, int(cells.front().column));
+        lastColumn = std::max(lastColumn, int(cells.back().column));
+    }
+    if (firstRow < 0) {
+        m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = 0;
+        return;
+    }
+    m_firstRow = firstRow;
+    m_lastRow = lastRow + 1;
+    m_firstColumn = firstColumn;
+    m_lastColumn = lastColumn + 1;
+}
+
+int SpreadsheetSheet::firstRow() const
+{
+    updateUsedRange();
+    return m_firstRow;
+}
+
+int SpreadsheetSheet::lastRow() const
+{
+    updateUsedRange();
+    return m_lastRow;
+}
+
+int SpreadsheetSheet::firstColumn() const
+{
+    updateUsedRange();
+    return m_firstColumn;
+}
+
+int SpreadsheetSheet::lastColumn() const
+{
+    updateUsedRange();
+    return m_lastColumn;
+}
+
+bool SpreadsheetSheet::rowHidden(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].hidden;
+}
+
+bool SpreadsheetSheet::columnHidden(int column) const
+{
+    const auto it = m_columns.constFind(column);
+    return it != m_columns.constEnd() && it->hidden;
+}
+
+double SpreadsheetSheet::rowHeight(int row) const
+{
+    if (row >= 0 && row < int(m_rows.size()) && m_rows[size_t(row)].height >= 0.0)
+        return m_rows[size_t(row)].height;
+    return m_defaultRowHeight;
+}
+
+double SpreadsheetSheet::columnWidth(int column) const
+{
+    const auto it = m_columns.constFind(column);
+    return it != m_columns.constEnd() && it->width >= 0.0 ? it->width : m_defaultColumnWidth;
+}
+
+bool SpreadsheetSheet::setRow(int row, double height, const SpreadsheetFormat *format, bool hidden)
+{
+    if (!isInGrid(row, 0))
+        return false;
+    SpreadsheetRow &target = rowForWriting(row);
+    target.height = height;
+    target.format = format && format->book() == m_book ? format->index() : -1;
+    target.hidden = hidden;
+    return true;
+}
+
+bool SpreadsheetSheet::setColumn(int firstColumn, int lastColumn, double width,
+                                 const SpreadsheetFormat *format, bool hidden)
+{
+    if (firstColumn > lastColumn || !isInGrid(0, firstColumn) || !isInGrid(0, lastColumn))
+        return false;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        SpreadsheetColumn &column = m_columns[c];
+        column.width = width;
+        column.format = format && format->book() == m_book ? format->index() : -1;
+        column.hidden = hidden;
+    }
+    return true;
+}
+
+bool SpreadsheetSheet::addHyperlink(const QString &target, const SpreadsheetRange &range)
+{
+    if (target.isEmpty() || range.firstRow > range.lastRow || range.firstColumn > range.lastColumn
+        || !isInGrid(range.firstRow, range.firstColumn) || !isInGrid(range.lastRow, range.lastColumn))
+        return false;
+    m_hyperlinks.append({target, range});
+    return true;
+}
+
+bool SpreadsheetSheet::deleteHyperlink(int index)
+{
+    if (index < 0 || index >= m_hyperlinks.size())
+        return false;
+    m_hyperlinks.remove(index);
+    return true;
+}
+
+bool SpreadsheetSheet::addMerge(const SpreadsheetRange &range)
+{
+    if (range.firstRow > range.lastRow || range.firstColumn > range.lastColumn
+        || (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn)
+        || !isInGrid(range.firstRow, range.firstColumn) || !isInGrid(range.lastRow, range.lastColumn))
+        return false;
+    for (const SpreadsheetRange &merged : qAsConst(m_merges)) {
+        if (overlaps(merged, range))
+            return false;
+    }
+    m_merges.append(range);
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "io/spreadsheet/spreadsheetcell.h"
+#include "io/spreadsheet/spreadsheetcolumn.h"
+#include "io/spreadsheet/spreadsheetrange.h"
+#include "io/spreadsheet/spreadsheetrow.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+class SpreadsheetBook;
+class SpreadsheetFormat;
+
+// One worksheet of a workbook: cells by row, row and column settings, merged
+// ranges and hyperlinks. Rows and columns count from 0. The used range runs
+// from the first row and column that hold a cell to one past the last ones
+// (the end row and end column); a sheet without cells has an end of 0.
+class SpreadsheetSheet
+{
+public:
+    SpreadsheetSheet(SpreadsheetBook *book, const QString &name);
+
+    SpreadsheetBook *book() const { return m_book; }
+    QString name() const { return m_name; }
+
+    // Cells
+    SpreadsheetCellKind cellKind(int row, int column) const;
+    bool isFormula(int row, int column) const;
+    QString readText(int row, int column) const;
+    double readNumber(int row, int column) const;
+    bool readBoolean(int row, int column) const;
+    QString readFormula(int row, int column) const;
+    // A number (or number result) whose format shows a date or a time.
+    bool isDate(int row, int column) const;
+
+    // The writers return false for a place outside the workbook's grid. A
+    // null format is the workbook's default format.
+    bool writeText(int row, int column, const QString &text, const SpreadsheetFormat *format = nullptr);
+    bool writeNumber(int row, int column, double value, const SpreadsheetFormat *format = nullptr);
+    bool writeBoolean(int row, int column, bool value, const SpreadsheetFormat *format = nullptr);
+    // The formula with or without its leading "="; its result is unknown
+    // until a spreadsheet program calculates it.
+    bool writeFormula(int row, int column, const QString &formula, const SpreadsheetFormat *format = nullptr);
+    bool writeBlank(int row, int column, const SpreadsheetFormat *format);
+    // Removes the cells of the block (values and formats).
+    void clear(int firstRow, int lastRow, int firstColumn, int lastColumn);
+
+    // The format of a stored cell; null where no cell is stored.
+    SpreadsheetFormat *cellFormat(int row, int column) const;
+    bool setCellFormat(int row, int column, const SpreadsheetFormat *format);
+
+    // Used range
+    int firstRow() const;
+    int lastRow() const; // one past the last used row
+    int firstColumn() const;
+    int lastColumn() const; // one past the last used column
+
+    // Rows and columns
+    bool rowHidden(int row) const;
+    bool columnHidden(int column) const;
+    double rowHeight(int row) const;       // points
+    double columnWidth(int column) const;  // characters
+    bool setRow(int row, double height, const SpreadsheetFormat *format, bool hidden);
+    bool setColumn(int firstColumn, int lastColumn, double width, const SpreadsheetFormat *format,
+                   bool hidden);
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
+    double defaultColumnWidth() const { return m_defaultColumnWidth; }
+    void setDefaultColumnWidth(double width) { m_defaultColumnWidth = width; }
+
+    // Hyperlinks
+    int hyperlinkCount() const { return m_hyperlinks.size(); }
+    SpreadsheetHyperlink hyperlink(int index) const { return m_hyperlinks.value(index); }
+    bool addHyperlink(const QString &target, const SpreadsheetRange &range);
+    bool deleteHyperlink(int index);
+
+    // Merged ranges; one that overlaps a range already merged is refused.
+    int mergeCount() const { return m_merges.size(); }
+    SpreadsheetRange merge(int index) const { return m_merges.value(index); }
+    bool addMerge(const SpreadsheetRange &range);
+
+    // Whether the sheet's tab is hidden in the workbook.
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden) { m_hidden = hidden; }
+
+    // For the workbook readers and writers.
+    const std::vector<SpreadsheetRow> &rows() const { return m_rows; }
+    const QMap<int, SpreadsheetColumn> &columns() const { return m_columns; }
+    // Appends a cell to a row; cells must come in column order.
+    void appendCell(int row, SpreadsheetCell &&cell);
+    void setFormulaText(int row, int column, const QString &formula);
+    SpreadsheetRow &rowForWriting(int row);
+    void reserveRows(int rows) { m_rows.reserve(size_t(qMax(rows, 0))); }
+    SpreadsheetColumn &columnForWriting(int column);
+
+private:
+    const SpreadsheetCell *findCell(int row, int column) const;
+    SpreadsheetCell *cellForWriting(int row, int column);
+    bool isInGrid(int row, int column) const;
+    quint16 formatIndex(const SpreadsheetFormat *format) const;
+    void updateUsedRange() const;
+    static quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 16) | quint16(column); }
+
+    SpreadsheetBook *m_book;
+    QString m_name;
+    std::vector<SpreadsheetRow> m_rows;
+    QMap<int, SpreadsheetColumn> m_columns;
+    QHash<quint64, QString> m_formulas;
+    QVector<SpreadsheetHyperlink> m_hyperlinks;
+    QVector<SpreadsheetRange> m_merges;
+    double m_defaultRowHeight;
+    double m_defaultColumnWidth = 8.43;
+    bool m_hidden = false;
+
+    mutable bool m_usedRangeStale = true;
+    mutable int m_firstRow = 0;
+    mutable int m_lastRow = 0;
+    mutable int m_firstColumn = 0;
+    mutable int m_lastColumn = 0;
+};

@@ -1,0 +1,142 @@
+#include "io/spreadsheet/xlsbookreader.h"
+
+#include "io/spreadsheet/numberformats.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <freexl.h>
+
+namespace {
+
+QString freexlErrorText(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return QStringLiteral("file not found");
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("insufficient memory");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+        return QStringLiteral("not an Excel .xls file");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("no workbook in the file");
+    default:
+        return QStringLiteral("invalid or damaged .xls file (error %1)").arg(code);
+    }
+}
+
+} // namespace
+
+SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFormat)
+{
+    const int slot = numberFormat == NumberFormats::ShortDate ? 0 : numberFormat == NumberFormats::DateTime ? 1 : 2;
+    if (!m_dateFormats[slot]) {
+        m_dateFormats[slot] = book.addFormat();
+        if (m_dateFormats[slot])
+            m_dateFormats[slot]->setNumberFormat(numberFormat);
+    }
+    return m_dateFormats[slot];
+}
+
+bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
+{
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    if (opened != FREEXL_OK) {
+        *error = freexlErrorText(opened);
+        freexl_close(handle);
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+        *error = QStringLiteral("the workbook is protected by a password");
+        freexl_close(handle);
+        return false;
+    }
+    unsigned int sheets = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    bool ok = true;
+    for (unsigned int i = 0; ok && i < sheets; ++i)
+        ok = readSheet(handle, int(i), book, error);
+    freexl_close(handle);
+    return ok;
+}
+
+bool XlsBookReader::readSheet(const void *handle, int index, SpreadsheetBook &book, QString *error)
+{
+    const char *name = nullptr;
+    if (freexl_get_worksheet_name(handle, ushort(index), &name) != FREEXL_OK
+        || freexl_select_active_worksheet(handle, ushort(index)) != FREEXL_OK) {
+        *error = QStringLiteral("cannot read sheet %1").arg(index + 1);
+        return false;
+    }
+    SpreadsheetSheet *sheet = book.appendLoadedSheet(QString::fromUtf8(name), SpreadsheetBook::SheetKind::Worksheet);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return true;
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                continue;
+            SpreadsheetCell cell;
+            cell.column = c;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = value.value.int_value;
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = value.value.double_value;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                cell.kind = quint8(SpreadsheetCellKind::Text);
+                cell.text = QString::fromUtf8(value.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: {
+                const QString text = QString::fromUtf8(value.value.text_value);
+                int numberFormat = NumberFormats::Time;
+                QDate date;
+                QTime time;
+                if (value.type == FREEXL_CELL_DATE) {
+                    numberFormat = NumberFormats::ShortDate;
+                    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+                } else if (value.type == FREEXL_CELL_DATETIME) {
+                    numberFormat = NumberFormats::DateTime;
+                    const QDateTime dateTime = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                    date = dateTime.date();
+                    time = dateTime.time();
+                } else {
+                    time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+                }
+                if (!time.isValid())
+                    time = QTime(0, 0);
+                const double serial = date.isValid()
+                                          ? book.packDate(date.year(), date.month(), date.day(), time.hour(),
+                                                          time.minute(), time.second(), 0)
+                                          : book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), 0);
+                if (serial < 0.0)
+                    continue;
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = serial;
+                if (SpreadsheetFormat *format = dateFormat(book, numberFormat))
+                    cell.format = quint16(format->index());
+                break;
+            }
+            default:
+                continue;
+            }
+            sheet->appendCell(int(r), std::move(cell));
+        }
+    }
+    return true;
+}

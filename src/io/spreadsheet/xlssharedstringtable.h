@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class BiffRecordStream;
+
+// The shared string table of a binary workbook: every text cell refers to
+// its text by position. Writes the SST record (split over CONTINUE records
+// where a string may be split only between characters) and the EXTSST index.
+class XlsSharedStringTable
+{
+public:
+    // Texts longer than a cell may hold are cut to that length.
+    static constexpr int MaximumLength = 32767;
+
+    quint32 add(const QString &text);
+    void write(BiffRecordStream &stream) const;
+
+private:
+    QHash<QString, quint32> m_indexes;
+    QVector<QString> m_strings;
+    quint32 m_references = 0;
+};

@@ -1,0 +1,329 @@
+#include "io/spreadsheet/xlssheetwriter.h"
+
+#include "io/spreadsheet/biffbytes.h"
+#include "io/spreadsheet/biffrecordstream.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsformulacompiler.h"
+#include "io/spreadsheet/xlssharedstringtable.h"
+#include "io/spreadsheet/xlsstyletable.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 EofRecord = 0x000A;
+constexpr quint16 DefaultRowHeightRecord = 0x0225;
+constexpr quint16 DefaultColumnWidthRecord = 0x0055;
+constexpr quint16 ColumnInfoRecord = 0x007D;
+constexpr quint16 DimensionsRecord = 0x0200;
+constexpr quint16 RowRecord = 0x0208;
+constexpr quint16 LabelSstRecord = 0x00FD;
+constexpr quint16 NumberRecord = 0x0203;
+constexpr quint16 RkRecord = 0x027E;
+constexpr quint16 BoolErrRecord = 0x0205;
+constexpr quint16 BlankRecord = 0x0201;
+constexpr quint16 FormulaRecord = 0x0006;
+constexpr quint16 StringRecord = 0x0207;
+constexpr quint16 Window2Record = 0x023E;
+constexpr quint16 MergedCellsRecord = 0x00E5;
+constexpr quint16 HyperlinkRecord = 0x01B8;
+constexpr int RowsPerBlock = 32;
+constexpr int MergesPerRecord = 1026;
+constexpr int MaximumRows = 65536;
+constexpr int MaximumColumns = 256;
+
+const char StandardLinkId[] = "\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+
+quint8 errorCode(const QString &text)
+{
+    static const struct
+    {
+        const char *text;
+        quint8 code;
+    } errors[] = {{"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+                  {"#NAME?", 0x1D}, {"#NUM!", 0x24}};
+    for (const auto &error : errors) {
+        if (text == QLatin1String(error.text))
+            return error.code;
+    }
+    return 0x2A; // #N/A
+}
+
+void appendCellStart(QByteArray &data, int row, int column, quint16 xf)
+{
+    BiffBytes::appendU16(data, quint16(row));
+    BiffBytes::appendU16(data, quint16(column));
+    BiffBytes::appendU16(data, xf);
+}
+
+void appendLinkString(QByteArray &data, const QString &text)
+{
+    BiffBytes::appendU32(data, quint32(text.size() + 1));
+    BiffBytes::appendCharacters(data, text, false);
+    BiffBytes::appendU16(data, 0);
+}
+
+} // namespace
+
+XlsSheetWriter::XlsSheetWriter(const XlsStyleTable &styles, XlsSharedStringTable &strings,
+                               XlsFormulaCompiler &compiler)
+    : m_styles(styles), m_strings(strings), m_compiler(compiler)
+{
+}
+
+QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active)
+{
+    BiffRecordStream stream;
+    QByteArray bof;
+    BiffBytes::appendU16(bof, 0x0600);
+    BiffBytes::appendU16(bof, 0x0010); // worksheet
+    BiffBytes::appendU16(bof, 0x0DBB);
+    BiffBytes::appendU16(bof, 0x07CC);
+    BiffBytes::appendU32(bof, 0);
+    BiffBytes::appendU32(bof, 0x00000006);
+    stream.write(BofRecord, bof);
+
+    QByteArray rowHeight;
+    BiffBytes::appendU16(rowHeight, 0);
+    BiffBytes::appendU16(rowHeight, quint16(std::lround(sheet.defaultRowHeight() * 20.0)));
+    stream.write(DefaultRowHeightRecord, rowHeight);
+    QByteArray columnWidth;
+    BiffBytes::appendU16(columnWidth, 8);
+    stream.write(DefaultColumnWidthRecord, columnWidth);
+    writeColumns(stream, sheet);
+
+    QByteArray dimensions;
+    BiffBytes::appendU32(dimensions, quint32(qMin(sheet.firstRow(), MaximumRows)));
+    BiffBytes::appendU32(dimensions, quint32(qMin(sheet.lastRow(), MaximumRows)));
+    BiffBytes::appendU16(dimensions, quint16(qMin(sheet.firstColumn(), MaximumColumns)));
+    BiffBytes::appendU16(dimensions, quint16(qMin(sheet.lastColumn(), MaximumColumns)));
+    BiffBytes::appendU16(dimensions, 0);
+    stream.write(DimensionsRecord, dimensions);
+
+    writeRows(stream, sheet);
+
+    QByteArray window;
+    BiffBytes::appendU16(window, active ? 0x06B6 : 0x00B6);
+    BiffBytes::appendU16(window, 0); // top row
+    BiffBytes::appendU16(window, 0); // left column
+    BiffBytes::appendU16(window, 0x40); // grid line colour: automatic
+    BiffBytes::appendU16(window, 0);
+    BiffBytes::appendU16(window, 0);
+    BiffBytes::appendU16(window, 0);
+    BiffBytes::appendU32(window, 0);
+    stream.write(Window2Record, window);
+
+    writeMerges(stream, sheet);
+    for (int i = 0; i < sheet.hyperlinkCount(); ++i)
+        writeHyperlink(stream, sheet.hyperlink(i));
+    stream.write(EofRecord, QByteArray());
+    return stream.bytes();
+}
+
+void XlsSheetWriter::writeColumns(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const
+{
+    const QMap<int, SpreadsheetColumn> &columns = sheet.columns();
+    auto it = columns.constBegin();
+    while (it != columns.constEnd() && it.key() < MaximumColumns) {
+        const int first = it.key();
+        const SpreadsheetColumn settings = it.value();
+        int last = first;
+        ++it;
+        while (it != columns.constEnd() && it.key() == last + 1 && it.key() < MaximumColumns
+               && it->width == settings.width && it->format == settings.format && it->hidden == settings.hidden) {
+            last = it.key();
+            ++it;
+        }
+        const double width = settings.width >= 0.0 ? settings.width : sheet.defaultColumnWidth();
+        QByteArray data;
+        BiffBytes::appendU16(data, quint16(first));
+        BiffBytes::appendU16(data, quint16(last));
+        // Widths count characters plus the cell margins.
+        BiffBytes::appendU16(data, quint16(qBound(0.0, (width + 0.71) * 256.0, 65535.0)));
+        BiffBytes::appendU16(data, m_styles.xfIndex(settings.format));
+        BiffBytes::appendU16(data, quint16((settings.hidden ? 0x0001 : 0) | (settings.width >= 0.0 ? 0x0002 : 0)));
+        BiffBytes::appendU16(data, 0);
+        stream.write(ColumnInfoRecord, data);
+    }
+}
+
+void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet &sheet)
+{
+    const std::vector<SpreadsheetRow> &rows = sheet.rows();
+    QVector<int> used;
+    for (int r = 0, count = qMin(int(rows.size()), MaximumRows); r < count; ++r) {
+        if (!rows[size_t(r)].cells.empty() || rows[size_t(r)].hasSettings())
+            used.append(r);
+    }
+    // Rows go in blocks of 32: their ROW records, then their cells.
+    for (int start = 0; start < used.size(); start += RowsPerBlock) {
+        const int end = qMin(start + RowsPerBlock, used.size());
+        for (int i = start; i < end; ++i) {
+            const int r = used.at(i);
+            const SpreadsheetRow &row = rows[size_t(r)];
+            int firstColumn = 0;
+            int lastColumn = 0;
+            if (!row.cells.empty()) {
+                firstColumn = row.cells.front().column;
+                lastColumn = qMin(int(row.cells.back().column) + 1, MaximumColumns);
+            }
+            const bool customHeight = row.height >= 0.0 && row.height != sheet.defaultRowHeight();
+            QByteArray data;
+            BiffBytes::appendU16(data, quint16(r));
+            BiffBytes::appendU16(data, quint16(firstColumn));
+            BiffBytes::appendU16(data, quint16(lastColumn));
+            BiffBytes::appendU16(data, quint16(std::lround((customHeight ? row.height : sheet.defaultRowHeight()) * 20.0) & 0x7FFF));
+            BiffBytes::appendU16(data, 0);
+            BiffBytes::appendU16(data, 0);
+            BiffBytes::appendU16(data, quint16(0x0100 | (row.hidden ? 0x0020 : 0) | (customHeight ? 0x0040 : 0)
+                                               | (row.format >= 0 ? 0x0080 : 0)));
+            BiffBytes::appendU16(data, row.format >= 0 ? m_styles.xfIndex(row.format) : XlsStyleTable::DefaultCellXf);
+            stream.write(RowRecord, data);
+        }
+        for (int i = start; i < end; ++i) {
+            const int r = used.at(i);
+            for (const SpreadsheetCell &cell : rows[size_t(r)].cells) {
+                if (cell.column < MaximumColumns)
+                    writeCell(stream, sheet, r, cell);
+            }
+        }
+    }
+}
+
+void XlsSheetWriter::writeCell(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int row,
+                               const SpreadsheetCell &cell)
+{
+    if (cell.formula && writeFormula(stream, sheet, row, cell))
+        return;
+    const quint16 xf = m_styles.xfIndex(cell.format);
+    QByteArray data;
+    appendCellStart(data, row, cell.column, xf);
+    if (cell.formula) {
+        // A formula the format cannot hold stays visible as its text.
+        BiffBytes::appendU32(data, m_strings.add(QLatin1Char('=') + sheet.readFormula(row, cell.column)));
+        stream.write(LabelSstRecord, data);
+        return;
+    }
+    switch (SpreadsheetCellKind(cell.kind)) {
+    case SpreadsheetCellKind::Text:
+        BiffBytes::appendU32(data, m_strings.add(cell.text));
+        stream.write(LabelSstRecord, data);
+        break;
+    case SpreadsheetCellKind::Number:
+    case SpreadsheetCellKind::FormulaNumber: {
+        const double value = cell.number;
+        if (std::floor(value) == value && std::fabs(value) < 536870912.0) {
+            BiffBytes::appendU32(data, (quint32(qint32(value)) << 2) | 0x2);
+            stream.write(RkRecord, data);
+        } else {
+            BiffBytes::appendDouble(data, value);
+            stream.write(NumberRecord, data);
+        }
+        break;
+    }
+    case SpreadsheetCellKind::Boolean:
+        BiffBytes::appendU8(data, cell.number != 0.0 ? 1 : 0);
+        BiffBytes::appendU8(data, 0);
+        stream.write(BoolErrRecord, data);
+        break;
+    case SpreadsheetCellKind::Error:
+        BiffBytes::appendU8(data, errorCode(cell.text));
+        BiffBytes::appendU8(data, 1);
+        stream.write(BoolErrRecord, data);
+        break;
+    default:
+        stream.write(BlankRecord, data);
+        break;
+    }
+}
+
+bool XlsSheetWriter::writeFormula(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int row,
+                                  const SpreadsheetCell &cell)
+{
+    QByteArray tokens;
+    if (!m_compiler.compile(sheet.readFormula(row, cell.column), &tokens) || tokens.size() > 0xFFFF)
+        return false;
+    QByteArray data;
+    appendCellStart(data, row, cell.column, m_styles.xfIndex(cell.format));
+    const auto kind = SpreadsheetCellKind(cell.kind);
+    const bool textResult = kind == SpreadsheetCellKind::Text && !cell.text.isEmpty();
+    auto appendSpecial = [&](quint8 type, quint8 value) {
+        const char bytes[8] = {char(type), 0, char(value), 0, 0, 0, char(0xFF), char(0xFF)};
+        data.append(bytes, 8);
+    };
+    if (kind == SpreadsheetCellKind::Text)
+        appendSpecial(textResult ? 0x00 : 0x03, 0);
+    else if (kind == SpreadsheetCellKind::Boolean)
+        appendSpecial(0x01, cell.number != 0.0 ? 1 : 0);
+    else if (kind == SpreadsheetCellKind::Error)
+        appendSpecial(0x02, errorCode(cell.text));
+    else
+        BiffBytes::appendDouble(data, cell.number);
+    BiffBytes::appendU16(data, 0x0001); // calculate whenever the sheet is
+    BiffBytes::appendU32(data, 0);
+    BiffBytes::appendU16(data, quint16(tokens.size()));
+    data.append(tokens);
+    stream.write(FormulaRecord, data);
+    if (textResult) {
+        QByteArray text;
+        BiffBytes::appendString(text, cell.text.left(XlsSharedStringTable::MaximumLength), false);
+        stream.write(StringRecord, text);
+    }
+    return true;
+}
+
+void XlsSheetWriter::writeMerges(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const
+{
+    QVector<SpreadsheetRange> merges;
+    for (int i = 0; i < sheet.mergeCount(); ++i) {
+        const SpreadsheetRange range = sheet.merge(i);
+        if (range.lastRow < MaximumRows && range.lastColumn < MaximumColumns)
+            merges.append(range);
+    }
+    for (int start = 0; start < merges.size(); start += MergesPerRecord) {
+        const int end = qMin(start + MergesPerRecord, merges.size());
+        QByteArray data;
+        BiffBytes::appendU16(data, quint16(end - start));
+        for (int i = start; i < end; ++i) {
+            BiffBytes::appendU16(data, quint16(merges.at(i).firstRow));
+            BiffBytes::appendU16(data, quint16(merges.at(i).lastRow));
+            BiffBytes::appendU16(data, quint16(merges.at(i).firstColumn));
+            BiffBytes::appendU16(data, quint16(merges.at(i).lastColumn));
+        }
+        stream.write(MergedCellsRecord, data);
+    }
+}
+
+void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetHyperlink &link) const
+{
+    const SpreadsheetRange &range = link.range;
+    if (range.lastRow >= MaximumRows || range.lastColumn >= MaximumColumns)
+        return;
+    const int hash = link.target.indexOf(QLatin1Char('#'));
+    const QString address = hash < 0 ? link.target : link.target.left(hash);
+    const QString location = hash < 0 ? QString() : link.target.mid(hash + 1);
+    QByteArray data;
+    BiffBytes::appendU16(data, quint16(range.firstRow));
+    BiffBytes::appendU16(data, quint16(range.lastRow));
+    BiffBytes::appendU16(data, quint16(range.firstColumn));
+    BiffBytes::appendU16(data, quint16(range.lastColumn));
+    data.append(StandardLinkId, 16);
+    BiffBytes::appendU32(data, 2);
+    quint32 flags = 0;
+    if (!address.isEmpty())
+        flags |= 0x03; // a moniker, absolute
+    if (!location.isEmpty())
+        flags |= 0x08;
+    BiffBytes::appendU32(data, flags);
+    if (!address.isEmpty()) {
+        data.append(UrlMonikerId, 16);
+        BiffBytes::appendU32(data, quint32((address.size() + 1) * 2));
+        BiffBytes::appendCharacters(data, address, false);
+        BiffBytes::appendU16(data, 0);
+    }
+    if (!location.isEmpty())
+        appendLinkString(data, location);
+    stream.write(HyperlinkRecord, data);
+}

@@ -1,0 +1,155 @@
+#include "io/spreadsheet/xlsstyletable.h"
+
+#include "io/spreadsheet/biffbytes.h"
+#include "io/spreadsheet/biffrecordstream.h"
+#include "io/spreadsheet/excelpalette.h"
+#include "io/spreadsheet/numberformats.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetfont.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+
+namespace {
+
+constexpr quint16 FontRecord = 0x0031;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 StyleRecord = 0x0293;
+constexpr quint16 AutomaticFontColor = 0x7FFF;
+
+quint32 colorIndex(const QColor &color, int automatic)
+{
+    return quint32(color.isValid() ? ExcelPalette::nearestIndex(color) : automatic);
+}
+
+QByteArray styleXf(bool first)
+{
+    QByteArray data;
+    BiffBytes::appendU16(data, 0);      // font
+    BiffBytes::appendU16(data, 0);      // number format
+    BiffBytes::appendU16(data, 0xFFF5); // locked style without parent
+    BiffBytes::appendU8(data, 0x20);    // aligned to the bottom
+    BiffBytes::appendU8(data, 0);
+    BiffBytes::appendU8(data, 0);
+    BiffBytes::appendU8(data, first ? 0x00 : 0xF4);
+    BiffBytes::appendU32(data, 0);
+    BiffBytes::appendU32(data, 0);
+    BiffBytes::appendU16(data, quint16(ExcelPalette::SystemForeground | (ExcelPalette::SystemBackground << 7)));
+    return data;
+}
+
+} // namespace
+
+XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book) : m_book(book)
+{
+    quint16 next = NumberFormats::FirstCustom;
+    for (int i = 0; i < book.formatCount(); ++i) {
+        const QString code = book.format(i)->numberFormatCode();
+        if (!code.isEmpty() && !m_customCodes.contains(code)) {
+            m_customCodes.insert(code, next++);
+            m_customCodeOrder.append(code);
+        }
+    }
+}
+
+quint16 XlsStyleTable::xfIndex(int formatIndex) const
+{
+    if (formatIndex <= 0 || formatIndex >= m_book.formatCount() || DefaultCellXf + formatIndex >= MaximumXfCount)
+        return DefaultCellXf;
+    return quint16(DefaultCellXf + formatIndex);
+}
+
+quint16 XlsStyleTable::fontIndex(const SpreadsheetFont *font) const
+{
+    // The file format has no font 4: the fourth record after font 0's
+    // copies is numbered 5.
+    if (!font || font->index() <= 0)
+        return 0;
+    return quint16(font->index() + 4);
+}
+
+quint16 XlsStyleTable::numberFormatId(const SpreadsheetFormat &format) const
+{
+    if (!format.numberFormatCode().isEmpty())
+        return m_customCodes.value(format.numberFormatCode());
+    return quint16(qBound(0, format.numberFormat(), 0xFFFF));
+}
+
+void XlsStyleTable::writeFont(BiffRecordStream &stream, const SpreadsheetFont &font) const
+{
+    QByteArray data;
+    BiffBytes::appendU16(data, quint16(qBound(1.0, font.size(), 409.0) * 20.0));
+    BiffBytes::appendU16(data, quint16((font.italic() ? 0x02 : 0) | (font.strikeOut() ? 0x08 : 0)));
+    BiffBytes::appendU16(data, font.color().isValid() ? quint16(ExcelPalette::nearestIndex(font.color()))
+                                                      : AutomaticFontColor);
+    BiffBytes::appendU16(data, font.bold() ? 700 : 400);
+    BiffBytes::appendU16(data, quint16(font.script()));
+    static const quint8 underlines[] = {0x00, 0x01, 0x02, 0x21, 0x22};
+    BiffBytes::appendU8(data, underlines[qBound(0, int(font.underline()), 4)]);
+    BiffBytes::appendU8(data, 0); // family
+    BiffBytes::appendU8(data, 0); // character set
+    BiffBytes::appendU8(data, 0);
+    const QString name = font.name().isEmpty() ? QStringLiteral("Arial") : font.name().left(255);
+    BiffBytes::appendString(data, name, true);
+    stream.write(FontRecord, data);
+}
+
+void XlsStyleTable::writeCellXf(BiffRecordStream &stream, const SpreadsheetFormat &format) const
+{
+    using Side = SpreadsheetFormat::Side;
+    QByteArray data;
+    BiffBytes::appendU16(data, fontIndex(format.font()));
+    BiffBytes::appendU16(data, numberFormatId(format));
+    BiffBytes::appendU16(data, quint16((format.locked() ? 0x01 : 0) | (format.hidden() ? 0x02 : 0)));
+    BiffBytes::appendU8(data, quint8((int(format.horizontalAlignment()) & 0x07) | (format.wrap() ? 0x08 : 0)
+                                     | ((int(format.verticalAlignment()) & 0x07) << 4)));
+    BiffBytes::appendU8(data, quint8(qBound(0, format.rotation(), 255)));
+    BiffBytes::appendU8(data, quint8(qBound(0, format.indent(), 15) | (format.shrinkToFit() ? 0x10 : 0)));
+    BiffBytes::appendU8(data, 0xFC); // every attribute is the cell's own
+
+    auto style = [&](Side side) { return quint32(qBound(0, format.border(side).style, 13)); };
+    auto color = [&](Side side) {
+        return format.border(side).style > 0 ? colorIndex(format.border(side).color, ExcelPalette::SystemForeground)
+                                             : 0u;
+    };
+    const int diagonal = int(format.diagonal());
+    const quint32 diagonalBits = ((diagonal & 2) ? 1u : 0u) | ((diagonal & 1) ? 2u : 0u);
+    BiffBytes::appendU32(data, style(Side::Left) | (style(Side::Right) << 4) | (style(Side::Top) << 8)
+                                   | (style(Side::Bottom) << 12) | (color(Side::Left) << 16)
+                                   | (color(Side::Right) << 23) | (diagonalBits << 30));
+    const quint32 pattern = quint32(qBound(0, format.fillPattern(), 18));
+    BiffBytes::appendU32(data, color(Side::Top) | (color(Side::Bottom) << 7) | (color(Side::Diagonal) << 14)
+                                   | (style(Side::Diagonal) << 21) | (pattern << 26));
+    const quint32 foreground = pattern ? colorIndex(format.patternForeground(), ExcelPalette::SystemForeground)
+                                       : ExcelPalette::SystemForeground;
+    const quint32 background = pattern ? colorIndex(format.patternBackground(), ExcelPalette::SystemBackground)
+                                       : ExcelPalette::SystemBackground;
+    BiffBytes::appendU16(data, quint16(foreground | (background << 7)));
+    stream.write(XfRecord, data);
+}
+
+void XlsStyleTable::write(BiffRecordStream &stream) const
+{
+    for (int i = 0; i < 4; ++i)
+        writeFont(stream, *m_book.font(0));
+    for (int i = 1; i < m_book.fontCount(); ++i)
+        writeFont(stream, *m_book.font(i));
+
+    for (const QString &code : m_customCodeOrder) {
+        QByteArray data;
+        BiffBytes::appendU16(data, m_customCodes.value(code));
+        BiffBytes::appendString(data, code.left(255), false);
+        stream.write(FormatRecord, data);
+    }
+
+    for (int i = 0; i < DefaultCellXf; ++i)
+        stream.write(XfRecord, styleXf(i == 0));
+    const int formats = qMin(m_book.formatCount(), MaximumXfCount - DefaultCellXf);
+    for (int i = 0; i < formats; ++i)
+        writeCellXf(stream, *m_book.format(i));
+
+    QByteArray normal;
+    BiffBytes::appendU16(normal, 0x8000); // built-in style on XF 0
+    BiffBytes::appendU8(normal, 0);       // "Normal"
+    BiffBytes::appendU8(normal, 0xFF);
+    stream.write(StyleRecord, normal);
+}

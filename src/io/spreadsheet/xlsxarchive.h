@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QuaZip;
+
+// The zip container of an .xlsx file and its relationship parts. Part names
+// are paths inside the container without a leading "/", found regardless of
+// letter case as the package format asks.
+class XlsxArchive
+{
+public:
+    struct Relationship
+    {
+        QString type;   // the last part of the type address ("worksheet")
+        QString target; // a part name, or the address of an external target
+        bool external = false;
+    };
+
+    XlsxArchive();
+    ~XlsxArchive();
+
+    bool open(const QString &path);
+    // A device that reads the part as it is unpacked; null when the part is
+    // missing. Only one part may be open at a time.
+    std::unique_ptr<QIODevice> openPart(const QString &partName);
+
+    // The relationships of a part ("" for the package itself), by id, with
+    // internal targets resolved to part names.
+    QHash<QString, Relationship> relationships(const QString &partName);
+
+    // The folder part of a part name, with a trailing "/" unless empty.
+    static QString folderOf(const QString &partName);
+    static QString resolve(const QString &folder, const QString &target);
+
+private:
+    std::unique_ptr<QuaZip> m_zip;
+};

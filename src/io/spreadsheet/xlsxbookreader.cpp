@@ -1,0 +1,144 @@
+#include "io/spreadsheet/xlsxbookreader.h"
+
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsxarchive.h"
+#include "io/spreadsheet/xlsxsharedstrings.h"
+#include "io/spreadsheet/xlsxsheetreader.h"
+#include "io/spreadsheet/xlsxstylesreader.h"
+
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct SheetEntry
+{
+    QString name;
+    QString relationshipId;
+    bool hidden = false;
+};
+
+SpreadsheetBook::SheetKind sheetKindOf(const QString &relationshipType)
+{
+    if (relationshipType == QLatin1String("worksheet"))
+        return SpreadsheetBook::SheetKind::Worksheet;
+    if (relationshipType == QLatin1String("chartsheet"))
+        return SpreadsheetBook::SheetKind::Chart;
+    return SpreadsheetBook::SheetKind::Other;
+}
+
+QString relationshipId(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        if (attribute.name() == QLatin1String("id") && !attribute.prefix().isEmpty())
+            return attribute.value().toString();
+    }
+    return QString();
+}
+
+bool readWorkbookPart(QIODevice *device, QList<SheetEntry> *sheets, bool *date1904, QString *error)
+{
+    QXmlStreamReader xml(device);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("workbookPr")) {
+            const QStringRef value = attributes.value(QLatin1String("date1904"));
+            *date1904 = value == QLatin1String("1") || value == QLatin1String("true");
+        } else if (xml.name() == QLatin1String("sheet")) {
+            SheetEntry entry;
+            entry.name = attributes.value(QLatin1String("name")).toString();
+            entry.relationshipId = relationshipId(attributes);
+            entry.hidden = !attributes.value(QLatin1String("state")).isEmpty()
+                           && attributes.value(QLatin1String("state")) != QLatin1String("visible");
+            sheets->append(entry);
+        }
+    }
+    if (xml.hasError()) {
+        *error = QStringLiteral("workbook: %1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
+{
+    XlsxArchive archive;
+    if (!archive.open(path)) {
+        *error = QStringLiteral("not a zip container");
+        return false;
+    }
+    QString workbookPart;
+    const auto packageRelationships = archive.relationships(QString());
+    for (const XlsxArchive::Relationship &relationship : packageRelationships) {
+        if (relationship.type == QLatin1String("officeDocument"))
+            workbookPart = relationship.target;
+    }
+    if (workbookPart.isEmpty())
+        workbookPart = QStringLiteral("xl/workbook.xml");
+
+    QList<SheetEntry> sheets;
+    bool date1904 = false;
+    {
+        std::unique_ptr<QIODevice> device = archive.openPart(workbookPart);
+        if (!device) {
+            *error = QStringLiteral("no workbook part");
+            return false;
+        }
+        if (!readWorkbookPart(device.get(), &sheets, &date1904, error))
+            return false;
+    }
+    book.setDate1904(date1904);
+
+    const auto relationships = archive.relationships(workbookPart);
+    QString stringsPart;
+    QString stylesPart;
+    QString themePart;
+    for (const XlsxArchive::Relationship &relationship : relationships) {
+        if (relationship.type == QLatin1String("sharedStrings"))
+            stringsPart = relationship.target;
+        else if (relationship.type == QLatin1String("styles"))
+            stylesPart = relationship.target;
+        else if (relationship.type == QLatin1String("theme"))
+            themePart = relationship.target;
+    }
+
+    XlsxSharedStrings strings;
+    if (!stringsPart.isEmpty()) {
+        std::unique_ptr<QIODevice> device = archive.openPart(stringsPart);
+        if (device && !strings.read(device.get(), error))
+            return false;
+    }
+    QVector<QColor> themeColors;
+    if (!themePart.isEmpty()) {
+        std::unique_ptr<QIODevice> device = archive.openPart(themePart);
+        if (device)
+            themeColors = XlsxStylesReader::readThemeColors(device.get());
+    }
+    if (!stylesPart.isEmpty()) {
+        std::unique_ptr<QIODevice> device = archive.openPart(stylesPart);
+        if (device && !XlsxStylesReader().read(device.get(), themeColors, book, error))
+            return false;
+    }
+
+    for (const SheetEntry &entry : qAsConst(sheets)) {
+        const XlsxArchive::Relationship relationship = relationships.value(entry.relationshipId);
+        SpreadsheetSheet *sheet = book.appendLoadedSheet(entry.name, sheetKindOf(relationship.type));
+        sheet->setHidden(entry.hidden);
+        if (relationship.type != QLatin1String("worksheet"))
+            continue;
+        const auto sheetRelationships = archive.relationships(relationship.target);
+        std::unique_ptr<QIODevice> device = archive.openPart(relationship.target);
+        if (!device) {
+            *error = QStringLiteral("sheet '%1' is missing").arg(entry.name);
+            return false;
+        }
+        if (!XlsxSheetReader(strings, sheetRelationships, *sheet).read(device.get(), error))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,374 @@
+#include "io/spreadsheet/xlsxbookwriter.h"
+
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetfont.h"
+#include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMultiHash>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace {
+
+// The 1904 calendar starts 1462 days after the 1900 one.
+constexpr double Days1900To1904 = 1462.0;
+
+lxw_color_t rgbOf(const QColor &color)
+{
+    return lxw_color_t(color.rgb() & 0xFFFFFF);
+}
+
+uint8_t verticalAlignment(SpreadsheetFormat::VerticalAlignment alignment)
+{
+    switch (alignment) {
+    case SpreadsheetFormat::VerticalAlignment::Top:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case SpreadsheetFormat::VerticalAlignment::Center:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case SpreadsheetFormat::VerticalAlignment::Justify:
+        return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case SpreadsheetFormat::VerticalAlignment::Distributed:
+        return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    default:
+        return LXW_ALIGN_VERTICAL_BOTTOM;
+    }
+}
+
+// The file format's angle (0..90 up, 91..180 down, 255 stacked) as the
+// library takes it (-90..90, 270 stacked).
+int16_t rotationAngle(int rotation)
+{
+    if (rotation == 255)
+        return 270;
+    return int16_t(rotation > 90 ? 90 - rotation : rotation);
+}
+
+void applyFont(lxw_format *format, const SpreadsheetFont &font)
+{
+    if (!font.name().isEmpty())
+        format_set_font_name(format, font.name().toUtf8().constData());
+    if (font.size() > 0.0)
+        format_set_font_size(format, font.size());
+    if (font.bold())
+        format_set_bold(format);
+    if (font.italic())
+        format_set_italic(format);
+    if (font.strikeOut())
+        format_set_font_strikeout(format);
+    if (font.underline() != SpreadsheetFont::Underline::None)
+        format_set_underline(format, uint8_t(font.underline()));
+    if (font.script() != SpreadsheetFont::Script::Normal)
+        format_set_font_script(format, uint8_t(font.script()));
+    if (font.color().isValid())
+        format_set_font_color(format, rgbOf(font.color()));
+}
+
+void applyBorders(lxw_format *format, const SpreadsheetFormat &source)
+{
+    using Side = SpreadsheetFormat::Side;
+    using SetStyle = void (*)(lxw_format *, uint8_t);
+    using SetColor = void (*)(lxw_format *, lxw_color_t);
+    const struct
+    {
+        Side side;
+        SetStyle setStyle;
+        SetColor setColor;
+    } sides[] = {
+        {Side::Left, format_set_left, format_set_left_color},
+        {Side::Right, format_set_right, format_set_right_color},
+        {Side::Top, format_set_top, format_set_top_color},
+        {Side::Bottom, format_set_bottom, format_set_bottom_color},
+        {Side::Diagonal, format_set_diag_border, format_set_diag_color},
+    };
+    for (const auto &entry : sides) {
+        const SpreadsheetFormat::Border border = source.border(entry.side);
+        if (border.style <= 0)
+            continue;
+        entry.setStyle(format, uint8_t(border.style));
+        if (border.color.isValid())
+            entry.setColor(format, rgbOf(border.color));
+    }
+    if (source.diagonal() != SpreadsheetFormat::Diagonal::None)
+        format_set_diag_type(format, uint8_t(source.diagonal()));
+}
+
+// Excel holds at most this many characters in a cell; the library writes
+// nothing at all for a longer text, so the rest is cut off.
+constexpr int MaximumCellText = 32767;
+
+QByteArray cellText(const QString &text)
+{
+    return (text.size() > MaximumCellText ? text.left(MaximumCellText) : text).toUtf8();
+}
+
+// Addresses inside the workbook are written "#Sheet!A1"; the library marks
+// them with its own prefix.
+QByteArray libraryUrl(const QString &target)
+{
+    if (target.startsWith(QLatin1Char('#')))
+        return QByteArrayLiteral("internal:") + target.mid(1).toUtf8();
+    return target.toUtf8();
+}
+
+} // namespace
+
+lxw_format *XlsxBookWriter::formatFor(int index)
+{
+    if (index <= 0 || index >= int(m_formats.size()))
+        return nullptr;
+    if (m_formatMade[size_t(index)])
+        return m_formats[size_t(index)];
+    m_formatMade[size_t(index)] = true;
+    const SpreadsheetFormat *source = m_book->format(index);
+    lxw_format *format = workbook_add_format(m_workbook);
+    if (source->font())
+        applyFont(format, *source->font());
+    if (!source->numberFormatCode().isEmpty())
+        format_set_num_format(format, source->numberFormatCode().toUtf8().constData());
+    else if (source->numberFormat() > 0 && source->numberFormat() < 256)
+        format_set_num_format_index(format, uint8_t(source->numberFormat()));
+    if (source->horizontalAlignment() != SpreadsheetFormat::HorizontalAlignment::General)
+        format_set_align(format, uint8_t(source->horizontalAlignment()));
+    if (source->verticalAlignment() != SpreadsheetFormat::VerticalAlignment::Bottom)
+        format_set_align(format, verticalAlignment(source->verticalAlignment()));
+    if (source->wrap())
+        format_set_text_wrap(format);
+    if (source->shrinkToFit())
+        format_set_shrink(format);
+    if (source->indent() > 0)
+        format_set_indent(format, uint8_t(source->indent()));
+    if (source->rotation() != 0)
+        format_set_rotation(format, rotationAngle(source->rotation()));
+    applyBorders(format, *source);
+    if (source->fillPattern() > 0) {
+        format_set_pattern(format, uint8_t(source->fillPattern()));
+        if (source->patternForeground().isValid())
+            format_set_fg_color(format, rgbOf(source->patternForeground()));
+        if (source->patternBackground().isValid())
+            format_set_bg_color(format, rgbOf(source->patternBackground()));
+    }
+    if (!source->locked())
+        format_set_unlocked(format);
+    if (source->hidden())
+        format_set_hidden(format);
+    m_formats[size_t(index)] = format;
+    return format;
+}
+
+bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, QString *error)
+{
+    m_book = &book;
+    m_formats.assign(size_t(book.formatCount()), nullptr);
+    m_formatMade.assign(size_t(book.formatCount()), false);
+
+    const QFileInfo info(path);
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!temporary.open()) {
+        *error = temporary.errorString();
+        return false;
+    }
+    temporary.close();
+
+    bool streaming = true;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheet(i)->mergeCount() > 0)
+            streaming = false;
+    }
+    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options = {};
+    options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = const_cast<char *>(temporaryFolder.constData());
+    options.use_zip64 = LXW_TRUE;
+    const QByteArray fileName = QFile::encodeName(temporary.fileName());
+    m_workbook = workbook_new_opt(fileName.constData(), &options);
+    if (!m_workbook) {
+        *error = QStringLiteral("cannot create the workbook");
+        return false;
+    }
+
+    lxw_worksheet *firstVisible = nullptr;
+    QList<lxw_worksheet *> hidden;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        // Charts and other sheet kinds have no cells to write.
+        if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
+            continue;
+        const SpreadsheetSheet *sheet = book.sheet(i);
+        lxw_worksheet *worksheet = workbook_add_worksheet(m_workbook, sheet->name().toUtf8().constData());
+        if (!worksheet) {
+            *error = QStringLiteral("the sheet name '%1' is refused").arg(sheet->name());
+            workbook_close(m_workbook);
+            return false;
+        }
+        writeSheet(*sheet, worksheet, streaming);
+        if (sheet->isHidden())
+            hidden.append(worksheet);
+        else if (!firstVisible)
+            firstVisible = worksheet;
+    }
+    if (firstVisible) {
+        worksheet_activate(firstVisible);
+        worksheet_set_first_sheet(firstVisible);
+        for (lxw_worksheet *worksheet : qAsConst(hidden))
+            worksheet_hide(worksheet);
+    } else if (book.sheetCount() == 0 || hidden.isEmpty()) {
+        // A workbook needs a sheet; Excel cannot open one without.
+        if (!workbook_add_worksheet(m_workbook, nullptr)) {
+            workbook_close(m_workbook);
+            return false;
+        }
+    }
+
+    const lxw_error result = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    if (result != LXW_NO_ERROR) {
+        *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (info.exists())
+        permissions = QFile(path).permissions();
+    QFile::setPermissions(temporary.fileName(), permissions);
+    if (std::rename(fileName.constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void XlsxBookWriter::writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet)
+{
+    const QMap<int, SpreadsheetColumn> &columns = sheet.columns();
+    auto it = columns.constBegin();
+    while (it != columns.constEnd()) {
+        // Neighbouring columns with the same settings go as one range.
+        const int first = it.key();
+        const SpreadsheetColumn settings = it.value();
+        int last = first;
+        ++it;
+        while (it != columns.constEnd() && it.key() == last + 1 && it->width == settings.width
+               && it->format == settings.format && it->hidden == settings.hidden) {
+            last = it.key();
+            ++it;
+        }
+        lxw_row_col_options options = {};
+        options.hidden = settings.hidden ? 1 : 0;
+        worksheet_set_column_opt(worksheet, lxw_col_t(first), lxw_col_t(last),
+                                 settings.width >= 0.0 ? settings.width : LXW_DEF_COL_WIDTH,
+                                 formatFor(settings.format), &options);
+    }
+}
+
+void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet &sheet, int row,
+                               const SpreadsheetCell &cell)
+{
+    const lxw_row_t r = lxw_row_t(row);
+    const lxw_col_t c = lxw_col_t(cell.column);
+    lxw_format *format = formatFor(cell.format);
+    double number = cell.number;
+    const SpreadsheetFormat *source = m_book->format(cell.format);
+    if (m_book->isDate1904() && source && source->isDateFormat())
+        number += Days1900To1904;
+    if (cell.formula) {
+        const QByteArray formula = sheet.readFormula(row, cell.column).toUtf8();
+        switch (SpreadsheetCellKind(cell.kind)) {
+        case SpreadsheetCellKind::Text:
+            worksheet_write_formula_str(worksheet, r, c, formula.constData(), format,
+                                        cellText(cell.text).constData());
+            break;
+        case SpreadsheetCellKind::FormulaNumber:
+        case SpreadsheetCellKind::Boolean:
+            worksheet_write_formula_num(worksheet, r, c, formula.constData(), format, number);
+            break;
+        default:
+            worksheet_write_formula(worksheet, r, c, formula.constData(), format);
+            break;
+        }
+        return;
+    }
+    switch (SpreadsheetCellKind(cell.kind)) {
+    case SpreadsheetCellKind::Text:
+        worksheet_write_string(worksheet, r, c, cellText(cell.text).constData(), format);
+        break;
+    case SpreadsheetCellKind::Number:
+    case SpreadsheetCellKind::FormulaNumber:
+        worksheet_write_number(worksheet, r, c, number, format);
+        break;
+    case SpreadsheetCellKind::Boolean:
+        worksheet_write_boolean(worksheet, r, c, cell.number != 0.0, format);
+        break;
+    case SpreadsheetCellKind::Error: {
+        // An error value survives as a formula that gives it.
+        const QByteArray text = cell.text.toUtf8();
+        worksheet_write_formula_str(worksheet, r, c, text.constData(), format, text.constData());
+        break;
+    }
+    default:
+        if (format)
+            worksheet_write_blank(worksheet, r, c, format);
+        break;
+    }
+}
+
+void XlsxBookWriter::writeSheet(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet, bool streaming)
+{
+    if (sheet.defaultRowHeight() != LXW_DEF_ROW_HEIGHT && sheet.defaultRowHeight() > 0.0)
+        worksheet_set_default_row(worksheet, sheet.defaultRowHeight(), LXW_FALSE);
+    writeColumns(sheet, worksheet);
+
+    // In streaming mode a row is final once the next one starts: merged
+    // ranges (which write cells of several rows) only come without it.
+    if (!streaming) {
+        for (int i = 0; i < sheet.mergeCount(); ++i) {
+            const SpreadsheetRange range = sheet.merge(i);
+            worksheet_merge_range(worksheet, lxw_row_t(range.firstRow), lxw_col_t(range.firstColumn),
+                                  lxw_row_t(range.lastRow), lxw_col_t(range.lastColumn), "",
+                                  formatFor(sheet.cellFormat(range.firstRow, range.firstColumn)
+                                                ? sheet.cellFormat(range.firstRow, range.firstColumn)->index()
+                                                : 0));
+        }
+    }
+
+    QMultiHash<int, int> hyperlinksByRow;
+    for (int i = 0; i < sheet.hyperlinkCount(); ++i)
+        hyperlinksByRow.insert(sheet.hyperlink(i).range.firstRow, i);
+
+    const std::vector<SpreadsheetRow> &rows = sheet.rows();
+    for (int r = 0, count = int(rows.size()); r < count; ++r) {
+        const SpreadsheetRow &row = rows[size_t(r)];
+        if (row.hasSettings()) {
+            lxw_row_col_options options = {};
+            options.hidden = row.hidden ? 1 : 0;
+            worksheet_set_row_opt(worksheet, lxw_row_t(r),
+                                  row.height >= 0.0 ? row.height : sheet.defaultRowHeight(),
+                                  formatFor(row.format), &options);
+        }
+        for (const SpreadsheetCell &cell : row.cells)
+            writeCell(worksheet, sheet, r, cell);
+        const QList<int> links = hyperlinksByRow.values(r);
+        for (int i = links.size() - 1; i >= 0; --i) {
+            const SpreadsheetHyperlink link = sheet.hyperlink(links.at(i));
+            const int column = link.range.firstColumn;
+            const QByteArray url = libraryUrl(link.target);
+            const SpreadsheetCellKind kind = sheet.cellKind(r, column);
+            lxw_format *format = formatFor(sheet.cellFormat(r, column) ? sheet.cellFormat(r, column)->index() : 0);
+            const QByteArray text = kind == SpreadsheetCellKind::Text ? cellText(sheet.readText(r, column)) : QByteArray();
+            const lxw_error result = worksheet_write_url_opt(
+                worksheet, lxw_row_t(r), lxw_col_t(column), url.constData(), format,
+                kind == SpreadsheetCellKind::Text ? text.constData() : nullptr, nullptr);
+            // The link replaced the cell's value: put a value that is no text back.
+            if (result == LXW_NO_ERROR && kind != SpreadsheetCellKind::Text && kind != SpreadsheetCellKind::Empty) {
+                for (const SpreadsheetCell &cell : row.cells) {
+                    if (cell.column == column)
+                        writeCell(worksheet, sheet, r, cell);
+                }
+            }
+        }
+    }
+}

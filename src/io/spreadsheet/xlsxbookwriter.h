@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+struct lxw_format;
+struct lxw_workbook;
+struct lxw_worksheet;
+class SpreadsheetBook;
+class SpreadsheetSheet;
+
+// Writes a workbook as an .xlsx file through libxlsxwriter. The file is
+// written beside the target under a temporary name and renamed over it only
+// when complete, so a failed save leaves the old file as it was. Without
+// merged ranges the rows stream to disk one by one (the library's constant
+// memory mode), which keeps large sheets cheap.
+class XlsxBookWriter
+{
+public:
+    bool write(const SpreadsheetBook &book, const QString &path, QString *error);
+
+private:
+    lxw_format *formatFor(int index);
+    void writeSheet(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet, bool streaming);
+    void writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet);
+    void writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet &sheet, int row,
+                   const struct SpreadsheetCell &cell);
+
+    const SpreadsheetBook *m_book = nullptr;
+    lxw_workbook *m_workbook = nullptr;
+    std::vector<lxw_format *> m_formats;
+    std::vector<bool> m_formatMade;
+};

@@ -1,0 +1,70 @@
+#include "io/spreadsheet/xlsxsharedstrings.h"
+
+#include <QXmlStreamReader>
+
+bool XlsxSharedStrings::read(QIODevice *device, QString *error)
+{
+    QXmlStreamReader xml(device);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("sst")) {
+            bool ok = false;
+            const int unique = xml.attributes().value(QLatin1String("uniqueCount")).toInt(&ok);
+            if (ok && unique > 0 && unique < (1 << 26))
+                m_strings.reserve(unique);
+        } else if (xml.name() == QLatin1String("si")) {
+            m_strings.append(readStringItem(xml));
+        }
+    }
+    if (xml.hasError()) {
+        *error = QStringLiteral("shared strings: %1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString XlsxSharedStrings::readStringItem(QXmlStreamReader &xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("t")) {
+                text += xml.readElementText();
+            } else if (xml.name() == QLatin1String("rPh")) {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return text.contains(QLatin1String("_x")) ? unescape(text) : text;
+}
+
+QString XlsxSharedStrings::unescape(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < n && text.at(i + 1) == QLatin1Char('x')
+            && text.at(i + 6) == QLatin1Char('_')) {
+            bool ok = false;
+            const ushort code = text.midRef(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                result.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        result.append(text.at(i));
+    }
+    return result;
+}

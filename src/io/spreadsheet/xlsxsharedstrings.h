@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+class QIODevice;
+class QXmlStreamReader;
+
+// The shared string table of an .xlsx workbook, which text cells refer to by
+// position.
+class XlsxSharedStrings
+{
+public:
+    bool read(QIODevice *device, QString *error);
+    QString at(int index) const { return m_strings.value(index); }
+    int size() const { return m_strings.size(); }
+
+    // The text of a string item (<si> or <is>) whose start the reader is at:
+    // its plain text or its runs joined, without phonetic hints. Ends at the
+    // item's end element.
+    static QString readStringItem(QXmlStreamReader &xml);
+    // Decodes the "_xHHHH_" escapes that stand for characters XML cannot hold.
+    static QString unescape(const QString &text);
+
+private:
+    QVector<QString> m_strings;
+};

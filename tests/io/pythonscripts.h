@@ -1,0 +1,90 @@
+// Runs the Python helpers in tests/io/data with Debian's /usr/bin/python3,
+// which sees python3-openpyxl, python3-xlrd and python3-xlwt. They make the
+// fixtures and read back what the program wrote, independently of it.
+#pragma once
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace PythonScripts {
+
+inline const char *interpreter()
+{
+    return "/usr/bin/python3";
+}
+
+inline bool hasModule(const QString &module)
+{
+    if (!QFile::exists(QLatin1String(interpreter())))
+        return false;
+    QProcess python;
+    python.start(QLatin1String(interpreter()), {QStringLiteral("-c"), QStringLiteral("import ") + module});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+// Runs data/<script> with the arguments; false with the error output in *output on failure.
+inline bool run(const QString &script, const QStringList &arguments, QByteArray *output)
+{
+    QProcess python;
+    python.start(QLatin1String(interpreter()),
+                 QStringList{QStringLiteral(TEST_DATA_DIR "/") + script} + arguments);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit) {
+        *output = "python did not finish";
+        return false;
+    }
+    if (python.exitCode() != 0) {
+        *output = python.readAllStandardError();
+        return false;
+    }
+    *output = python.readAllStandardOutput();
+    return true;
+}
+
+// Runs a script given as text, with the arguments.
+inline bool runCode(const QString &code, const QStringList &arguments, QByteArray *output)
+{
+    QProcess python;
+    python.start(QLatin1String(interpreter()), QStringList{QStringLiteral("-c"), code} + arguments);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        *output = python.readAllStandardError();
+        return false;
+    }
+    *output = python.readAllStandardOutput();
+    return true;
+}
+
+// The sheets a dump script printed, by name.
+inline QJsonObject sheetDump(const QByteArray &json, const QString &name)
+{
+    const QJsonArray sheets = QJsonDocument::fromJson(json).array();
+    for (const QJsonValue &sheet : sheets) {
+        if (sheet.toObject().value(QStringLiteral("name")).toString() == name)
+            return sheet.toObject();
+    }
+    return QJsonObject();
+}
+
+// The dumped cell at a 1-based row and column, or an empty array.
+inline QJsonArray dumpedCell(const QJsonObject &sheet, int row, int column)
+{
+    const QJsonArray cells = sheet.value(QStringLiteral("cells")).toArray();
+    for (const QJsonValue &cell : cells) {
+        const QJsonArray values = cell.toArray();
+        if (values.at(0).toInt() == row && values.at(1).toInt() == column)
+            return values;
+    }
+    return QJsonArray();
+}
+
+} // namespace PythonScripts
+
+#define REQUIRE_PYTHON_MODULE(module)                                                   \
+    do {                                                                                \
+        if (!PythonScripts::hasModule(QStringLiteral(module)))                          \
+            QSKIP("/usr/bin/python3 has no module " module);                            \
+    } while (false)

@@ -12,6 +12,7 @@
 #include "graph/ionode.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
+#include "io/excelsheetlist.h"
 #include "io/outputnode.h"
 #include "core/enums.h"
 #include "core/fileformatkind.h"
@@ -364,8 +365,17 @@ bool MainWindow::chooseMissingInputFiles(const QString &documentPath)
         const int fileType = settings()->inputFileType(this, path, int(FileFormat::NoFormat), true);
         if (fileType == int(FileFormat::NoFormat))
             continue;
+        QString sheet = textInBrackets(newLocation);
+        if (isExcelFormat(fileType) && !newLocation.contains(QLatin1Char('['))) {
+            const QString previous = input->sheetName();
+            const QStringList sheets = listExcelSheets(this, FileFormat(fileType), path, true,
+                                                       QStringLiteral(" (previously '%1')").arg(previous), previous);
+            if (sheets.isEmpty())
+                continue;
+            sheet = sheets.first();
+        }
         input->setFileType(fileType);
-        input->setPathAndSheet(path, textInBrackets(newLocation));
+        input->setPathAndSheet(path, sheet);
         replacements.insert(oldLocation, input->displayPath(true));
         changed = true;
     }

@@ -13,6 +13,7 @@
 
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
+#include "documentlines.h"
 
 #include <QTemporaryDir>
 
@@ -41,16 +42,6 @@ public:
     }
     std::unique_ptr<Transform> clone() const override { return cloneAs<RandomLikeTransform>(); }
 };
-
-QStringList withoutStamp(const QByteArray &document)
-{
-    QStringList lines = QString::fromLatin1(document).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.contains(QStringLiteral("<last_saved_by ")))
-            line = QStringLiteral("<last_saved_by/>");
-    }
-    return lines;
-}
 
 QByteArray handWritten(const QString &body, int version = 81)
 {

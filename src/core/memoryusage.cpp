@@ -1,26 +1,31 @@
 #include "core/memoryusage.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 double processMemoryUsageGB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Asked at every progress report of a run, so it must stay cheap in a
+    // large process: "statm" is a short line of numbers, read by one system
+    // call into the stack, with nothing allocated on the heap.
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return 0.0;
-    // Read whole: files in /proc report size 0, so QFile::atEnd holds from the start.
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    const QByteArray field("VmRSS:");
-    for (const QByteArray &line : lines) {
-        if (!line.startsWith(field))
-            continue;
-        // "VmRSS:     123456 kB"
-        const QList<QByteArray> parts = line.mid(field.size()).simplified().split(' ');
-        bool ok = false;
-        const quint64 kilobytes = parts.value(0).toULongLong(&ok);
-        if (!ok)
-            return 0.0;
-        return double(kilobytes) * 1024.0 / double(1ull << 30);
-    }
-    return 0.0;
+    char text[128];
+    const ssize_t size = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (size <= 0)
+        return 0.0;
+    text[size] = '\0';
+    // "size resident shared text lib data dt", counted in pages.
+    char *afterSize = nullptr;
+    std::strtoull(text, &afterSize, 10);
+    char *afterResident = nullptr;
+    const unsigned long long pages = std::strtoull(afterSize, &afterResident, 10);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (afterResident == afterSize || pageSize <= 0)
+        return 0.0;
+    return double(pages) * double(pageSize) / double(1ull << 30);
 }

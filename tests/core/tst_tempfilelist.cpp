@@ -84,6 +84,18 @@ void TestTempFileList::memoryUsageFollowsAllocation()
     const double after = processMemoryUsageGB();
     QVERIFY2(after - before > 0.1, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     QCOMPARE(int(block.back()), 1);
+
+    // The same resident set the system reports as VmRSS, give or take what
+    // moved between the two readings.
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const double usage = processMemoryUsageGB();
+    const int start = text.indexOf("VmRSS:");
+    QVERIFY(start >= 0);
+    const QByteArray kilobytes = text.mid(start + 6, text.indexOf('\n', start) - start - 6).replace("kB", "").trimmed();
+    const double reported = kilobytes.toDouble() / double(1 << 20);
+    QVERIFY2(qAbs(usage - reported) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(usage).arg(reported)));
 }
 
 QTEST_MAIN(TestTempFileList)

@@ -8,9 +8,19 @@ constexpr int QuoteNever = 2;
 void appendQuoted(QString &line, const QString &value, QChar delimiter, bool always)
 {
     const QChar quote = QLatin1Char('"');
-    const bool hasQuote = value.contains(quote);
-    const bool quoted = always || hasQuote || value.contains(delimiter)
-                        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    // One pass over the characters tells both whether the value needs quotes
+    // and whether it holds any.
+    bool hasQuote = false;
+    bool quoted = always;
+    for (const QChar c : value) {
+        if (c == quote) {
+            hasQuote = true;
+            quoted = true;
+            break;
+        }
+        if (c == delimiter || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            quoted = true;
+    }
     if (quoted)
         line += quote;
     if (hasQuote) {
@@ -40,7 +50,13 @@ void appendReplaced(QString &line, const QString &value, QChar delimiter, int *c
 
 QString joinDelimitedLine(const QStringList &values, QChar delimiter, int quoting, int *changedValues)
 {
+    // Room for every value, its delimiter and a pair of quotes, so that the
+    // line grows once.
+    int length = 0;
+    for (const QString &value : values)
+        length += value.size() + 3;
     QString line;
+    line.reserve(length);
     for (int i = 0, size = values.size(); i < size; ++i) {
         if (i > 0)
             line += delimiter;

@@ -79,7 +79,10 @@ void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
         m_widths.record(row.size(), inputRow);
     m_widest = qMax(m_widest, int(row.size()));
     m_rows.append(std::move(row));
+    // Rows are as wide as the ones before them as a rule: one allocation
+    // per row instead of a growing list.
     row = QStringList();
+    row.reserve(m_widest);
 }
 
 void RowCollector::finish()

@@ -368,7 +368,7 @@ void Dataset::internValue(DataIndex column, QString &text)
         m_valueStores.resize(column.value() + 1);
     ValueStore &store = m_valueStores[column.value()];
     if (!store.pooling) {
-        text.squeeze();
+        releaseSpareCapacity(text);
         return;
     }
     const int sizeBefore = store.pool.size();
@@ -385,8 +385,18 @@ void Dataset::internValue(DataIndex column, QString &text)
 
 void Dataset::internRow(QStringList &values)
 {
-    for (int c = 0, size = values.size(); c < size; ++c)
-        internValue(c, values[c]);
+    // A row shared with another dataset is written to only where a cell
+    // changes, so that it stays shared rather than copied.
+    for (int c = 0, size = values.size(); c < size; ++c) {
+        if (values.isDetached()) {
+            internValue(c, values[c]);
+            continue;
+        }
+        QString text = values.at(c);
+        internValue(c, text);
+        if (!text.isSharedWith(values.at(c)))
+            values[c] = text;
+    }
 }
 
 void Dataset::clearValueStores()
@@ -603,7 +613,7 @@ void Dataset::storeText(DataIndex column, QString &text)
     if (text.isEmpty())
         text = sharedEmptyString();
     else if (optimizeForFlag == OptimizeForSpeed)
-        text.squeeze();
+        releaseSpareCapacity(text);
     else
         internValue(column, text);
 }

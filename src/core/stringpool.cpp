@@ -18,7 +18,12 @@ void internString(StringPool &pool, QString &text)
         text = *pooled;
         return;
     }
-    // Also detaches a text that still shares a caller's (larger) buffer.
-    text.squeeze();
+    releaseSpareCapacity(text);
     pool.insert(text);
+}
+
+void releaseSpareCapacity(QString &text)
+{
+    if (text.capacity() > text.size())
+        text.squeeze();
 }

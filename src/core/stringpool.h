@@ -13,3 +13,9 @@ const QString &sharedEmptyString();
 // Replaces the text in place by its pooled instance, adding it (compacted)
 // when the pool has none yet. Empty texts never enter the pool.
 void internString(StringPool &pool, QString &text);
+
+// Gives back the unused room of the text's buffer, which also parts it from a
+// larger buffer that it shares (a parser's field). A text without unused room,
+// such as a cell of another dataset, keeps sharing its buffer: a copy would
+// only double its memory.
+void releaseSpareCapacity(QString &text);

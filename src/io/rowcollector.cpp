@@ -55,7 +55,7 @@ void RowCollector::addCell(QStringList &row, const QString &text)
     else if (m_pooled)
         m_dataset.internValue(row.size(), cell);
     else
-        cell.squeeze();
+        releaseSpareCapacity(cell);
     row.append(cell);
 }
 

@@ -58,6 +58,8 @@ private slots:
     void clearDropsEverything();
     void poolsShareEqualCellsPerColumn();
     void maximumSpeedCreatesNoPools();
+    void rowsOfAnotherDatasetStayShared_data();
+    void rowsOfAnotherDatasetStayShared();
 };
 
 void TestDataset::newDatasetIsEmpty()
@@ -377,6 +379,42 @@ void TestDataset::maximumSpeedCreatesNoPools()
     dataset.appendRow({QString::fromLatin1("same")}, true);
     QCOMPARE(dataset.cell(0, 0), dataset.cell(1, 0));
     QVERIFY(dataset.cell(0, 0).constData() != dataset.cell(1, 0).constData());
+}
+
+void TestDataset::rowsOfAnotherDatasetStayShared_data()
+{
+    QTest::addColumn<int>("optimizeFor");
+    QTest::newRow("minimum memory") << 0;
+    QTest::newRow("maximum speed") << 1;
+}
+
+// A transform that keeps some rows of its input appends them to its output:
+// the rows are shared, not copied, while a text with unused room is compacted
+// when memory comes first.
+void TestDataset::rowsOfAnotherDatasetStayShared()
+{
+    QFETCH(int, optimizeFor);
+    Dataset::setOptimizeFor(optimizeFor);
+    Dataset input = makeDataset(2, {});
+    for (int row = 0; row < 3; ++row)
+        input.appendRow({QStringLiteral("same"), QString::number(row)}, true);
+    Dataset output = makeDataset(2, {});
+    for (int row = 0; row < 3; ++row)
+        output.appendRow(input.constRow(row), false);
+    for (int row = 0; row < 3; ++row) {
+        QVERIFY(output.constRow(row).isSharedWith(input.constRow(row)));
+        QCOMPARE(output.cell(row, 1).constData(), input.cell(row, 1).constData());
+    }
+
+    QString roomy;
+    roomy.reserve(256);
+    roomy.append(QLatin1String("text"));
+    const QStringList fresh{roomy, QStringLiteral("x")};
+    output.appendRow(fresh, false);
+    QCOMPARE(output.cell(3, 0), QStringLiteral("text"));
+    if (optimizeFor == 0)
+        QVERIFY(output.cell(3, 0).capacity() < 256);
+    QCOMPARE(fresh.at(0).constData(), roomy.constData());
 }
 
 QTEST_MAIN(TestDataset)

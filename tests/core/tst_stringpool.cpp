@@ -12,6 +12,7 @@ private slots:
     void clearedPoolStartsAfresh();
     void caseMatters();
     void pooledTextIsCompact();
+    void compactTextIsPooledWithoutCopy();
 };
 
 void TestStringPool::equalTextsShareOneBuffer()
@@ -79,6 +80,18 @@ void TestStringPool::pooledTextIsCompact()
     QVERIFY(text.constData() != buffer.constData());
     QVERIFY(text.capacity() < 256);
     QCOMPARE(text, QStringLiteral("abc"));
+}
+
+void TestStringPool::compactTextIsPooledWithoutCopy()
+{
+    StringPool pool;
+    const QString held = QString::fromLatin1("abc");
+    QCOMPARE(held.capacity(), held.size());
+    QString text = held;
+    internString(pool, text);
+    // Nothing to give back: the pool shares the buffer that is already held.
+    QCOMPARE(text.constData(), held.constData());
+    QCOMPARE(pool.constBegin()->constData(), held.constData());
 }
 
 QTEST_MAIN(TestStringPool)

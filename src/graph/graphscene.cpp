@@ -19,6 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -41,7 +45,36 @@ GraphScene::GraphScene(QObject *parent) : QGraphicsScene(parent)
     qRegisterMetaType<TransformNode *>();
 }
 
-GraphScene::~GraphScene() = default;
+GraphScene::~GraphScene()
+{
+    releaseDatasets();
+}
+
+// The datasets of downstream items share rows with the items they read from.
+// Let go of downstream first, the last reference to each row is the item that
+// made it, so the rows are freed in the order they were allocated; the other
+// way round, a sorted million rows take a second more to free.
+void GraphScene::releaseDatasets()
+{
+    QHash<const Node *, int> depths;
+    const std::function<int(const Node *)> depthOf = [&](const Node *node) {
+        const auto found = depths.constFind(node);
+        if (found != depths.constEnd())
+            return *found;
+        int depth = 0;
+        for (const Node *upstream : node->upstreamNodes(false))
+            depth = qMax(depth, depthOf(upstream) + 1);
+        depths.insert(node, depth);
+        return depth;
+    };
+    QList<Node *> all = nodes();
+    for (const Node *node : qAsConst(all))
+        depthOf(node);
+    std::stable_sort(all.begin(), all.end(),
+                     [&depths](const Node *a, const Node *b) { return depths.value(a) > depths.value(b); });
+    for (Node *node : qAsConst(all))
+        node->clearDataset();
+}
 
 QList<Node *> GraphScene::nodes(bool selectedOnly) const
 {
@@ -246,6 +279,7 @@ void GraphScene::deleteAllItems()
     blocker.add(this);
     m_connectionGuide = nullptr;
     m_connectionStart = nullptr;
+    releaseDatasets();
     // Connections first: deleting an item does not detach its connections.
     for (Connection *connection : connections())
         delete connection;

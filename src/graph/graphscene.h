@@ -148,6 +148,7 @@ protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    void releaseDatasets();
     void runSelected();
     void runFromRoots(bool releaseUpstream);
     void logRunSummary(qint64 elapsedMs);

@@ -12,7 +12,11 @@ void appendQuoted(QString &line, const QString &value, QChar delimiter, bool alw
     // and whether it holds any.
     bool hasQuote = false;
     bool quoted = always;
+    // Letters and digits lie above all four characters as a rule: one test passes them.
+    const ushort highest = qMax(delimiter.unicode(), quote.unicode());
     for (const QChar c : value) {
+        if (c.unicode() > highest)
+            continue;
         if (c == quote) {
             hasQuote = true;
             quoted = true;

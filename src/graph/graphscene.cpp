@@ -51,9 +51,9 @@ GraphScene::~GraphScene()
 }
 
 // The datasets of downstream items share rows with the items they read from.
-// Let go of downstream first, the last reference to each row is the item that
-// made it, so the rows are freed in the order they were allocated; the other
-// way round, a sorted million rows take a second more to free.
+// Letting go of the downstream ones first leaves the last reference to each
+// row with the item that made it, so the rows are freed in the order they were
+// allocated; the other way round, a sorted million rows take a second more.
 void GraphScene::releaseDatasets()
 {
     QHash<const Node *, int> depths;

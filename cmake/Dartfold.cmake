@@ -22,12 +22,20 @@ function(dartfold_add_tests dir)
     set(pch_target tests_${area}_pch)
     add_executable(${pch_target} ${CMAKE_SOURCE_DIR}/tests/pch_main.cpp)
     target_link_libraries(${pch_target} PRIVATE ${ARGN} Qt5::Test)
+    # Test code is thin: the work it tests is in the optimised libraries, so
+    # it compiles without optimisation, which halves its build time.
+    target_compile_options(${pch_target} PRIVATE -O0)
     target_precompile_headers(${pch_target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/pch.h)
     target_include_directories(${pch_target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_link_libraries(${name} PRIVATE ${ARGN} Qt5::Test)
+        target_compile_options(${name} PRIVATE -O0)
+        # Each test includes its own moc output: the generated collection is
+        # empty and need not load the large precompiled header.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         target_compile_definitions(${name} PRIVATE
             TEST_DATA_DIR="${dir}/data"
             DARTFOLD_BINARY="${CMAKE_BINARY_DIR}/bin/dartfold")

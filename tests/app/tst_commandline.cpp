@@ -251,5 +251,5 @@ void TestCommandLine::workbooksInAndOut()
     QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(1)), QStringLiteral("5"));
 }
 
-QTEST_APPLESS_MAIN(TestCommandLine)
+DARTFOLD_TEST_APPLESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

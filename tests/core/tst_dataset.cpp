@@ -379,5 +379,5 @@ void TestDataset::maximumSpeedCreatesNoPools()
     QVERIFY(dataset.cell(0, 0).constData() != dataset.cell(1, 0).constData());
 }
 
-QTEST_MAIN(TestDataset)
+DARTFOLD_TEST_MAIN(TestDataset)
 #include "tst_dataset.moc"

@@ -81,5 +81,5 @@ void TestStringPool::pooledTextIsCompact()
     QCOMPARE(text, QStringLiteral("abc"));
 }
 
-QTEST_MAIN(TestStringPool)
+DARTFOLD_TEST_MAIN(TestStringPool)
 #include "tst_stringpool.moc"

@@ -86,5 +86,5 @@ void TestTempFileList::memoryUsageFollowsAllocation()
     QCOMPARE(int(block.back()), 1);
 }
 
-QTEST_MAIN(TestTempFileList)
+DARTFOLD_TEST_MAIN(TestTempFileList)
 #include "tst_tempfilelist.moc"

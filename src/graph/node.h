@@ -9,6 +9,7 @@
 #include <QGraphicsObject>
 #include <QHash>
 #include <QLinearGradient>
+#include <QPen>
 #include <QPixmap>
 #include <QList>
 #include <QPair>
@@ -234,6 +235,11 @@ protected:
     }
     // The colour of a role in the item's scene (the application's without one).
     QColor roleColor(int role, bool plain) const;
+    // The drop shadow in the scheme's shadow colour; none without one.
+    void updateShadow();
+    // The frame: the selection colour when selected, else the border colour,
+    // wider when highlighted or hovered.
+    QPen framePen(const QPen &base, const QColor &selection) const;
 
 private:
     void runProcessing(bool releaseUpstream);

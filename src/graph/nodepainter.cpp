@@ -54,6 +54,33 @@ QFont nameFont()
 
 } // namespace
 
+void Node::updateShadow()
+{
+    auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect());
+    if (!shadow)
+        return;
+    QColor shadowColor = roleColor(int(ColorRole::Shadow), true);
+    if (shadowColor.isValid()) {
+        shadowColor.setAlpha(180);
+        shadow->setColor(shadowColor);
+    }
+    shadow->setEnabled(shadowColor.isValid());
+}
+
+QPen Node::framePen(const QPen &base, const QColor &selection) const
+{
+    QPen pen = base;
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (isSelected()) {
+        pen.setColor(selection);
+        pen.setWidthF(frameWidth);
+    } else {
+        pen.setColor(borderColor(true));
+        pen.setWidthF(isHighlighted() ? highlightBorderWidth : isHovered() ? hoverBorderWidth : borderWidth);
+    }
+    return pen;
+}
+
 QRectF Node::statusIconRect() const
 {
     const QRectF box = boundingRect();
@@ -138,24 +165,9 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
 
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect())) {
-        QColor shadowColor = roleColor(int(ColorRole::Shadow), true);
-        if (shadowColor.isValid()) {
-            shadowColor.setAlpha(180);
-            shadow->setColor(shadowColor);
-        }
-        shadow->setEnabled(shadowColor.isValid());
-    }
+    updateShadow();
 
-    QPen pen = painter->pen();
-    pen.setJoinStyle(Qt::MiterJoin);
-    if (isSelected()) {
-        pen.setColor(selection);
-        pen.setWidthF(frameWidth);
-    } else {
-        pen.setColor(borderColor(true));
-        pen.setWidthF(isHighlighted() ? highlightBorderWidth : isHovered() ? hoverBorderWidth : borderWidth);
-    }
+    const QPen pen = framePen(painter->pen(), selection);
     painter->setPen(pen);
     const double half = pen.widthF() / 2;
     const QRectF box = boundingRect().adjusted(half, half, -half, -half);

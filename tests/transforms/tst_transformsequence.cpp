@@ -156,6 +156,13 @@ void TestTransformSequence::execute_data()
     QTest::newRow("leading zeros and currency") << QStringList{"#n", "$5", "007", "9"} << QVariantMap()
                                                 << QStringList{"#n", "$5", "6", "007", "8", "9"} << QStringList()
                                                 << "2 new rows added";
+    // The walk stops after its far bound, also at the end of the int range.
+    QTest::newRow("up to the largest int") << QStringList{"#n", "2147483645", "2147483647"} << QVariantMap()
+                                           << QStringList{"#n", "2147483645", "2147483646", "2147483647"}
+                                           << QStringList() << "1 new row added";
+    QTest::newRow("down to the smallest int")
+        << QStringList{"#n", "-2147483648", "-2147483646"} << QVariantMap{{"Order", "Descending"}}
+        << QStringList{"#n", "-2147483646", "-2147483647", "-2147483648"} << QStringList() << "1 new row added";
     QTest::newRow("dates in the column's format")
         << QStringList{"#d", "30/01/2020", "02/02/2020"} << QVariantMap{{"How_Name", "Missing dates"}}
         << QStringList{"#d", "30/01/2020", "31/01/2020", "01/02/2020", "02/02/2020"} << QStringList()

@@ -2,6 +2,8 @@
 
 #include "../core/testapplication.h"
 #include "core/appaccess.h"
+#include "core/maxmemoryexception.h"
+#include "core/memoryceiling.h"
 #include "core/enumtexts.h"
 #include "core/settings.h"
 #include "rowtables.h"
@@ -32,6 +34,7 @@ private slots:
     void numberColumnReports_data();
     void numberColumnReports();
     void wrongInputsOrMissingParameters();
+    void hugeNumberCanBeStopped();
 
 private:
     std::unique_ptr<TestApplication> m_test;
@@ -268,6 +271,25 @@ void TestTransformNewRows::wrongInputsOrMissingParameters()
     TransformNewRows bare;
     QCOMPARE(bare.execute({source.get()}, error).columnCount(), 0);
     QCOMPARE(bare.resultText(), QStringLiteral("No changes"));
+}
+
+// One row asking for a billion new rows still reports progress while they are
+// made, so that the memory ceiling can end the run.
+void TestTransformNewRows::hugeNumberCanBeStopped()
+{
+    auto source = sourceFromLines({"#n", "999999999"}, itemId);
+    TransformNewRows transform;
+    transform.createParameters({source.get()}, false);
+    setOptions(transform, {{"Number_How_Name", "Set from a column"}});
+    int reports = 0;
+    connect(&transform, &Transform::processed, this, [&reports] {
+        if (++reports == 3)
+            MemoryCeiling::recordStop();
+    });
+    bool error = false;
+    QVERIFY_EXCEPTION_THROWN(transform.execute({source.get()}, error), MaxMemoryException);
+    QCOMPARE(reports, 3);
+    MemoryCeiling::reset();
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformNewRows)

@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
-    cmake g++ make pkg-config libicu-dev
+    cmake ninja-build g++ make pkg-config libicu-dev
     qtbase5-dev qtdeclarative5-dev libqt5svg5-dev
     libquazip5-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt python3-yaml
@@ -25,5 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build folder made by another generator cannot be reused by Ninja.
+if [ -f "$root/build/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=Ninja" "$root/build/CMakeCache.txt"; then
+    rm -rf "$root/build"
+fi
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j"$jobs"

@@ -5,4 +5,5 @@
 #include "pch.h"
 #include <QtTest/QTest>
 #include <QtTest/QSignalSpy>
+#include "testmain.h"
 #endif

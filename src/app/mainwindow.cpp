@@ -12,6 +12,9 @@
 #include "io/autorecovery.h"
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QDate>
 #include <QGraphicsView>
 #include <QScreen>
@@ -31,6 +34,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
     QString documentArgument;
     readArguments(arguments, &documentArgument);
+    applyToolbarIconSize();
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     setCentralWidget(m_mainSplitter);
@@ -104,6 +108,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     }
     if (!chosen.isEmpty() && QFileInfo::exists(chosen) && chosen != m_documentPath)
         openDocument(chosen);
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        setMenuStatusTips(menu);
+    addShortcutsToToolBarTips();
+    QCoreApplication::instance()->installEventFilter(this);
     onUpdateRunStatus();
     updateUndoRedoActions();
 }
@@ -129,6 +137,56 @@ MainWindow::~MainWindow()
 bool MainWindow::isAutoRun() const
 {
     return m_runAutoAction->isChecked();
+}
+
+void MainWindow::addShortcutsToToolBarTips()
+{
+    for (QAction *action : m_mainToolBar->actions()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        const QString suffix = QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::PortableText));
+        action->setToolTip(action->toolTip() + suffix);
+        action->setStatusTip(action->statusTip() + suffix);
+    }
+}
+
+void MainWindow::setMenuStatusTips(QMenu *menu)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu())
+            setMenuStatusTips(action->menu());
+        else
+            action->setStatusTip(action->toolTip());
+    }
+}
+
+void MainWindow::applyToolbarIconSize()
+{
+    switch (settings()->toolbarIconSize()) {
+    case 0:
+        m_mainToolBar->setIconSize(QSize(16, 16));
+        break;
+    case 1:
+        m_mainToolBar->setIconSize(QSize(24, 24));
+        break;
+    case 2:
+        m_mainToolBar->setIconSize(QSize(32, 32));
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Every status tip of the program shows in this window's status bar.
+    if (event->type() == QEvent::StatusTip && watched != this) {
+        QMainWindow::event(event);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setScene(GraphScene *scene)

@@ -41,6 +41,9 @@ public:
     int commandLineExitCode() const { return m_commandLineExitCode; }
 
     GraphScene *scene() const { return m_scene; }
+    void addShortcutsToToolBarTips();
+    void setMenuStatusTips(QMenu *menu);
+    void applyToolbarIconSize();
     bool isAutoRun() const;
     QAction *runChangedAction() const { return m_runChangedAction; }
     QAction *runSelectedAction() const { return m_runSelectedAction; }
@@ -131,6 +134,7 @@ public slots:
     void onChangeNeedsSave();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -4,6 +4,8 @@
 
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "io/excelsheetreader.h"
+#include "io/excelsheetwriter.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -26,9 +28,12 @@ private slots:
     void missingInputEndsWithOne();
     void relativeDocumentPath();
     void versionThenStartWithoutWindow();
+    void workbooksInAndOut_data();
+    void workbooksInAndOut();
 
 private:
-    // A document with one CSV input aliased "in" connected to one CSV output aliased "out".
+    // A document with one input aliased "in" connected to one output aliased
+    // "out"; the file types follow the suffixes, workbooks use sheet "Data".
     QString writeCopyDocument(const QString &name, const QString &input, const QString &output);
 
     TestApplication m_application;
@@ -45,9 +50,14 @@ void TestCommandLine::initTestCase()
 QString TestCommandLine::writeCopyDocument(const QString &name, const QString &input, const QString &output)
 {
     GraphScene scene;
-    auto *in = new InputNode(0, input, QString(), QStringLiteral("in"));
+    auto typeOf = [](const QString &path) {
+        return path.endsWith(QStringLiteral(".xlsx")) ? 1 : path.endsWith(QStringLiteral(".xls")) ? 2 : 0;
+    };
+    const QString sheet = QStringLiteral("Data");
+    auto *in = new InputNode(typeOf(input), input, typeOf(input) ? sheet : QString(), QStringLiteral("in"));
+    in->setHasHeader(true);
     scene.addItem(in);
-    auto *out = new OutputNode(0, output, QString(), QStringLiteral("out"));
+    auto *out = new OutputNode(typeOf(output), output, typeOf(output) ? sheet : QString(), QStringLiteral("out"));
     out->setBom(false);
     out->setLineEndings(int(LineEnding::Unix));
     scene.addItem(out);
@@ -201,5 +211,45 @@ void TestCommandLine::versionThenStartWithoutWindow()
     QCOMPARE(result.outputLines(), QStringList{QStringLiteral("Dartfold v%1").arg(QStringLiteral(DARTFOLD_VERSION))});
 }
 
-QTEST_APPLESS_MAIN(TestCommandLine)
+void TestCommandLine::workbooksInAndOut_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    QTest::newRow("xls") << QStringLiteral("xls");
+}
+
+void TestCommandLine::workbooksInAndOut()
+{
+    QFETCH(QString, suffix);
+    const FileFormat format = suffix == QStringLiteral("xlsx") ? FileFormat::ExcelXlsx : FileFormat::ExcelXls;
+    Dataset table;
+    table.setColumnCount(2);
+    table.setHeader({QStringLiteral("name"), QStringLiteral("qty")});
+    table.setHasHeader(true);
+    table.appendRow({QStringLiteral("Apple"), QStringLiteral("3")}, true);
+    table.appendRow({QStringLiteral("P\u00e4r"), QStringLiteral("5.5")}, true);
+    const QString book = m_runner.path(QStringLiteral("in.") + suffix);
+    QString error;
+    QVERIFY2(writeExcelSheet(format, book, QStringLiteral("Data"), false, false, table, {}, {}, true, &error), qPrintable(error));
+
+    const QString toText = writeCopyDocument(QStringLiteral("book_in_%1.transform").arg(suffix), book,
+                                             m_runner.path(QStringLiteral("from_%1.csv").arg(suffix)));
+    ProgramResult result = m_runner.run({toText, QStringLiteral("-cli")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(QStringLiteral("from_%1.csv").arg(suffix))),
+             QStringLiteral("name,qty\nApple,3\nP\u00e4r,5.5\n"));
+
+    const QString written = m_runner.path(QStringLiteral("out.") + suffix);
+    const QString toBook = writeCopyDocument(QStringLiteral("book_out_%1.transform").arg(suffix),
+                                             m_runner.path(QStringLiteral("a.csv")), written);
+    result = m_runner.run({toBook, QStringLiteral("-cli")});
+    QCOMPARE(result.exitCode, 0);
+    ExcelSheetRead read;
+    QVERIFY2(readExcelSheet(format, written, QStringLiteral("Data"), ExcelReadOptions(), read), qPrintable(read.error));
+    QCOMPARE(read.dataset.rowCount(), 3);
+    QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(0)), QStringLiteral("Pear, green"));
+    QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(1)), QStringLiteral("5"));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

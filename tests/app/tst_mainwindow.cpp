@@ -256,5 +256,5 @@ void TestMainWindow::cancelledCloseKeepsRecovery()
     QVERIFY(!QFile::exists(autoRecoveryFilePath()));
 }
 
-QTEST_APPLESS_MAIN(TestMainWindow)
+DARTFOLD_TEST_APPLESS_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

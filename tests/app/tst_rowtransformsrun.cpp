@@ -364,5 +364,5 @@ void TestRowTransformsRun::runsAndSavesAlike()
     loadAndSave(document, true);
 }
 
-QTEST_APPLESS_MAIN(TestRowTransformsRun)
+DARTFOLD_TEST_APPLESS_MAIN(TestRowTransformsRun)
 #include "tst_rowtransformsrun.moc"

@@ -329,5 +329,5 @@ void TestApplicationObject::ownsHandedInPrototypes()
     QVERIFY(!second);
 }
 
-QTEST_APPLESS_MAIN(TestApplicationObject)
+DARTFOLD_TEST_APPLESS_MAIN(TestApplicationObject)
 #include "tst_application.moc"

@@ -235,5 +235,5 @@ void TestCellComparison::recognisesNumericColumns()
     QCOMPARE(columnOf(cells).isNumericColumn(0, removeCurrency, maxRows), numeric);
 }
 
-QTEST_MAIN(TestCellComparison)
+DARTFOLD_TEST_MAIN(TestCellComparison)
 #include "tst_cellcomparison.moc"

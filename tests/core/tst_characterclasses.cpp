@@ -158,5 +158,5 @@ void TestCharacterClasses::countsIgnoreOutOfRange()
     QCOMPARE(CharClassCounts(-4, -1).columnCount(), 0);
 }
 
-QTEST_MAIN(TestCharacterClasses)
+DARTFOLD_TEST_MAIN(TestCharacterClasses)
 #include "tst_characterclasses.moc"

@@ -256,5 +256,5 @@ void TestColors::schemeAndRoleNames()
     QCOMPARE(Settings::customColorKey(int(ColorRole::TransformBox)), QStringLiteral("custom_color_transform_box"));
 }
 
-QTEST_MAIN(TestColors)
+DARTFOLD_TEST_MAIN(TestColors)
 #include "tst_colors.moc"

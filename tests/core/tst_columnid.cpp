@@ -157,5 +157,5 @@ void TestColumnId::reconcile()
     QCOMPARE(reconcileColumnOrder(current, preferred), expected);
 }
 
-QTEST_MAIN(TestColumnId)
+DARTFOLD_TEST_MAIN(TestColumnId)
 #include "tst_columnid.moc"

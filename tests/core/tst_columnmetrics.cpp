@@ -309,5 +309,5 @@ void TestColumnMetrics::onlyGivenRowsAreRead()
     QVERIFY(m.mostFrequentText.isEmpty()); // not asked for
 }
 
-QTEST_MAIN(TestColumnMetrics)
+DARTFOLD_TEST_MAIN(TestColumnMetrics)
 #include "tst_columnmetrics.moc"

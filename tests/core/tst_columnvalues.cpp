@@ -98,5 +98,5 @@ void TestColumnValues::columnContains()
              expected);
 }
 
-QTEST_MAIN(TestColumnValues)
+DARTFOLD_TEST_MAIN(TestColumnValues)
 #include "tst_columnvalues.moc"

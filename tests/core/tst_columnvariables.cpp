@@ -136,5 +136,5 @@ void TestColumnVariables::tableOutlivesHeaderChanges()
     QVERIFY(!variables.isEmpty());
 }
 
-QTEST_MAIN(TestColumnVariables)
+DARTFOLD_TEST_MAIN(TestColumnVariables)
 #include "tst_columnvariables.moc"

@@ -417,5 +417,5 @@ void TestDataset::rowsOfAnotherDatasetStayShared()
     QCOMPARE(fresh.at(0).constData(), roomy.constData());
 }
 
-QTEST_MAIN(TestDataset)
+DARTFOLD_TEST_MAIN(TestDataset)
 #include "tst_dataset.moc"

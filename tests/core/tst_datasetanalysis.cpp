@@ -451,5 +451,5 @@ void TestDatasetAnalysis::keyColumnCandidates()
     QCOMPARE(sortedPairTexts(top.keyColumnCandidates(bottom, limit, {"yyyy-MM-dd"})), pairs);
 }
 
-QTEST_MAIN(TestDatasetAnalysis)
+DARTFOLD_TEST_MAIN(TestDatasetAnalysis)
 #include "tst_datasetanalysis.moc"

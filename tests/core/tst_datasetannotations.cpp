@@ -226,5 +226,5 @@ void TestDatasetAnnotations::verifyFailText()
     QVERIFY(text.size() <= maxLength);
 }
 
-QTEST_MAIN(TestDatasetAnnotations)
+DARTFOLD_TEST_MAIN(TestDatasetAnnotations)
 #include "tst_datasetannotations.moc"

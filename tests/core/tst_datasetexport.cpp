@@ -122,5 +122,5 @@ void TestDatasetExport::mimeDataCarriesAllThreeForms()
     QCOMPARE(mimeDataText(data.get()), QString::fromUtf8("N\r\n\"a,\xc3\xa9\""));
 }
 
-QTEST_MAIN(TestDatasetExport)
+DARTFOLD_TEST_MAIN(TestDatasetExport)
 #include "tst_datasetexport.moc"

@@ -71,5 +71,5 @@ void TestDelimitedLine::replacementChar()
     QCOMPARE(delimitedReplacementChar(QLatin1Char('\t')), QChar(QLatin1Char(' ')));
 }
 
-QTEST_MAIN(TestDelimitedLine)
+DARTFOLD_TEST_MAIN(TestDelimitedLine)
 #include "tst_delimitedline.moc"

@@ -196,5 +196,5 @@ void TestDelimitedParser::repeatedCellsShareStorage()
     QVERIFY(dataset.cell(1, 1).capacity() < 64);
 }
 
-QTEST_MAIN(TestDelimitedParser)
+DARTFOLD_TEST_MAIN(TestDelimitedParser)
 #include "tst_delimitedparser.moc"

@@ -437,5 +437,5 @@ void TestEnums::enumerationOverloads()
     QCOMPARE(aggregateMenuIndex(Aggregate::KeepFirstNonEmpty), 2);
 }
 
-QTEST_MAIN(TestEnums)
+DARTFOLD_TEST_MAIN(TestEnums)
 #include "tst_enums.moc"

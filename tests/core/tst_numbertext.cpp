@@ -392,5 +392,5 @@ void TestNumberText::numericLessThanIsStrictWeakOrder()
     }
 }
 
-QTEST_MAIN(TestNumberText)
+DARTFOLD_TEST_MAIN(TestNumberText)
 #include "tst_numbertext.moc"

@@ -281,5 +281,5 @@ void TestPaths::userName()
     qputenv("USERNAME", userName);
 }
 
-QTEST_MAIN(TestPaths)
+DARTFOLD_TEST_MAIN(TestPaths)
 #include "tst_paths.moc"

@@ -214,5 +214,5 @@ void TestScopeGuards::signalBlockerSkipsDestroyedObject()
     QVERIFY(!survivor.signalsBlocked());
 }
 
-QTEST_MAIN(TestScopeGuards)
+DARTFOLD_TEST_MAIN(TestScopeGuards)
 #include "tst_scopeguards.moc"

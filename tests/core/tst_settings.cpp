@@ -401,5 +401,5 @@ void TestSettings::colourKeys()
     QVERIFY(!restarted.changedDataColor().isValid());
 }
 
-QTEST_MAIN(TestSettings)
+DARTFOLD_TEST_MAIN(TestSettings)
 #include "tst_settings.moc"

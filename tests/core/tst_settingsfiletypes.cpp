@@ -309,5 +309,5 @@ void TestSettingsFileTypes::rememberedOptionKeys()
     QCOMPARE(m_settings->value(QStringLiteral("defaults/transforms/Concat_Rows/mode")).toBool(), true);
 }
 
-QTEST_MAIN(TestSettingsFileTypes)
+DARTFOLD_TEST_MAIN(TestSettingsFileTypes)
 #include "tst_settingsfiletypes.moc"

@@ -343,5 +343,5 @@ void TestSortByColumns::logsHowColumnsSorted()
     QCOMPARE(text, log);
 }
 
-QTEST_MAIN(TestSortByColumns)
+DARTFOLD_TEST_MAIN(TestSortByColumns)
 #include "tst_sortbycolumns.moc"

@@ -268,5 +268,5 @@ void TestStatistics::normalizeAngle()
     QVERIFY2(std::fabs(result - expected) < 1e-9, qPrintable(QString::number(result, 'g', 17)));
 }
 
-QTEST_MAIN(TestStatistics)
+DARTFOLD_TEST_MAIN(TestStatistics)
 #include "tst_statistics.moc"

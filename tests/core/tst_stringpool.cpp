@@ -94,5 +94,5 @@ void TestStringPool::compactTextIsPooledWithoutCopy()
     QCOMPARE(pool.constBegin()->constData(), held.constData());
 }
 
-QTEST_MAIN(TestStringPool)
+DARTFOLD_TEST_MAIN(TestStringPool)
 #include "tst_stringpool.moc"

@@ -98,5 +98,5 @@ void TestTempFileList::memoryUsageFollowsAllocation()
     QVERIFY2(qAbs(usage - reported) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(usage).arg(reported)));
 }
 
-QTEST_MAIN(TestTempFileList)
+DARTFOLD_TEST_MAIN(TestTempFileList)
 #include "tst_tempfilelist.moc"

@@ -360,5 +360,5 @@ void TestTextUtilities::countWords()
     QCOMPARE(::countWords(text), words);
 }
 
-QTEST_MAIN(TestTextUtilities)
+DARTFOLD_TEST_MAIN(TestTextUtilities)
 #include "tst_textutilities.moc"

@@ -197,5 +197,5 @@ void TestTheme::systemTexts()
     QVERIFY(!buildDateTimeText().isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestTheme)
+DARTFOLD_TEST_APPLESS_MAIN(TestTheme)
 #include "tst_theme.moc"

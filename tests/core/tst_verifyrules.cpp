@@ -806,5 +806,5 @@ void TestVerifyRules::writingStoresTextTypeForUntypedColumns()
     QCOMPARE(entry.at(2), QVariant(QVariantList{QVariantList{24, QVariant(), 1, true}}));
 }
 
-QTEST_MAIN(TestVerifyRules)
+DARTFOLD_TEST_MAIN(TestVerifyRules)
 #include "tst_verifyrules.moc"

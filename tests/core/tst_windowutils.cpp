@@ -167,5 +167,5 @@ void TestWindowUtils::screenHeight()
     QCOMPARE(availableScreenHeight(&widget), widget.screen()->availableGeometry().height());
 }
 
-QTEST_APPLESS_MAIN(TestWindowUtils)
+DARTFOLD_TEST_APPLESS_MAIN(TestWindowUtils)
 #include "tst_windowutils.moc"

@@ -454,5 +454,5 @@ void TestGraphScene::deleteAllItems()
     QCOMPARE(deleted.size(), 0);
 }
 
-QTEST_APPLESS_MAIN(TestGraphScene)
+DARTFOLD_TEST_APPLESS_MAIN(TestGraphScene)
 #include "tst_graphscene.moc"

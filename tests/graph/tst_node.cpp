@@ -436,5 +436,5 @@ void TestNode::statusIconKinds()
     QCOMPARE(node.statusIcon(), 4);
 }
 
-QTEST_APPLESS_MAIN(TestNode)
+DARTFOLD_TEST_APPLESS_MAIN(TestNode)
 #include "tst_node.moc"

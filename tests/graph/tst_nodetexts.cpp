@@ -181,5 +181,5 @@ void TestNodeTexts::fileCreatedComment()
              qPrintable(text));
 }
 
-QTEST_APPLESS_MAIN(TestNodeTexts)
+DARTFOLD_TEST_APPLESS_MAIN(TestNodeTexts)
 #include "tst_nodetexts.moc"

@@ -370,5 +370,5 @@ void TestRunEngine::memoryCeilingReachesApplicationGuard()
     QVERIFY(m_application.messages.first().text.contains(QStringLiteral("memory allocation")));
 }
 
-QTEST_APPLESS_MAIN(TestRunEngine)
+DARTFOLD_TEST_APPLESS_MAIN(TestRunEngine)
 #include "tst_runengine.moc"

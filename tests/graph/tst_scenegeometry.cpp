@@ -326,5 +326,5 @@ void TestSceneGeometry::attachedNotesFollowArrow()
     QVERIFY(note->attachedNotes(true).isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestSceneGeometry)
+DARTFOLD_TEST_APPLESS_MAIN(TestSceneGeometry)
 #include "tst_scenegeometry.moc"

@@ -162,5 +162,5 @@ void TestDataTree::removeEmpty()
     QCOMPARE(describe(root.get()), tree);
 }
 
-QTEST_GUILESS_MAIN(TestDataTree)
+DARTFOLD_TEST_GUILESS_MAIN(TestDataTree)
 #include "tst_datatree.moc"

@@ -483,5 +483,5 @@ void TestDelimitedReader::cellsArePooled()
     }
 }
 
-QTEST_MAIN(TestDelimitedReader)
+DARTFOLD_TEST_MAIN(TestDelimitedReader)
 #include "tst_delimitedreader.moc"

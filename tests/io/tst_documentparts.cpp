@@ -216,5 +216,5 @@ void TestDocumentParts::autoRecoveryFile()
     QVERIFY(countRunningInstances() >= 1);
 }
 
-QTEST_APPLESS_MAIN(TestDocumentParts)
+DARTFOLD_TEST_APPLESS_MAIN(TestDocumentParts)
 #include "tst_documentparts.moc"

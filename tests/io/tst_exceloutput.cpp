@@ -371,5 +371,5 @@ void TestExcelOutput::styleTemplateOfTheSameWorkbook()
     QCOMPARE(sheetNames(path), (QStringList{"Layout", "Data"}));
 }
 
-QTEST_APPLESS_MAIN(TestExcelOutput)
+DARTFOLD_TEST_APPLESS_MAIN(TestExcelOutput)
 #include "tst_exceloutput.moc"

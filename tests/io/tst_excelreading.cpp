@@ -333,5 +333,5 @@ void TestExcelReading::versionText()
     QCOMPARE(spreadsheetLibraryVersionText(), QStringLiteral("4.6.0.0"));
 }
 
-QTEST_GUILESS_MAIN(TestExcelReading)
+DARTFOLD_TEST_GUILESS_MAIN(TestExcelReading)
 #include "tst_excelreading.moc"

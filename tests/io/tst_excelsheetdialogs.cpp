@@ -280,5 +280,5 @@ void TestExcelSheetDialogs::sheetDialog()
     QCOMPARE(outOfRange.sheet(), QStringLiteral("A"));
 }
 
-QTEST_APPLESS_MAIN(TestExcelSheetDialogs)
+DARTFOLD_TEST_APPLESS_MAIN(TestExcelSheetDialogs)
 #include "tst_excelsheetdialogs.moc"

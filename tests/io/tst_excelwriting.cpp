@@ -332,5 +332,5 @@ void TestExcelWriting::reportsProgress()
                                           "1000/2500 every 1000 from 0 to 1", "2000/2500 every 1000 from 0 to 1"}));
 }
 
-QTEST_GUILESS_MAIN(TestExcelWriting)
+DARTFOLD_TEST_GUILESS_MAIN(TestExcelWriting)
 #include "tst_excelwriting.moc"

@@ -172,5 +172,5 @@ void TestFileFormat::catalogFeedsSettings()
     QCOMPARE(Settings::fileFormatCatalog().formatName(3), QStringLiteral("Fixed width"));
 }
 
-QTEST_MAIN(TestFileFormat)
+DARTFOLD_TEST_MAIN(TestFileFormat)
 #include "tst_fileformat.moc"

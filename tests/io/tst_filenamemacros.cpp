@@ -148,5 +148,5 @@ void TestFileNameMacros::helpText()
     QCOMPARE(fileNameMacrosHelpText({}, {}), dates);
 }
 
-QTEST_MAIN(TestFileNameMacros)
+DARTFOLD_TEST_MAIN(TestFileNameMacros)
 #include "tst_filenamemacros.moc"

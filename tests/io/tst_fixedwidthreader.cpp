@@ -246,5 +246,5 @@ void TestFixedWidthReader::previewLines()
     QCOMPARE(result.fixedWidthPreviewLines.last(), QStringLiteral("(+10 more rows)"));
 }
 
-QTEST_MAIN(TestFixedWidthReader)
+DARTFOLD_TEST_MAIN(TestFixedWidthReader)
 #include "tst_fixedwidthreader.moc"

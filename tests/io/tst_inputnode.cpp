@@ -496,5 +496,5 @@ void TestInputNode::itemKind()
     QVERIFY(item.fillColor(true).isValid());
 }
 
-QTEST_APPLESS_MAIN(TestInputNode)
+DARTFOLD_TEST_APPLESS_MAIN(TestInputNode)
 #include "tst_inputnode.moc"

@@ -761,5 +761,5 @@ void TestInputProcessing::upToDateItemIsNotReadAgain()
     QCOMPARE(output->writes, 2);
 }
 
-QTEST_APPLESS_MAIN(TestInputProcessing)
+DARTFOLD_TEST_APPLESS_MAIN(TestInputProcessing)
 #include "tst_inputprocessing.moc"

@@ -212,5 +212,5 @@ void TestInputWatch::undoSnapshotsDoNotWatch()
     QVERIFY(copy->isWatchArmed());
 }
 
-QTEST_APPLESS_MAIN(TestInputWatch)
+DARTFOLD_TEST_APPLESS_MAIN(TestInputWatch)
 #include "tst_inputwatch.moc"

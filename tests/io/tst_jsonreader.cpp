@@ -224,5 +224,5 @@ void TestJsonReader::parserKeepsLiterals()
         QCOMPARE(value.children.at(0).text, first);
 }
 
-QTEST_GUILESS_MAIN(TestJsonReader)
+DARTFOLD_TEST_GUILESS_MAIN(TestJsonReader)
 #include "tst_jsonreader.moc"

@@ -247,5 +247,5 @@ void TestJsonWriter::readBackByOwnReader()
     QCOMPARE(datasetRows(read.dataset), rows);
 }
 
-QTEST_GUILESS_MAIN(TestJsonWriter)
+DARTFOLD_TEST_GUILESS_MAIN(TestJsonWriter)
 #include "tst_jsonwriter.moc"

@@ -153,5 +153,5 @@ void TestMetaInfo::laterVariablesInValuesExpanded()
              QStringLiteral("$(DataRows)"));
 }
 
-QTEST_GUILESS_MAIN(TestMetaInfo)
+DARTFOLD_TEST_GUILESS_MAIN(TestMetaInfo)
 #include "tst_metainfo.moc"

@@ -348,5 +348,5 @@ void TestOutputMultiFile::onlyTheFilesColumn()
     QCOMPARE(m_flow->output->information().last(), QStringLiteral("2 file(s) written"));
 }
 
-QTEST_APPLESS_MAIN(TestOutputMultiFile)
+DARTFOLD_TEST_APPLESS_MAIN(TestOutputMultiFile)
 #include "tst_outputmultifile.moc"

@@ -684,5 +684,5 @@ void TestOutputNode::itemKind()
              (QStringList{"Connections in", "Type", "File location"}));
 }
 
-QTEST_APPLESS_MAIN(TestOutputNode)
+DARTFOLD_TEST_APPLESS_MAIN(TestOutputNode)
 #include "tst_outputnode.moc"

@@ -538,5 +538,5 @@ void TestOutputWrite::columnMapsWithoutColumn()
     QCOMPARE(withoutColumn(types, 7), types);
 }
 
-QTEST_APPLESS_MAIN(TestOutputWrite)
+DARTFOLD_TEST_APPLESS_MAIN(TestOutputWrite)
 #include "tst_outputwrite.moc"

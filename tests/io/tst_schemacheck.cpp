@@ -229,5 +229,5 @@ void TestSchemaCheck::schemaEquality()
     QVERIFY(base != other);
 }
 
-QTEST_GUILESS_MAIN(TestSchemaCheck)
+DARTFOLD_TEST_GUILESS_MAIN(TestSchemaCheck)
 #include "tst_schemacheck.moc"

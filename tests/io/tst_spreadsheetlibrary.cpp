@@ -296,5 +296,5 @@ void TestSpreadsheetLibrary::formatsCopyAcrossWorkbooks()
     QVERIFY(!copy->setFont(font));
 }
 
-QTEST_GUILESS_MAIN(TestSpreadsheetLibrary)
+DARTFOLD_TEST_GUILESS_MAIN(TestSpreadsheetLibrary)
 #include "tst_spreadsheetlibrary.moc"

@@ -342,5 +342,5 @@ void TestSpreadsheetXls::largeStreamNeedsMoreFatSectors()
     QCOMPARE(read.sheet(0)->readNumber(65535, 7), 65535.7);
 }
 
-QTEST_GUILESS_MAIN(TestSpreadsheetXls)
+DARTFOLD_TEST_GUILESS_MAIN(TestSpreadsheetXls)
 #include "tst_spreadsheetxls.moc"

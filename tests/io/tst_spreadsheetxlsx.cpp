@@ -366,5 +366,5 @@ void TestSpreadsheetXlsx::longTextIsCutToTheCellLimit()
     QCOMPARE(read.sheet(0)->readText(1, 0), QStringLiteral("next"));
 }
 
-QTEST_GUILESS_MAIN(TestSpreadsheetXlsx)
+DARTFOLD_TEST_GUILESS_MAIN(TestSpreadsheetXlsx)
 #include "tst_spreadsheetxlsx.moc"

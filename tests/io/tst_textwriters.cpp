@@ -513,5 +513,5 @@ void TestTextWriters::readBackByPython()
     QCOMPARE(read, expected);
 }
 
-QTEST_GUILESS_MAIN(TestTextWriters)
+DARTFOLD_TEST_GUILESS_MAIN(TestTextWriters)
 #include "tst_textwriters.moc"

@@ -428,5 +428,5 @@ void TestTransformDocument::failedSaveLeavesFileAlone()
     QCOMPARE(bytes(QStringLiteral("kept.transform")), QByteArray("old"));
 }
 
-QTEST_APPLESS_MAIN(TestTransformDocument)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformDocument)
 #include "tst_transformdocument.moc"

@@ -69,5 +69,5 @@ void TestVCardReader::emptyTextIsAnError()
     QCOMPARE(result.warnings, QStringList{"The vCard text is empty."});
 }
 
-QTEST_GUILESS_MAIN(TestVCardReader)
+DARTFOLD_TEST_GUILESS_MAIN(TestVCardReader)
 #include "tst_vcardreader.moc"

@@ -100,5 +100,5 @@ void TestVCardWriter::readBackByPython()
     }
 }
 
-QTEST_GUILESS_MAIN(TestVCardWriter)
+DARTFOLD_TEST_GUILESS_MAIN(TestVCardWriter)
 #include "tst_vcardwriter.moc"

@@ -131,5 +131,5 @@ void TestXmlReader::trimAndSimplify()
     QCOMPARE(datasetRows(result.dataset), Rows({{"a b", "x y"}}));
 }
 
-QTEST_GUILESS_MAIN(TestXmlReader)
+DARTFOLD_TEST_GUILESS_MAIN(TestXmlReader)
 #include "tst_xmlreader.moc"

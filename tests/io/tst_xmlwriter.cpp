@@ -200,5 +200,5 @@ void TestXmlWriter::readBackByOwnReader()
     QCOMPARE(datasetRows(read.dataset), datasetRows(dataset));
 }
 
-QTEST_GUILESS_MAIN(TestXmlWriter)
+DARTFOLD_TEST_GUILESS_MAIN(TestXmlWriter)
 #include "tst_xmlwriter.moc"

@@ -116,5 +116,5 @@ void TestYamlWriter::readBackByPython()
     }
 }
 
-QTEST_GUILESS_MAIN(TestYamlWriter)
+DARTFOLD_TEST_GUILESS_MAIN(TestYamlWriter)
 #include "tst_yamlwriter.moc"

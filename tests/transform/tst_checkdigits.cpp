@@ -154,5 +154,5 @@ void TestCheckDigits::asin()
     QCOMPARE(asinValidity(text, caseSensitive), expected);
 }
 
-QTEST_MAIN(TestCheckDigits)
+DARTFOLD_TEST_MAIN(TestCheckDigits)
 #include "tst_checkdigits.moc"

@@ -435,5 +435,5 @@ void TestCondition::ifRulesVariantRead()
     QCOMPARE(rules.elseText, elseText);
 }
 
-QTEST_MAIN(TestCondition)
+DARTFOLD_TEST_MAIN(TestCondition)
 #include "tst_condition.moc"

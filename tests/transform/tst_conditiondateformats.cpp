@@ -84,5 +84,5 @@ void TestConditionDateFormats::onlyTheFirstCellsAreSampled()
     QCOMPARE(Transform::conditionDateFormats(dataset, {0}).value(0), QStringLiteral("yyyy-MM-dd"));
 }
 
-QTEST_APPLESS_MAIN(TestConditionDateFormats)
+DARTFOLD_TEST_APPLESS_MAIN(TestConditionDateFormats)
 #include "tst_conditiondateformats.moc"

@@ -239,5 +239,5 @@ void TestEditDistance::similarityLists()
     QCOMPARE(similarityPercentLists(a, b, threshold), expected);
 }
 
-QTEST_MAIN(TestEditDistance)
+DARTFOLD_TEST_MAIN(TestEditDistance)
 #include "tst_editdistance.moc"

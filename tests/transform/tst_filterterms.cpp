@@ -237,5 +237,5 @@ void TestFilterTerms::variantRead()
         QVERIFY(terms.terms.first() == Condition());
 }
 
-QTEST_MAIN(TestFilterTerms)
+DARTFOLD_TEST_MAIN(TestFilterTerms)
 #include "tst_filterterms.moc"

@@ -74,5 +74,5 @@ void TestKeyedHash::keysBeyondLatin1StayDistinct()
     QVERIFY(hmacMd5("message", cyrillic) != hmacMd5("message", "????"));
 }
 
-QTEST_MAIN(TestKeyedHash)
+DARTFOLD_TEST_MAIN(TestKeyedHash)
 #include "tst_keyedhash.moc"

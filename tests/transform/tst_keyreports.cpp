@@ -371,5 +371,5 @@ void TestKeyReports::suggestionNeedsSingleColumnParametersWithSources()
     QVERIFY(transform.suggestKeyColumns(&topKey, &bottomKey, false));
 }
 
-QTEST_APPLESS_MAIN(TestKeyReports)
+DARTFOLD_TEST_APPLESS_MAIN(TestKeyReports)
 #include "tst_keyreports.moc"

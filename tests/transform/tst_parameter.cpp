@@ -505,5 +505,5 @@ void TestParameter::compoundGettersReadTheValue()
     QVERIFY(Parameter(ParameterKind::FilterColumns, "F", "F").toFilterTerms().terms.isEmpty());
 }
 
-QTEST_MAIN(TestParameter)
+DARTFOLD_TEST_MAIN(TestParameter)
 #include "tst_parameter.moc"

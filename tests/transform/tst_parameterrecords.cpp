@@ -224,5 +224,5 @@ void TestParameterRecords::sortLevelsRoundTrip()
     QCOMPARE(sortLevelsFromVariant(stored), (QList<SortLevel>{{ColumnId(1, 2), false}}));
 }
 
-QTEST_MAIN(TestParameterRecords)
+DARTFOLD_TEST_MAIN(TestParameterRecords)
 #include "tst_parameterrecords.moc"

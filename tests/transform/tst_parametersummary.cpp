@@ -417,5 +417,5 @@ void TestParameterSummary::remapMovesVerifyRules()
     QCOMPARE(remapped.enabledColumnRules(ColumnId(3, 1)).size(), 1);
 }
 
-QTEST_MAIN(TestParameterSummary)
+DARTFOLD_TEST_MAIN(TestParameterSummary)
 #include "tst_parametersummary.moc"

@@ -458,5 +458,5 @@ void TestParameterText::transformWithoutInputKeepsPendingTerms()
     QCOMPARE(reopenedTerms->writeValue(), text);
 }
 
-QTEST_MAIN(TestParameterText)
+DARTFOLD_TEST_MAIN(TestParameterText)
 #include "tst_parametertext.moc"

@@ -170,5 +170,5 @@ void TestSplitPoints::aliasGivesTheSamePoints()
     QCOMPARE(widest, 2);
 }
 
-QTEST_APPLESS_MAIN(TestSplitPoints)
+DARTFOLD_TEST_APPLESS_MAIN(TestSplitPoints)
 #include "tst_splitpoints.moc"

@@ -417,5 +417,5 @@ void TestTransform::executesOnTwoSources()
     QCOMPARE(fractions, (QList<double>{0.0, 1000.0 / 1500 / 2, 0.5}));
 }
 
-QTEST_APPLESS_MAIN(TestTransform)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransform)
 #include "tst_transform.moc"

@@ -169,5 +169,5 @@ void TestTransformMemory::setOptionsHandsOverOwnership()
     QCOMPARE(liveAllocations.load(), before);
 }
 
-QTEST_MAIN(TestTransformMemory)
+DARTFOLD_TEST_MAIN(TestTransformMemory)
 #include "tst_transformmemory.moc"

@@ -152,5 +152,5 @@ void TestTransformRegistry::newItemsCloneThePrototype()
     QVERIFY(prototype->options().isEmpty());
 }
 
-QTEST_APPLESS_MAIN(TestTransformRegistry)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformRegistry)
 #include "tst_transformregistry.moc"

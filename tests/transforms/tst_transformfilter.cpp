@@ -231,5 +231,5 @@ void TestTransformFilter::parametersAndStates()
              (ParameterStates{{"Columns", false}, {"Case_Sensitive", false}}));
 }
 
-QTEST_APPLESS_MAIN(TestTransformFilter)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformFilter)
 #include "tst_transformfilter.moc"

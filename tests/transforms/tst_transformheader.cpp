@@ -160,5 +160,5 @@ void TestTransformHeader::parametersAndStates()
     QCOMPARE(header.parameterStates(), (ParameterStates{{"Delimiter", delimiterEnabled}}));
 }
 
-QTEST_APPLESS_MAIN(TestTransformHeader)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformHeader)
 #include "tst_transformheader.moc"

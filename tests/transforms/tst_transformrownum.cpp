@@ -171,5 +171,5 @@ void TestTransformRowNum::progress()
     QCOMPARE(spy.at(2).first().toDouble(), 0.8);
 }
 
-QTEST_MAIN(TestTransformRowNum)
+DARTFOLD_TEST_MAIN(TestTransformRowNum)
 #include "tst_transformrownum.moc"

@@ -273,5 +273,5 @@ void TestTransformSample::tenPercentWithFixedSeed()
     QCOMPARE(transform.resultText(), QStringLiteral("10 sampled, 90 unsampled"));
 }
 
-QTEST_MAIN(TestTransformSample)
+DARTFOLD_TEST_MAIN(TestTransformSample)
 #include "tst_transformsample.moc"

@@ -279,5 +279,5 @@ void TestTransformSlice::rowsTenToTwenty()
     QCOMPARE(progress.at(2).first().toDouble(), 0.67);
 }
 
-QTEST_MAIN(TestTransformSlice)
+DARTFOLD_TEST_MAIN(TestTransformSlice)
 #include "tst_transformslice.moc"

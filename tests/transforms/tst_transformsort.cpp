@@ -262,5 +262,5 @@ void TestTransformSort::parametersAndStates()
     QCOMPARE(copy->parameterStates(), sort.parameterStates());
 }
 
-QTEST_APPLESS_MAIN(TestTransformSort)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformSort)
 #include "tst_transformsort.moc"

@@ -181,5 +181,5 @@ void TestUnitTables::unknownNamesReadAsZero()
     QCOMPARE(TransformUnits::unitMap().value(name), qMakePair(0.0, 0.0));
 }
 
-QTEST_MAIN(TestUnitTables)
+DARTFOLD_TEST_MAIN(TestUnitTables)
 #include "tst_unittables.moc"

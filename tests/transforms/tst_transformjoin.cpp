@@ -1,8 +1,7 @@
 #include <QtTest>
 
 #include "../core/testapplication.h"
-#include "rowtables.h"
-#include "slicetestsources.h"
+#include "mergeruns.h"
 #include "transforms/merge/transformjoin.h"
 
 #include <memory>
@@ -34,21 +33,13 @@ private:
 
 namespace {
 
-struct JoinRun
+struct JoinRun : TwoInputRun<TransformJoin>
 {
-    std::unique_ptr<FakeSource> top;
-    std::unique_ptr<FakeSource> bottom;
-    TransformJoin join;
-    Dataset output;
-
-    JoinRun(const QStringList &topLines, const QStringList &bottomLines, const QVariantMap &values)
-        : top(sourceFromLines(topLines, 1)), bottom(sourceFromLines(bottomLines, 2))
+    JoinRun(const QStringList &top, const QStringList &bottom, const QVariantMap &values)
+        : TwoInputRun(top, bottom, {}, values), join(transform)
     {
-        join.createParameters({top.get(), bottom.get()}, false);
-        setOptions(join, values);
-        bool error = false;
-        output = join.execute({top.get(), bottom.get()}, error);
     }
+    TransformJoin &join;
 };
 
 } // namespace

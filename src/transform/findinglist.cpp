@@ -1,17 +1,16 @@
 #include "transform/findinglist.h"
 
+#include "transform/findinglines.h"
+
 void FindingList::addAtRow(const QString &text, int row)
 {
     add(isFull() ? QString() : rowFinding(text, row));
 }
 
-QStringList FindingList::lines(const QString &otherSingular, const QString &otherPlural) const
+QStringList FindingList::lines(const QString &heading, const QString &otherSingular,
+                               const QString &otherPlural, const QString &footer) const
 {
-    QStringList lines = m_listed;
-    const int unlisted = m_count - m_listed.size();
-    if (unlisted > 0)
-        lines.append(QStringLiteral("+ %1 %2").arg(QString::number(unlisted), unlisted == 1 ? otherSingular : otherPlural));
-    return lines;
+    return findingLines(heading, m_listed, m_count, otherSingular, otherPlural, footer);
 }
 
 QString rowFinding(const QString &text, int row)

@@ -25,9 +25,10 @@ public:
     bool isFull() const { return m_count >= listedLimit; }
     bool isEmpty() const { return m_count == 0; }
     const QStringList &listed() const { return m_listed; }
-    // The listed findings, then "+ n other(s)" with otherSingular or
-    // otherPlural when some are unlisted.
-    QStringList lines(const QString &otherSingular, const QString &otherPlural) const;
+    // The block of findingLines: the heading (none when it is empty), the
+    // listed findings, "+ n ..." for the unlisted ones and the footer.
+    QStringList lines(const QString &heading, const QString &otherSingular, const QString &otherPlural,
+                      const QString &footer = QString()) const;
 
 private:
     int m_count = 0;

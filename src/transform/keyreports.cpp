@@ -25,18 +25,6 @@ bool holdsColumn(const Dataset &dataset, DataIndex column)
     return column.isValid() && column.value() < dataset.columnCount();
 }
 
-// The heading, the findings and the footer when there is one.
-QStringList reportLines(const QString &heading, const FindingList &findings,
-                        const QString &otherSingular, const QString &otherPlural,
-                        const QString &footer = QString())
-{
-    QStringList lines{heading};
-    lines.append(findings.lines(otherSingular, otherPlural));
-    if (!footer.isEmpty())
-        lines.append(footer);
-    return lines;
-}
-
 // Samples each column once per suggestion.
 class SampleCache
 {
@@ -118,7 +106,7 @@ void Transform::duplicateKeysReport(const QString &label, const Dataset &dataset
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("key") : QStringLiteral("keys"))
                                 .arg(label);
-    const QStringList lines = reportLines(heading, findings, QStringLiteral("other duplicate"),
+    const QStringList lines = findings.lines(heading, QStringLiteral("other duplicate"),
                                           QStringLiteral("other duplicates"));
     for (const QString &line : lines)
         addWarning(line);
@@ -144,7 +132,7 @@ void Transform::whitespaceKeysReport(const QString &label, const Dataset &datase
     const QString heading = QStringLiteral("%1 values with leading or trailing whitespace in the %2:")
                                 .arg(findings.count())
                                 .arg(label);
-    const QStringList lines = reportLines(heading, findings, QStringLiteral("other with whitespace"),
+    const QStringList lines = findings.lines(heading, QStringLiteral("other with whitespace"),
                                           QStringLiteral("others with whitespace"),
                                           QStringLiteral("(keys are whitespace and case sensitive)"));
     for (const QString &line : lines)
@@ -172,7 +160,7 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("miss") : QStringLiteral("misses"))
                                 .arg(label);
-    const QStringList lines = reportLines(heading, findings, QStringLiteral("other miss"),
+    const QStringList lines = findings.lines(heading, QStringLiteral("other miss"),
                                           QStringLiteral("other misses"));
     for (const QString &line : lines)
         addInformation(line);

@@ -221,8 +221,7 @@ Dataset TransformInterpolate::execute(const QList<SourceItem *> &inputs, bool &)
                                  const std::function<void(const QString &)> &add) {
             if (findings.isEmpty())
                 return;
-            add(heading);
-            for (const QString &line : findings.lines(QStringLiteral("other"), QStringLiteral("others")))
+            for (const QString &line : findings.lines(heading, QStringLiteral("other"), QStringLiteral("others")))
                 add(line);
             add(QString());
         };

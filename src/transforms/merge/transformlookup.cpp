@@ -525,11 +525,11 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
 
     const FindingList &misses = run.misses();
     if (!misses.isEmpty()) {
-        addInformation(QStringLiteral("%1 %2 in the %3:")
-                           .arg(QString::number(misses.count()),
-                                misses.count() == 1 ? QStringLiteral("miss") : QStringLiteral("misses"),
-                                bottomKey->label()));
-        for (const QString &line : misses.lines(QStringLiteral("other miss"), QStringLiteral("other misses")))
+        const QString heading = QStringLiteral("%1 %2 in the %3:")
+                                    .arg(QString::number(misses.count()),
+                                         misses.count() == 1 ? QStringLiteral("miss") : QStringLiteral("misses"),
+                                         bottomKey->label());
+        for (const QString &line : misses.lines(heading, QStringLiteral("other miss"), QStringLiteral("other misses")))
             addInformation(line);
         addInformation(QString());
     }

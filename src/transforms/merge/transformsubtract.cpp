@@ -128,7 +128,7 @@ Dataset TransformSubtract::execute(const QList<SourceItem *> &inputs, bool &)
     for (int row : keptRows)
         output.appendRow(top.constRow(row), false);
 
-    for (const QString &line : removed.lines(QStringLiteral("other"), QStringLiteral("others")))
+    for (const QString &line : removed.lines(QString(), QStringLiteral("other"), QStringLiteral("others")))
         addInformation(line);
     whitespaceKeysReport(keys.topKey->label(), top, keys.topColumn);
     whitespaceKeysReport(keys.bottomKey->label(), bottom, keys.bottomColumn);

@@ -103,7 +103,6 @@ public:
     bool isFinished() const;
     bool upstreamUpToDate() const;
     virtual bool canProcess() const = 0;
-    QString sizeText() const;
     QString shortSizeText() const;
     virtual int boxShape() const { return 0; }
 

@@ -134,15 +134,6 @@ QString Node::typeLabel() const
     return nodeTypeName(type(), false);
 }
 
-QString Node::sizeText() const
-{
-    const qint64 columns = columnCount();
-    const qint64 rows = rowCount();
-    return QStringLiteral("%1 %2 x %3 %4")
-        .arg(countText(columns), plural(columns, QStringLiteral("col"), QStringLiteral("cols")),
-             countText(rows), plural(rows, QStringLiteral("row"), QStringLiteral("rows")));
-}
-
 QString Node::shortSizeText() const
 {
     const qint64 columns = isExample() ? 100 : columnCount();

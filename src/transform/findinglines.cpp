@@ -6,7 +6,8 @@ QStringList findingLines(const QString &heading, const QStringList &listed, int 
 {
     QStringList lines;
     lines.reserve(listed.size() + 3);
-    lines.append(heading);
+    if (!heading.isEmpty())
+        lines.append(heading);
     lines.append(listed);
     const int unlisted = found - listed.size();
     if (unlisted > 0)

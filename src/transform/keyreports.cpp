@@ -3,7 +3,7 @@
 
 #include "core/appaccess.h"
 #include "core/settings.h"
-#include "transform/findinglines.h"
+#include "transform/findinglist.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -15,9 +15,6 @@
 
 namespace {
 
-// Findings listed by name; the rest are only counted.
-constexpr int listedFindings = 5;
-
 constexpr int maximumSuggestionRows = 10000;
 constexpr int candidatePairLimit = 100;
 constexpr int sampleRows = 1000;
@@ -26,11 +23,6 @@ constexpr int sampleValues = 200;
 bool holdsColumn(const Dataset &dataset, DataIndex column)
 {
     return column.isValid() && column.value() < dataset.columnCount();
-}
-
-QString rowFinding(const QString &key, int row)
-{
-    return QStringLiteral("'%1' at row %2").arg(key).arg(row + 1);
 }
 
 // Samples each column once per suggestion.
@@ -103,17 +95,18 @@ void Transform::duplicateKeysReport(const QString &label, const Dataset &dataset
     std::sort(duplicated.begin(), duplicated.end());
 
     const QString caseNote = caseSensitive ? QString() : QStringLiteral(" (case insensitive)");
-    QStringList listed;
-    for (int i = 0; i < qMin(int(duplicated.size()), listedFindings); ++i) {
-        const QString &key = duplicated.at(i);
-        listed.append(QStringLiteral("'%1' occurs %2 times%3").arg(key).arg(counts.value(key)).arg(caseNote));
+    FindingList findings;
+    for (const QString &key : qAsConst(duplicated)) {
+        findings.add(findings.isFull() ? QString()
+                                       : QStringLiteral("'%1' occurs %2 times%3")
+                                             .arg(key, QString::number(counts.value(key)), caseNote));
     }
-    const int found = duplicated.size();
+    const int found = findings.count();
     const QString heading = QStringLiteral("%1 duplicated %2 in the %3:")
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("key") : QStringLiteral("keys"))
                                 .arg(label);
-    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other duplicate"),
+    const QStringList lines = findings.lines(heading, QStringLiteral("other duplicate"),
                                           QStringLiteral("other duplicates"));
     for (const QString &line : lines)
         addWarning(line);
@@ -125,23 +118,21 @@ void Transform::whitespaceKeysReport(const QString &label, const Dataset &datase
 {
     if (!holdsColumn(dataset, keyColumn))
         return;
-    int found = 0;
-    QStringList listed;
+    FindingList findings;
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
         const bool outerSpace = (!key.isEmpty() && key.front().isSpace())
                                 || (key.size() > 1 && key.back().isSpace());
-        if (!outerSpace)
-            continue;
-        if (++found <= listedFindings)
-            listed.append(rowFinding(key, row));
+        if (outerSpace)
+            findings.addAtRow(key, row);
     }
-    if (found == 0)
+    if (findings.isEmpty())
         return;
 
-    const QString heading =
-        QStringLiteral("%1 values with leading or trailing whitespace in the %2:").arg(found).arg(label);
-    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other with whitespace"),
+    const QString heading = QStringLiteral("%1 values with leading or trailing whitespace in the %2:")
+                                .arg(findings.count())
+                                .arg(label);
+    const QStringList lines = findings.lines(heading, QStringLiteral("other with whitespace"),
                                           QStringLiteral("others with whitespace"),
                                           QStringLiteral("(keys are whitespace and case sensitive)"));
     for (const QString &line : lines)
@@ -155,15 +146,13 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
     if (!holdsColumn(dataset, keyColumn))
         return 0;
     const QSet<QString> keys = caseSensitive ? otherKeys : lowerCased(otherKeys);
-    int found = 0;
-    QStringList listed;
+    FindingList findings;
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
-        if (keys.contains(caseSensitive ? key : key.toLower()))
-            continue;
-        if (++found <= listedFindings)
-            listed.append(rowFinding(key, row));
+        if (!keys.contains(caseSensitive ? key : key.toLower()))
+            findings.addAtRow(key, row);
     }
+    const int found = findings.count();
     if (found == 0)
         return 0;
 
@@ -171,7 +160,7 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("miss") : QStringLiteral("misses"))
                                 .arg(label);
-    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other miss"),
+    const QStringList lines = findings.lines(heading, QStringLiteral("other miss"),
                                           QStringLiteral("other misses"));
     for (const QString &line : lines)
         addInformation(line);

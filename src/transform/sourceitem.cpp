@@ -2,6 +2,8 @@
 
 #include "core/dataset.h"
 
+#include <QLocale>
+
 SourceItem::~SourceItem() = default;
 
 int SourceItem::columnCount() const
@@ -12,4 +14,14 @@ int SourceItem::columnCount() const
 bool SourceItem::hasHeader() const
 {
     return dataset().hasHeader();
+}
+
+QString SourceItem::sizeText() const
+{
+    const QLocale system = QLocale::system();
+    const int columns = columnCount();
+    const int rows = dataset().rowCount();
+    return QStringLiteral("%1 %2 x %3 %4")
+        .arg(system.toString(columns), columns == 1 ? QStringLiteral("col") : QStringLiteral("cols"),
+             system.toString(rows), rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
 }

@@ -19,4 +19,7 @@ public:
 
     virtual int columnCount() const;
     virtual bool hasHeader() const;
+    // "3 cols x 1,200 rows": the size of the dataset, numbers grouped by the
+    // system locale.
+    QString sizeText() const;
 };

@@ -1,6 +1,13 @@
 #include "transforms/transformkinds.h"
 
 #include "transform/transformregistry.h"
+#include "transforms/merge/transformcross.h"
+#include "transforms/merge/transforminterpolate.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformlookup.h"
+#include "transforms/merge/transformstack.h"
+#include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -30,6 +37,15 @@ void add(TransformRegistry &registry)
 void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
+
+    // Merge
+    add<TransformCross>(registry);
+    add<TransformInterpolate>(registry);
+    add<TransformIntersect>(registry);
+    add<TransformJoin>(registry);
+    add<TransformLookup>(registry);
+    add<TransformStack>(registry);
+    add<TransformSubtract>(registry);
 
     // Row
     add<TransformConcatRows>(registry);

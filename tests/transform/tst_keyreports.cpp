@@ -126,6 +126,9 @@ void TestKeyReports::duplicateKeys_data()
                           << (QStringList{"5 duplicated keys in the Top key column:"} + firstFive + QStringList{""});
     QTest::newRow("none") << QStringList{"a", "A", "b"} << true << QStringList();
     QTest::newRow("no rows") << QStringList() << false << QStringList();
+    QTest::newRow("placeholders in a key stay as they are")
+        << QStringList{"%2%3", "%2%3"} << false
+        << QStringList{"1 duplicated key in the Top key column:", "'%2%3' occurs 2 times (case insensitive)", ""};
 }
 
 void TestKeyReports::duplicateKeys()
@@ -159,6 +162,10 @@ void TestKeyReports::whitespaceKeys_data()
                              + firstFive
                              + QStringList{"+ 1 other with whitespace", "(keys are whitespace and case sensitive)", ""});
     QTest::newRow("none") << QStringList{"", "a", "a b"} << QStringList();
+    QTest::newRow("placeholders in a key stay as they are")
+        << QStringList{" %2"}
+        << QStringList{"1 values with leading or trailing whitespace in the Top key column:", "' %2' at row 1",
+                       "(keys are whitespace and case sensitive)", ""};
 }
 
 void TestKeyReports::whitespaceKeys()

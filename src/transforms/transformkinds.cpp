@@ -1,6 +1,21 @@
 #include "transforms/transformkinds.h"
 
 #include "transform/transformregistry.h"
+#include "transforms/format/transformcase.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdateformat.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transforminsert.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
+#include "transforms/format/transformscale.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformheader.h"
@@ -24,6 +39,23 @@ void add(TransformRegistry &registry)
 void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
+
+    // Format
+    add<TransformCase>(registry);
+    add<TransformChop>(registry);
+    add<TransformDateFormat>(registry);
+    add<TransformDecode>(registry);
+    add<TransformExtract>(registry);
+    add<TransformFillDown>(registry);
+    add<TransformInsert>(registry);
+    add<TransformNumBase>(registry);
+    add<TransformNumberFormat>(registry);
+    add<TransformPad>(registry);
+    add<TransformReplaceMulti>(registry);
+    add<TransformScale>(registry);
+    add<TransformSlide>(registry);
+    add<TransformUnfill>(registry);
+    add<TransformWhitespace>(registry);
 
     // Row
     add<TransformFilter>(registry);

@@ -59,6 +59,8 @@ private slots:
     void goneAndMissingColumns_data();
     void goneAndMissingColumns();
     void cloneCopiesOptions();
+    void documentTexts_data();
+    void documentTexts();
 };
 
 void TestFormatKinds::initTestCase()
@@ -346,6 +348,58 @@ void TestFormatKinds::cloneCopiesOptions()
     const FormatRun run = runFormat(*copy, {"#A", "1230000"}, {1},
                                     {{"Format", "e"}, {"Precision", 2}});
     QCOMPARE(run.output, QStringList({"#A", "1.23e+06"}));
+}
+
+void TestFormatKinds::documentTexts_data()
+{
+    wrongInputCounts_data();
+}
+
+void TestFormatKinds::documentTexts()
+{
+    // Every option, set away from its default where it can be, reads back
+    // from its document text as it was written.
+    QFETCH(KindMaker, make);
+    const std::unique_ptr<FakeSource> source = sourceFromLines({"#A|B", "1|2"}, formatItemId);
+    const std::unique_ptr<Transform> transform = make();
+    transform->createParameters({source.get()}, false);
+    for (Parameter *parameter : transform->options()) {
+        switch (parameter->kind()) {
+        case ParameterKind::MultipleColumns:
+            parameter->setValue(columnsValue({2, 1}));
+            break;
+        case ParameterKind::SingleColumn:
+            parameter->setValue(ColumnId(formatItemId, 2).toVariant());
+            break;
+        case ParameterKind::Selection:
+            parameter->setValue(parameter->options().toStringList().last());
+            break;
+        case ParameterKind::Int:
+            parameter->setValue(parameter->toInt() + 1);
+            break;
+        case ParameterKind::Bool:
+            parameter->setValue(!parameter->toBool());
+            break;
+        case ParameterKind::Text:
+            parameter->setValue(QStringLiteral("x^%1|$(A)"));
+            break;
+        case ParameterKind::Char:
+            parameter->setValue(QChar(QLatin1Char('^')));
+            break;
+        case ParameterKind::Locale:
+            parameter->setValue(QLocale(QLocale::German, QLocale::Germany));
+            break;
+        case ParameterKind::ReplaceTerms:
+            parameter->setValue(replaceTermsToVariant({{2, "(a)^b", "\\1"}, {8, "", " "}}));
+            break;
+        default:
+            QFAIL(qPrintable(parameter->name()));
+        }
+        const std::unique_ptr<Parameter> copy(parameter->clone());
+        copy->setValue(QVariant());
+        copy->readValue(parameter->writeValue(), 81);
+        QVERIFY2(copy->value() == parameter->value(), qPrintable(parameter->name()));
+    }
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestFormatKinds)

@@ -1,6 +1,7 @@
 #include "transform/offendingvalues.h"
 
 #include "core/dataset.h"
+#include "transform/findinglines.h"
 
 OffendingValues::OffendingValues(const QString &entryPattern, int listed)
     : m_entryPattern(entryPattern), m_listed(listed)
@@ -21,15 +22,8 @@ QStringList OffendingValues::lines(const QString &heading) const
 {
     if (m_count == 0)
         return QStringList();
-    QStringList result;
-    result.reserve(m_entries.size() + 2);
-    result.append(heading);
-    result.append(m_entries);
-    const int others = m_count - m_entries.size();
-    if (others > 0)
-        result.append(QStringLiteral("+ %1 %2").arg(others).arg(
-            others == 1 ? QStringLiteral("other") : QStringLiteral("others")));
-    return result;
+    return findingLines(heading, m_entries, m_count, QStringLiteral("other"),
+                        QStringLiteral("others"));
 }
 
 QString OffendingValues::valueNoun(int count)

@@ -158,10 +158,15 @@ protected:
     // unwinds from here rather than through the signal delivery.
     void reportRowProgress(int row, int rowCount, double passStart = 0.0, double passShare = 1.0)
     {
-        if (row % 1000 == 0 && rowCount > 0) {
-            emit processed(passStart + passShare * row / rowCount);
-            MemoryCeiling::throwIfExceeded();
-        }
+        if (row % 1000 == 0 && rowCount > 0)
+            reportProgress(passStart + passShare * row / rowCount);
+    }
+    // Reports a fraction at once, for kinds that count their work in other
+    // steps than rows (columns, or the volume of text they produce).
+    void reportProgress(double fraction)
+    {
+        emit processed(fraction);
+        MemoryCeiling::throwIfExceeded();
     }
 
     // For clone: a new object of the kind, made with the given constructor

@@ -8,6 +8,21 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/format/transformcase.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdateformat.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transforminsert.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
+#include "transforms/format/transformscale.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -46,6 +61,22 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformLookup>(registry);
     add<TransformStack>(registry);
     add<TransformSubtract>(registry);
+    // Format
+    add<TransformCase>(registry);
+    add<TransformChop>(registry);
+    add<TransformDateFormat>(registry);
+    add<TransformDecode>(registry);
+    add<TransformExtract>(registry);
+    add<TransformFillDown>(registry);
+    add<TransformInsert>(registry);
+    add<TransformNumBase>(registry);
+    add<TransformNumberFormat>(registry);
+    add<TransformPad>(registry);
+    add<TransformReplaceMulti>(registry);
+    add<TransformScale>(registry);
+    add<TransformSlide>(registry);
+    add<TransformUnfill>(registry);
+    add<TransformWhitespace>(registry);
 
     // Row
     add<TransformConcatRows>(registry);

@@ -1,0 +1,240 @@
+#include "transforms/format/transformdateformat.h"
+
+#include "core/appaccess.h"
+#include "core/enums.h"
+#include "core/enumtexts.h"
+#include "core/settings.h"
+#include "transform/offendingvalues.h"
+#include "transform/parameter.h"
+#include "transform/sourceitem.h"
+#include "transforms/format/formatcells.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+
+namespace {
+
+const int examinedColumns = 25;
+const int samplesPerColumn = 50;
+
+// The outcome of reading one cell text, kept for the texts that repeat.
+struct Conversion
+{
+    bool valid = false;
+    QString text;
+};
+
+} // namespace
+
+QPair<QString, QString> TransformDateFormat::guessFormats(const Dataset &dataset,
+                                                          const QStringList &dateFormats)
+{
+    QString input = QStringLiteral("d/MM/yyyy");
+    QString output = QStringLiteral("yy/MM/dd");
+    const int columns = qMin(dataset.columnCount(), examinedColumns);
+    for (int column = 0; column < columns; ++column) {
+        // A partial match still writes its best format; the first column
+        // whose samples all read with one format settles it.
+        if (!dataset.guessDateFormat(column, dateFormats, &input, samplesPerColumn))
+            continue;
+        for (const QString &format : dateFormats) {
+            if (format != input) {
+                output = format;
+                break;
+            }
+        }
+        break;
+    }
+    return qMakePair(input, output);
+}
+
+QSet<QString> TransformDateFormat::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    for (const char *word : {"locale", "converts", "iso", "datetimes", "pm", "am", "milliseconds",
+                             "seconds", "minutes", "hours", "times", "dddd", "mmmm", "yyyy",
+                             "days", "weeks", "months", "years", "dates"})
+        words.insert(QLatin1String(word));
+    return words;
+}
+
+void TransformDateFormat::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
+{
+    Transform::createParameters(inputs, applyDefaults);
+    addColumnsParameter(*this, inputs);
+
+    QPair<QString, QString> formats(QStringLiteral("d/MM/yyyy"), QStringLiteral("yy/MM/dd"));
+    if (!inputs.isEmpty() && inputs.first()->dataset().hasColumns())
+        formats = guessFormats(inputs.first()->dataset(),
+                               settings() ? settings()->dateFormatList() : QStringList());
+
+    auto addRemembered = [&](std::unique_ptr<Parameter> parameter, const QString &toolTip) {
+        parameter->setToolTip(toolTip);
+        return addOption(std::move(parameter));
+    };
+    auto text = [](const QString &name, const QString &label, const QString &value) {
+        return std::make_unique<Parameter>(ParameterKind::Text, name, label, value);
+    };
+    auto locale = [](const QString &name, const QString &label) {
+        return std::make_unique<Parameter>(ParameterKind::Locale, name, label, QVariant());
+    };
+    const QString localeNames =
+        QStringLiteral("\nE.g. the names of days of the week (for 'ddd' and 'dddd' formats)\nand "
+                       "the months of the year (for 'MMM' and 'MMMM' formats).");
+
+    QList<Parameter *> remembered;
+    remembered << addRemembered(locale(QStringLiteral("Input_Locale"),
+                                       QStringLiteral("Locale from")),
+                                QStringLiteral("Choose the locale to convert from. The locale "
+                                               "affects the format expected.")
+                                    + localeNames);
+    Parameter *input = addRemembered(text(QStringLiteral("Input"), QStringLiteral("Format from"),
+                                          formats.first),
+                                     QStringLiteral("The current date and/or time format, e.g. "
+                                                    "d/M/yyyy.\n\nClick the ? button for more "
+                                                    "details."));
+    remembered << input;
+    remembered << addRemembered(locale(QStringLiteral("Output_Locale"),
+                                       QStringLiteral("Locale to")),
+                                QStringLiteral("Choose the locale to convert to. The locale "
+                                               "affects how dates are displayed.")
+                                    + localeNames);
+    remembered << addRemembered(text(QStringLiteral("Output"), QStringLiteral("Format to"),
+                                     formats.second),
+                                QStringLiteral("The new date and/or time format, e.g. "
+                                               "yyyy-M-d.\n\nClick the ? button for more "
+                                               "details."));
+
+    QStringList actions;
+    for (const int action : enumValues3())
+        actions.append(invalidDateActionText(action));
+    remembered << addRemembered(
+        std::make_unique<Parameter>(ParameterKind::Selection, QStringLiteral("Non_Date"),
+                                    QStringLiteral("Non-date"), actions.first(), actions),
+        QStringLiteral("What to do with values that don't match '%1'.").arg(input->label()));
+    remembered << addRemembered(text(QStringLiteral("User_Defined"), QStringLiteral("With value"),
+                                     QString()),
+                                QStringLiteral("The value to set for values that don't match "
+                                               "'%1'.")
+                                    .arg(input->label()));
+    for (Parameter *parameter : qAsConst(remembered))
+        applyDefault(applyDefaults, parameter);
+}
+
+std::unique_ptr<Transform> TransformDateFormat::clone() const
+{
+    return cloneAs<TransformDateFormat>();
+}
+
+QString TransformDateFormat::displayName() const
+{
+    return QStringLiteral("DateTime Format");
+}
+
+QString TransformDateFormat::typeName() const
+{
+    return QStringLiteral("Date_Format");
+}
+
+QString TransformDateFormat::description() const
+{
+    return QStringLiteral("Change the date and/or time format in the selected column(s).");
+}
+
+ParameterStates TransformDateFormat::parameterStates() const
+{
+    const Parameter *nonDate = optionByName(QStringLiteral("Non_Date"));
+    if (!nonDate)
+        return ParameterStates();
+    return {qMakePair(QStringLiteral("User_Defined"),
+                      nonDate->selectedIndex() == int(InvalidDateAction::ChangeToUserDefined))};
+}
+
+Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &error)
+{
+    Q_UNUSED(error)
+    if (inputs.size() != 1)
+        return Dataset();
+    const Parameter *columnsOption = optionByName(QStringLiteral("Columns"));
+    const Parameter *inputLocaleOption = optionByName(QStringLiteral("Input_Locale"));
+    const Parameter *inputOption = optionByName(QStringLiteral("Input"));
+    const Parameter *outputLocaleOption = optionByName(QStringLiteral("Output_Locale"));
+    const Parameter *outputOption = optionByName(QStringLiteral("Output"));
+    const Parameter *nonDateOption = optionByName(QStringLiteral("Non_Date"));
+    const Parameter *userDefinedOption = optionByName(QStringLiteral("User_Defined"));
+    if (!columnsOption || !inputLocaleOption || !inputOption || !outputLocaleOption
+        || !outputOption || !nonDateOption || !userDefinedOption) {
+        setResultText(QStringLiteral("No changes"));
+        return Dataset();
+    }
+
+    Dataset output = inputs.first()->dataset();
+    const QList<DataIndex> columns = selectedColumns(*columnsOption);
+    const QLocale inputLocale = inputLocaleOption->toLocale();
+    const QLocale outputLocale = outputLocaleOption->toLocale();
+    const QString inputFormat = inputOption->toString();
+    const QString outputFormat = outputOption->toString();
+    const int nonDateAction = nonDateOption->selectedIndex();
+    const QString userValue = userDefinedOption->toString();
+    if (columns.isEmpty() || inputFormat.isEmpty()) {
+        setResultText(QStringLiteral("No changes"));
+        return output;
+    }
+
+    // Parsing is the costly step: each distinct text is read once per run.
+    QHash<QString, Conversion> conversions;
+    OffendingValues nonDates;
+    qint64 examined = 0;
+    qint64 changed = 0;
+    const int rowCount = output.rowCount();
+    for (int row = 0; row < rowCount; ++row) {
+        reportRowProgress(row, rowCount);
+        for (const DataIndex column : columns) {
+            ++examined;
+            const QString &text = output.cell(row, column);
+            if (text.isEmpty())
+                continue;
+            auto found = conversions.constFind(text);
+            if (found == conversions.constEnd()) {
+                Conversion conversion;
+                const QDateTime dateTime = inputLocale.toDateTime(text, inputFormat);
+                if (dateTime.isValid()) {
+                    conversion.valid = true;
+                    conversion.text = outputLocale.toString(dateTime, outputFormat);
+                }
+                found = conversions.insert(text, conversion);
+            }
+            if (found->valid) {
+                if (found->text != text) {
+                    output.setValue(row, column, found->text);
+                    ++changed;
+                }
+                continue;
+            }
+            nonDates.add(output, row, column, text);
+            if (nonDateAction == int(InvalidDateAction::ChangeToEmpty))
+                output.setValue(row, column, QString());
+            else if (nonDateAction == int(InvalidDateAction::ChangeToUserDefined))
+                output.setValue(row, column, userValue);
+        }
+    }
+
+    if (!nonDates.isEmpty()) {
+        const int count = nonDates.count();
+        const QStringList block = nonDates.lines(
+            QStringLiteral("%1 %2 not converted. Unconverted values either do not match '%3'='%4' "
+                           "or are non-existent dates for your locale (e.g. 29th February 2023):")
+                .arg(QString::number(count),
+                     count == 1 ? QStringLiteral("value is") : QStringLiteral("values are"),
+                     inputOption->label(), inputFormat));
+        for (const QString &line : block)
+            addWarning(line);
+        addWarning(QString());
+    }
+    CellCounts counts;
+    counts.changed = changed;
+    counts.unchanged = examined - changed;
+    setResultText(changedUnchangedText(counts));
+    return output;
+}

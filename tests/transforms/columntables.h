@@ -9,6 +9,8 @@
 #include "transform/transform.h"
 
 #include <QVariantMap>
+
+#include <algorithm>
 #include <QtTest>
 
 // An int names one column of a single-column option; a list of ints the
@@ -19,7 +21,10 @@ inline void setColumnTransformOptions(Transform &transform, const QVariantMap &v
         Parameter *parameter = transform.optionByName(it.key());
         QVERIFY2(parameter, qPrintable(it.key()));
         const bool isNumber = it.value().type() == QVariant::Int;
-        const bool isList = it.value().type() == QVariant::List;
+        const QVariantList list = it.value().toList();
+        const bool isList = it.value().type() == QVariant::List
+            && std::all_of(list.cbegin(), list.cend(),
+                           [](const QVariant &item) { return item.type() == QVariant::Int; });
         switch (parameter->kind()) {
         case ParameterKind::SingleColumn:
             parameter->setValue(isNumber ? parameter->valueForColumnNumber(it.value().toInt())
@@ -30,7 +35,7 @@ inline void setColumnTransformOptions(Transform &transform, const QVariantMap &v
         case ParameterKind::ReorderColumns:
             if (isList) {
                 QList<int> numbers;
-                for (const QVariant &number : it.value().toList())
+                for (const QVariant &number : list)
                     numbers.append(number.toInt());
                 parameter->setValue(parameter->columnNumbersToVariant(numbers));
             } else {

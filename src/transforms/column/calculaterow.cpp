@@ -362,7 +362,9 @@ QString CalculateRow::dateAndNumber(const QString &first, const QString &second)
                           m_first.dateFormat);
 }
 
-QString CalculateRow::truthValues(const QString &first, const QString &second)
+template <typename Value, typename Read>
+bool CalculateRow::readBoth(const QString &first, const QString &second, Read read,
+                            const QString &cellText, Value &a, Value &b)
 {
     const Message notValid = {"'%1' is not a valid value for this operation at row %2",
                               "'%1' is not a valid value for this operation in column '%2' at "
@@ -370,13 +372,21 @@ QString CalculateRow::truthValues(const QString &first, const QString &second)
                               true};
     bool firstOk = false;
     bool secondOk = false;
-    const bool a = textToBool(first, true, true, &firstOk);
-    const bool b = textToBool(second, true, true, &secondOk);
+    a = read(first, &firstOk);
+    b = read(second, &secondOk);
     if (!firstOk)
-        fail(&m_first, first, booleanExpected, notValid);
+        fail(&m_first, first, cellText, notValid);
     if (!secondOk)
-        fail(&m_second, second, booleanExpected, notValid);
-    if (m_failed)
+        fail(&m_second, second, cellText, notValid);
+    return firstOk && secondOk;
+}
+
+QString CalculateRow::truthValues(const QString &first, const QString &second)
+{
+    bool a = false;
+    bool b = false;
+    const auto read = [](const QString &text, bool *ok) { return textToBool(text, true, true, ok); };
+    if (!readBoth(first, second, read, booleanExpected, a, b))
         return booleanExpected;
     switch (m_operation) {
     case Op::Or:
@@ -390,19 +400,10 @@ QString CalculateRow::truthValues(const QString &first, const QString &second)
 
 QString CalculateRow::arithmetic(const QString &first, const QString &second)
 {
-    const Message notValid = {"'%1' is not a valid value for this operation at row %2",
-                              "'%1' is not a valid value for this operation in column '%2' at "
-                              "row %3",
-                              true};
-    bool firstOk = false;
-    bool secondOk = false;
-    const double x = textToDouble(first, false, true, &firstOk);
-    const double y = textToDouble(second, false, true, &secondOk);
-    if (!firstOk)
-        fail(&m_first, first, numberExpected, notValid);
-    if (!secondOk)
-        fail(&m_second, second, numberExpected, notValid);
-    if (m_failed)
+    double x = 0;
+    double y = 0;
+    const auto read = [](const QString &text, bool *ok) { return textToDouble(text, false, true, ok); };
+    if (!readBoth(first, second, read, numberExpected, x, y))
         return numberExpected;
     switch (m_operation) {
     case Op::Add:

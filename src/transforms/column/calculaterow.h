@@ -50,6 +50,11 @@ private:
     QString mSecsToTime(const QString &value);
     QString julianDayToDate(const QString &value);
     QString textPosition(const QString &first, const QString &second) const;
+    // Reads both values; each one that does not read is a failure with
+    // cellText. True when both read.
+    template <typename Value, typename Read>
+    bool readBoth(const QString &first, const QString &second, Read read, const QString &cellText,
+                  Value &a, Value &b);
 
     // Records a failure about an operand (none for messages that name no
     // value and no column) and returns the cell text.

@@ -60,6 +60,14 @@ QString ColumnTransform::realText(double value)
     return formatDouble(value, false, -1, true);
 }
 
+QSet<QString> ColumnTransform::keywordsWith(std::initializer_list<const char *> words) const
+{
+    QSet<QString> all = Transform::keywords();
+    for (const char *word : words)
+        all.insert(QString::fromUtf8(word));
+    return all;
+}
+
 void ColumnTransform::reportProgress(double fraction)
 {
     emit processed(fraction);
@@ -83,6 +91,11 @@ void ColumnTransform::addNewNameParameters(bool applyDefaults)
     Parameter *name = addOption(std::make_unique<Parameter>(
         ParameterKind::Text, newNameName, QStringLiteral("New column name"), displayName()));
     name->setToolTip(QStringLiteral("The name for the new column."));
+}
+
+bool ColumnTransform::hasNewNameParameters() const
+{
+    return optionByName(autoNewNameName) && optionByName(newNameName);
 }
 
 ParameterStates ColumnTransform::newNameStates() const

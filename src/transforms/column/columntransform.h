@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 // What the column kinds share: they take exactly one upstream item, answer
 // the same constant questions, and name, count and report their columns in
 // the same words.
@@ -35,6 +37,9 @@ public:
     static QString realText(double value);
 
 protected:
+    // The base's words and the kind's own.
+    QSet<QString> keywordsWith(std::initializer_list<const char *> words) const;
+
     // Progress of a loop that is not over rows; a stop for lack of memory
     // unwinds from here.
     void reportProgress(double fraction);
@@ -45,6 +50,7 @@ protected:
     // "Auto_New_Name" and "New_Name" of the kinds that name their new
     // column from its inputs; New_Name starts as the display name.
     void addNewNameParameters(bool applyDefaults);
+    bool hasNewNameParameters() const;
     // New_Name is enabled exactly when the automatic name is off.
     ParameterStates newNameStates() const;
     // The automatic name, or the New_Name text as typed when the automatic

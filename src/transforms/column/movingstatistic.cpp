@@ -169,14 +169,7 @@ void MovingStatistic::insertNumber(double value)
         m_lower.insert(value);
     else
         m_upper.insert(value);
-    // Keep the lower half as large as the upper one, or one larger.
-    if (m_lower.size() > m_upper.size() + 1) {
-        m_upper.insert(*m_lower.rbegin());
-        m_lower.erase(std::prev(m_lower.end()));
-    } else if (m_upper.size() > m_lower.size()) {
-        m_lower.insert(*m_upper.begin());
-        m_upper.erase(m_upper.begin());
-    }
+    rebalance();
 }
 
 void MovingStatistic::eraseNumber(double value)
@@ -185,6 +178,12 @@ void MovingStatistic::eraseNumber(double value)
         m_lower.erase(m_lower.find(value));
     else
         m_upper.erase(m_upper.find(value));
+    rebalance();
+}
+
+void MovingStatistic::rebalance()
+{
+    // The lower half is as large as the upper one, or one larger.
     if (m_lower.size() > m_upper.size() + 1) {
         m_upper.insert(*m_lower.rbegin());
         m_lower.erase(std::prev(m_lower.end()));

@@ -34,6 +34,7 @@ private:
     void slideTo(int first, int last);
     void insertNumber(double value);
     void eraseNumber(double value);
+    void rebalance();
 
     Statistic m_statistic;
     const QVector<double> &m_numbers;

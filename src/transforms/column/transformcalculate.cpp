@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString autoNewNameName = QStringLiteral("Auto_New_Name");
-const QString newNameName = QStringLiteral("New_Name");
 const QString operationName = QStringLiteral("Operation");
 const QString type1Name = QStringLiteral("Type1");
 const QString column1Name = QStringLiteral("Column1");
@@ -133,37 +131,27 @@ bool TransformCalculate::isTwoValueOperation(int operation)
 
 QString TransformCalculate::operationSymbol(int operation)
 {
+    // Only the labels that begin with a symbol hold a space: "+ Add".
     const QString label = operationLabel(operation);
-    switch (operation) {
-    case Add:
-    case Subtract:
-    case Multiply:
-    case Divide:
-    case Power:
-    case Modulus:
-        return label.section(QLatin1Char(' '), 0, 0);
-    default:
-        return label;
-    }
+    const int space = label.indexOf(QLatin1Char(' '));
+    return space > 0 ? label.left(space) : label;
 }
 
 QSet<QString> TransformCalculate::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    static const char *const own[] = {
-        "1970",        "absolute",  "add",          "and",        "arithmetic", "binary",
-        "bitwise",     "boolean",   "calculate",    "calendar",   "ceiling",    "columns",
-        "compute",     "conversions", "convert",    "dates",      "datetime",   "days",
-        "decrement",   "difference", "divide",      "epoch",      "exponent",   "find",
-        "floor",       "formula",   "hours",        "increment",  "indexof",    "julian",
-        "lastindexof", "leap",      "length",       "levenshtein", "logarithm", "maximum",
-        "milli",       "milliseconds", "minimum",   "minus",      "minutes",    "modulus",
-        "months",      "msecs",     "multiply",     "or",         "plus",       "power",
-        "product",     "put",       "quarter",      "rounding",   "seconds",    "sign",
-        "substring",   "subtract",  "sum",          "times",      "timestamp",  "unary",
-        "unix",        "variables", "weeks",        "words",      "xor",        "years"};
-    for (const char *word : own)
-        words.insert(QString::fromLatin1(word));
+    QSet<QString> words = keywordsWith(
+        {"1970",        "absolute",     "add",         "and",         "arithmetic", "binary",
+         "bitwise",     "boolean",      "calculate",   "calendar",    "ceiling",    "columns",
+         "compute",     "conversions",  "convert",     "dates",       "datetime",   "days",
+         "decrement",   "difference",   "divide",      "epoch",       "exponent",   "find",
+         "floor",       "formula",      "hours",       "increment",   "indexof",    "julian",
+         "lastindexof", "leap",         "length",      "levenshtein", "logarithm",  "maximum",
+         "milli",       "milliseconds", "minimum",     "minus",       "minutes",    "modulus",
+         "months",      "msecs",        "multiply",    "or",          "plus",       "power",
+         "product",     "put",          "quarter",     "rounding",    "seconds",    "sign",
+         "substring",   "subtract",     "sum",         "times",       "timestamp",  "unary",
+         "unix",        "variables",    "weeks",       "words",       "xor",        "years"});
+    // And the last word of each label: "+ Add" gives add.
     const QList<int> order = operationOrder();
     for (const int operation : order)
         words.insert(operationLabel(operation).split(QLatin1Char(' ')).last().toLower());
@@ -222,8 +210,6 @@ QString TransformCalculate::description() const
 
 ParameterStates TransformCalculate::parameterStates() const
 {
-    Parameter *automatic = optionByName(autoNewNameName);
-    Parameter *name = optionByName(newNameName);
     Parameter *operation = optionByName(operationName);
     Parameter *type1 = optionByName(type1Name);
     Parameter *column1 = optionByName(column1Name);
@@ -231,14 +217,13 @@ ParameterStates TransformCalculate::parameterStates() const
     Parameter *type2 = optionByName(type2Name);
     Parameter *column2 = optionByName(column2Name);
     Parameter *constant2 = optionByName(constant2Name);
-    if (!automatic || !name || !operation || !type1 || !column1 || !constant1 || !type2
+    ParameterStates states = newNameStates();
+    if (states.isEmpty() || !operation || !type1 || !column1 || !constant1 || !type2
         || !column2 || !constant2)
         return ParameterStates();
 
     const bool firstIsConstant = type1->selectedIndex() == constantType;
-    ParameterStates states = {qMakePair(newNameName, !automatic->toBool()),
-                              qMakePair(column1Name, !firstIsConstant),
-                              qMakePair(constant1Name, firstIsConstant)};
+    states << qMakePair(column1Name, !firstIsConstant) << qMakePair(constant1Name, firstIsConstant);
     if (isTwoValueOperation(operationFromLabel(operation->toSelection()))) {
         const bool secondIsConstant = type2->selectedIndex() == constantType;
         states << qMakePair(type2Name, true) << qMakePair(column2Name, !secondIsConstant)
@@ -275,7 +260,7 @@ Dataset TransformCalculate::execute(const QList<SourceItem *> &inputs, bool &)
         setResultText(QStringLiteral("%1 calculations succeeded, %2 failed")
                           .arg(formatInt(succeeded, true), formatInt(failed, true)));
     };
-    if (!optionByName(autoNewNameName) || !optionByName(newNameName) || !operationParameter
+    if (!hasNewNameParameters() || !operationParameter
         || !type1 || !column1 || !constant1 || !type2 || !column2 || !constant2) {
         setCounts(0, 0);
         return Dataset();

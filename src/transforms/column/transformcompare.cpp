@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString autoNewNameName = QStringLiteral("Auto_New_Name");
-const QString newNameName = QStringLiteral("New_Name");
 const QString column1Name = QStringLiteral("Column1");
 const QString comparisonName = QStringLiteral("Comparison");
 const QString column2Name = QStringLiteral("Column2");
@@ -32,11 +30,8 @@ QStringList operatorTexts()
 
 QSet<QString> TransformCompare::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("not") << QStringLiteral("than") << QStringLiteral("greater")
-          << QStringLiteral("less") << QStringLiteral("equals") << QStringLiteral("comparisons")
-          << QStringLiteral("2") << QStringLiteral("two") << QStringLiteral("compares");
-    return words;
+    return keywordsWith({"not", "than", "greater", "less", "equals", "comparisons", "2", "two",
+                         "compares"});
 }
 
 void TransformCompare::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
@@ -100,7 +95,7 @@ Dataset TransformCompare::execute(const QList<SourceItem *> &inputs, bool &)
     const Parameter *comparison = optionByName(comparisonName);
     const Parameter *second = optionByName(column2Name);
     const Parameter *caseSensitive = optionByName(caseSensitiveName);
-    if (!optionByName(autoNewNameName) || !optionByName(newNameName) || !first || !comparison
+    if (!hasNewNameParameters() || !first || !comparison
         || !second || !caseSensitive) {
         setResultText(QStringLiteral("%1 true, %2 false").arg(formatInt(0, true), formatInt(0, true)));
         return Dataset();

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString autoNewNameName = QStringLiteral("Auto_New_Name");
-const QString newNameName = QStringLiteral("New_Name");
 const QString columnsName = QStringLiteral("Columns");
 const QString delimiterName = QStringLiteral("Delimiter");
 const QString keepEmptyName = QStringLiteral("Keep_Empty");
@@ -15,10 +13,7 @@ const QString keepEmptyName = QStringLiteral("Keep_Empty");
 
 QSet<QString> TransformConcat::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("combine") << QStringLiteral("delimiters") << QStringLiteral("unite")
-          << QStringLiteral("joins") << QStringLiteral("merges") << QStringLiteral("concatenates");
-    return words;
+    return keywordsWith({"combine", "delimiters", "unite", "joins", "merges", "concatenates"});
 }
 
 void TransformConcat::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
@@ -69,12 +64,12 @@ QString TransformConcat::description() const
 
 ParameterStates TransformConcat::parameterStates() const
 {
-    const Parameter *automatic = optionByName(autoNewNameName);
+    ParameterStates states = newNameStates();
     const Parameter *delimiter = optionByName(delimiterName);
-    if (!automatic || !optionByName(newNameName) || !delimiter || !optionByName(keepEmptyName))
+    if (states.isEmpty() || !delimiter || !optionByName(keepEmptyName))
         return ParameterStates();
-    return {qMakePair(newNameName, !automatic->toBool()),
-            qMakePair(keepEmptyName, !delimiter->toString().isEmpty())};
+    states.append(qMakePair(keepEmptyName, !delimiter->toString().isEmpty()));
+    return states;
 }
 
 Dataset TransformConcat::execute(const QList<SourceItem *> &inputs, bool &)
@@ -83,7 +78,7 @@ Dataset TransformConcat::execute(const QList<SourceItem *> &inputs, bool &)
     const Parameter *columns = optionByName(columnsName);
     const Parameter *delimiter = optionByName(delimiterName);
     const Parameter *keepEmpty = optionByName(keepEmptyName);
-    if (!input || !columns || !optionByName(autoNewNameName) || !optionByName(newNameName)
+    if (!input || !columns || !hasNewNameParameters()
         || !delimiter || !keepEmpty)
         return Dataset();
 

@@ -12,10 +12,7 @@ const QString copiesName = QStringLiteral("Copies");
 
 QSet<QString> TransformCopy::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("clones") << QStringLiteral("duplicates") << QStringLiteral("copies")
-          << QStringLiteral("copy");
-    return words;
+    return keywordsWith({"clones", "duplicates", "copies", "copy"});
 }
 
 void TransformCopy::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -15,13 +15,8 @@ const QString valueColumnName = QStringLiteral("Value_Column");
 
 QSet<QString> TransformGather::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("pivot_longer") << QStringLiteral("melts") << QStringLiteral("molten")
-          << QStringLiteral("normalise") << QStringLiteral("normalize") << QStringLiteral("values")
-          << QStringLiteral("keys") << QStringLiteral("groups") << QStringLiteral("pivots")
-          << QStringLiteral("tall") << QStringLiteral("longer") << QStringLiteral("unpivots")
-          << QStringLiteral("gathers");
-    return words;
+    return keywordsWith({"pivot_longer", "melts", "molten", "normalise", "normalize", "values",
+                         "keys", "groups", "pivots", "tall", "longer", "unpivots", "gathers"});
 }
 
 void TransformGather::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -16,13 +16,8 @@ const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 
 QSet<QString> TransformIf::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("if") << QStringLiteral("then") << QStringLiteral("else")
-          << QStringLiteral("conditional") << QStringLiteral("branch") << QStringLiteral("and")
-          << QStringLiteral("or") << QStringLiteral("equals") << QStringLiteral("less")
-          << QStringLiteral("greater") << QStringLiteral("than") << QStringLiteral("not")
-          << QStringLiteral("regular") << QStringLiteral("regex");
-    return words;
+    return keywordsWith({"if", "then", "else", "conditional", "branch", "and", "or", "equals",
+                         "less", "greater", "than", "not", "regular", "regex"});
 }
 
 void TransformIf::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString autoNewNameName = QStringLiteral("Auto_New_Name");
-const QString newNameName = QStringLiteral("New_Name");
 const QString columnName = QStringLiteral("Column");
 const QString calculationName = QStringLiteral("Calculation");
 const QString intervalName = QStringLiteral("Interval");
@@ -24,14 +22,9 @@ constexpr int namedBadCells = 4;
 
 QSet<QString> TransformMoving::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("sma") << QStringLiteral("simple") << QStringLiteral("range")
-          << QStringLiteral("maximum") << QStringLiteral("minimum") << QStringLiteral("sum")
-          << QStringLiteral("median") << QStringLiteral("mean") << QStringLiteral("average")
-          << QStringLiteral("cumulative") << QStringLiteral("window") << QStringLiteral("offset")
-          << QStringLiteral("interval") << QStringLiteral("running") << QStringLiteral("rolling")
-          << QStringLiteral("moving");
-    return words;
+    return keywordsWith({"sma", "simple", "range", "maximum", "minimum", "sum", "median", "mean",
+                         "average", "cumulative", "window", "offset", "interval", "running",
+                         "rolling", "moving"});
 }
 
 void TransformMoving::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
@@ -121,7 +114,7 @@ Dataset TransformMoving::execute(const QList<SourceItem *> &inputs, bool &)
     const Parameter *interval = optionByName(intervalName);
     const Parameter *offset = optionByName(offsetName);
     const Parameter *incomplete = optionByName(incompleteName);
-    if (!input || !optionByName(autoNewNameName) || !optionByName(newNameName) || !column
+    if (!input || !hasNewNameParameters() || !column
         || !calculation || !interval || !offset || !incomplete)
         return Dataset();
 

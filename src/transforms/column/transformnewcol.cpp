@@ -11,10 +11,7 @@ const QString newValueName = QStringLiteral("New_Value");
 
 QSet<QString> TransformNewCol::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("expand") << QStringLiteral("adds") << QStringLiteral("mutate")
-          << QStringLiteral("creates") << QStringLiteral("inserts") << QStringLiteral("new");
-    return words;
+    return keywordsWith({"expand", "adds", "mutate", "creates", "inserts", "new"});
 }
 
 void TransformNewCol::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

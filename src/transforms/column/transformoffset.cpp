@@ -19,9 +19,7 @@ constexpr int down = 1;
 
 QSet<QString> TransformOffset::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("shuffle") << QStringLiteral("stagger") << QStringLiteral("offset");
-    return words;
+    return keywordsWith({"shuffle", "stagger", "offset"});
 }
 
 void TransformOffset::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString autoNewNameName = QStringLiteral("Auto_New_Name");
-const QString newNameName = QStringLiteral("New_Name");
 const QString columnName = QStringLiteral("Column");
 const QString prefixName = QStringLiteral("Prefix");
 const QString startName = QStringLiteral("Start_At");
@@ -82,16 +80,10 @@ int paddedWidth(int rowCount)
 
 QSet<QString> TransformPseudonym::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("psuedonym") << QStringLiteral("labelling")
-          << QStringLiteral("encoding") << QStringLiteral("hashing") << QStringLiteral("masking")
-          << QStringLiteral("privacy") << QStringLiteral("private")
-          << QStringLiteral("anonymization") << QStringLiteral("anonymisation")
-          << QStringLiteral("anonymize") << QStringLiteral("anonymise")
-          << QStringLiteral("anonymous") << QStringLiteral("pseudonymization")
-          << QStringLiteral("pseudonymisation") << QStringLiteral("pseudonymize")
-          << QStringLiteral("pseudonymise");
-    return words;
+    return keywordsWith({"psuedonym", "labelling", "encoding", "hashing", "masking", "privacy",
+                         "private", "anonymization", "anonymisation", "anonymize", "anonymise",
+                         "anonymous", "pseudonymization", "pseudonymisation", "pseudonymize",
+                         "pseudonymise"});
 }
 
 void TransformPseudonym::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
@@ -160,7 +152,7 @@ Dataset TransformPseudonym::execute(const QList<SourceItem *> &inputs, bool &)
     const Parameter *prefix = optionByName(prefixName);
     const Parameter *start = optionByName(startName);
     const Parameter *seed = optionByName(seedName);
-    if (!input || !optionByName(autoNewNameName) || !optionByName(newNameName) || !column
+    if (!input || !hasNewNameParameters() || !column
         || !prefix || !start || !seed)
         return Dataset();
 

@@ -13,11 +13,7 @@ const QString columnsName = QStringLiteral("Columns");
 
 QSet<QString> TransformRemoveCols::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("cut") << QStringLiteral("drop") << QStringLiteral("choosecols")
-          << QStringLiteral("deletes") << QStringLiteral("select") << QStringLiteral("pull")
-          << QStringLiteral("remove");
-    return words;
+    return keywordsWith({"cut", "drop", "choosecols", "deletes", "select", "pull", "remove"});
 }
 
 void TransformRemoveCols::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -14,9 +14,7 @@ const QString renameColumnsName = QStringLiteral("RenameColumns");
 
 QSet<QString> TransformRenameCols::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("headers") << QStringLiteral("renames");
-    return words;
+    return keywordsWith({"headers", "renames"});
 }
 
 void TransformRenameCols::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -27,10 +27,7 @@ QList<ColumnId> withoutRepeats(const QList<ColumnId> &ids)
 
 QSet<QString> TransformReorder::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("relocate") << QStringLiteral("orders") << QStringLiteral("moves")
-          << QStringLiteral("swaps") << QStringLiteral("rearranges") << QStringLiteral("reorders");
-    return words;
+    return keywordsWith({"relocate", "orders", "moves", "swaps", "rearranges", "reorders"});
 }
 
 void TransformReorder::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

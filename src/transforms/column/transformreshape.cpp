@@ -11,10 +11,7 @@ const QString newSizeName = QStringLiteral("New_Size");
 
 QSet<QString> TransformReshape::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("rows") << QStringLiteral("columns") << QStringLiteral("size")
-          << QStringLiteral("resize") << QStringLiteral("shape") << QStringLiteral("reshape");
-    return words;
+    return keywordsWith({"rows", "columns", "size", "resize", "shape", "reshape"});
 }
 
 void TransformReshape::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -87,12 +87,8 @@ QString rowWord(int count)
 
 QSet<QString> TransformSplit::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("unflatten") << QStringLiteral("explode") << QStringLiteral("textsplit")
-          << QStringLiteral("separate") << QStringLiteral("multiple") << QStringLiteral("rows")
-          << QStringLiteral("delimiters") << QStringLiteral("into") << QStringLiteral("splitting")
-          << QStringLiteral("splitter") << QStringLiteral("splits");
-    return words;
+    return keywordsWith({"unflatten", "explode", "textsplit", "separate", "multiple", "rows",
+                         "delimiters", "into", "splitting", "splitter", "splits"});
 }
 
 void TransformSplit::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

@@ -135,13 +135,9 @@ const QRegularExpression &TransformSplitName::nameSeparator()
 
 QSet<QString> TransformSplitName::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("last") << QStringLiteral("family") << QStringLiteral("people")
-          << QStringLiteral("suffix") << QStringLiteral("honorifics") << QStringLiteral("middle")
-          << QStringLiteral("surname") << QStringLiteral("first") << QStringLiteral("titles")
-          << QStringLiteral("names") << QStringLiteral("separate") << QStringLiteral("splitting")
-          << QStringLiteral("splitter") << QStringLiteral("splits");
-    return words;
+    return keywordsWith({"last", "family", "people", "suffix", "honorifics", "middle", "surname",
+                         "first", "titles", "names", "separate", "splitting", "splitter",
+                         "splits"});
 }
 
 void TransformSplitName::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

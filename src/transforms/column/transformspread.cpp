@@ -32,13 +32,9 @@ QStringList otherCells(const QStringList &cells, int keyColumn, int valueColumn)
 
 QSet<QString> TransformSpread::keywords() const
 {
-    QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("denormalise") << QStringLiteral("denormalize")
-          << QStringLiteral("pivot_wider") << QStringLiteral("unmelts") << QStringLiteral("pairs")
-          << QStringLiteral("values") << QStringLiteral("keys") << QStringLiteral("unstack")
-          << QStringLiteral("cast") << QStringLiteral("crosstabs") << QStringLiteral("pivots")
-          << QStringLiteral("wider") << QStringLiteral("multiple") << QStringLiteral("spread");
-    return words;
+    return keywordsWith({"denormalise", "denormalize", "pivot_wider", "unmelts", "pairs", "values",
+                         "keys", "unstack", "cast", "crosstabs", "pivots", "wider", "multiple",
+                         "spread"});
 }
 
 void TransformSpread::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)

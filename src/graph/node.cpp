@@ -469,6 +469,8 @@ QVariantList Node::stateValues() const
 
 int Node::statusIcon() const
 {
+    if (m_example)
+        return 2;
     switch (ItemStatus(state())) {
     case ItemStatus::NeedsUpdating:
         return 5;

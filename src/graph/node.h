@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QGraphicsObject>
 #include <QHash>
+#include <QLinearGradient>
+#include <QPen>
+#include <QPixmap>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -184,6 +187,19 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
+    // The layout of the box (nodepainter.cpp).
+    QRectF statusIconRect() const;
+    QRectF contentRect() const;
+    QRectF nameRect() const;
+    QRectF commentRect() const;
+    QRectF sizeRect(bool commentShown) const;
+    QRectF progressRect(bool commentShown) const;
+    QRectF portRect(int part) const;
+    // One NodeStatusIcon kind drawn into a rectangle; other kinds draw nothing.
+    static void drawStatusIcon(QPainter *painter, const QRectF &rect, int icon);
+    static QPixmap statusIconPixmap(int icon, int size);
+    // The gradient of a box filled with the colour at the scheme's effect strength.
+    static QLinearGradient boxGradient(const QRectF &box, const QColor &fill, int effect);
 
     // Process-wide: set by the stop action, read by every process call.
     static bool stopRequest();
@@ -219,6 +235,11 @@ protected:
     }
     // The colour of a role in the item's scene (the application's without one).
     QColor roleColor(int role, bool plain) const;
+    // The drop shadow in the scheme's shadow colour; none without one.
+    void updateShadow();
+    // The frame: the selection colour when selected, else the border colour,
+    // wider when highlighted or hovered.
+    QPen framePen(const QPen &base, const QColor &selection) const;
 
 private:
     void runProcessing(bool releaseUpstream);

@@ -23,6 +23,23 @@
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/format/transformwhitespace.h"
+#include "transforms/column/transformcalculate.h"
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
+#include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformpseudonym.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/column/transformreshape.h"
+#include "transforms/column/transformsplit.h"
+#include "transforms/column/transformsplitname.h"
+#include "transforms/column/transformspread.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -77,6 +94,24 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformSlide>(registry);
     add<TransformUnfill>(registry);
     add<TransformWhitespace>(registry);
+    // Column
+    add<TransformCalculate>(registry);
+    add<TransformCompare>(registry);
+    add<TransformConcat>(registry);
+    add<TransformCopy>(registry);
+    add<TransformGather>(registry);
+    add<TransformIf>(registry);
+    add<TransformMoving>(registry);
+    add<TransformNewCol>(registry);
+    add<TransformOffset>(registry);
+    add<TransformPseudonym>(registry);
+    add<TransformRemoveCols>(registry);
+    add<TransformRenameCols>(registry);
+    add<TransformReorder>(registry);
+    add<TransformReshape>(registry);
+    add<TransformSplit>(registry);
+    add<TransformSplitName>(registry);
+    add<TransformSpread>(registry);
 
     // Row
     add<TransformConcatRows>(registry);

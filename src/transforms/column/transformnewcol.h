@@ -1,0 +1,20 @@
+#pragma once
+
+#include "transforms/column/columntransform.h"
+
+// Appends a column holding one fixed text in every row.
+class TransformNewCol : public ColumnTransform
+{
+    Q_OBJECT
+
+public:
+    int typeId() const override { return 31; }
+    QSet<QString> keywords() const override;
+    bool isAdvanced() const override { return false; }
+    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    std::unique_ptr<Transform> clone() const override;
+    QString displayName() const override;
+    QString typeName() const override;
+    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
+    QString description() const override;
+};

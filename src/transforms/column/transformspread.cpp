@@ -1,0 +1,229 @@
+#include "transforms/column/transformspread.h"
+
+#include "transform/parameter.h"
+#include "transform/sourceitem.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <vector>
+
+namespace {
+
+const QString keyColumnName = QStringLiteral("Key_Column");
+const QString valueColumnName = QStringLiteral("Value_Column");
+const QString missingValueName = QStringLiteral("Missing_Value");
+const QString minimumName = QStringLiteral("Min_New_Cols");
+const QString maximumName = QStringLiteral("Max_New_Cols");
+
+// The cells of every column but the key and value columns, in their order.
+QStringList otherCells(const QStringList &cells, int keyColumn, int valueColumn)
+{
+    QStringList others;
+    others.reserve(cells.size());
+    for (int column = 0; column < cells.size(); ++column) {
+        if (column != keyColumn && column != valueColumn)
+            others.append(cells.at(column));
+    }
+    return others;
+}
+
+} // namespace
+
+QSet<QString> TransformSpread::keywords() const
+{
+    return keywordsWith({"denormalise", "denormalize", "pivot_wider", "unmelts", "pairs", "values",
+                         "keys", "unstack", "cast", "crosstabs", "pivots", "wider", "multiple",
+                         "spread"});
+}
+
+void TransformSpread::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
+{
+    Transform::createParameters(inputs, applyDefaults);
+    SourceItem *input = inputs.isEmpty() ? nullptr : inputs.first();
+
+    Parameter *key = addOption(std::make_unique<Parameter>(
+        ParameterKind::SingleColumn, keyColumnName, QStringLiteral("Key column"), input));
+    key->setToolTip(QStringLiteral("The column whose values are to be come new column headers."));
+
+    Parameter *value = addOption(std::make_unique<Parameter>(
+        ParameterKind::SingleColumn, valueColumnName, QStringLiteral("Value column"), input));
+    value->setToolTip(QStringLiteral("The column whose values will be spread."));
+
+    // An empty missing value is a valid choice.
+    Parameter *missing = addOption(std::make_unique<Parameter>(
+        ParameterKind::Text, missingValueName, QStringLiteral("Missing value"), QString()));
+    missing->setToolTip(
+        QStringLiteral("The value to set if no value found in the original dataset."));
+    missing->setHighlightText(false);
+    applyDefault(applyDefaults, missing);
+
+    Parameter *minimum = addOption(std::make_unique<Parameter>(
+        ParameterKind::Int, minimumName, QStringLiteral("Min. new cols"), 0));
+    minimum->setToolTip(QStringLiteral("The minimum number of new columns to create."));
+    applyDefault(applyDefaults, minimum);
+
+    Parameter *maximum = addOption(std::make_unique<Parameter>(
+        ParameterKind::Int, maximumName, QStringLiteral("Max. new cols"), 100));
+    maximum->setToolTip(QStringLiteral(
+        "The maximum number of new columns to create. Ignored if less than minimum."));
+    applyDefault(applyDefaults, maximum);
+}
+
+void TransformSpread::inputsChanged(const QList<SourceItem *> &inputs, bool)
+{
+    if (inputs.isEmpty())
+        return;
+    for (const QString &name : {keyColumnName, valueColumnName}) {
+        if (Parameter *parameter = optionByName(name)) {
+            parameter->setSource(inputs.first(), false);
+            parameter->selectOnlyColumn();
+        }
+    }
+}
+
+std::unique_ptr<Transform> TransformSpread::clone() const
+{
+    return cloneAs<TransformSpread>();
+}
+
+QString TransformSpread::displayName() const
+{
+    return QStringLiteral("Spread");
+}
+
+QString TransformSpread::typeName() const
+{
+    return QStringLiteral("Spread");
+}
+
+QString TransformSpread::description() const
+{
+    return QStringLiteral("Spread the selected key and value columns into multiple columns.");
+}
+
+Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &)
+{
+    const Dataset *input = singleInput(inputs);
+    const Parameter *key = optionByName(keyColumnName);
+    const Parameter *value = optionByName(valueColumnName);
+    const Parameter *missing = optionByName(missingValueName);
+    const Parameter *minimum = optionByName(minimumName);
+    const Parameter *maximum = optionByName(maximumName);
+    if (!input || !key || !value || !missing || !minimum || !maximum)
+        return Dataset();
+
+    const Dataset &source = *input;
+    const int inputColumnCount = source.columnCount();
+    const int keyNumber = key->toColumnIndex();
+    int valueNumber = value->toColumnIndex();
+    Dataset output;
+    if (!source.hasRows() || (inputColumnCount > 2 && (keyNumber == 0 || valueNumber == 0))) {
+        output = source;
+    } else if (inputColumnCount > 2) {
+        Dataset working = source;
+        const int keyColumn = keyNumber - 1;
+        // A column spread by itself puts each key under its own heading.
+        if (keyNumber == valueNumber) {
+            working.addColumn();
+            const DataIndex copy = working.lastColumn();
+            for (int row = 0; row < working.rowCount(); ++row)
+                working.setValue(row, copy, working.cell(row, keyColumn));
+            valueNumber = working.columnCount();
+        }
+        const int valueColumn = valueNumber - 1;
+        const QString missingText = missing->toString();
+        const int rowCount = working.rowCount();
+
+        // Keys and combinations of the other columns, each in order of first appearance.
+        QStringList keys;
+        QHash<QString, int> keyIndexes;
+        QList<QStringList> combinations;
+        QHash<QStringList, int> combinationIndexes;
+        QVector<int> keyOfRow(rowCount);
+        QVector<int> combinationOfRow(rowCount);
+        for (int row = 0; row < rowCount; ++row) {
+            const QStringList &cells = working.constRow(row);
+            const QString &keyText = cells.at(keyColumn);
+            auto foundKey = keyIndexes.constFind(keyText);
+            if (foundKey == keyIndexes.constEnd()) {
+                foundKey = keyIndexes.insert(keyText, keys.size());
+                keys.append(keyText);
+            }
+            keyOfRow[row] = foundKey.value();
+            const QStringList others = otherCells(cells, keyColumn, valueColumn);
+            auto foundCombination = combinationIndexes.constFind(others);
+            if (foundCombination == combinationIndexes.constEnd()) {
+                foundCombination = combinationIndexes.insert(others, combinations.size());
+                combinations.append(others);
+            }
+            combinationOfRow[row] = foundCombination.value();
+        }
+
+        // The names of the other columns, numbered by their new places where they have none.
+        const int otherCount = working.columnCount() - 2;
+        QStringList names;
+        if (working.hasHeader())
+            names = otherCells(working.header(), keyColumn, valueColumn);
+        names = names.mid(0, otherCount);
+        for (int column = 0; column < otherCount; ++column) {
+            if (column >= names.size())
+                names.append(QString());
+            if (names.at(column).isEmpty())
+                names[column] = QString::number(column + 1);
+        }
+
+        // Key columns beyond the limit would be dropped again: they are never filled.
+        int lowest = minimum->toInt();
+        int highest = maximum->toInt();
+        if (highest < lowest) {
+            addWarning(QStringLiteral("'%1' < '%2'.").arg(maximum->label(), minimum->label()));
+            highest = lowest;
+        }
+        const qint64 widest = qint64(inputColumnCount) + highest;
+        const int keptKeys = int(qBound<qint64>(0, widest - otherCount, keys.size()));
+        names.append(keys.mid(0, keptKeys));
+
+        // 0 none, 1 one, 2 several rows for a combination and key.
+        const int combinationCount = combinations.size();
+        std::vector<quint8> found(size_t(combinationCount) * size_t(keptKeys), 0);
+        QList<QStringList> rows;
+        rows.reserve(combinationCount);
+        for (const QStringList &combination : qAsConst(combinations)) {
+            QStringList cells = combination;
+            for (int k = 0; k < keptKeys; ++k)
+                cells.append(missingText);
+            rows.append(cells);
+        }
+        for (int row = 0; row < rowCount; ++row) {
+            const int k = keyOfRow.at(row);
+            if (k >= keptKeys)
+                continue;
+            const int combination = combinationOfRow.at(row);
+            quint8 &seen = found[size_t(combination) * size_t(keptKeys) + size_t(k)];
+            QString &cell = rows[combination][otherCount + k];
+            if (seen == 0)
+                cell = working.cell(row, valueColumn);
+            else
+                cell = QStringLiteral("Error: multiple values");
+            seen = 1;
+        }
+
+        output.setColumnCount(otherCount + keptKeys);
+        for (int row = 0; row < combinationCount; ++row) {
+            reportRowProgress(row, combinationCount);
+            output.appendRow(rows.at(row), false);
+        }
+        output.setHeader(names);
+        while (output.columnCount() > widest && output.columnCount() > 0)
+            output.removeColumn(output.lastColumn());
+        while (output.columnCount() < qint64(inputColumnCount) + lowest)
+            output.addColumn();
+    }
+
+    QString change = shapeChangeText(source, output);
+    if (change.isEmpty())
+        change = output == source ? QStringLiteral("No changes") : QStringLiteral("Changed");
+    setResultText(change);
+    return output;
+}

@@ -158,10 +158,14 @@ protected:
     // unwinds from here rather than through the signal delivery.
     void reportRowProgress(int row, int rowCount, double passStart = 0.0, double passShare = 1.0)
     {
-        if (row % 1000 == 0 && rowCount > 0) {
-            emit processed(passStart + passShare * row / rowCount);
-            MemoryCeiling::throwIfExceeded();
-        }
+        if (row % 1000 == 0 && rowCount > 0)
+            reportProgress(passStart + passShare * row / rowCount);
+    }
+    // For kinds that report per column, pair or search step rather than per row.
+    void reportProgress(double fraction)
+    {
+        emit processed(fraction);
+        MemoryCeiling::throwIfExceeded();
     }
 
     // For clone: a new object of the kind, made with the given constructor

@@ -1,6 +1,15 @@
 #include "transforms/transformkinds.h"
 
 #include "transform/transformregistry.h"
+#include "transforms/analysis/transformcluster.h"
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformdiff.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformheader.h"
@@ -24,6 +33,17 @@ void add(TransformRegistry &registry)
 void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
+
+    // Analysis
+    add<TransformCluster>(registry);
+    add<TransformCorrelate>(registry);
+    add<TransformCount>(registry);
+    add<TransformDiff>(registry);
+    add<TransformNgram>(registry);
+    add<TransformPivot>(registry);
+    add<TransformStats>(registry);
+    add<TransformSummary>(registry);
+    add<TransformTotal>(registry);
 
     // Row
     add<TransformFilter>(registry);

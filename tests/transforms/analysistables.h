@@ -1,0 +1,54 @@
+// Options of the analysis kinds set from plain test values: column options
+// take 1-based column numbers of their source (an int for one column, a list
+// of ints for several columns or for pivot levels), every other option its
+// value as it is.
+#pragma once
+
+#include "rowtables.h"
+#include "slicetestsources.h"
+#include "transform/sortlevel.h"
+
+#include <QtTest>
+#include <QVariantMap>
+
+inline QVariant columnOptionValue(const Parameter &parameter, const QVariant &value)
+{
+    switch (parameter.kind()) {
+    case ParameterKind::SingleColumn:
+        if (value.type() == QVariant::Int)
+            return parameter.valueForColumnNumber(value.toInt());
+        break;
+    case ParameterKind::MultipleColumns: {
+        QList<int> numbers;
+        for (const QVariant &number : value.toList())
+            numbers.append(number.toInt());
+        return parameter.columnNumbersToVariant(numbers);
+    }
+    case ParameterKind::PivotColumns: {
+        QList<SortLevel> levels;
+        for (const QVariant &number : value.toList())
+            levels.append({parameter.columnIdForNumber(number.toInt()), true});
+        return sortLevelsToVariant(levels);
+    }
+    default:
+        break;
+    }
+    return value;
+}
+
+inline void setAnalysisOptions(Transform &transform, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        Parameter *parameter = transform.optionByName(it.key());
+        QVERIFY2(parameter, qPrintable(it.key()));
+        parameter->setValue(columnOptionValue(*parameter, it.value()));
+    }
+}
+
+inline QVariantList columnNumbers(std::initializer_list<int> values)
+{
+    QVariantList list;
+    for (int value : values)
+        list.append(value);
+    return list;
+}

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "analysistables.h"
+#include "core/numbertext.h"
 #include "transforms/analysis/transformstats.h"
 
 namespace {
@@ -124,7 +125,7 @@ void TestTransformStats::statistics_data()
     QTest::newRow("average of no numbers") << "Average" << 90 << QStringList{"x"} << "N/A";
     QTest::newRow("unknown calculation sums") << "Product" << 90 << QStringList{"2", "3"} << "5";
     QTest::newRow("sum beyond the largest double") << "Sum" << 90
-                                                   << QStringList{"1e308", "1e308"} << "inf";
+                                                   << QStringList{"1e308", "1e308"} << formatDouble(qInf());
 }
 
 // The statistic of one column, read from the statistics row.

@@ -75,6 +75,8 @@ void TestWordNgrams::ngrams()
     QFETCH(int, maxN);
     QFETCH(QList<QStringList>, expected);
     QCOMPARE(wordNgrams(text, minN, maxN, false), expected);
+    for (const QStringList &ngram : expected)
+        QCOMPARE(joinedWords(ngram, 0, ngram.size()), ngram.join(QLatin1Char(' ')));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestWordNgrams)

@@ -147,16 +147,17 @@ void ClusterSearch::findCandidateTerms(QStringList &terms, int maxTerms, qint64 
             const QString &value = m_values.at(v);
             if (value.isEmpty())
                 continue;
-            const QList<QStringList> ngrams = wordNgrams(value, 1, longestCandidate, false);
-            for (const QStringList &ngram : ngrams) {
-                const QString text = ngram.join(QLatin1Char(' '));
+            // The n-grams of wordNgrams (always folded), without a word list for each.
+            const QStringList words = splitIntoWords(value, false);
+            forEachNgramRange(words.size(), 1, longestCandidate, [&](int start, int n) {
+                const QString text = joinedWords(words, start, n);
                 Candidate &candidate = index[text];
                 if (candidate.count == 0)
                     candidate.text = text;
                 candidate.count += m_valueRows[size_t(v)];
                 if (candidate.values.isEmpty() || candidate.values.last() != v)
                     candidate.values.append(v);
-            }
+            });
         }
         std::vector<const Candidate *> order;
         order.reserve(size_t(index.size()));

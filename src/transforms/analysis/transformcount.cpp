@@ -147,6 +147,11 @@ Dataset TransformCount::execute(const QList<SourceItem *> &inputs, bool &)
     QHash<QString, int> positions;
     std::vector<ValueCount> counts;
     const int rowCount = input.rowCount();
+    // Sized for the worst case at once: growing a table of many distinct
+    // values step by step costs more than the spare room.
+    positions.reserve(rowCount);
+    if (!caseSensitive)
+        writtenForms.reserve(rowCount);
     for (int r = 0; r < rowCount; ++r) {
         reportRowProgress(r, rowCount);
         QString value = input.cell(r, counted);

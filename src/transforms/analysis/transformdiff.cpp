@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,32 @@ QString rowPreview(const Dataset &dataset, int row)
     const QString first = dataset.columnCount() > 0 ? dataset.cell(row, 0) : QString();
     return first + QChar(0x2026);
 }
+
+// The rows of each key, ascending, in two flat arrays rather than a list per
+// key: a million distinct keys would otherwise cost a million allocations.
+class RowsByKey
+{
+public:
+    RowsByKey(const std::vector<int> &rowKeys, int keyCount) : m_starts(size_t(keyCount) + 1, 0)
+    {
+        for (int key : rowKeys)
+            ++m_starts[size_t(key) + 1];
+        for (size_t k = 1; k < m_starts.size(); ++k)
+            m_starts[k] += m_starts[k - 1];
+        std::vector<int> next(m_starts.begin(), m_starts.end() - 1);
+        m_rows.resize(rowKeys.size());
+        for (size_t r = 0; r < rowKeys.size(); ++r)
+            m_rows[size_t(next[size_t(rowKeys[r])]++)] = int(r);
+    }
+
+    int count(int key) const { return m_starts[size_t(key) + 1] - m_starts[size_t(key)]; }
+    // The i-th row of the key, 0 <= i < count(key).
+    int row(int key, int i) const { return m_rows[size_t(m_starts[size_t(key)] + i)]; }
+
+private:
+    std::vector<int> m_starts;
+    std::vector<int> m_rows;
+};
 
 } // namespace
 
@@ -253,51 +281,62 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
         const DataIndex topKeyColumn(topKeyNumber - 1);
         const DataIndex bottomKeyColumn(bottomKeyNumber - 1);
         const bool caseSensitive = caseSensitiveOption->toBool();
-        QHash<QString, QList<int>> topRows;
-        QHash<QString, QList<int>> bottomRows;
+        // Keys in order of first occurrence, the top's first; each row knows
+        // its key's position.
+        QHash<QString, int> keyPositions;
+        // Sized for the worst case at once: growing a table of many distinct
+        // keys step by step costs more than the spare room.
+        keyPositions.reserve(top.rowCount() + bottom.rowCount());
         QStringList keys;
-        auto index = [&](const Dataset &dataset, DataIndex keyColumn,
-                         QHash<QString, QList<int>> &rows, const QHash<QString, QList<int>> &other) {
+        auto keysOfRows = [&](const Dataset &dataset, DataIndex keyColumn) {
+            std::vector<int> rowKeys(size_t(dataset.rowCount()));
             for (int r = 0; r < dataset.rowCount(); ++r) {
                 const QString &cell = dataset.cell(r, keyColumn);
                 const QString key = caseSensitive ? cell : cell.toLower();
-                auto found = rows.find(key);
-                if (found == rows.end()) {
-                    if (!other.contains(key))
-                        keys.append(key);
-                    rows.insert(key, {r});
-                } else {
-                    found->append(r);
+                auto position = keyPositions.constFind(key);
+                if (position == keyPositions.constEnd()) {
+                    position = keyPositions.insert(key, keys.size());
+                    keys.append(key);
                 }
+                rowKeys[size_t(r)] = position.value();
             }
+            return rowKeys;
         };
-        index(top, topKeyColumn, topRows, QHash<QString, QList<int>>());
-        index(bottom, bottomKeyColumn, bottomRows, topRows);
+        const std::vector<int> topKeys = keysOfRows(top, topKeyColumn);
+        const std::vector<int> bottomKeys = keysOfRows(bottom, bottomKeyColumn);
+        const RowsByKey topRows(topKeys, keys.size());
+        const RowsByKey bottomRows(bottomKeys, keys.size());
 
+        std::vector<int> keyOrder(size_t(keys.size()));
+        std::iota(keyOrder.begin(), keyOrder.end(), 0);
         if (sortByKey->toBool()) {
             const Settings *store = settings();
             QString dateFormat;
             top.guessDateFormat(topKeyColumn, store ? store->dateFormatList() : QStringList(),
                                 &dateFormat, dateSamples);
-            sortNumericAware(keys, dateFormat);
+            QStringList sorted = keys;
+            sortNumericAware(sorted, dateFormat);
+            for (int i = 0; i < sorted.size(); ++i)
+                keyOrder[size_t(i)] = keyPositions.value(sorted.at(i));
         }
 
-        for (const QString &key : qAsConst(keys)) {
-            const QList<int> topList = topRows.value(key);
-            const QList<int> bottomList = bottomRows.value(key);
-            const int pairs = std::max(topList.size(), bottomList.size());
-            for (int i = 0; i < pairs; ++i) {
+        for (int position : keyOrder) {
+            const int topCount = topRows.count(position);
+            const int bottomCount = bottomRows.count(position);
+            const QString &key = keys.at(position);
+            for (int i = 0; i < std::max(topCount, bottomCount); ++i) {
                 bool full = false;
-                if (i < topList.size() && i < bottomList.size())
-                    full = compareRows(topList.at(i), bottomList.at(i), key);
-                else if (i < topList.size())
+                if (i < topCount && i < bottomCount)
+                    full = compareRows(topRows.row(position, i), bottomRows.row(position, i), key);
+                else if (i < topCount)
                     full = add(QStringLiteral("Row in top only"), notAvailable(),
-                               numberText(topList.at(i)), notAvailable(),
-                               rowPreview(top, topList.at(i)), notAvailable(), key);
+                               numberText(topRows.row(position, i)), notAvailable(),
+                               rowPreview(top, topRows.row(position, i)), notAvailable(), key);
                 else
                     full = add(QStringLiteral("Row in bottom only"), notAvailable(),
-                               notAvailable(), numberText(bottomList.at(i)), notAvailable(),
-                               rowPreview(bottom, bottomList.at(i)), key);
+                               notAvailable(), numberText(bottomRows.row(position, i)),
+                               notAvailable(), rowPreview(bottom, bottomRows.row(position, i)),
+                               key);
                 if (full)
                     return;
             }

@@ -185,21 +185,21 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
             }
             if (value == 0)
                 continue;
-            const QList<QStringList> ngrams =
-                wordNgrams(text, minimumWords, maximumWords, caseSensitive);
-            for (const QStringList &ngram : ngrams) {
-                const QString key = ngram.join(QLatin1Char(' '));
+            // The n-grams of wordNgrams, without a word list for each.
+            const QStringList words = splitIntoWords(text, caseSensitive);
+            forEachNgramRange(words.size(), minimumWords, maximumWords, [&](int start, int n) {
+                const QString key = joinedWords(words, start, n);
                 auto position = positions.constFind(key);
                 if (position == positions.constEnd()) {
                     position = positions.insert(key, int(totals.size()));
-                    totals.push_back({ngram, 0, {}});
+                    totals.push_back({words.mid(start, n), 0, {}});
                 }
                 NgramTotal &entry = totals[size_t(position.value())];
                 entry.total += value;
                 // Rows come in order, so a row already recorded is the last one.
                 if (drilldown && (entry.rows.isEmpty() || entry.rows.last() != r))
                     entry.rows.append(r);
-            }
+            });
         }
     }
 

@@ -34,16 +34,28 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive)
     return words;
 }
 
+QString joinedWords(const QStringList &words, int start, int n)
+{
+    int length = n - 1;
+    for (int i = start; i < start + n; ++i)
+        length += words.at(i).size();
+    QString text;
+    text.reserve(length);
+    for (int i = start; i < start + n; ++i) {
+        if (i > start)
+            text += QLatin1Char(' ');
+        text += words.at(i);
+    }
+    return text;
+}
+
 QList<QStringList> wordNgrams(const QString &text, int minN, int maxN, bool caseSensitive)
 {
     QList<QStringList> ngrams;
     if (minN < 1 || maxN < minN)
         return ngrams;
     const QStringList words = splitIntoWords(text, caseSensitive);
-    const int wordCount = words.size();
-    for (int n = minN; n <= maxN && n <= wordCount; ++n) {
-        for (int start = 0; start + n <= wordCount; ++start)
-            ngrams.append(words.mid(start, n));
-    }
+    forEachNgramRange(words.size(), minN, maxN,
+                      [&](int start, int n) { ngrams.append(words.mid(start, n)); });
     return ngrams;
 }

@@ -20,7 +20,7 @@ namespace {
 class BenchSource : public SourceItem
 {
 public:
-    explicit BenchSource(int id) : m_id(id) {}
+    explicit BenchSource(int id) : m_id(id) { }
     int id() const override { return m_id; }
     const Dataset &dataset() const override { return data; }
     int state() const override { return int(ItemStatus::UpToDate); }
@@ -57,8 +57,7 @@ private slots:
     void clusterManual();
 
 private:
-    template<typename Kind>
-    Dataset run(Kind &transform, const QList<SourceItem *> &inputs);
+    template<typename Kind> Dataset run(Kind &transform, const QList<SourceItem *> &inputs);
     void setColumns(Transform &transform, const QString &name, const QList<int> &columns);
 
     BenchSource m_source{1};
@@ -69,8 +68,8 @@ void BenchAnalysisTransforms::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const int rows = 1000000;
-    const QStringList vocabulary{"red", "green", "blue", "apple", "pear", "fast", "slow", "car",
-                                 "bus", "the", "a", "big", "small", "old", "new", "house"};
+    const QStringList vocabulary{"red", "green", "blue", "apple", "pear",  "fast", "slow", "car",
+                                 "bus", "the",   "a",    "big",   "small", "old",  "new",  "house"};
     Dataset &data = m_source.data;
     data.setColumnCount(6);
     data.setHeader({"number", "group", "year", "words", "code", "second"});
@@ -103,7 +102,8 @@ Dataset BenchAnalysisTransforms::run(Kind &transform, const QList<SourceItem *> 
 {
     Dataset output;
     bool error = false;
-    QBENCHMARK_ONCE {
+    QBENCHMARK_ONCE
+    {
         output = transform.execute(inputs, error);
     }
     qDebug().noquote() << transform.resultText() << "/" << output.rowCount() << "rows /"

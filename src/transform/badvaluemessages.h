@@ -9,12 +9,11 @@
 class BadValueMessages
 {
 public:
-    explicit BadValueMessages(int listedLimit = 4) : m_listedLimit(listedLimit) {}
+    explicit BadValueMessages(int listedLimit = 4) : m_listedLimit(listedLimit) { }
 
     // Counts one more bad value; its message is made and kept only while
     // fewer than the limit are listed, so that counting stays cheap.
-    template<typename MakeMessage>
-    void add(MakeMessage makeMessage)
+    template<typename MakeMessage> void add(MakeMessage makeMessage)
     {
         ++m_count;
         if (m_messages.size() < m_listedLimit)

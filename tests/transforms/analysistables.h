@@ -52,3 +52,29 @@ inline QVariantList columnNumbers(std::initializer_list<int> values)
         list.append(value);
     return list;
 }
+
+// What the palette and documents know of an analysis kind.
+struct KindIdentity
+{
+    int typeId;
+    QString name; // display name and type name, unless typeName is given
+    QString description;
+    bool advanced;
+    QStringList keywords; // some of the search words
+    QString typeName = QString();
+};
+
+inline void verifyIdentity(const Transform &transform, const KindIdentity &kind)
+{
+    QCOMPARE(transform.typeId(), kind.typeId);
+    QCOMPARE(transform.category(), int(Transform::Analysis));
+    QCOMPARE(transform.displayName(), kind.name);
+    QCOMPARE(transform.typeName(), kind.typeName.isEmpty() ? kind.name : kind.typeName);
+    QCOMPARE(transform.description(), kind.description);
+    QCOMPARE(transform.isAdvanced(), kind.advanced);
+    QVERIFY(!transform.supportsCompareChanges());
+    QVERIFY(!transform.hasVerifyResults());
+    const QSet<QString> words = transform.keywords();
+    for (const QString &word : kind.keywords)
+        QVERIFY2(words.contains(word), qPrintable(word));
+}

@@ -56,16 +56,13 @@ void TestTransformCluster::initTestCase()
 void TestTransformCluster::identity()
 {
     TransformCluster transform;
-    QCOMPARE(transform.typeId(), 4);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Cluster"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Cluster"));
-    QCOMPARE(transform.description(), QStringLiteral("Classify rows with similar text into clusters."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {4,
+                    "Cluster",
+                    "Classify rows with similar text into clusters.",
+                    true,
+                    {"cluster", "fuzzy", "categorize", "classification", "analyze"}});
     QVERIFY(transform.hasDependentParameters());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"cluster", "fuzzy", "categorize", "classification", "analyze"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
     QCOMPARE(TransformCluster::normaliseText(" AbC ", false), QStringLiteral("abc"));
     QCOMPARE(TransformCluster::normaliseText(" AbC ", true), QStringLiteral("AbC"));
 }
@@ -92,8 +89,8 @@ void TestTransformCluster::parameters()
     QCOMPARE(transform.optionByName("Max_Auto_Time")->minimum(), 10);
     QCOMPARE(transform.optionByName("Max_Auto_Time")->suffix(), QStringLiteral(" seconds"));
     QVERIFY(!transform.optionByName("Case_Sensitive")->toBool());
-    for (const char *name : {"Clustering", "Fuzziness", "Max_Auto_Clusters", "Max_Auto_Time",
-                             "Case_Sensitive"})
+    for (const char *name :
+         {"Clustering", "Fuzziness", "Max_Auto_Clusters", "Max_Auto_Time", "Case_Sensitive"})
         QVERIFY(transform.optionByName(QLatin1String(name))->remembersDefault());
 }
 
@@ -139,9 +136,8 @@ void TestTransformCluster::manual_data()
     QTest::newRow("fuzziness 0 joins the nearest")
         << QStringList{"ACME Corp", ""} << "Acme\nGlobex" << 0 << false
         << QStringList{"Acme|44", "<None>|"};
-    QTest::newRow("case kept")
-        << QStringList{"ACME", "Acme"} << "Acme" << 100 << true
-        << QStringList{"<None>|", "Acme|100"};
+    QTest::newRow("case kept") << QStringList{"ACME", "Acme"} << "Acme" << 100 << true
+                               << QStringList{"<None>|", "Acme|100"};
     QTest::newRow("ties go to the first term")
         << QStringList{"a"} << "ab\nac" << 50 << false << QStringList{"ab|50"};
     QTest::newRow("terms shown as typed, trimmed")
@@ -161,8 +157,11 @@ void TestTransformCluster::manual()
     auto source = companies(values);
     TransformCluster transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Column", 1}, {"Terms", terms}, {"Fuzziness", fuzziness},
-                                   {"Case_Sensitive", caseSensitive}});
+    setAnalysisOptions(transform,
+                       {{"Column", 1},
+                        {"Terms", terms},
+                        {"Fuzziness", fuzziness},
+                        {"Case_Sensitive", caseSensitive}});
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);
     QCOMPARE(output.header(), QStringList({"Company", "Cluster", "Closeness"}));
@@ -179,13 +178,13 @@ void TestTransformCluster::manualSummary()
     setAnalysisOptions(transform, {{"Terms", "Acme\nGlobex"}});
     bool error = false;
     transform.execute({source.get()}, error);
-    QCOMPARE(transform.information(),
-             QStringList({"2 clustering term(s)", "\nClustering term(s) alphabetically:",
-                          "Acme\nGlobex", "\nClustering term(s) by count:",
-                          "2  - Acme\n1  - Globex"}));
+    QCOMPARE(
+        transform.information(),
+        QStringList({"2 clustering term(s)", "\nClustering term(s) alphabetically:", "Acme\nGlobex",
+                     "\nClustering term(s) by count:", "2  - Acme\n1  - Globex"}));
     QCOMPARE(transform.warnings(),
-             QStringList({"3 row(s) not assigned a cluster", "\nValues not clustered:", "''",
-                          "' '", "'ACME Corp'"}));
+             QStringList({"3 row(s) not assigned a cluster", "\nValues not clustered:", "''", "' '",
+                          "'ACME Corp'"}));
     QCOMPARE(transform.resultText(), QStringLiteral("3 clustered from 6 row(s)"));
 }
 
@@ -251,8 +250,9 @@ void TestTransformCluster::guidedKeepsGoodTerms()
     auto source = companies({"Apple", "banana", "apple", "BANANA"});
     TransformCluster transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Clustering", "Guided"}, {"Terms", "APPLE\nbanana\ncherry"},
-                                   {"Max_Auto_Clusters", 2}});
+    setAnalysisOptions(
+        transform,
+        {{"Clustering", "Guided"}, {"Terms", "APPLE\nbanana\ncherry"}, {"Max_Auto_Clusters", 2}});
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);
     QCOMPARE(lastTwoColumns(output),
@@ -265,14 +265,16 @@ void TestTransformCluster::guidedKeepsGoodTerms()
 
 void TestTransformCluster::automatic()
 {
-    const QStringList values{"apple pie", "apple tart", "apple", "Apple crumble", "banana split",
-                             "banana", "banana bread", "cherry", "", "kiwi"};
+    const QStringList values{
+        "apple pie",    "apple tart", "apple", "Apple crumble", "banana split", "banana",
+        "banana bread", "cherry",     "",      "kiwi"};
     auto source = companies(values);
     auto run = [&](Dataset &output, QStringList &information, QStringList &warnings) {
         TransformCluster transform;
         transform.createParameters({source.get()}, false);
-        setAnalysisOptions(transform, {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 3},
-                                       {"Terms", "ignored"}});
+        setAnalysisOptions(
+            transform,
+            {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 3}, {"Terms", "ignored"}});
         QSignalSpy spy(&transform, &Transform::processed);
         bool error = false;
         output = transform.execute({source.get()}, error);
@@ -321,8 +323,9 @@ void TestTransformCluster::automaticKeepsCaseOfValues()
     auto source = companies({"Apple"});
     TransformCluster transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 1},
-                                   {"Case_Sensitive", true}});
+    setAnalysisOptions(
+        transform,
+        {{"Clustering", "Automatic"}, {"Max_Auto_Clusters", 1}, {"Case_Sensitive", true}});
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);
     // The first term is the lower-cased word; the search then moves it to the value.
@@ -356,7 +359,8 @@ void TestTransformCluster::timeLimit()
     transform.execute({source.get()}, error);
     const QStringList information = transform.information();
     QCOMPARE(information.at(0), QStringLiteral("Exited when max time reached"));
-    QCOMPARE(information.at(1), QStringLiteral("Tried 1 different combinations of clustering terms\n"));
+    QCOMPARE(information.at(1),
+             QStringLiteral("Tried 1 different combinations of clustering terms\n"));
     QVERIFY(transform.warnings().contains(
         QStringLiteral("Set 'Max_Auto_Time' longer for better results")));
 }

@@ -42,17 +42,13 @@ void TestTransformCorrelate::identity()
 {
     auto source = sourceFromLines({"#x", "1"}, itemId);
     TransformCorrelate transform;
-    QCOMPARE(transform.typeId(), 9);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Correlate"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Correlate"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Calculate the correlation of 2 or more pairs of columns."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {9,
+                    "Correlate",
+                    "Calculate the correlation of 2 or more pairs of columns.",
+                    true,
+                    {"correlate", "pearson", "rsquared", "covariances", "analyse"}});
     QVERIFY(!transform.hasDependentParameters());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"correlate", "pearson", "rsquared", "covariances", "analyse"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 
     transform.createParameters({source.get()}, true);
     QCOMPARE(optionNames(transform), QStringList{"Columns"});
@@ -70,17 +66,18 @@ void TestTransformCorrelate::execute_data()
     QTest::addColumn<QString>("result");
 
     const QString created = QStringLiteral("Correlation table created");
-    QTest::newRow("perfect")
-        << QStringList{"#x|y", "1|2", "2|4", "3|6"} << columnNumbers({1, 2})
-        << QStringList{"#Correlation|x|y", "x|1|1", "y|1|1"} << QStringList() << created;
+    QTest::newRow("perfect") << QStringList{"#x|y", "1|2", "2|4", "3|6"} << columnNumbers({1, 2})
+                             << QStringList{"#Correlation|x|y", "x|1|1", "y|1|1"} << QStringList()
+                             << created;
     QTest::newRow("negative, picked in another order")
         << QStringList{"#x|y", "1|6", "2|4", "3|2"} << columnNumbers({2, 1})
         << QStringList{"#Correlation|x|y", "x|1|-1", "y|-1|1"} << QStringList() << created;
-    QTest::newRow("partial")
-        << QStringList{"#a|b|c", "1|2|1", "2|1|3", "3|4|2", "4|3|5"} << columnNumbers({1, 2, 3})
-        << QStringList{"#Correlation|a|b|c", "a|1|0.6|0.8315218406203",
-                       "b|0.6|1|0.075592894601845", "c|0.8315218406203|0.075592894601845|1"}
-        << QStringList() << created;
+    QTest::newRow("partial") << QStringList{"#a|b|c", "1|2|1", "2|1|3", "3|4|2", "4|3|5"}
+                             << columnNumbers({1, 2, 3})
+                             << QStringList{"#Correlation|a|b|c", "a|1|0.6|0.8315218406203",
+                                            "b|0.6|1|0.075592894601845",
+                                            "c|0.8315218406203|0.075592894601845|1"}
+                             << QStringList() << created;
     QTest::newRow("constant column")
         << QStringList{"#x|k|y", "1|5|3", "2|5|1", "3|5|2"} << columnNumbers({1, 2, 3})
         << QStringList{"#Correlation|x|k|y", "x|1|N/A|-0.5", "k|N/A|1|N/A", "y|-0.5|N/A|1"}
@@ -91,16 +88,14 @@ void TestTransformCorrelate::execute_data()
         << QStringList{notNumber("", "y", 1), notNumber("", "x", 2),
                        "No valid pairs of values for columns 'x' and 'y'"}
         << created;
-    QTest::newRow("one column")
-        << QStringList{"#x|y", "1|2"} << columnNumbers({2})
-        << QStringList{"#Correlation|y", "y|1"}
-        << QStringList{"Expected at least 2 columns to be selected"} << created;
-    QTest::newRow("no column")
-        << QStringList{"#x|y", "1|2"} << QVariantList() << QStringList()
-        << QStringList{"Expected at least 2 columns to be selected"} << "";
-    QTest::newRow("no rows")
-        << QStringList{"#x|y"} << columnNumbers({1, 2}) << QStringList() << QStringList{"No data"}
-        << "";
+    QTest::newRow("one column") << QStringList{"#x|y", "1|2"} << columnNumbers({2})
+                                << QStringList{"#Correlation|y", "y|1"}
+                                << QStringList{"Expected at least 2 columns to be selected"}
+                                << created;
+    QTest::newRow("no column") << QStringList{"#x|y", "1|2"} << QVariantList() << QStringList()
+                               << QStringList{"Expected at least 2 columns to be selected"} << "";
+    QTest::newRow("no rows") << QStringList{"#x|y"} << columnNumbers({1, 2}) << QStringList()
+                             << QStringList{"No data"} << "";
     QTest::newRow("one column, no rows")
         << QStringList{"#x|y"} << columnNumbers({1}) << QStringList()
         << QStringList{"Expected at least 2 columns to be selected", "No data"} << "";
@@ -113,7 +108,8 @@ void TestTransformCorrelate::execute_data()
     QStringList badWarnings;
     for (int row = 1; row <= 12; ++row) {
         const bool isBad = row <= 10;
-        bad.append(QStringLiteral("%1|%2|%3").arg(isBad ? QStringLiteral("b%1").arg(row) : QString::number(row))
+        bad.append(QStringLiteral("%1|%2|%3")
+                       .arg(isBad ? QStringLiteral("b%1").arg(row) : QString::number(row))
                        .arg(row * 2)
                        .arg(row % 3));
         if (row <= 4)

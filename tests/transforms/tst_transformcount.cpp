@@ -7,7 +7,8 @@ namespace {
 
 const int itemId = 6;
 
-const QStringList fruitLines{"#Fruit", "pear", "Apple", "apple", "pear", "APPLE", "fig", "", "pear", ""};
+const QStringList fruitLines{"#Fruit", "pear", "Apple", "apple", "pear",
+                             "APPLE",  "fig",  "",      "pear",  ""};
 
 } // namespace
 
@@ -33,17 +34,13 @@ void TestTransformCount::initTestCase()
 void TestTransformCount::identity()
 {
     TransformCount transform;
-    QCOMPARE(transform.typeId(), 10);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Count"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Count"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Count the occurrences of text in the selected column."));
-    QVERIFY(!transform.isAdvanced());
+    verifyIdentity(transform,
+                   {10,
+                    "Count",
+                    "Count the occurrences of text in the selected column.",
+                    false,
+                    {"count", "occurrences", "countif", "frequencies", "analyze"}});
     QVERIFY(transform.keepsCellMarks());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"count", "occurrences", "countif", "frequencies", "analyze"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformCount::parameters()
@@ -51,8 +48,9 @@ void TestTransformCount::parameters()
     auto source = sourceFromLines(fruitLines, itemId);
     TransformCount transform;
     transform.createParameters({source.get()}, true);
-    QCOMPARE(optionNames(transform), QStringList({"Auto_New_Name", "New_Name", "Column", "Sort",
-                                                  "Order", "Case_Sensitive", "Drilldown"}));
+    QCOMPARE(optionNames(transform),
+             QStringList({"Auto_New_Name", "New_Name", "Column", "Sort", "Order", "Case_Sensitive",
+                          "Drilldown"}));
     QCOMPARE(transform.optionByName("New_Name")->toString(), QStringLiteral("Count"));
     QVERIFY(!transform.optionByName("New_Name")->remembersDefault());
     QVERIFY(transform.optionByName("Auto_New_Name")->remembersDefault());
@@ -78,46 +76,58 @@ void TestTransformCount::execute_data()
 
     const QString nineRows = QStringLiteral("%1 counted from 9 rows");
     QTest::newRow("count descending, values ascending within a count")
-        << fruitLines << QVariantMap()
-        << QStringList{"#Fruit|Count Fruit", "pear|3", "|2", "APPLE|1", "Apple|1", "apple|1", "fig|1"}
+        << fruitLines << QVariantMap() << QStringList{"#Fruit|Count Fruit",
+                                                      "pear|3",
+                                                      "|2",
+                                                      "APPLE|1",
+                                                      "Apple|1",
+                                                      "apple|1",
+                                                      "fig|1"}
         << nineRows.arg(6);
     QTest::newRow("count ascending")
-        << fruitLines << QVariantMap{{"Order", "Ascending"}}
-        << QStringList{"#Fruit|Count Fruit", "APPLE|1", "Apple|1", "apple|1", "fig|1", "|2", "pear|3"}
+        << fruitLines << QVariantMap{{"Order", "Ascending"}} << QStringList{"#Fruit|Count Fruit",
+                                                                            "APPLE|1",
+                                                                            "Apple|1",
+                                                                            "apple|1",
+                                                                            "fig|1",
+                                                                            "|2",
+                                                                            "pear|3"}
         << nineRows.arg(6);
     QTest::newRow("case folded to the first written form")
         << fruitLines << QVariantMap{{"Case_Sensitive", false}}
         << QStringList{"#Fruit|Count Fruit", "Apple|3", "pear|3", "|2", "fig|1"} << nineRows.arg(4);
     QTest::newRow("text ascending, code unit order")
-        << QStringList{"#N", "9", "a", "10", "B", "9"} << QVariantMap{{"Sort", "Text"}, {"Order", "Ascending"}}
+        << QStringList{"#N", "9", "a", "10", "B", "9"}
+        << QVariantMap{{"Sort", "Text"}, {"Order", "Ascending"}}
         << QStringList{"#N|Count N", "10|1", "9|2", "B|1", "a|1"} << "4 counted from 5 rows";
     QTest::newRow("text descending")
         << QStringList{"#N", "9", "a", "10", "B", "9"} << QVariantMap{{"Sort", "Text"}}
         << QStringList{"#N|Count N", "a|1", "B|1", "9|2", "10|1"} << "4 counted from 5 rows";
     QTest::newRow("counts compare as numbers")
-        << (QStringList{"#N"} + QVector<QString>(10, "x").toList() + QVector<QString>(9, "y").toList())
+        << (QStringList{"#N"} + QVector<QString>(10, "x").toList()
+            + QVector<QString>(9, "y").toList())
         << QVariantMap{{"Order", "Ascending"}} << QStringList{"#N|Count N", "y|9", "x|10"}
         << "2 counted from 19 rows";
     QTest::newRow("unknown sort and order texts read as the first choices")
         << QStringList{"#N", "b", "a", "a"} << QVariantMap{{"Sort", "Size"}, {"Order", "Up"}}
         << QStringList{"#N|Count N", "b|1", "a|2"} << "2 counted from 3 rows";
-    QTest::newRow("no header")
-        << QStringList{"x", "y", "x"} << QVariantMap()
-        << QStringList{"#1|Count 1", "x|2", "y|1"} << "2 counted from 3 rows";
+    QTest::newRow("no header") << QStringList{"x", "y", "x"} << QVariantMap()
+                               << QStringList{"#1|Count 1", "x|2", "y|1"}
+                               << "2 counted from 3 rows";
     QTest::newRow("own name, empty")
         << QStringList{"#N", "x"} << QVariantMap{{"Auto_New_Name", false}, {"New_Name", ""}}
         << QStringList{"#N|", "x|1"} << "1 counted from 1 rows";
     QTest::newRow("name with blanks trimmed as a whole")
-        << QStringList{"# N ", "x"} << QVariantMap()
-        << QStringList{"# N |Count  N", "x|1"} << "1 counted from 1 rows";
+        << QStringList{"# N ", "x"} << QVariantMap() << QStringList{"# N |Count  N", "x|1"}
+        << "1 counted from 1 rows";
     QTest::newRow("no rows") << QStringList{"#N"} << QVariantMap() << QStringList{"#N|Count N"}
                              << "0 counted from 0 rows";
     QStringList many{"#N"};
     for (int row = 0; row < 1234; ++row)
         many.append(QString::number(row));
     QTest::newRow("counts in the result text keep group separators")
-        << many << QVariantMap{{"Sort", "Text"}}
-        << QStringList() << "1,234 counted from 1,234 rows";
+        << many << QVariantMap{{"Sort", "Text"}} << QStringList()
+        << "1,234 counted from 1,234 rows";
 }
 
 void TestTransformCount::execute()

@@ -50,17 +50,14 @@ void TestTransformDiff::cleanupTestCase()
 void TestTransformDiff::identity()
 {
     TransformDiff transform;
-    QCOMPARE(transform.typeId(), 15);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Difference"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Difference"));
-    QCOMPARE(transform.description(), QStringLiteral("Show the differences between 2 datasets."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {15,
+                    "Difference",
+                    "Show the differences between 2 datasets.",
+                    true,
+                    {"difference", "deltas", "comparisons", "updates", "analysis"}});
     QCOMPARE(transform.minimumInputs(), 2);
     QCOMPARE(transform.maximumInputs(), 2);
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"difference", "deltas", "comparisons", "updates", "analysis"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformDiff::parameters()
@@ -69,8 +66,9 @@ void TestTransformDiff::parameters()
     auto bottom = sourceFromLines({"#A", "1"}, bottomId);
     TransformDiff transform;
     transform.createParameters({top.get(), bottom.get()}, true);
-    QCOMPARE(optionNames(transform), QStringList({"By", "Top_Key_Column", "Bottom_Key_Column",
-                                                  "Sort_by_Key", "Case_Sensitive", "Max_Diffs"}));
+    QCOMPARE(optionNames(transform),
+             QStringList({"By", "Top_Key_Column", "Bottom_Key_Column", "Sort_by_Key",
+                          "Case_Sensitive", "Max_Diffs"}));
     QCOMPARE(transform.optionByName("Top_Key_Column")->source(), top.get());
     QCOMPARE(transform.optionByName("Bottom_Key_Column")->source(), bottom.get());
     QCOMPARE(transform.optionByName("Max_Diffs")->toInt(), 9999999);
@@ -105,32 +103,34 @@ void TestTransformDiff::execute_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("result");
 
-    const QString header = QStringLiteral("#Change|Column|Top row|Bottom row|Top value|Bottom value");
+    const QString header =
+        QStringLiteral("#Change|Column|Top row|Bottom row|Top value|Bottom value");
     const QString keyHeader = header + QStringLiteral("|Key");
-    QTest::newRow("equal") << QStringList{"#A|B", "1|2"} << QStringList{"#A|B", "1|2"} << QVariantMap()
-                           << QStringList{header} << "No differences";
+    QTest::newRow("equal") << QStringList{"#A|B", "1|2"} << QStringList{"#A|B", "1|2"}
+                           << QVariantMap() << QStringList{header} << "No differences";
     QTest::newRow("columns and values")
-        << QStringList{"#A|B|C", "1|2|3", "4|5|6"} << QStringList{"#A|X", "1|2", "7|8"} << QVariantMap()
-        << QStringList{header, "Column in top only|3|N/A|N/A|C|N/A",
-                       "Column renamed|2|N/A|N/A|B|X", "Value change|1|2|2|4|7",
-                       "Value change|2|2|2|5|8"}
+        << QStringList{"#A|B|C", "1|2|3", "4|5|6"} << QStringList{"#A|X", "1|2", "7|8"}
+        << QVariantMap()
+        << QStringList{header, "Column in top only|3|N/A|N/A|C|N/A", "Column renamed|2|N/A|N/A|B|X",
+                       "Value change|1|2|2|4|7", "Value change|2|2|2|5|8"}
         << "4 differences";
     QTest::newRow("column in bottom only, names by number")
         << QStringList{"a"} << QStringList{"a|b"} << QVariantMap()
         << QStringList{header, "Column in bottom only|2|N/A|N/A|N/A|2"} << "1 differences";
     QTest::newRow("rows in top only")
-        << QStringList{"#A|B", "1|x", "2|x", "3|x", "4|x", "5|x"} << QStringList{"#A|B", "1|x", "2|x", "3|x"}
-        << QVariantMap()
+        << QStringList{"#A|B", "1|x", "2|x", "3|x", "4|x", "5|x"}
+        << QStringList{"#A|B", "1|x", "2|x", "3|x"} << QVariantMap()
         << QStringList{header, "Row in top only|N/A|4|N/A|4" + ellipsis + "|",
                        "Row in top only|N/A|5|N/A|5" + ellipsis + "|"}
         << "2 differences";
     QTest::newRow("row in bottom only")
         << QStringList{"#A", "1"} << QStringList{"#A", "1", "2"} << QVariantMap()
         << QStringList{header, "Row in bottom only|N/A|N/A|2||2" + ellipsis} << "1 differences";
-    QTest::newRow("stopped")
-        << QStringList{"#A|B", "1|2"} << QStringList{"#A|B", "3|4"} << QVariantMap{{"Max_Diffs", 1}}
-        << QStringList{header, "Value change|1|1|1|1|3", "Stopped after 1 difference(s)|||||"}
-        << "1 differences";
+    QTest::newRow("stopped") << QStringList{"#A|B", "1|2"} << QStringList{"#A|B", "3|4"}
+                             << QVariantMap{{"Max_Diffs", 1}}
+                             << QStringList{header, "Value change|1|1|1|1|3",
+                                            "Stopped after 1 difference(s)|||||"}
+                             << "1 differences";
     QTest::newRow("stored limit below 1 reads as 1")
         << QStringList{"#A|B", "1|2"} << QStringList{"#A|B", "3|4"} << QVariantMap{{"Max_Diffs", 0}}
         << QStringList{header, "Value change|1|1|1|1|3", "Stopped after 1 difference(s)|||||"}
@@ -162,7 +162,9 @@ void TestTransformDiff::execute_data()
         << "3 differences";
     QTest::newRow("sorted keys: numbers by value")
         << numberKeys << QStringList{"#Id", "a", "10"}
-        << QVariantMap{{"By", "Key columns"}, {"Top_Key_Column", 1}, {"Bottom_Key_Column", 1},
+        << QVariantMap{{"By", "Key columns"},
+                       {"Top_Key_Column", 1},
+                       {"Bottom_Key_Column", 1},
                        {"Sort_by_Key", true}}
         << QStringList{keyHeader, "Row in top only|N/A|1|N/A|9" + ellipsis + "|N/A|9",
                        "Row in bottom only|N/A|N/A|1|N/A|a" + ellipsis + "|a",
@@ -170,9 +172,12 @@ void TestTransformDiff::execute_data()
         << "3 differences";
     QTest::newRow("sorted keys: dates by date")
         << QStringList{"#D", "01/02/2024", "15/01/2024"} << QStringList{"#D"}
-        << QVariantMap{{"By", "Key columns"}, {"Top_Key_Column", 1}, {"Bottom_Key_Column", 1},
+        << QVariantMap{{"By", "Key columns"},
+                       {"Top_Key_Column", 1},
+                       {"Bottom_Key_Column", 1},
                        {"Sort_by_Key", true}}
-        << QStringList{keyHeader, "Row in top only|N/A|2|N/A|15/01/2024" + ellipsis + "|N/A|15/01/2024",
+        << QStringList{keyHeader,
+                       "Row in top only|N/A|2|N/A|15/01/2024" + ellipsis + "|N/A|15/01/2024",
                        "Row in top only|N/A|1|N/A|01/02/2024" + ellipsis + "|N/A|01/02/2024"}
         << "2 differences";
 }
@@ -246,7 +251,8 @@ void TestTransformDiff::inputOrder()
     auto second = sourceFromLines({"#V|Id", "2|k"}, bottomId);
     TransformDiff transform;
     transform.createParameters({first.get(), second.get()}, false);
-    setAnalysisOptions(transform, {{"By", "Key columns"}, {"Top_Key_Column", 1}, {"Bottom_Key_Column", 2}});
+    setAnalysisOptions(transform,
+                       {{"By", "Key columns"}, {"Top_Key_Column", 1}, {"Bottom_Key_Column", 2}});
 
     QVERIFY(!transform.orderInputs({}));
     QVERIFY(!transform.orderInputs({first.get(), second.get()}));

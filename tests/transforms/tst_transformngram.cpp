@@ -38,18 +38,14 @@ void TestTransformNgram::initTestCase()
 void TestTransformNgram::identity()
 {
     TransformNgram transform;
-    QCOMPARE(transform.typeId(), 33);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Ngram"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Ngram"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Count sequences of N consecutive words in the selected column."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {33,
+                    "Ngram",
+                    "Count sequences of N consecutive words in the selected column.",
+                    true,
+                    {"ngram", "bigrams", "trigrams", "frequencies", "analysis"}});
     QVERIFY(transform.keepsCellMarks());
     QVERIFY(transform.parameterStates().isEmpty());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"ngram", "bigrams", "trigrams", "frequencies", "analysis"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformNgram::parameters()
@@ -84,24 +80,29 @@ void TestTransformNgram::execute_data()
 
     QTest::newRow("longest first, then most frequent, then text")
         << QStringList{"#Comment", "the cat saw the cat"} << QVariantMap{{"Min_N", 1}, {"Max_N", 2}}
-        << QStringList{"#Comment Ngrams|Words|Rows", "the cat|2|2", "cat saw|2|1", "saw the|2|1",
-                       "cat|1|2", "the|1|2", "saw|1|1"}
+        << QStringList{"#Comment Ngrams|Words|Rows",
+                       "the cat|2|2",
+                       "cat saw|2|1",
+                       "saw the|2|1",
+                       "cat|1|2",
+                       "the|1|2",
+                       "saw|1|1"}
         << QStringList() << "6 ngrams from 1 rows";
     QTest::newRow("repeats in one row all count")
         << QStringList{"#T", "a a a"} << QVariantMap{{"Max_N", 1}}
         << QStringList{"#T Ngrams|Words|Rows", "a|1|3"} << QStringList() << "1 ngrams from 1 rows";
-    QTest::newRow("case folded")
-        << QStringList{"#T", "The", "the"} << QVariantMap{{"Case_Sensitive", false}}
-        << QStringList{"#T Ngrams|Words|Rows", "the|1|2"} << QStringList() << "1 ngrams from 2 rows";
-    QTest::newRow("case kept")
-        << QStringList{"#T", "The", "the"} << QVariantMap()
-        << QStringList{"#T Ngrams|Words|Rows", "The|1|1", "the|1|1"} << QStringList()
-        << "2 ngrams from 2 rows";
-    QTest::newRow("sum column")
-        << QStringList{"#T|N", "go on|12", "go on|", "go on|x", "go on|0"}
-        << QVariantMap{{"Sum", 2}, {"Max_N", 1}}
-        << QStringList{"#T Ngrams|Words|N", "go|1|12", "on|1|12"}
-        << QStringList{"'1' non-numeric value:", invalidSum("x", "N", 3)} << "2 ngrams from 4 rows";
+    QTest::newRow("case folded") << QStringList{"#T", "The", "the"}
+                                 << QVariantMap{{"Case_Sensitive", false}}
+                                 << QStringList{"#T Ngrams|Words|Rows", "the|1|2"} << QStringList()
+                                 << "1 ngrams from 2 rows";
+    QTest::newRow("case kept") << QStringList{"#T", "The", "the"} << QVariantMap()
+                               << QStringList{"#T Ngrams|Words|Rows", "The|1|1", "the|1|1"}
+                               << QStringList() << "2 ngrams from 2 rows";
+    QTest::newRow("sum column") << QStringList{"#T|N", "go on|12", "go on|", "go on|x", "go on|0"}
+                                << QVariantMap{{"Sum", 2}, {"Max_N", 1}}
+                                << QStringList{"#T Ngrams|Words|N", "go|1|12", "on|1|12"}
+                                << QStringList{"'1' non-numeric value:", invalidSum("x", "N", 3)}
+                                << "2 ngrams from 4 rows";
     QTest::newRow("negative and fractional sums")
         << QStringList{"#T|N", "a|-1.5", "a|1", "b|0.5"} << QVariantMap{{"Sum", 2}}
         << QStringList{"#T Ngrams|Words|N", "b|1|0.5", "a|1|-0.5"} << QStringList()
@@ -109,10 +110,9 @@ void TestTransformNgram::execute_data()
     QTest::newRow("empty text is not read for the sum")
         << QStringList{"#T|N", " |x", "a|1"} << QVariantMap{{"Sum", 2}}
         << QStringList{"#T Ngrams|Words|N", "a|1|1"} << QStringList() << "1 ngrams from 2 rows";
-    QTest::newRow("no header")
-        << QStringList{"a b"} << QVariantMap{{"Max_N", 1}}
-        << QStringList{"#Ngrams|Words|Rows", "a|1|1", "b|1|1"} << QStringList()
-        << "2 ngrams from 1 rows";
+    QTest::newRow("no header") << QStringList{"a b"} << QVariantMap{{"Max_N", 1}}
+                               << QStringList{"#Ngrams|Words|Rows", "a|1|1", "b|1|1"}
+                               << QStringList() << "2 ngrams from 1 rows";
     QTest::newRow("no rows") << QStringList{"#T"} << QVariantMap()
                              << QStringList{"#T Ngrams|Words|Rows"} << QStringList()
                              << "0 ngrams from 0 rows";
@@ -139,7 +139,8 @@ void TestTransformNgram::execute_data()
     for (int row = 0; row < 1234; ++row)
         many.append(QStringLiteral("w%1").arg(row));
     QTest::newRow("group separators in the result text")
-        << many << QVariantMap() << QStringList() << QStringList() << "1,234 ngrams from 1,234 rows";
+        << many << QVariantMap() << QStringList() << QStringList()
+        << "1,234 ngrams from 1,234 rows";
 }
 
 void TestTransformNgram::execute()
@@ -185,8 +186,7 @@ void TestTransformNgram::unsetColumnOrMissingOptions()
     transform.createParameters({source.get()}, false);
     setAnalysisOptions(transform, {{"Sum", 2}});
     bool error = false;
-    QCOMPARE(linesOf(transform.execute({source.get()}, error)),
-             QStringList{"#Ngrams|Words|Price"});
+    QCOMPARE(linesOf(transform.execute({source.get()}, error)), QStringList{"#Ngrams|Words|Price"});
     QCOMPARE(transform.resultText(), QStringLiteral("0 ngrams from 0 rows"));
     transform.unsetOptionsReport();
     QCOMPARE(transform.warnings(), QStringList{"1 option not set ('Column')"});

@@ -45,20 +45,16 @@ void TestTransformPivot::initTestCase()
 void TestTransformPivot::identity()
 {
     TransformPivot transform;
-    QCOMPARE(transform.typeId(), 39);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Pivot"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Pivot"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Create a pivot table to summarize the selected columns."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {39,
+                    "Pivot",
+                    "Create a pivot table to summarize the selected columns.",
+                    true,
+                    {"pivot", "analysis", "pivots", "crosstabs", "sumif", "distinct"}});
     QVERIFY(transform.keepsCellMarks());
     QVERIFY(transform.hasDependentParameters());
     QCOMPARE(transform.minimumInputs(), 1);
     QCOMPARE(transform.maximumInputs(), 1);
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"pivot", "analysis", "pivots", "crosstabs", "sumif", "distinct"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformPivot::parameters()
@@ -79,7 +75,8 @@ void TestTransformPivot::parameters()
     QVERIFY(!transform.optionByName("Drilldown")->toBool());
     for (const char *name : {"Rows", "Columns", "Sum"})
         QVERIFY(!transform.optionByName(QLatin1String(name))->remembersDefault());
-    for (const char *name : {"Summarize_As", "Non_Calc", "Totals", "Total_Type", "Delimiter", "Drilldown"})
+    for (const char *name :
+         {"Summarize_As", "Non_Calc", "Totals", "Total_Type", "Delimiter", "Drilldown"})
         QVERIFY(transform.optionByName(QLatin1String(name))->remembersDefault());
 
     // Each missing column option is named; an empty level list counts as missing.
@@ -103,11 +100,14 @@ void TestTransformPivot::parameterStates_data()
     QTest::addColumn<bool>("delimiterEnabled");
 
     QTest::newRow("none") << QVariantList() << QVariantList() << true << false << false;
-    QTest::newRow("one of each") << columnNumbers({2}) << columnNumbers({1}) << true << true << false;
-    QTest::newRow("totals off") << columnNumbers({2}) << columnNumbers({1}) << false << false << false;
-    QTest::newRow("two row levels") << QVariantList() << columnNumbers({1, 2}) << true << false << true;
-    QTest::newRow("levels of missing columns count") << columnNumbers({7, 8}) << columnNumbers({9})
-                                                     << true << true << true;
+    QTest::newRow("one of each") << columnNumbers({2}) << columnNumbers({1}) << true << true
+                                 << false;
+    QTest::newRow("totals off") << columnNumbers({2}) << columnNumbers({1}) << false << false
+                                << false;
+    QTest::newRow("two row levels")
+        << QVariantList() << columnNumbers({1, 2}) << true << false << true;
+    QTest::newRow("levels of missing columns count")
+        << columnNumbers({7, 8}) << columnNumbers({9}) << true << true << true;
 }
 
 void TestTransformPivot::parameterStates()
@@ -121,7 +121,8 @@ void TestTransformPivot::parameterStates()
     auto source = sourceFromLines(salesLines, itemId);
     TransformPivot transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Rows", columnLevels}, {"Columns", rowLevels}, {"Totals", totals}});
+    setAnalysisOptions(transform,
+                       {{"Rows", columnLevels}, {"Columns", rowLevels}, {"Totals", totals}});
     const ParameterStates states{qMakePair(QStringLiteral("Total_Type"), totalTypeEnabled),
                                  qMakePair(QStringLiteral("Delimiter"), delimiterEnabled)};
     QCOMPARE(transform.parameterStates(), states);
@@ -137,7 +138,8 @@ void TestTransformPivot::execute_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("warnings");
 
-    const QVariantMap sales{{"Columns", columnNumbers({1})}, {"Rows", columnNumbers({2})}, {"Sum", 3}};
+    const QVariantMap sales{
+        {"Columns", columnNumbers({1})}, {"Rows", columnNumbers({2})}, {"Sum", 3}};
     const QStringList xWarning{notNumber("x", "Amount", 3)};
     QTest::newRow("rows and columns with totals")
         << salesLines << sales
@@ -154,8 +156,8 @@ void TestTransformPivot::execute_data()
     QVariantMap rowsTotal = sales;
     rowsTotal.insert("Total_Type", "Rows");
     QTest::newRow("total by rows drops the last row")
-        << salesLines << rowsTotal << QStringList{"#Region|2020|2021|Grand Sum", "N|5|7|12", "S|0|0|0"}
-        << xWarning;
+        << salesLines << rowsTotal
+        << QStringList{"#Region|2020|2021|Grand Sum", "N|5|7|12", "S|0|0|0"} << xWarning;
     QVariantMap columnsTotal = sales;
     columnsTotal.insert("Total_Type", "Columns");
     QTest::newRow("total by columns drops the last column")
@@ -184,7 +186,9 @@ void TestTransformPivot::execute_data()
 
     QTest::newRow("empty keys of two levels")
         << QStringList{"#A|B|C|D|V", "||||1", "|x|y||2"}
-        << QVariantMap{{"Columns", columnNumbers({1, 2})}, {"Rows", columnNumbers({3, 4})}, {"Sum", 5}}
+        << QVariantMap{{"Columns", columnNumbers({1, 2})},
+                       {"Rows", columnNumbers({3, 4})},
+                       {"Sum", 5}}
         << QStringList{"#A/B|(Empty)/(Empty)|y/(Empty)|Grand Sum", "(Empty)|1|0|1",
                        "(Empty)/x|0|2|2", "Grand Sum|1|2|3"}
         << QStringList();
@@ -193,13 +197,17 @@ void TestTransformPivot::execute_data()
         << QVariantMap{{"Columns", columnNumbers({1, 1})}, {"Sum", 2}, {"Delimiter", ""}}
         << QStringList{"#AA|Grand Sum", "pp|1", "qq|2", "Grand Sum|3"} << QStringList();
 
-    QTest::newRow("mode")
-        << QStringList{"#K|V", "a|1", "a|2", "a|2", "a|3", "a|3", "b|1", "b|2"}
-        << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}, {"Summarize_As", "Mode"}}
-        << QStringList{"#K|Grand Mode", "a|2,3", "b|1,2", "Grand Mode|2"} << QStringList();
+    QTest::newRow("mode") << QStringList{"#K|V", "a|1", "a|2", "a|2", "a|3", "a|3", "b|1", "b|2"}
+                          << QVariantMap{{"Columns", columnNumbers({1})},
+                                         {"Sum", 2},
+                                         {"Summarize_As", "Mode"}}
+                          << QStringList{"#K|Grand Mode", "a|2,3", "b|1,2", "Grand Mode|2"}
+                          << QStringList();
     QTest::newRow("standard deviation of one value")
         << QStringList{"#K|V", "a|4", "b|2", "b|4"}
-        << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}, {"Summarize_As", "Standard deviation"}}
+        << QVariantMap{{"Columns", columnNumbers({1})},
+                       {"Sum", 2},
+                       {"Summarize_As", "Standard deviation"}}
         << QStringList{"#K|Grand Standard deviation", "a|0", "b|1.4142135623731",
                        "Grand Standard deviation|1.15470053837925"}
         << QStringList();
@@ -209,7 +217,9 @@ void TestTransformPivot::execute_data()
         << QStringList{"#K|Grand Count", "a|2", "Grand Count|2"} << QStringList();
     QTest::newRow("count distinct is case-sensitive")
         << QStringList{"#K|V", "k|a", "k|A", "k|a"}
-        << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}, {"Summarize_As", "Count distinct"}}
+        << QVariantMap{{"Columns", columnNumbers({1})},
+                       {"Sum", 2},
+                       {"Summarize_As", "Count distinct"}}
         << QStringList{"#K|Grand Count distinct", "k|2", "Grand Count distinct|2"} << QStringList();
     QTest::newRow("minimum, maximum, average, median")
         << QStringList{"#K|V", "k|$4", "k|1", "k|2.5", "k|10"}
@@ -231,10 +241,12 @@ void TestTransformPivot::execute_data()
     five.removeLast();
     QTest::newRow("five bad values")
         << five << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}}
-        << QStringList{"#K|Grand Sum", "k|0", "Grand Sum|0"} << (fiveWarnings + QStringList{"+ 1 other"});
+        << QStringList{"#K|Grand Sum", "k|0", "Grand Sum|0"}
+        << (fiveWarnings + QStringList{"+ 1 other"});
     QTest::newRow("six bad values")
         << six << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}}
-        << QStringList{"#K|Grand Sum", "k|0", "Grand Sum|0"} << (fiveWarnings + QStringList{"+ 2 others"});
+        << QStringList{"#K|Grand Sum", "k|0", "Grand Sum|0"}
+        << (fiveWarnings + QStringList{"+ 2 others"});
     QTest::newRow("empty values are reported and left out")
         << QStringList{"#K|V", "k|", "k|", "k|"}
         << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 2}} << QStringList()
@@ -297,17 +309,20 @@ void TestTransformPivot::summarizeValues()
 
 void TestTransformPivot::drilldown()
 {
-    auto source = sourceFromLines({"#Region|Year|Amount", "N|2020|5", "N|2021|7", "S|2020|1",
-                                   "N|2020|2"},
-                                  itemId);
+    auto source = sourceFromLines(
+        {"#Region|Year|Amount", "N|2020|5", "N|2021|7", "S|2020|1", "N|2020|2"}, itemId);
     TransformPivot transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Columns", columnNumbers({1})}, {"Rows", columnNumbers({2})},
-                                   {"Sum", 3}, {"Drilldown", true}});
+    setAnalysisOptions(transform,
+                       {{"Columns", columnNumbers({1})},
+                        {"Rows", columnNumbers({2})},
+                        {"Sum", 3},
+                        {"Drilldown", true}});
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);
-    QCOMPARE(linesOf(output), QStringList({"#Region|2020|2021|Grand Sum", "N|7|7|14", "S|1|0|1",
-                                           "Grand Sum|8|7|15"}));
+    QCOMPARE(
+        linesOf(output),
+        QStringList({"#Region|2020|2021|Grand Sum", "N|7|7|14", "S|1|0|1", "Grand Sum|8|7|15"}));
     auto rows = [&](int row, int column) {
         QList<int> numbers;
         for (DataIndex index : output.sourceRows(row, column))

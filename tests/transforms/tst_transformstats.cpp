@@ -46,18 +46,14 @@ void TestTransformStats::initTestCase()
 void TestTransformStats::identity()
 {
     TransformStats transform;
-    QCOMPARE(transform.typeId(), 62);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Stats"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Stats"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Calculate statistics from the selected column(s)."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {62,
+                    "Stats",
+                    "Calculate statistics from the selected column(s).",
+                    true,
+                    {"stats", "q1", "iqr", "skewness", "exclusive", "analyse"}});
     QVERIFY(!transform.keepsCellMarks());
     QVERIFY(!transform.usesDateFormats());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"stats", "q1", "iqr", "skewness", "exclusive", "analyse"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformStats::parameters()
@@ -115,8 +111,10 @@ void TestTransformStats::statistics_data()
     QTest::newRow("skew") << "Skew" << 90 << QStringList{"1", "2", "6"} << "1.13389341902768";
     QTest::newRow("inclusive 90") << "Percentile (inclusive)" << 90 << oneToTen << "9.1";
     QTest::newRow("exclusive 90") << "Percentile (exclusive)" << 90 << oneToTen << "9.9";
-    QTest::newRow("exclusive of one, 90") << "Percentile (exclusive)" << 90 << QStringList{"4"} << "N/A";
-    QTest::newRow("exclusive of one, 50") << "Percentile (exclusive)" << 50 << QStringList{"4"} << "4";
+    QTest::newRow("exclusive of one, 90")
+        << "Percentile (exclusive)" << 90 << QStringList{"4"} << "N/A";
+    QTest::newRow("exclusive of one, 50")
+        << "Percentile (exclusive)" << 50 << QStringList{"4"} << "4";
     QTest::newRow("minimum, blanks and currency")
         << "Minimum" << 90 << QStringList{" 12 ", "$3", "7"} << "3";
     QTest::newRow("maximum") << "Maximum" << 90 << QStringList{"-1", "-7"} << "-1";
@@ -124,8 +122,8 @@ void TestTransformStats::statistics_data()
     QTest::newRow("sum of no numbers") << "Sum" << 90 << QStringList{"x"} << "0";
     QTest::newRow("average of no numbers") << "Average" << 90 << QStringList{"x"} << "N/A";
     QTest::newRow("unknown calculation sums") << "Product" << 90 << QStringList{"2", "3"} << "5";
-    QTest::newRow("sum beyond the largest double") << "Sum" << 90
-                                                   << QStringList{"1e308", "1e308"} << formatDouble(qInf());
+    QTest::newRow("sum beyond the largest double")
+        << "Sum" << 90 << QStringList{"1e308", "1e308"} << formatDouble(qInf());
 }
 
 // The statistic of one column, read from the statistics row.
@@ -156,27 +154,29 @@ void TestTransformStats::execute_data()
 
     const QStringList months{"#Name|Jan|Feb", "a|1|2", "b|3|x"};
     QTest::newRow("columns and rows")
-        << months
-        << QVariantMap{{"Columns", columnNumbers({2, 3})}, {"On", "Columns and rows"}}
+        << months << QVariantMap{{"Columns", columnNumbers({2, 3})}, {"On", "Columns and rows"}}
         << QStringList{"#Name|Jan|Feb|Sum", "a|1|2|3", "b|3|x|3", "Sum|4|2|6"}
         << QStringList{notNumber("x", "Feb", 2), notNumber("x", "Feb", 2)}
         << "Sum col and row added";
-    QTest::newRow("columns")
-        << months << QVariantMap{{"Columns", columnNumbers({3, 2})}, {"Calculation", "Maximum"}}
-        << QStringList{"#Name|Jan|Feb", "a|1|2", "b|3|x", "Maximum|3|2"}
-        << QStringList{notNumber("x", "Feb", 2)} << "Maximum row added";
-    QTest::newRow("rows")
-        << months
-        << QVariantMap{{"Columns", columnNumbers({2, 3})}, {"On", "Rows"}, {"Calculation", "Median"}}
-        << QStringList{"#Name|Jan|Feb|Median", "a|1|2|1.5", "b|3|x|3"}
-        << QStringList{notNumber("x", "Feb", 2)} << "Median col added";
+    QTest::newRow("columns") << months
+                             << QVariantMap{{"Columns", columnNumbers({3, 2})},
+                                            {"Calculation", "Maximum"}}
+                             << QStringList{"#Name|Jan|Feb", "a|1|2", "b|3|x", "Maximum|3|2"}
+                             << QStringList{notNumber("x", "Feb", 2)} << "Maximum row added";
+    QTest::newRow("rows") << months
+                          << QVariantMap{{"Columns", columnNumbers({2, 3})},
+                                         {"On", "Rows"},
+                                         {"Calculation", "Median"}}
+                          << QStringList{"#Name|Jan|Feb|Median", "a|1|2|1.5", "b|3|x|3"}
+                          << QStringList{notNumber("x", "Feb", 2)} << "Median col added";
     QTest::newRow("first column selected: no label")
         << QStringList{"#A|B", "1|x", "3|y"}
         << QVariantMap{{"Columns", columnNumbers({1})}, {"Calculation", "Average"}}
         << QStringList{"#A|B", "1|x", "3|y", "2|"} << QStringList() << "Average row added";
     QTest::newRow("invalid columns and rows")
         << QStringList{"#A|B", "1|", "2|5"}
-        << QVariantMap{{"Columns", columnNumbers({1, 2})}, {"Calculation", "Standard deviation"},
+        << QVariantMap{{"Columns", columnNumbers({1, 2})},
+                       {"Calculation", "Standard deviation"},
                        {"On", "Columns and rows"}}
         << QStringList{"#A|B|Standard deviation", "1||N/A", "2|5|2.12132034355964",
                        "0.707106781186548|N/A|2.08166599946613"}
@@ -188,7 +188,8 @@ void TestTransformStats::execute_data()
         << QVariantMap{{"Columns", columnNumbers({1, 2})}, {"On", "Rows"}}
         << QStringList{"1|2|3", "3|4|7"} << QStringList() << "Sum col added";
     QTest::newRow("corner stays empty without numbers")
-        << QStringList{"#A", "x"} << QVariantMap{{"Columns", columnNumbers({1})}, {"On", "Columns and rows"}}
+        << QStringList{"#A", "x"}
+        << QVariantMap{{"Columns", columnNumbers({1})}, {"On", "Columns and rows"}}
         << QStringList{"#A|Sum", "x|0", "0|"}
         << QStringList{notNumber("x", "A", 1), notNumber("x", "A", 1)} << "Sum col and row added";
 

@@ -69,17 +69,14 @@ MetricValues TestTransformSummary::summarise(const QStringList &values, bool dat
 void TestTransformSummary::identity()
 {
     TransformSummary transform;
-    QCOMPARE(transform.typeId(), 65);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Summary"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Summary"));
-    QCOMPARE(transform.description(), QStringLiteral("Summarise the values of the selected columns."));
-    QVERIFY(!transform.isAdvanced());
+    verifyIdentity(transform,
+                   {65,
+                    "Summary",
+                    "Summarise the values of the selected columns.",
+                    false,
+                    {"summary", "disinct", "frequencies", "skewness", "analysis"}});
     QVERIFY(transform.usesDateFormats());
     QVERIFY(!transform.hasDependentParameters());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"summary", "disinct", "frequencies", "skewness", "analysis"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformSummary::parameters()
@@ -99,29 +96,28 @@ void TestTransformSummary::parameters()
 
 void TestTransformSummary::mixedColumn()
 {
-    const MetricValues expected{
-        {"Empty values", "1"},
-        {"Non-empty values", "6"},
-        {"Numeric values", "4"},
-        {"Integer values", "3"},
-        {"Real values", "1"},
-        {"Boolean values", "1"},
-        {"Text values", "1"},
-        {"Distinct values", "7"},
-        {"Unique values", "7"},
-        {"Duplicated values", "0"},
-        {"Min length inc empty", "0"},
-        {"Min length ex empty", "1"},
-        {"Max length", "4"},
-        {"Average length inc empty", "2"},
-        {"Average length ex empty", "2.33333333333333"},
-        {"Min numeric", "-3"},
-        {"Max numeric", "2.5"},
-        {"Range numeric", "5.5"},
-        {"Negative numeric", "1"},
-        {"Zero numeric", "1"},
-        {"Positive numeric", "2"},
-        {"Most frequent", "N/A"}};
+    const MetricValues expected{{"Empty values", "1"},
+                                {"Non-empty values", "6"},
+                                {"Numeric values", "4"},
+                                {"Integer values", "3"},
+                                {"Real values", "1"},
+                                {"Boolean values", "1"},
+                                {"Text values", "1"},
+                                {"Distinct values", "7"},
+                                {"Unique values", "7"},
+                                {"Duplicated values", "0"},
+                                {"Min length inc empty", "0"},
+                                {"Min length ex empty", "1"},
+                                {"Max length", "4"},
+                                {"Average length inc empty", "2"},
+                                {"Average length ex empty", "2.33333333333333"},
+                                {"Min numeric", "-3"},
+                                {"Max numeric", "2.5"},
+                                {"Range numeric", "5.5"},
+                                {"Negative numeric", "1"},
+                                {"Zero numeric", "1"},
+                                {"Positive numeric", "2"},
+                                {"Most frequent", "N/A"}};
     QCOMPARE(summarise({"1", "2.5", "-3", "0", "abc", "TRUE", ""}, false, false), expected);
 }
 
@@ -134,15 +130,20 @@ void TestTransformSummary::metrics_data()
 
     QTest::newRow("empty text removed before counting")
         << QStringList{"a", "a", "b", "", ""} << false << false
-        << MetricValues{{"Distinct values", "2"}, {"Unique values", "1"},
-                        {"Duplicated values", "1"}, {"Most frequent", "a X 2"}};
-    QTest::newRow("all empty")
-        << QStringList{"", ""} << false << false
-        << MetricValues{{"Min length inc empty", "0"}, {"Min length ex empty", "N/A"},
-                        {"Max length", "N/A"}, {"Average length inc empty", "0"},
-                        {"Average length ex empty", "N/A"}, {"Min numeric", "N/A"},
-                        {"Positive numeric", "N/A"}, {"Most frequent", "N/A"},
-                        {"Distinct values", "0"}};
+        << MetricValues{{"Distinct values", "2"},
+                        {"Unique values", "1"},
+                        {"Duplicated values", "1"},
+                        {"Most frequent", "a X 2"}};
+    QTest::newRow("all empty") << QStringList{"", ""} << false << false
+                               << MetricValues{{"Min length inc empty", "0"},
+                                               {"Min length ex empty", "N/A"},
+                                               {"Max length", "N/A"},
+                                               {"Average length inc empty", "0"},
+                                               {"Average length ex empty", "N/A"},
+                                               {"Min numeric", "N/A"},
+                                               {"Positive numeric", "N/A"},
+                                               {"Most frequent", "N/A"},
+                                               {"Distinct values", "0"}};
     QTest::newRow("one empty cell")
         << QStringList{""} << false << false
         << MetricValues{{"Distinct values", "1"}, {"Unique values", "1"}};
@@ -150,36 +151,50 @@ void TestTransformSummary::metrics_data()
         << QStringList{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"} << false << false
         << MetricValues{{"Most frequent", QString::fromUtf8("abcdefghijklmno\u2026 X 2")}};
     QTest::newRow("modes beyond five")
-        << QStringList{"1", "1", "2", "2", "3", "3", "4", "4", "5", "5", "6", "6", "7"} << false << true
-        << MetricValues{{"Mode numeric", "1,2,3,4,5 + 1 more"}, {"Sum numeric", "49"},
+        << QStringList{"1", "1", "2", "2", "3", "3", "4", "4", "5", "5", "6", "6", "7"} << false
+        << true
+        << MetricValues{{"Mode numeric", "1,2,3,4,5 + 1 more"},
+                        {"Sum numeric", "49"},
                         {"Median numeric", "4"}};
-    QTest::newRow("statistics")
-        << QStringList{"1", "2", "3", "4", "5", "x"} << false << true
-        << MetricValues{{"Sum numeric", "15"}, {"Average numeric", "3"}, {"Median numeric", "3"},
-                        {"Mode numeric", "1,2,3,4,5"}, {"Stddev numeric", "1.58113883008419"},
-                        {"Variance numeric", "2.5"}, {"Q1 numeric", "1.5"},
-                        {"Q3 numeric", "4.5"}, {"IQR numeric", "3"}, {"Skew numeric", "0"}};
-    QTest::newRow("statistics of one number")
-        << QStringList{"4"} << false << true
-        << MetricValues{{"Stddev numeric", "N/A"}, {"Variance numeric", "N/A"},
-                        {"Skew numeric", "N/A"}, {"Q1 numeric", "4"}};
+    QTest::newRow("statistics") << QStringList{"1", "2", "3", "4", "5", "x"} << false << true
+                                << MetricValues{{"Sum numeric", "15"},
+                                                {"Average numeric", "3"},
+                                                {"Median numeric", "3"},
+                                                {"Mode numeric", "1,2,3,4,5"},
+                                                {"Stddev numeric", "1.58113883008419"},
+                                                {"Variance numeric", "2.5"},
+                                                {"Q1 numeric", "1.5"},
+                                                {"Q3 numeric", "4.5"},
+                                                {"IQR numeric", "3"},
+                                                {"Skew numeric", "0"}};
+    QTest::newRow("statistics of one number") << QStringList{"4"} << false << true
+                                              << MetricValues{{"Stddev numeric", "N/A"},
+                                                              {"Variance numeric", "N/A"},
+                                                              {"Skew numeric", "N/A"},
+                                                              {"Q1 numeric", "4"}};
     QTest::newRow("statistics without numbers")
         << QStringList{"x"} << false << true
         << MetricValues{{"Sum numeric", "N/A"}, {"Mode numeric", "N/A"}, {"IQR numeric", "N/A"}};
-    QTest::newRow("dates")
-        << QStringList{"2024-01-01", "2024-01-03", "2024-01-03"} << true << false
-        << MetricValues{{"Date values", "3"}, {"Text values", "0"}, {"Format date", "yyyy-MM-dd"},
-                        {"Range date", "3 days"}, {"Distinct dates", "2"}, {"Missing dates", "1"},
-                        {"Min date", "Monday, January 1, 2024"}};
-    QTest::newRow("one date")
-        << QStringList{"05/02/2024"} << true << false
-        << MetricValues{{"Range date", "1 day"}, {"Format date", "dd/MM/yyyy"}};
-    QTest::newRow("no dates")
-        << QStringList{"x"} << true << false
-        << MetricValues{{"Date values", "0"}, {"Format date", "N/A"}, {"Missing dates", "N/A"}};
+    QTest::newRow("dates") << QStringList{"2024-01-01", "2024-01-03", "2024-01-03"} << true << false
+                           << MetricValues{{"Date values", "3"},
+                                           {"Text values", "0"},
+                                           {"Format date", "yyyy-MM-dd"},
+                                           {"Range date", "3 days"},
+                                           {"Distinct dates", "2"},
+                                           {"Missing dates", "1"},
+                                           {"Min date", "Monday, January 1, 2024"}};
+    QTest::newRow("one date") << QStringList{"05/02/2024"} << true << false
+                              << MetricValues{{"Range date", "1 day"},
+                                              {"Format date", "dd/MM/yyyy"}};
+    QTest::newRow("no dates") << QStringList{"x"} << true << false
+                              << MetricValues{{"Date values", "0"},
+                                              {"Format date", "N/A"},
+                                              {"Missing dates", "N/A"}};
     QTest::newRow("digits only are numbers, words are booleans or text")
         << QStringList{"20240101", "true", "FALSE", "yes"} << true << false
-        << MetricValues{{"Numeric values", "1"}, {"Boolean values", "2"}, {"Date values", "0"},
+        << MetricValues{{"Numeric values", "1"},
+                        {"Boolean values", "2"},
+                        {"Date values", "0"},
                         {"Text values", "1"}};
     QTest::newRow("fractions at any magnitude")
         << QStringList{"3000000000.5", "3000000000"} << false << false
@@ -195,9 +210,8 @@ void TestTransformSummary::metrics()
 
     const MetricValues all = summarise(values, dates, statistics);
     for (const auto &metric : some) {
-        const auto found = std::find_if(all.cbegin(), all.cend(), [&](const auto &row) {
-            return row.first == metric.first;
-        });
+        const auto found = std::find_if(all.cbegin(), all.cend(),
+                                        [&](const auto &row) { return row.first == metric.first; });
         QVERIFY2(found != all.cend(), qPrintable(metric.first));
         QCOMPARE(found->second, metric.second);
     }
@@ -247,8 +261,8 @@ void TestTransformSummary::layout()
     auto source = sourceFromLines(input, itemId);
     TransformSummary transform;
     transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Columns", columns}, {"Check_For_Dates", dates},
-                                   {"Check_Stats", statistics}});
+    setAnalysisOptions(
+        transform, {{"Columns", columns}, {"Check_For_Dates", dates}, {"Check_Stats", statistics}});
     QSignalSpy spy(&transform, &Transform::processed);
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);

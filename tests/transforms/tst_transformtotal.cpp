@@ -37,17 +37,13 @@ void TestTransformTotal::initTestCase()
 void TestTransformTotal::identity()
 {
     TransformTotal transform;
-    QCOMPARE(transform.typeId(), 66);
-    QCOMPARE(transform.category(), int(Transform::Analysis));
-    QCOMPARE(transform.displayName(), QStringLiteral("Total"));
-    QCOMPARE(transform.typeName(), QStringLiteral("Total"));
-    QCOMPARE(transform.description(),
-             QStringLiteral("Add a new column with a running (cumulative) total of the selected column."));
-    QVERIFY(transform.isAdvanced());
+    verifyIdentity(transform,
+                   {66,
+                    "Total",
+                    "Add a new column with a running (cumulative) total of the selected column.",
+                    true,
+                    {"total", "running", "cumulative", "sumif", "analysis"}});
     QVERIFY(!transform.keepsCellMarks());
-    const QSet<QString> words = transform.keywords();
-    for (const char *word : {"total", "running", "cumulative", "sumif", "analysis"})
-        QVERIFY2(words.contains(QLatin1String(word)), word);
 }
 
 void TestTransformTotal::parameters()
@@ -87,10 +83,10 @@ void TestTransformTotal::execute_data()
         << QStringList{"#Amount", "1", "2", "x", "3"} << QVariantMap{{"Column", 1}}
         << QStringList{"#Amount|Total Amount", "1|1", "2|3", "x|3", "3|6"}
         << QStringList{notNumber("x", 3)} << "3 rows totalled";
-    QTest::newRow("by group")
-        << QStringList{"#G|V", "A|1", "B|2", "A|3", "B|4"} << QVariantMap{{"Column", 2}, {"By", 1}}
-        << QStringList{"#G|V|Total V", "A|1|1", "B|2|2", "A|3|4", "B|4|6"} << QStringList()
-        << "4 rows totalled";
+    QTest::newRow("by group") << QStringList{"#G|V", "A|1", "B|2", "A|3", "B|4"}
+                              << QVariantMap{{"Column", 2}, {"By", 1}}
+                              << QStringList{"#G|V|Total V", "A|1|1", "B|2|2", "A|3|4", "B|4|6"}
+                              << QStringList() << "4 rows totalled";
     QTest::newRow("groups by exact text; a group starting with a bad cell shows 0")
         << QStringList{"#G|V", "a|", "A|2", " a|3", "a|4"} << QVariantMap{{"Column", 2}, {"By", 1}}
         << QStringList{"#G|V|Total V", "a||0", "A|2|2", " a|3|3", "a|4|4"}
@@ -102,9 +98,11 @@ void TestTransformTotal::execute_data()
     QTest::newRow("no header gains one")
         << QStringList{"a|1", "b|2"} << QVariantMap{{"Column", 2}}
         << QStringList{"#1|2|Total 2", "a|1|1", "b|2|3"} << QStringList() << "2 rows totalled";
-    QTest::newRow("own name")
-        << QStringList{"#V", "5"} << QVariantMap{{"Column", 1}, {"Auto_New_Name", false}, {"New_Name", "Sum"}}
-        << QStringList{"#V|Sum", "5|5"} << QStringList() << "1 row totalled";
+    QTest::newRow("own name") << QStringList{"#V", "5"}
+                              << QVariantMap{{"Column", 1},
+                                             {"Auto_New_Name", false},
+                                             {"New_Name", "Sum"}}
+                              << QStringList{"#V|Sum", "5|5"} << QStringList() << "1 row totalled";
     QTest::newRow("no rows") << QStringList{"#V"} << QVariantMap{{"Column", 1}}
                              << QStringList{"#V|Total V"} << QStringList() << "0 rows totalled";
     QStringList bad{"#V"};
@@ -116,12 +114,14 @@ void TestTransformTotal::execute_data()
         if (row <= 4)
             badWarnings.append(notNumber(QStringLiteral("b%1").arg(row), row));
     }
-    QTest::newRow("six bad cells") << bad << QVariantMap{{"Column", 1}} << expected
-                                   << (badWarnings + QStringList{"+ 2 others"}) << "0 rows totalled";
+    QTest::newRow("six bad cells")
+        << bad << QVariantMap{{"Column", 1}} << expected
+        << (badWarnings + QStringList{"+ 2 others"}) << "0 rows totalled";
     bad.removeLast();
     expected.removeLast();
-    QTest::newRow("five bad cells") << bad << QVariantMap{{"Column", 1}} << expected
-                                    << (badWarnings + QStringList{"+ 1 other"}) << "0 rows totalled";
+    QTest::newRow("five bad cells")
+        << bad << QVariantMap{{"Column", 1}} << expected << (badWarnings + QStringList{"+ 1 other"})
+        << "0 rows totalled";
 }
 
 void TestTransformTotal::execute()
@@ -164,7 +164,8 @@ void TestTransformTotal::unsetColumnOrMissingOptions()
     TransformTotal transform;
     transform.createParameters({source.get()}, false);
     bool error = false;
-    QCOMPARE(linesOf(transform.execute({source.get()}, error)), QStringList({"#A|B|Total", "1|2|"}));
+    QCOMPARE(linesOf(transform.execute({source.get()}, error)),
+             QStringList({"#A|B|Total", "1|2|"}));
     QCOMPARE(transform.resultText(), QStringLiteral("0 rows totalled"));
     transform.unsetOptionsReport();
     QCOMPARE(transform.warnings(), QStringList{"1 option not set ('Column')"});

@@ -215,8 +215,7 @@ void ClusterSearch::fillTermsFromRows(QStringList &terms, int maxTerms)
     }
 }
 
-void ClusterSearch::changeTerm(QStringList &terms, int position,
-                               const ClusterAssignment &current)
+void ClusterSearch::changeTerm(QStringList &terms, int position, const ClusterAssignment &current)
 {
     QString target = terms.at(position);
     if (m_fuzziness > 0 && drawBelow(unassignedTargetOdds) == 0)

@@ -14,8 +14,8 @@
 // distinct text, since every row with the same text goes the same way.
 struct ClusterAssignment
 {
-    QStringList terms;           // the terms the assignment was made with
-    std::vector<int> term;       // per distinct value: position in terms, -1 for none
+    QStringList terms; // the terms the assignment was made with
+    std::vector<int> term; // per distinct value: position in terms, -1 for none
     std::vector<int> similarity; // per distinct value: 0..100, -1 for none
 };
 
@@ -74,9 +74,9 @@ private:
 
     int m_fuzziness;
     Progress m_progress;
-    QStringList m_values;           // distinct normalised values, first-met order
-    std::vector<int> m_rowValue;    // per row: position in m_values
-    std::vector<int> m_valueRows;   // per value: the number of rows holding it
+    QStringList m_values; // distinct normalised values, first-met order
+    std::vector<int> m_rowValue; // per row: position in m_values
+    std::vector<int> m_valueRows; // per value: the number of rows holding it
     QHash<QString, std::vector<std::int8_t>> m_similarities;
     std::vector<std::int8_t> m_scratch;
     std::mt19937 m_generator;

@@ -54,20 +54,21 @@ void TransformCluster::createParameters(const QList<SourceItem *> &inputs, bool 
 
     const QStringList modes{QStringLiteral("Manual"), QStringLiteral("Guided"),
                             QStringLiteral("Automatic")};
-    Parameter *clustering = addOption(std::make_unique<Parameter>(
-        ParameterKind::Selection, clusteringName, QStringLiteral("Clustering"), modes.first(), modes));
+    Parameter *clustering =
+        addOption(std::make_unique<Parameter>(ParameterKind::Selection, clusteringName,
+                                              QStringLiteral("Clustering"), modes.first(), modes));
     clustering->setToolTip(QStringLiteral("How to cluster. Automatic and Guided can be slow.\n"
                                           "Click the ? button for details."));
     applyDefault(applyDefaults, clustering);
 
-    Parameter *terms = addOption(std::make_unique<Parameter>(
-        ParameterKind::LongText, termsName, QStringLiteral("Terms"), QString()));
+    Parameter *terms = addOption(std::make_unique<Parameter>(ParameterKind::LongText, termsName,
+                                                             QStringLiteral("Terms"), QString()));
     terms->setHighlightText(true);
     terms->setToolTip(QStringLiteral("A list of terms to cluster by, one per line.\n"
                                      "Click the ? button for details."));
 
-    Parameter *fuzziness = addOption(std::make_unique<Parameter>(
-        ParameterKind::Int, fuzzinessName, QStringLiteral("Closeness"), 50));
+    Parameter *fuzziness = addOption(std::make_unique<Parameter>(ParameterKind::Int, fuzzinessName,
+                                                                 QStringLiteral("Closeness"), 50));
     fuzziness->setMinimum(0);
     fuzziness->setMaximum(100);
     fuzziness->setSuffix(QStringLiteral("%"));
@@ -83,13 +84,12 @@ void TransformCluster::createParameters(const QList<SourceItem *> &inputs, bool 
     maxClusters->setToolTip(QStringLiteral("The maximum number of clusters to create."));
     applyDefault(applyDefaults, maxClusters);
 
-    Parameter *maxTime = addOption(std::make_unique<Parameter>(
-        ParameterKind::Int, maxTimeName, QStringLiteral("Max time"), 60));
+    Parameter *maxTime = addOption(std::make_unique<Parameter>(ParameterKind::Int, maxTimeName,
+                                                               QStringLiteral("Max time"), 60));
     maxTime->setMinimum(10);
     maxTime->setMaximum(10000);
     maxTime->setSuffix(QStringLiteral(" seconds"));
-    maxTime->setToolTip(
-        QStringLiteral("The maximum time to calculate clustering, in seconds."));
+    maxTime->setToolTip(QStringLiteral("The maximum time to calculate clustering, in seconds."));
     applyDefault(applyDefaults, maxTime);
 
     Parameter *caseSensitive = addOption(std::make_unique<Parameter>(
@@ -173,9 +173,8 @@ Dataset TransformCluster::execute(const QList<SourceItem *> &inputs, bool &)
         rowValues.reserve(rowCount);
         for (int r = 0; r < rowCount; ++r)
             rowValues.append(normaliseText(input.cell(r, clusteredColumn), caseSensitive));
-        ClusterSearch search(rowValues, fuzziness, [this](double fraction) {
-            reportProgress(fraction);
-        });
+        ClusterSearch search(rowValues, fuzziness,
+                             [this](double fraction) { reportProgress(fraction); });
         const DataIndex clusterColumn = output.lastColumn().previous();
         const DataIndex closenessColumn = output.lastColumn();
         // Only the manual path reports progress by rows; the search has
@@ -271,14 +270,14 @@ Dataset TransformCluster::execute(const QList<SourceItem *> &inputs, bool &)
             for (int i = 0; i < values.size() && i < listedUnclustered; ++i)
                 warnings.append(QStringLiteral("'%1'").arg(values.at(i)));
             if (values.size() > listedUnclustered)
-                warnings.append(
-                    QStringLiteral("+ %1 more").arg(values.size() - listedUnclustered));
+                warnings.append(QStringLiteral("+ %1 more").arg(values.size() - listedUnclustered));
         }
     }
 
     const int rowCount = output.rowCount();
     if (assigned < rowCount)
-        warnings.prepend(QStringLiteral("%1 row(s) not assigned a cluster").arg(rowCount - assigned));
+        warnings.prepend(
+            QStringLiteral("%1 row(s) not assigned a cluster").arg(rowCount - assigned));
     for (const QString &warning : qAsConst(warnings))
         addWarning(warning);
     setResultText(QStringLiteral("%1 clustered from %2 row(s)")

@@ -70,8 +70,9 @@ void TransformCount::createParameters(const QList<SourceItem *> &inputs, bool ap
     applyDefault(applyDefaults, sort);
 
     const QStringList orders{QStringLiteral("Ascending"), QStringLiteral("Descending")};
-    Parameter *order = addOption(std::make_unique<Parameter>(
-        ParameterKind::Selection, orderName, QStringLiteral("Order"), orders.at(Descending), orders));
+    Parameter *order = addOption(std::make_unique<Parameter>(ParameterKind::Selection, orderName,
+                                                             QStringLiteral("Order"),
+                                                             orders.at(Descending), orders));
     order->setToolTip(QStringLiteral("The order to sort results."));
     applyDefault(applyDefaults, order);
 
@@ -121,8 +122,8 @@ Dataset TransformCount::execute(const QList<SourceItem *> &inputs, bool &)
     const Parameter *order = optionByName(orderName);
     const Parameter *caseSensitiveOption = optionByName(caseSensitiveName);
     const Parameter *drilldownOption = optionByName(drilldownName);
-    if (!optionByName(automaticNameName) || !optionByName(newNameName) || !column || !sort
-        || !order || !caseSensitiveOption || !drilldownOption) {
+    if (!optionByName(automaticNameName) || !optionByName(newNameName) || !column || !sort || !order
+        || !caseSensitiveOption || !drilldownOption) {
         setResultText(countedText(0, 0));
         return output;
     }
@@ -201,8 +202,9 @@ Dataset TransformCount::execute(const QList<SourceItem *> &inputs, bool &)
             output.addSourceRows(i, DataIndex(), entry.rows);
     }
     const QString name = input.columnName(counted);
-    output.setHeader({name, automaticName ? QStringLiteral("Count %1").arg(name).trimmed()
-                                          : NewColumnName::userName(*this)});
+    output.setHeader({name,
+                      automaticName ? QStringLiteral("Count %1").arg(name).trimmed()
+                                    : NewColumnName::userName(*this)});
     setResultText(countedText(int(sorted.size()), rowCount));
     return output;
 }

@@ -73,9 +73,9 @@ private:
 QSet<QString> TransformDiff::keywords() const
 {
     QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("deltas") << QStringLiteral("differences")
-          << QStringLiteral("compares") << QStringLiteral("comparisons")
-          << QStringLiteral("changes") << QStringLiteral("updates");
+    words << QStringLiteral("deltas") << QStringLiteral("differences") << QStringLiteral("compares")
+          << QStringLiteral("comparisons") << QStringLiteral("changes")
+          << QStringLiteral("updates");
     return words;
 }
 
@@ -89,14 +89,14 @@ void TransformDiff::createParameters(const QList<SourceItem *> &inputs, bool app
     by->setToolTip(QStringLiteral("Choose how to compare rows."));
     applyDefault(applyDefaults, by);
 
-    Parameter *topKey = addOption(std::make_unique<Parameter>(
-        ParameterKind::SingleColumn, topKeyName, QStringLiteral("Top key column"),
-        inputs.value(0, nullptr)));
+    Parameter *topKey = addOption(
+        std::make_unique<Parameter>(ParameterKind::SingleColumn, topKeyName,
+                                    QStringLiteral("Top key column"), inputs.value(0, nullptr)));
     topKey->setToolTip(QStringLiteral("Select the key column for the top dataset."));
 
-    Parameter *bottomKey = addOption(std::make_unique<Parameter>(
-        ParameterKind::SingleColumn, bottomKeyName, QStringLiteral("Bottom key column"),
-        inputs.value(1, nullptr)));
+    Parameter *bottomKey = addOption(
+        std::make_unique<Parameter>(ParameterKind::SingleColumn, bottomKeyName,
+                                    QStringLiteral("Bottom key column"), inputs.value(1, nullptr)));
     bottomKey->setToolTip(QStringLiteral("Select the key column for the bottom dataset."));
 
     Parameter *sortByKey = addOption(std::make_unique<Parameter>(
@@ -210,8 +210,8 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
     bool stopped = false;
     // Appends one difference; true once the limit is reached.
     auto add = [&](const QString &change, const QString &column, const QString &topRow,
-                   const QString &bottomRow, const QString &topValue,
-                   const QString &bottomValue, const QString &key) {
+                   const QString &bottomRow, const QString &topValue, const QString &bottomValue,
+                   const QString &key) {
         QStringList row{change, column, topRow, bottomRow, topValue, bottomValue};
         if (byKey)
             row.append(key);
@@ -266,12 +266,11 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
             }
             for (int r = shortRows; r < longRows; ++r) {
                 const bool inTop = r < top.rowCount();
-                const bool full =
-                    inTop ? add(QStringLiteral("Row in top only"), notAvailable(), numberText(r),
-                                notAvailable(), rowPreview(top, r), QString(), QString())
-                          : add(QStringLiteral("Row in bottom only"), notAvailable(),
-                                notAvailable(), numberText(r), QString(), rowPreview(bottom, r),
-                                QString());
+                const bool full = inTop
+                    ? add(QStringLiteral("Row in top only"), notAvailable(), numberText(r),
+                          notAvailable(), rowPreview(top, r), QString(), QString())
+                    : add(QStringLiteral("Row in bottom only"), notAvailable(), notAvailable(),
+                          numberText(r), QString(), rowPreview(bottom, r), QString());
                 if (full)
                     return;
             }
@@ -333,10 +332,9 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
                                numberText(topRows.row(position, i)), notAvailable(),
                                rowPreview(top, topRows.row(position, i)), notAvailable(), key);
                 else
-                    full = add(QStringLiteral("Row in bottom only"), notAvailable(),
-                               notAvailable(), numberText(bottomRows.row(position, i)),
-                               notAvailable(), rowPreview(bottom, bottomRows.row(position, i)),
-                               key);
+                    full = add(QStringLiteral("Row in bottom only"), notAvailable(), notAvailable(),
+                               numberText(bottomRows.row(position, i)), notAvailable(),
+                               rowPreview(bottom, bottomRows.row(position, i)), key);
                 if (full)
                     return;
             }
@@ -345,9 +343,9 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
     compare();
 
     if (stopped)
-        output.appendRow({QStringLiteral("Stopped after %1 difference(s)")
-                              .arg(formatInt(differences, true))},
-                         true);
+        output.appendRow(
+            {QStringLiteral("Stopped after %1 difference(s)").arg(formatInt(differences, true))},
+            true);
     setResultText(differences == 0
                       ? noDifferences
                       : QStringLiteral("%1 differences").arg(formatInt(differences, true)));

@@ -63,24 +63,24 @@ void TransformNgram::createParameters(const QList<SourceItem *> &inputs, bool ap
     column->setToolTip(QStringLiteral("The column in the input dataset to count ngrams in."));
     column->selectOnlyColumn();
 
-    Parameter *minimum = addOption(std::make_unique<Parameter>(
-        ParameterKind::Int, minimumName, QStringLiteral("Minimum N"), 1));
+    Parameter *minimum = addOption(std::make_unique<Parameter>(ParameterKind::Int, minimumName,
+                                                               QStringLiteral("Minimum N"), 1));
     minimum->setMinimum(1);
     minimum->setMaximum(9);
     applyDefault(applyDefaults, minimum);
     minimum->setToolTip(QStringLiteral("The minimum number of words in the ngram.\nE.g. set to 2 "
                                        "if you want to count sequences of 2 words or longer."));
 
-    Parameter *maximum = addOption(std::make_unique<Parameter>(
-        ParameterKind::Int, maximumName, QStringLiteral("Maximum N"), 5));
+    Parameter *maximum = addOption(std::make_unique<Parameter>(ParameterKind::Int, maximumName,
+                                                               QStringLiteral("Maximum N"), 5));
     maximum->setMinimum(1);
     maximum->setMaximum(9);
     applyDefault(applyDefaults, maximum);
     maximum->setToolTip(QStringLiteral("The maximum number of words in the ngram.\nE.g. set to 5 "
                                        "if you want to count sequences of 5 words or less."));
 
-    Parameter *sum = addOption(
-        std::make_unique<Parameter>(ParameterKind::SingleColumn, sumName, QStringLiteral("Sum"), input));
+    Parameter *sum = addOption(std::make_unique<Parameter>(ParameterKind::SingleColumn, sumName,
+                                                           QStringLiteral("Sum"), input));
     sum->setPlaceholderText(rowsChoice());
     // Counting rows is a valid choice, not a missing column.
     sum->setHighlightNoColumn(false);
@@ -160,8 +160,8 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
     BadValueMessages badSums(listedBadSums);
     int rowsRead = 0;
     if (maximumWords < minimumWords) {
-        addWarning(QStringLiteral("%1 must be >= %2").arg(maximumOption->label(),
-                                                          minimumOption->label()));
+        addWarning(
+            QStringLiteral("%1 must be >= %2").arg(maximumOption->label(), minimumOption->label()));
     } else {
         const int rowCount = input.rowCount();
         for (int r = 0; r < rowCount; ++r, ++rowsRead) {
@@ -213,8 +213,9 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
     for (int i = 0; i < entryCount; ++i) {
         reportRowProgress(i, entryCount, 0.4, 0.4);
         const NgramTotal &entry = totals[size_t(order[size_t(i)])];
-        output.setRow(i, {entry.words.join(QLatin1Char(' ')), formatInt(entry.words.size()),
-                          formatDouble(entry.total)});
+        output.setRow(i,
+                      {entry.words.join(QLatin1Char(' ')), formatInt(entry.words.size()),
+                       formatDouble(entry.total)});
     }
     output.sortByColumns({-2, -3, 1}, QStringList(), false, 0, 0, false, true, true, nullptr);
     if (drilldown) {

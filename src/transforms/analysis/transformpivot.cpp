@@ -26,15 +26,29 @@ const QString totalTypeName = QStringLiteral("Total_Type");
 const QString delimiterName = QStringLiteral("Delimiter");
 const QString drilldownName = QStringLiteral("Drilldown");
 
-enum Summary { Sum, Minimum, Maximum, Average, Median, Mode, StandardDeviation, Count, CountDistinct };
+enum Summary {
+    Sum,
+    Minimum,
+    Maximum,
+    Average,
+    Median,
+    Mode,
+    StandardDeviation,
+    Count,
+    CountDistinct
+};
 enum TotalType { RowsAndColumns, RowsOnly, ColumnsOnly };
 
 QStringList summaryChoices()
 {
-    return {QStringLiteral("Sum"),     QStringLiteral("Minimum"),
-            QStringLiteral("Maximum"), QStringLiteral("Average"),
-            QStringLiteral("Median"),  QStringLiteral("Mode"),
-            QStringLiteral("Standard deviation"), QStringLiteral("Count"),
+    return {QStringLiteral("Sum"),
+            QStringLiteral("Minimum"),
+            QStringLiteral("Maximum"),
+            QStringLiteral("Average"),
+            QStringLiteral("Median"),
+            QStringLiteral("Mode"),
+            QStringLiteral("Standard deviation"),
+            QStringLiteral("Count"),
             QStringLiteral("Count distinct")};
 }
 
@@ -168,8 +182,8 @@ QString joinedKey(const QStringList &key, const QString &delimiter)
 
 QString rowLabel(const QStringList &key, const QString &delimiter)
 {
-    const bool allEmpty = std::all_of(key.cbegin(), key.cend(),
-                                      [](const QString &text) { return text.isEmpty(); });
+    const bool allEmpty =
+        std::all_of(key.cbegin(), key.cend(), [](const QString &text) { return text.isEmpty(); });
     return allEmpty ? emptyLabel() : joinedKey(key, delimiter);
 }
 
@@ -213,9 +227,9 @@ void TransformPivot::createParameters(const QList<SourceItem *> &inputs, bool ap
                                       "values in the pivot table."));
 
     const QStringList summaries = summaryChoices();
-    Parameter *summarize = addOption(std::make_unique<Parameter>(
-        ParameterKind::Selection, summarizeName, QStringLiteral("Summarize by"), summaries.first(),
-        summaries));
+    Parameter *summarize = addOption(
+        std::make_unique<Parameter>(ParameterKind::Selection, summarizeName,
+                                    QStringLiteral("Summarize by"), summaries.first(), summaries));
     summarize->setToolTip(
         QStringLiteral("How to summarize values.\nClick the ? button for more details."));
     applyDefault(applyDefaults, summarize);
@@ -227,16 +241,16 @@ void TransformPivot::createParameters(const QList<SourceItem *> &inputs, bool ap
     nonCalculated->setToolTip(QStringLiteral("How to set values not calculated by the pivot."));
     applyDefault(applyDefaults, nonCalculated);
 
-    Parameter *totals = addOption(std::make_unique<Parameter>(
-        ParameterKind::Bool, totalsName, QStringLiteral("add totals"), true));
+    Parameter *totals = addOption(std::make_unique<Parameter>(ParameterKind::Bool, totalsName,
+                                                              QStringLiteral("add totals"), true));
     totals->setToolTip(QStringLiteral("Check to add row and/or column totals."));
     applyDefault(applyDefaults, totals);
 
     const QStringList totalTypes{QStringLiteral("Rows and columns"), QStringLiteral("Rows"),
                                  QStringLiteral("Columns")};
-    Parameter *totalType = addOption(std::make_unique<Parameter>(
-        ParameterKind::Selection, totalTypeName, QStringLiteral("Total by"), totalTypes.first(),
-        totalTypes));
+    Parameter *totalType = addOption(
+        std::make_unique<Parameter>(ParameterKind::Selection, totalTypeName,
+                                    QStringLiteral("Total by"), totalTypes.first(), totalTypes));
     totalType->setToolTip(QStringLiteral("Whether to total by rows, columns or both."));
     applyDefault(applyDefaults, totalType);
 
@@ -282,9 +296,9 @@ ParameterStates TransformPivot::parameterStates() const
         return ParameterStates();
     const int columnLevelCount = columnLevels->toSortLevels().size();
     const int rowLevelCount = rowLevels->toSortLevels().size();
-    return {qMakePair(totalTypeName,
-                      totals->toBool() && columnLevelCount >= 1 && rowLevelCount >= 1),
-            qMakePair(delimiterName, columnLevelCount >= 2 || rowLevelCount >= 2)};
+    return {
+        qMakePair(totalTypeName, totals->toBool() && columnLevelCount >= 1 && rowLevelCount >= 1),
+        qMakePair(delimiterName, columnLevelCount >= 2 || rowLevelCount >= 2)};
 }
 
 QString TransformPivot::summarizeValues(int summary, const QStringList &values)
@@ -332,10 +346,10 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
 
     // Without levels of one kind every row shares one key: the names of the
     // other kind's columns.
-    const QStringList fixedColumnKey = columnLevels.isEmpty() ? namesOf(input, rowLevels)
-                                                              : QStringList();
-    const QStringList fixedRowKey = rowLevels.isEmpty() ? namesOf(input, columnLevels)
-                                                        : QStringList();
+    const QStringList fixedColumnKey =
+        columnLevels.isEmpty() ? namesOf(input, rowLevels) : QStringList();
+    const QStringList fixedRowKey =
+        rowLevels.isEmpty() ? namesOf(input, columnLevels) : QStringList();
 
     KeyedGroups rowGroups;
     KeyedGroups columnGroups;
@@ -364,8 +378,8 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
         if (value.isEmpty())
             continue;
 
-        const int rowKey = rowGroups.indexOf(rowLevels.isEmpty() ? fixedRowKey
-                                                                 : cellsOf(input, r, rowLevels));
+        const int rowKey =
+            rowGroups.indexOf(rowLevels.isEmpty() ? fixedRowKey : cellsOf(input, r, rowLevels));
         const int columnKey = columnGroups.indexOf(
             columnLevels.isEmpty() ? fixedColumnKey : cellsOf(input, r, columnLevels));
         Group &pair = pairGroups[pairKey(rowKey, columnKey)];

@@ -47,13 +47,20 @@ QString exclusiveText()
 
 QStringList calculationChoices()
 {
-    return {QStringLiteral("Sum"),     QStringLiteral("Minimum"),
-            QStringLiteral("Maximum"), QStringLiteral("Average"),
-            QStringLiteral("Median"),  QStringLiteral("Mode"),
-            QStringLiteral("Standard deviation"), QStringLiteral("Variance"),
-            QStringLiteral("Q1"),      QStringLiteral("Q3"),
-            QStringLiteral("IQR"),     QStringLiteral("Skew"),
-            inclusiveText(),           exclusiveText()};
+    return {QStringLiteral("Sum"),
+            QStringLiteral("Minimum"),
+            QStringLiteral("Maximum"),
+            QStringLiteral("Average"),
+            QStringLiteral("Median"),
+            QStringLiteral("Mode"),
+            QStringLiteral("Standard deviation"),
+            QStringLiteral("Variance"),
+            QStringLiteral("Q1"),
+            QStringLiteral("Q3"),
+            QStringLiteral("IQR"),
+            QStringLiteral("Skew"),
+            inclusiveText(),
+            exclusiveText()};
 }
 
 QString notAvailable()
@@ -76,15 +83,15 @@ QString countedNoun(int count, const QString &one, const QString &many)
 QSet<QString> TransformStats::keywords() const
 {
     QSet<QString> words = Transform::keywords();
-    words << QStringLiteral("stats") << QStringLiteral("calculate")
-          << QStringLiteral("statistics") << QStringLiteral("sums") << QStringLiteral("minimum")
-          << QStringLiteral("maximum") << QStringLiteral("averages") << QStringLiteral("mean")
-          << QStringLiteral("median") << QStringLiteral("mode") << QStringLiteral("standard")
-          << QStringLiteral("deviation") << QStringLiteral("variance") << QStringLiteral("q1")
-          << QStringLiteral("q3") << QStringLiteral("quartiles") << QStringLiteral("inter")
-          << QStringLiteral("iqr") << QStringLiteral("pearson") << QStringLiteral("skew")
-          << QStringLiteral("skewness") << QStringLiteral("percentile")
-          << QStringLiteral("inclusive") << QStringLiteral("exclusive");
+    words << QStringLiteral("stats") << QStringLiteral("calculate") << QStringLiteral("statistics")
+          << QStringLiteral("sums") << QStringLiteral("minimum") << QStringLiteral("maximum")
+          << QStringLiteral("averages") << QStringLiteral("mean") << QStringLiteral("median")
+          << QStringLiteral("mode") << QStringLiteral("standard") << QStringLiteral("deviation")
+          << QStringLiteral("variance") << QStringLiteral("q1") << QStringLiteral("q3")
+          << QStringLiteral("quartiles") << QStringLiteral("inter") << QStringLiteral("iqr")
+          << QStringLiteral("pearson") << QStringLiteral("skew") << QStringLiteral("skewness")
+          << QStringLiteral("percentile") << QStringLiteral("inclusive")
+          << QStringLiteral("exclusive");
     return words;
 }
 
@@ -110,9 +117,10 @@ void TransformStats::createParameters(const QList<SourceItem *> &inputs, bool ap
     percentile->setMaximum(99);
     percentile->setSuffix(QStringLiteral("%"));
     percentile->setToolTip(
-        QStringLiteral("Interpolated percentile value. E.g. if the 'Percentile' value is 90% then:\n"
-                       "%1: show the interpolated value that 90% of values are less than or equal "
-                       "to.\n%2: show the interpolated value that 90% of values are less than.")
+        QStringLiteral(
+            "Interpolated percentile value. E.g. if the 'Percentile' value is 90% then:\n"
+            "%1: show the interpolated value that 90% of values are less than or equal "
+            "to.\n%2: show the interpolated value that 90% of values are less than.")
             .arg(inclusiveText(), exclusiveText()));
     applyDefault(applyDefaults, percentile);
 
@@ -189,9 +197,9 @@ QString TransformStats::statisticText(int calculation, const QList<double> &numb
     case ThirdQuartile:
     case InterquartileRange: {
         const QPair<double, double> values = quartiles(numbers, &ok);
-        const double value = calculation == FirstQuartile   ? values.first
-                             : calculation == ThirdQuartile ? values.second
-                                                            : values.second - values.first;
+        const double value = calculation == FirstQuartile ? values.first
+            : calculation == ThirdQuartile                ? values.second
+                                                          : values.second - values.first;
         return numberOrNotAvailable(value, ok);
     }
     case Skew: {
@@ -210,8 +218,7 @@ QString TransformStats::statisticText(int calculation, const QList<double> &numb
     case PercentileExclusive: {
         const Parameter *percentOption = optionByName(percentileName);
         const int percent = percentOption ? percentOption->toInt() : defaultPercentile;
-        const double value =
-            percentile(numbers, percent, calculation == PercentileInclusive, &ok);
+        const double value = percentile(numbers, percent, calculation == PercentileInclusive, &ok);
         return numberOrNotAvailable(value, ok);
     }
     default:
@@ -322,9 +329,10 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
                        .arg(countedNoun(invalidColumns, QStringLiteral("column"),
                                         QStringLiteral("columns"))));
     if (invalidRows > 0)
-        addWarning(QStringLiteral("Invalid results for %1 %2")
-                       .arg(invalidRows)
-                       .arg(countedNoun(invalidRows, QStringLiteral("row"), QStringLiteral("rows"))));
+        addWarning(
+            QStringLiteral("Invalid results for %1 %2")
+                .arg(invalidRows)
+                .arg(countedNoun(invalidRows, QStringLiteral("row"), QStringLiteral("rows"))));
     for (const QString &line : badValues.lines())
         addWarning(line);
 

@@ -53,13 +53,12 @@ QList<Metric> metricsOf(const ColumnProfile &profile, int rowCount, bool withDat
         return available ? text : notAvailable();
     };
 
-    QList<Metric> metrics{
-        {QStringLiteral("Empty values"), whole(profile.emptyCount)},
-        {QStringLiteral("Non-empty values"), whole(profile.nonEmptyCount)},
-        {QStringLiteral("Numeric values"), whole(profile.numericCount)},
-        {QStringLiteral("Integer values"), whole(profile.integerCount)},
-        {QStringLiteral("Real values"), whole(profile.realCount)},
-        {QStringLiteral("Boolean values"), whole(profile.booleanCount)}};
+    QList<Metric> metrics{{QStringLiteral("Empty values"), whole(profile.emptyCount)},
+                          {QStringLiteral("Non-empty values"), whole(profile.nonEmptyCount)},
+                          {QStringLiteral("Numeric values"), whole(profile.numericCount)},
+                          {QStringLiteral("Integer values"), whole(profile.integerCount)},
+                          {QStringLiteral("Real values"), whole(profile.realCount)},
+                          {QStringLiteral("Boolean values"), whole(profile.booleanCount)}};
     if (withDates)
         metrics.append({QStringLiteral("Date values"), whole(profile.dateCount)});
     metrics << Metric{QStringLiteral("Text values"), whole(profile.textCount)}
@@ -76,18 +75,22 @@ QList<Metric> metricsOf(const ColumnProfile &profile, int rowCount, bool withDat
                       orNotAvailable(hasRows, real(profile.averageLengthIncludingEmpty))}
             << Metric{QStringLiteral("Average length ex empty"),
                       orNotAvailable(hasNonEmpty, real(profile.averageLengthExcludingEmpty))}
-            << Metric{QStringLiteral("Min numeric"), orNotAvailable(hasNumbers, real(profile.minNumber))}
-            << Metric{QStringLiteral("Max numeric"), orNotAvailable(hasNumbers, real(profile.maxNumber))}
+            << Metric{QStringLiteral("Min numeric"),
+                      orNotAvailable(hasNumbers, real(profile.minNumber))}
+            << Metric{QStringLiteral("Max numeric"),
+                      orNotAvailable(hasNumbers, real(profile.maxNumber))}
             << Metric{QStringLiteral("Range numeric"),
                       orNotAvailable(hasNumbers, real(profile.numberRange))}
             << Metric{QStringLiteral("Negative numeric"),
                       orNotAvailable(hasNumbers, real(profile.negativeCount))}
-            << Metric{QStringLiteral("Zero numeric"), orNotAvailable(hasNumbers, real(profile.zeroCount))}
+            << Metric{QStringLiteral("Zero numeric"),
+                      orNotAvailable(hasNumbers, real(profile.zeroCount))}
             << Metric{QStringLiteral("Positive numeric"),
                       orNotAvailable(hasNumbers, real(profile.positiveCount))};
     if (withStatistics) {
         const bool hasSpread = profile.standardDeviationValid;
-        metrics << Metric{QStringLiteral("Sum numeric"), orNotAvailable(hasNumbers, real(profile.sum))}
+        metrics << Metric{QStringLiteral("Sum numeric"),
+                          orNotAvailable(hasNumbers, real(profile.sum))}
                 << Metric{QStringLiteral("Average numeric"),
                           orNotAvailable(profile.meanValid, real(profile.mean))}
                 << Metric{QStringLiteral("Median numeric"),
@@ -111,9 +114,12 @@ QList<Metric> metricsOf(const ColumnProfile &profile, int rowCount, bool withDat
         const QString days = QStringLiteral("%1 %2").arg(
             whole(profile.dateRangeDays),
             profile.dateRangeDays == 1 ? QStringLiteral("day") : QStringLiteral("days"));
-        metrics << Metric{QStringLiteral("Format date"), orNotAvailable(hasDates, profile.dateFormat)}
-                << Metric{QStringLiteral("Min date"), orNotAvailable(hasDates, formatDate(profile.minDate))}
-                << Metric{QStringLiteral("Max date"), orNotAvailable(hasDates, formatDate(profile.maxDate))}
+        metrics << Metric{QStringLiteral("Format date"),
+                          orNotAvailable(hasDates, profile.dateFormat)}
+                << Metric{QStringLiteral("Min date"),
+                          orNotAvailable(hasDates, formatDate(profile.minDate))}
+                << Metric{QStringLiteral("Max date"),
+                          orNotAvailable(hasDates, formatDate(profile.maxDate))}
                 << Metric{QStringLiteral("Range date"), orNotAvailable(hasDates, days)}
                 << Metric{QStringLiteral("Distinct dates"),
                           orNotAvailable(hasDates, whole(profile.distinctDates))}
@@ -207,8 +213,7 @@ Dataset TransformSummary::execute(const QList<SourceItem *> &inputs, bool &)
     const bool checkDates = checkDatesOption->toBool();
     const bool checkStatistics = checkStatisticsOption->toBool();
     const Settings *store = settings();
-    const QStringList dateFormats =
-        checkDates && store ? store->dateFormatList() : QStringList();
+    const QStringList dateFormats = checkDates && store ? store->dateFormatList() : QStringList();
     const QList<DataIndex> rows = input.allRowIndexes();
 
     QStringList header{QStringLiteral("Metric")};

@@ -38,8 +38,8 @@ void TransformTotal::createParameters(const QList<SourceItem *> &inputs, bool ap
     column->setToolTip(QStringLiteral("Create a running total for this column."));
     column->selectOnlyColumn();
 
-    Parameter *by = addOption(
-        std::make_unique<Parameter>(ParameterKind::SingleColumn, byName, QStringLiteral("By"), input));
+    Parameter *by = addOption(std::make_unique<Parameter>(ParameterKind::SingleColumn, byName,
+                                                          QStringLiteral("By"), input));
     // One running total over all rows is a valid choice, not a missing one.
     by->setHighlightNoColumn(false);
     by->setToolTip(QStringLiteral("Maintain a separate running total for each value in this "
@@ -121,9 +121,8 @@ Dataset TransformTotal::execute(const QList<SourceItem *> &inputs, bool &)
 
     QStringList names = output.columnNames();
     if (NewColumnName::isAutomatic(*this)) {
-        names.last() = columnNumber > 0
-                           ? QStringLiteral("Total %1").arg(names.at(columnNumber - 1))
-                           : displayName();
+        names.last() = columnNumber > 0 ? QStringLiteral("Total %1").arg(names.at(columnNumber - 1))
+                                        : displayName();
     } else {
         names.last() = NewColumnName::userName(*this);
     }

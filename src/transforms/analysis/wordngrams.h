@@ -14,8 +14,7 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive);
 // Calls visit(start, n) for every run of n consecutive words, n from minN to
 // maxN, among wordCount words: shortest runs first, then by start position.
 // Nothing when minN < 1 or maxN < minN.
-template<typename Visit>
-void forEachNgramRange(int wordCount, int minN, int maxN, Visit visit)
+template<typename Visit> void forEachNgramRange(int wordCount, int minN, int maxN, Visit visit)
 {
     if (minN < 1 || maxN < minN)
         return;

@@ -78,3 +78,17 @@ inline void verifyIdentity(const Transform &transform, const KindIdentity &kind)
     for (const QString &word : kind.keywords)
         QVERIFY2(words.contains(word), qPrintable(word));
 }
+
+// Declares the kind's options for the inputs, sets the given ones and runs it;
+// the analysis kinds never set the error flag.
+inline Dataset executeWith(Transform &transform, const QList<SourceItem *> &inputs,
+                           const QVariantMap &options)
+{
+    transform.createParameters(inputs, false);
+    setAnalysisOptions(transform, options);
+    bool error = false;
+    const Dataset output = transform.execute(inputs, error);
+    if (error)
+        QTest::qFail("execute set the error flag", __FILE__, __LINE__);
+    return output;
+}

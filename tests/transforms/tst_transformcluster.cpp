@@ -156,14 +156,11 @@ void TestTransformCluster::manual()
 
     auto source = companies(values);
     TransformCluster transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform,
-                       {{"Column", 1},
-                        {"Terms", terms},
-                        {"Fuzziness", fuzziness},
-                        {"Case_Sensitive", caseSensitive}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()},
+                                       {{"Column", 1},
+                                        {"Terms", terms},
+                                        {"Fuzziness", fuzziness},
+                                        {"Case_Sensitive", caseSensitive}});
     QCOMPARE(output.header(), QStringList({"Company", "Cluster", "Closeness"}));
     QCOMPARE(lastTwoColumns(output), expected);
     for (int row = 0; row < values.size(); ++row)
@@ -210,16 +207,14 @@ void TestTransformCluster::unsetColumn()
 {
     auto source = sourceFromLines({"a|b", "c|d"}, itemId);
     TransformCluster transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Terms", "a"}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()}, {{"Terms", "a"}});
     QCOMPARE(linesOf(output), QStringList({"#1|2|Cluster|Closeness", "a|b||", "c|d||"}));
     QCOMPARE(transform.warnings(), QStringList{"2 row(s) not assigned a cluster"});
     QVERIFY(transform.information().isEmpty());
     QCOMPARE(transform.resultText(), QStringLiteral("0 clustered from 2 row(s)"));
 
     TransformCluster bare;
+    bool error = false;
     QCOMPARE(bare.execute({source.get()}, error).columnCount(), 0);
     QCOMPARE(bare.resultText(), QStringLiteral("0 clustered from 0 row(s)"));
     transform.clearMessages();
@@ -338,10 +333,7 @@ void TestTransformCluster::insufficientData()
 {
     auto source = companies({"", " "});
     TransformCluster transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Clustering", "Guided"}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()}, {{"Clustering", "Guided"}});
     QCOMPARE(lastTwoColumns(output), QStringList({"|", "|"}));
     QCOMPARE(transform.warnings(),
              QStringList({"2 row(s) not assigned a cluster", "Insufficient data for clustering"}));

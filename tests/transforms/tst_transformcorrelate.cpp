@@ -132,10 +132,7 @@ void TestTransformCorrelate::execute()
 
     auto source = sourceFromLines(input, itemId);
     TransformCorrelate transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Columns", columns}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()}, {{"Columns", columns}});
     QCOMPARE(linesOf(output), expected);
     QCOMPARE(transform.warnings(), warnings);
     QCOMPARE(transform.resultText(), result);

@@ -157,10 +157,8 @@ void TestTransformCount::drilldown()
 {
     auto source = sourceFromLines(fruitLines, itemId);
     TransformCount transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Drilldown", true}, {"Case_Sensitive", false}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output =
+        executeWith(transform, {source.get()}, {{"Drilldown", true}, {"Case_Sensitive", false}});
     QCOMPARE(output.cell(0, 0), QStringLiteral("Apple"));
     QCOMPARE(output.sourceRows(0, DataIndex()), QList<DataIndex>({1, 2, 4}));
     QCOMPARE(output.sourceRows(1, DataIndex()), QList<DataIndex>({0, 3, 7}));
@@ -174,16 +172,15 @@ void TestTransformCount::unsetColumnOrMissingOptions()
 {
     auto source = sourceFromLines({"#A|B", "1|2"}, itemId);
     TransformCount transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Auto_New_Name", false}, {"New_Name", "Times"}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output =
+        executeWith(transform, {source.get()}, {{"Auto_New_Name", false}, {"New_Name", "Times"}});
     QCOMPARE(linesOf(output), QStringList{"#<None selected>|Times"});
     QCOMPARE(transform.resultText(), QStringLiteral("0 counted from 0 rows"));
     transform.unsetOptionsReport();
     QCOMPARE(transform.warnings(), QStringList{"1 option not set ('Column')"});
 
     TransformCount bare;
+    bool error = false;
     QCOMPARE(bare.execute({source.get()}, error).columnCount(), 0);
     QCOMPARE(bare.resultText(), QStringLiteral("0 counted from 0 rows"));
     transform.clearMessages();

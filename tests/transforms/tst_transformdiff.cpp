@@ -193,10 +193,7 @@ void TestTransformDiff::execute()
     auto topSource = sourceFromLines(top, topId);
     auto bottomSource = sourceFromLines(bottom, bottomId);
     TransformDiff transform;
-    transform.createParameters({topSource.get(), bottomSource.get()}, false);
-    setAnalysisOptions(transform, options);
-    bool error = false;
-    const Dataset output = transform.execute({topSource.get(), bottomSource.get()}, error);
+    const Dataset output = executeWith(transform, {topSource.get(), bottomSource.get()}, options);
     QCOMPARE(linesOf(output), expected);
     QCOMPARE(transform.resultText(), result);
     QVERIFY(transform.warnings().isEmpty());
@@ -207,10 +204,8 @@ void TestTransformDiff::unsetKeyColumn()
     auto top = sourceFromLines({"#A|B", "1|2"}, topId);
     auto bottom = sourceFromLines({"#A|C", "1|3"}, bottomId);
     TransformDiff transform;
-    transform.createParameters({top.get(), bottom.get()}, false);
-    setAnalysisOptions(transform, {{"By", "Key columns"}, {"Top_Key_Column", 1}});
-    bool error = false;
-    const Dataset output = transform.execute({top.get(), bottom.get()}, error);
+    const Dataset output = executeWith(transform, {top.get(), bottom.get()},
+                                       {{"By", "Key columns"}, {"Top_Key_Column", 1}});
     QCOMPARE(output.rowCount(), 0);
     QCOMPARE(output.columnCount(), 7);
     QCOMPARE(transform.resultText(), QStringLiteral("No differences"));
@@ -219,6 +214,7 @@ void TestTransformDiff::unsetKeyColumn()
 
     // Unset key columns are not missing while rows are compared by number.
     TransformDiff byRow;
+    bool error = false;
     byRow.createParameters({top.get(), bottom.get()}, false);
     byRow.execute({top.get(), bottom.get()}, error);
     byRow.unsetOptionsReport();

@@ -170,10 +170,8 @@ void TestTransformNgram::drilldown()
 {
     auto source = sourceFromLines({"#T", "a a a", "b", "a b"}, itemId);
     TransformNgram transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Column", 1}, {"Max_N", 1}, {"Drilldown", true}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output =
+        executeWith(transform, {source.get()}, {{"Column", 1}, {"Max_N", 1}, {"Drilldown", true}});
     QCOMPARE(linesOf(output), QStringList({"#T Ngrams|Words|Rows", "a|1|4", "b|1|2"}));
     QCOMPARE(output.sourceRows(0, DataIndex()), QList<DataIndex>({0, 2}));
     QCOMPARE(output.sourceRows(1, DataIndex()), QList<DataIndex>({1, 2}));

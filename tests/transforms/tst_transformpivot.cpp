@@ -268,11 +268,7 @@ void TestTransformPivot::execute()
 
     auto source = sourceFromLines(input, itemId);
     TransformPivot transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, options);
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
-    QVERIFY(!error);
+    const Dataset output = executeWith(transform, {source.get()}, options);
     QCOMPARE(linesOf(output), expected);
     QCOMPARE(transform.warnings(), warnings);
     QCOMPARE(transform.resultText(), QStringLiteral("Pivot table created"));
@@ -312,14 +308,11 @@ void TestTransformPivot::drilldown()
     auto source = sourceFromLines(
         {"#Region|Year|Amount", "N|2020|5", "N|2021|7", "S|2020|1", "N|2020|2"}, itemId);
     TransformPivot transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform,
-                       {{"Columns", columnNumbers({1})},
-                        {"Rows", columnNumbers({2})},
-                        {"Sum", 3},
-                        {"Drilldown", true}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()},
+                                       {{"Columns", columnNumbers({1})},
+                                        {"Rows", columnNumbers({2})},
+                                        {"Sum", 3},
+                                        {"Drilldown", true}});
     QCOMPARE(
         linesOf(output),
         QStringList({"#Region|2020|2021|Grand Sum", "N|7|7|14", "S|1|0|1", "Grand Sum|8|7|15"}));

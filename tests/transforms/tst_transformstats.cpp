@@ -136,10 +136,8 @@ void TestTransformStats::statistics()
 
     auto source = sourceFromLines(valueLines(values), itemId);
     TransformStats transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Calculation", calculation}, {"Percentile", percentile}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()},
+                                       {{"Calculation", calculation}, {"Percentile", percentile}});
     QCOMPARE(output.rowCount(), values.size() + 1);
     QCOMPARE(output.cell(output.lastRow(), 0), expected);
 }
@@ -223,11 +221,7 @@ void TestTransformStats::execute()
 
     auto source = sourceFromLines(input, itemId);
     TransformStats transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, options);
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
-    QVERIFY(!error);
+    const Dataset output = executeWith(transform, {source.get()}, options);
     QCOMPARE(linesOf(output), expected);
     QCOMPARE(transform.warnings(), warnings);
     QCOMPARE(transform.resultText(), result);

@@ -56,10 +56,8 @@ MetricValues TestTransformSummary::summarise(const QStringList &values, bool dat
 {
     auto source = sourceFromLines(QStringList{"#V"} + values, itemId);
     TransformSummary transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, {{"Check_For_Dates", dates}, {"Check_Stats", statistics}});
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()},
+                                       {{"Check_For_Dates", dates}, {"Check_Stats", statistics}});
     MetricValues metrics;
     for (int row = 0; row < output.rowCount(); ++row)
         metrics.append(qMakePair(output.cell(row, 0), output.cell(row, 1)));

@@ -134,10 +134,7 @@ void TestTransformTotal::execute()
 
     auto source = sourceFromLines(input, itemId);
     TransformTotal transform;
-    transform.createParameters({source.get()}, false);
-    setAnalysisOptions(transform, options);
-    bool error = false;
-    const Dataset output = transform.execute({source.get()}, error);
+    const Dataset output = executeWith(transform, {source.get()}, options);
     QCOMPARE(linesOf(output), expected);
     QCOMPARE(transform.warnings(), warnings);
     QCOMPARE(transform.resultText(), result);

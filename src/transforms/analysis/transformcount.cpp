@@ -4,6 +4,7 @@
 #include "transform/newcolumnname.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
+#include "transforms/analysis/drilldownoption.h"
 
 #include <QHash>
 
@@ -19,7 +20,7 @@ const QString columnName = QStringLiteral("Column");
 const QString sortName = QStringLiteral("Sort");
 const QString orderName = QStringLiteral("Order");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
-const QString drilldownName = QStringLiteral("Drilldown");
+const QString drilldownName = DrilldownOption::name();
 
 enum SortBy { ByCount, ByText };
 enum Order { Ascending, Descending };
@@ -81,10 +82,7 @@ void TransformCount::createParameters(const QList<SourceItem *> &inputs, bool ap
     caseSensitive->setToolTip(QStringLiteral("Converts all to lower case if unchecked."));
     applyDefault(applyDefaults, caseSensitive);
 
-    Parameter *drilldown = addOption(std::make_unique<Parameter>(
-        ParameterKind::Bool, drilldownName, QStringLiteral("allow drilldown"), false));
-    drilldown->setToolTip(QStringLiteral("Allow double click to drilldown in the data table."));
-    applyDefault(applyDefaults, drilldown);
+    DrilldownOption::add(*this, applyDefaults);
 }
 
 std::unique_ptr<Transform> TransformCount::clone() const

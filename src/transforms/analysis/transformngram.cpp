@@ -4,6 +4,7 @@
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
+#include "transforms/analysis/drilldownoption.h"
 #include "transforms/analysis/wordngrams.h"
 
 #include <QHash>
@@ -19,7 +20,7 @@ const QString minimumName = QStringLiteral("Min_N");
 const QString maximumName = QStringLiteral("Max_N");
 const QString sumName = QStringLiteral("Sum");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
-const QString drilldownName = QStringLiteral("Drilldown");
+const QString drilldownName = DrilldownOption::name();
 
 const int listedBadSums = 5;
 
@@ -94,10 +95,7 @@ void TransformNgram::createParameters(const QList<SourceItem *> &inputs, bool ap
     applyDefault(applyDefaults, caseSensitive);
     caseSensitive->setToolTip(QStringLiteral("Converts all to lower case if unchecked."));
 
-    Parameter *drilldown = addOption(std::make_unique<Parameter>(
-        ParameterKind::Bool, drilldownName, QStringLiteral("allow drilldown"), false));
-    applyDefault(applyDefaults, drilldown);
-    drilldown->setToolTip(QStringLiteral("Allow double click to drilldown in the data table."));
+    DrilldownOption::add(*this, applyDefaults);
 }
 
 std::unique_ptr<Transform> TransformNgram::clone() const

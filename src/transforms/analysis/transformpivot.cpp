@@ -5,6 +5,7 @@
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
+#include "transforms/analysis/drilldownoption.h"
 
 #include <QHash>
 
@@ -24,7 +25,7 @@ const QString nonCalculatedName = QStringLiteral("Non_Calc");
 const QString totalsName = QStringLiteral("Totals");
 const QString totalTypeName = QStringLiteral("Total_Type");
 const QString delimiterName = QStringLiteral("Delimiter");
-const QString drilldownName = QStringLiteral("Drilldown");
+const QString drilldownName = DrilldownOption::name();
 
 enum Summary {
     Sum,
@@ -261,10 +262,7 @@ void TransformPivot::createParameters(const QList<SourceItem *> &inputs, bool ap
     delimiter->setToolTip(QStringLiteral("Delimiter to separate column names."));
     applyDefault(applyDefaults, delimiter);
 
-    Parameter *drilldown = addOption(std::make_unique<Parameter>(
-        ParameterKind::Bool, drilldownName, QStringLiteral("allow drilldown"), false));
-    drilldown->setToolTip(QStringLiteral("Allow double click to drilldown in the data table."));
-    applyDefault(applyDefaults, drilldown);
+    DrilldownOption::add(*this, applyDefaults);
 }
 
 std::unique_ptr<Transform> TransformPivot::clone() const

@@ -40,6 +40,15 @@
 #include "transforms/column/transformsplit.h"
 #include "transforms/column/transformsplitname.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/analysis/transformcluster.h"
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformdiff.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/other/transformunits.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -112,6 +121,16 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformSplit>(registry);
     add<TransformSplitName>(registry);
     add<TransformSpread>(registry);
+    // Analysis
+    add<TransformCluster>(registry);
+    add<TransformCorrelate>(registry);
+    add<TransformCount>(registry);
+    add<TransformDiff>(registry);
+    add<TransformNgram>(registry);
+    add<TransformPivot>(registry);
+    add<TransformStats>(registry);
+    add<TransformSummary>(registry);
+    add<TransformTotal>(registry);
 
     // Row
     add<TransformConcatRows>(registry);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "transform/transform.h"
+
+// A frequency table of one column: each distinct value with the number of
+// rows holding it, sorted by count or by value.
+class TransformCount : public Transform
+{
+    Q_OBJECT
+
+public:
+    int typeId() const override { return 10; }
+    QSet<QString> keywords() const override;
+    int category() const override { return Analysis; }
+    bool isAdvanced() const override { return false; }
+    bool supportsCompareChanges() const override { return false; }
+    bool keepsCellMarks() const override { return true; }
+    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    std::unique_ptr<Transform> clone() const override;
+    QString displayName() const override;
+    QString typeName() const override;
+    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
+    QString description() const override;
+    int minimumInputs() const override { return 1; }
+    int maximumInputs() const override { return 1; }
+    bool usesDateFormats() const override { return false; }
+    bool hasDependentParameters() const override { return true; }
+    ParameterStates parameterStates() const override;
+};

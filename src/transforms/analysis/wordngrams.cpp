@@ -1,0 +1,61 @@
+#include "transforms/analysis/wordngrams.h"
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    const ushort code = c.unicode();
+    if (code < 128)
+        return (code >= '0' && code <= '9') || code == '\'' || c.isLetter();
+    return c.isLetter() || c.category() == QChar::Number_DecimalDigit;
+}
+
+} // namespace
+
+QStringList splitIntoWords(const QString &text, bool caseSensitive)
+{
+    QStringList words;
+    const int length = text.size();
+    int start = -1;
+    auto finishWord = [&](int end) {
+        const QString word = text.mid(start, end - start);
+        words.append(caseSensitive ? word : word.toLower());
+        start = -1;
+    };
+    for (int i = 0; i < length; ++i) {
+        const bool inWord = isWordCharacter(text.at(i));
+        if (inWord && start < 0)
+            start = i;
+        else if (!inWord && start >= 0)
+            finishWord(i);
+    }
+    if (start >= 0)
+        finishWord(length);
+    return words;
+}
+
+QString joinedWords(const QStringList &words, int start, int n)
+{
+    int length = n - 1;
+    for (int i = start; i < start + n; ++i)
+        length += words.at(i).size();
+    QString text;
+    text.reserve(length);
+    for (int i = start; i < start + n; ++i) {
+        if (i > start)
+            text += QLatin1Char(' ');
+        text += words.at(i);
+    }
+    return text;
+}
+
+QList<QStringList> wordNgrams(const QString &text, int minN, int maxN, bool caseSensitive)
+{
+    QList<QStringList> ngrams;
+    if (minN < 1 || maxN < minN)
+        return ngrams;
+    const QStringList words = splitIntoWords(text, caseSensitive);
+    forEachNgramRange(words.size(), minN, maxN,
+                      [&](int start, int n) { ngrams.append(words.mid(start, n)); });
+    return ngrams;
+}

@@ -1,7 +1,18 @@
 #include "transforms/transformkinds.h"
 
 #include "transform/transformregistry.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformtranspose.h"
 #include "transforms/other/transformunits.h"
+#include "transforms/other/transformuuid.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformheader.h"
 #include "transforms/row/transformrownum.h"
@@ -24,6 +35,19 @@ void add(TransformRegistry &registry)
 void registerTransformKinds(TransformRegistry &registry)
 {
     registry.addBeforePrototypesStep(&TransformUnits::buildUnitMap);
+
+    // Other
+    add<TransformClone>(registry);
+    add<TransformHash>(registry);
+    add<TransformImpute>(registry);
+    add<TransformJavascript>(registry);
+    add<TransformOutliers>(registry);
+    add<TransformRandom>(registry);
+    add<TransformStamp>(registry);
+    add<TransformSubstitute>(registry);
+    add<TransformTranspose>(registry);
+    add<TransformUUID>(registry);
+    add<TransformVerify>(registry);
 
     // Row
     add<TransformFilter>(registry);

@@ -42,8 +42,10 @@ template<typename Test> bool anyCharacter(const QString &text, Test test)
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
         uint c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (test(c))
             return true;
     }

@@ -117,15 +117,64 @@ struct VerifyChecks::PreparedRule
     bool firstOfKind = true;
 };
 
+namespace {
+
+// The rows holding each value, chained through one array rather than a list
+// per value, so that a column of a million distinct values costs no more
+// than one hash entry each.
+template <typename Key>
+class RowTally
+{
+public:
+    void add(const Key &key, int row)
+    {
+        if (std::size_t(row) >= m_next.size())
+            m_next.resize(std::size_t(row) + 1, -1);
+        auto found = m_ends.find(key);
+        if (found == m_ends.end()) {
+            m_ends.insert(key, qMakePair(row, row));
+            return;
+        }
+        m_next[std::size_t(found->second)] = row;
+        found->second = row;
+    }
+
+    // The rows of each value held by more than one row, values ascending.
+    QVector<QVector<int>> duplicatedRows() const
+    {
+        QList<Key> keys;
+        for (auto it = m_ends.cbegin(); it != m_ends.cend(); ++it) {
+            if (it->first != it->second)
+                keys.append(it.key());
+        }
+        std::sort(keys.begin(), keys.end());
+        QVector<QVector<int>> groups;
+        groups.reserve(keys.size());
+        for (const Key &key : qAsConst(keys)) {
+            QVector<int> rows;
+            for (int row = m_ends.value(key).first; row >= 0; row = m_next[std::size_t(row)])
+                rows.append(row);
+            groups.append(rows);
+        }
+        return groups;
+    }
+
+private:
+    QHash<Key, QPair<int, int>> m_ends; // first and last row of each value
+    std::vector<int> m_next; // the next row of the same value, -1 after the last
+};
+
+} // namespace
+
 // The working values of one column.
 struct VerifyChecks::ColumnState
 {
     QString dateFormat;
     QStringList required;
     QRegularExpression pattern;
-    QHash<QString, QVector<int>> texts;
-    QHash<int, QVector<int>> integers;
-    QHash<qint64, QVector<int>> dates; // by Julian day
+    RowTally<QString> texts;
+    RowTally<int> integers;
+    RowTally<qint64> dates; // by Julian day
     QSet<int> integerSet;
     QSet<qint64> dateSet;
     bool nonEmpty = false;
@@ -409,7 +458,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 break;
             case Kind::NoDuplicateTexts:
                 if (rule.firstOfKind)
-                    state.texts[m_cs == Qt::CaseSensitive ? x : x.toLower()].append(row);
+                    state.texts.add(m_cs == Qt::CaseSensitive ? x : x.toLower(), row);
                 break;
             case Kind::NoIntegerGaps:
                 if (isInteger())
@@ -546,11 +595,11 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 break;
             case Kind::NoDuplicateIntegers:
                 if (rule.firstOfKind && isInteger())
-                    state.integers[integer].append(row);
+                    state.integers.add(integer, row);
                 break;
             case Kind::NoDuplicateDates:
                 if (rule.firstOfKind && isDate())
-                    state.dates[date.toJulianDay()].append(row);
+                    state.dates.add(date.toJulianDay(), row);
                 break;
             case Kind::IsValidIsbn:
                 fails = isbnValidity(x) != 0;
@@ -580,22 +629,6 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
 }
 
 namespace {
-
-// The rows of each key held by more than one row, keys ascending.
-template<typename Key> QVector<QVector<int>> duplicatedRows(const QHash<Key, QVector<int>> &tally)
-{
-    QList<Key> keys;
-    for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
-        if (it.value().size() > 1)
-            keys.append(it.key());
-    }
-    std::sort(keys.begin(), keys.end());
-    QVector<QVector<int>> rows;
-    rows.reserve(keys.size());
-    for (const Key &key : qAsConst(keys))
-        rows.append(tally.value(key));
-    return rows;
-}
 
 // The values missing between the smallest and the largest of a set, counted
 // from the sorted values rather than by stepping through the whole range.
@@ -627,13 +660,13 @@ void VerifyChecks::checkWholeColumn(const PreparedRule &rule, int column, Column
             recordColumnResult(rule, 1, column);
         break;
     case Kind::NoDuplicateTexts:
-        recordDuplicates(rule, duplicatedRows(state.texts), column);
+        recordDuplicates(rule, state.texts.duplicatedRows(), column);
         break;
     case Kind::NoDuplicateIntegers:
-        recordDuplicates(rule, duplicatedRows(state.integers), column);
+        recordDuplicates(rule, state.integers.duplicatedRows(), column);
         break;
     case Kind::NoDuplicateDates:
-        recordDuplicates(rule, duplicatedRows(state.dates), column);
+        recordDuplicates(rule, state.dates.duplicatedRows(), column);
         break;
     case Kind::NoIntegerGaps: {
         QList<qint64> listed;

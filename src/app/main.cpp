@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "core/application.h"
+#include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(application);
+    ItemFactory::install(std::make_unique<IOItemFactory>());
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())

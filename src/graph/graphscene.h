@@ -14,6 +14,7 @@ class ConnectionGuide;
 class IONode;
 class Node;
 class NoteNode;
+class Transform;
 class TransformNode;
 
 // The scene of one document's flow: it owns the items and connections, finds
@@ -27,6 +28,8 @@ class GraphScene : public QGraphicsScene
 public:
     // The modes of a run.
     enum RunMode { Everything = 0, Changes = 1, Selected = 2, EverythingReleasing = 3 };
+    // Which connections of the selected items a disconnection removes.
+    enum class DisconnectMode : int { FromSelected = 0, ToSelected = 1, Selected = 2 };
 
     static constexpr double gridColumnSpacing = 239.4;
     static constexpr double gridRowSpacing = 119.7;
@@ -54,6 +57,7 @@ public:
     virtual Node *previousSibling(Node *node) const;
     virtual Node *nextSibling(Node *node) const;
     bool isConnecting() const { return m_connectionGuide != nullptr; }
+    Node *connectionStart() const { return m_connectionStart; }
 
     bool twoSelectedUpToDate() const;
     bool severalSelectedUpToDate() const;
@@ -109,6 +113,31 @@ public:
     void placeNote(NoteNode *note);
     QPointF newDownstreamPosition() const;
 
+    // Adding items (graphsceneadd.cpp).
+    void addInputFiles(const QStringList &paths, QPointF position = QPointF());
+    IONode *createInputNode(const QString &path, const QString &sheet, QPointF base, double *offset);
+    IONode *addClipboardInput(const QString &text, QPointF position = QPointF());
+    void addNodeAt(Node *node, QPointF position);
+    QPointF newNodePosition() const;
+    NoteNode *addNote(QPointF position);
+    IONode *addOutput(const QString &path, int fileType);
+    static bool canAddTransform(const Transform *prototype, int inputs, int transforms, int outputs, int notes,
+                                int connections);
+    // Why a transform cannot be added to the selection.
+    QString refusedTransformText(const Transform *prototype, int inputs, int transforms, int outputs,
+                                 int connections) const;
+    TransformNode *addTransform(const Transform *prototype);
+    void placeAtFreeSpot(Node *item, const QList<Node *> &ignored);
+    bool isInputPath(const QString &path) const;
+
+    // Connecting, disconnecting, deleting (graphsceneedit.cpp).
+    void startConnecting(Node *node);
+    QList<Node *> connectionTargets(const Node *source) const;
+    void connectTo(Node *end);
+    int countAffectedColumnOptions(bool includeSelected) const;
+    void disconnectSelected(DisconnectMode mode);
+    void deleteSelected();
+
     // Aliases, branch copies and the connection being drawn.
     QString uniqueAlias(const QString &path) const;
     Node *branchRoot() const;
@@ -137,6 +166,8 @@ signals:
     void transformNodeAddedByUser(const QString &typeName);
 
 public slots:
+    void onConnectFromSelected();
+    void onDuplicateBranch();
     void onHighlightTransformNodes(bool on, int transformType);
     void onPosChanged(const QList<Node *> &moved);
     void onSourceChanged(Node *node);
@@ -145,9 +176,15 @@ public slots:
     void onProcessingEnd(Node *node);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
+    static bool isReadableFormat(int fileType);
     void runSelected();
     void runFromRoots(bool releaseUpstream);
     void logRunSummary(qint64 elapsedMs);

@@ -81,6 +81,8 @@ void GraphScene::cancelConnecting()
     if (m_connectionGuide) {
         delete m_connectionGuide;
         m_connectionGuide = nullptr;
+        for (Node *node : nodes())
+            node->hideConnectToOverlay();
     }
     if (m_connectionStart) {
         m_connectionStart->setFlag(QGraphicsItem::ItemIsMovable, true);

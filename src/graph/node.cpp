@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
+#include <QTimer>
 
 #include <cmath>
 
@@ -44,6 +45,9 @@ Node::Node(int id, const QString &comment, const QString &alias)
     m_shadow = new QGraphicsDropShadowEffect;
     m_shadow->setBlurRadius(40.0);
     setGraphicsEffect(m_shadow);
+    m_guideTimer = new QTimer(this);
+    m_guideTimer->setSingleShot(true);
+    connect(m_guideTimer, &QTimer::timeout, this, &Node::onUpdateConnectionGuide);
 }
 
 Node::~Node() = default;
@@ -469,6 +473,8 @@ QVariantList Node::stateValues() const
 
 int Node::statusIcon() const
 {
+    if (m_example)
+        return 2;
     switch (ItemStatus(state())) {
     case ItemStatus::NeedsUpdating:
         return 5;

@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QGraphicsObject>
 #include <QHash>
+#include <QLinearGradient>
+#include <QPen>
+#include <QPixmap>
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -16,9 +19,13 @@
 #include <QVariantList>
 
 class Connection;
+class ConnectFromNodeOverlayItem;
+class ConnectToNodeOverlayItem;
 class GraphScene;
 class NoteNode;
 class QGraphicsDropShadowEffect;
+class QTimer;
+class TimingBar;
 
 // One (label, value HTML) row of an item's summary.
 using SummaryRow = QPair<QString, QString>;
@@ -176,6 +183,20 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     bool isHovered() const { return m_hovered; }
 
+    // Interaction (nodeinteraction.cpp): handles, timing bar, moving with notes.
+    // Whether a connection may start here: room for one more, and a target.
+    bool canAddOutput() const;
+    void showConnectToOverlay();
+    void hideConnectFromOverlay();
+    void hideConnectToOverlay();
+    bool hasConnectFromOverlay() const { return m_connectFromOverlay != nullptr; }
+    bool hasConnectToOverlay() const { return m_connectToOverlay != nullptr; }
+    void showTiming(double share);
+    void hideTiming();
+    TimingBar *timingBar() const { return m_timingBar; }
+    // How long the pointer rests on an item before its handle shows.
+    static void setGuideDelay(int milliseconds);
+
     // The notes lying against a side of the item whose arrows point at it,
     // with their offsets (item position minus note position).
     QHash<NoteNode *, QPointF> attachedNotes(bool includeSelected) const;
@@ -184,6 +205,19 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
+    // The layout of the box (nodepainter.cpp).
+    QRectF statusIconRect() const;
+    QRectF contentRect() const;
+    QRectF nameRect() const;
+    QRectF commentRect() const;
+    QRectF sizeRect(bool commentShown) const;
+    QRectF progressRect(bool commentShown) const;
+    QRectF portRect(int part) const;
+    // One NodeStatusIcon kind drawn into a rectangle; other kinds draw nothing.
+    static void drawStatusIcon(QPainter *painter, const QRectF &rect, int icon);
+    static QPixmap statusIconPixmap(int icon, int size);
+    // The gradient of a box filled with the colour at the scheme's effect strength.
+    static QLinearGradient boxGradient(const QRectF &box, const QColor &fill, int effect);
 
     // Process-wide: set by the stop action, read by every process call.
     static bool stopRequest();
@@ -203,8 +237,15 @@ signals:
 public slots:
     // Progress of the item's work: the memory check and a throttled repaint.
     void onProcessed(double fractionProcessed);
+    void onUpdateConnectionGuide();
 
 protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
     // Fills the dataset and the messages; false puts the item in "Error".
     virtual bool computeDataset() = 0;
     // After the state is set and processingEnd emitted.
@@ -219,6 +260,11 @@ protected:
     }
     // The colour of a role in the item's scene (the application's without one).
     QColor roleColor(int role, bool plain) const;
+    // The drop shadow in the scheme's shadow colour; none without one.
+    void updateShadow();
+    // The frame: the selection colour when selected, else the border colour,
+    // wider when highlighted or hovered.
+    QPen framePen(const QPen &base, const QColor &selection) const;
 
 private:
     void runProcessing(bool releaseUpstream);
@@ -243,6 +289,10 @@ private:
     ProgressThrottle m_progressThrottle;
     QHash<NoteNode *, QPointF> m_attachedNoteOffsets;
     quint64 m_passedOnInRun = 0;
+    ConnectFromNodeOverlayItem *m_connectFromOverlay = nullptr;
+    ConnectToNodeOverlayItem *m_connectToOverlay = nullptr;
+    TimingBar *m_timingBar = nullptr;
+    QTimer *m_guideTimer = nullptr;
 };
 
 // The item kinds of the graph.

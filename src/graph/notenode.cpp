@@ -158,25 +158,10 @@ void NoteNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setRenderHint(QPainter::TextAntialiasing, true);
 
     const GraphScene *scene = graphScene();
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(graphicsEffect())) {
-        QColor shadowColor = roleColor(int(ColorRole::Shadow), true);
-        if (shadowColor.isValid()) {
-            shadowColor.setAlpha(180);
-            shadow->setColor(shadowColor);
-        }
-        shadow->setEnabled(shadowColor.isValid());
-    }
+    updateShadow();
 
-    QPen pen = painter->pen();
-    pen.setJoinStyle(Qt::MiterJoin);
     const QColor selection = scene ? scene->selectionColor() : highlightColor();
-    if (isSelected()) {
-        pen.setColor(selection);
-        pen.setWidthF(frameWidth);
-    } else {
-        pen.setColor(borderColor(true));
-        pen.setWidthF(isHighlighted() ? highlightBorderWidth : isHovered() ? hoverBorderWidth : borderWidth);
-    }
+    const QPen pen = framePen(painter->pen(), selection);
     painter->setPen(pen);
     const double half = pen.widthF() / 2;
     const QRectF box = boundingRect().adjusted(half, half, -half, -half);

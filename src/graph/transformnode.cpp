@@ -290,12 +290,9 @@ void TransformNode::paintChangeMarks(QPainter *painter)
     if (marks.isEmpty())
         return;
     const bool light = isLightColor(fillColor(true));
-    const double left = 160.848;
-    const double side = 14.4;
-    const QList<double> tops{27.72, 37.8, 47.88};
     const QList<int> rectangles = marks.size() == 1 ? QList<int>{1} : QList<int>{0, 2};
     for (int i = 0; i < marks.size(); ++i) {
-        const QRectF r(left, tops.at(rectangles.at(i)), side, side);
+        const QRectF r = portRect(rectangles.at(i));
         const double x = r.x() + 0.2 * r.width();
         const double y = r.y() + 0.2 * r.height();
         const double w = 0.6 * r.width();

@@ -3,6 +3,7 @@
 
 #include "core/appaccess.h"
 #include "core/settings.h"
+#include "transform/findinglines.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -25,24 +26,6 @@ constexpr int sampleValues = 200;
 bool holdsColumn(const Dataset &dataset, DataIndex column)
 {
     return column.isValid() && column.value() < dataset.columnCount();
-}
-
-// The heading, the listed findings, a "+ n ..." line for the unlisted ones
-// and the footer when there is one.
-QStringList reportLines(const QString &heading, const QStringList &listed, int found,
-                        const QString &otherSingular, const QString &otherPlural,
-                        const QString &footer = QString())
-{
-    QStringList lines;
-    lines.reserve(listed.size() + 3);
-    lines.append(heading);
-    lines.append(listed);
-    const int unlisted = found - listed.size();
-    if (unlisted > 0)
-        lines.append(QStringLiteral("+ %1 %2").arg(unlisted).arg(unlisted == 1 ? otherSingular : otherPlural));
-    if (!footer.isEmpty())
-        lines.append(footer);
-    return lines;
 }
 
 QString rowFinding(const QString &key, int row)
@@ -130,7 +113,7 @@ void Transform::duplicateKeysReport(const QString &label, const Dataset &dataset
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("key") : QStringLiteral("keys"))
                                 .arg(label);
-    const QStringList lines = reportLines(heading, listed, found, QStringLiteral("other duplicate"),
+    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other duplicate"),
                                           QStringLiteral("other duplicates"));
     for (const QString &line : lines)
         addWarning(line);
@@ -158,7 +141,7 @@ void Transform::whitespaceKeysReport(const QString &label, const Dataset &datase
 
     const QString heading =
         QStringLiteral("%1 values with leading or trailing whitespace in the %2:").arg(found).arg(label);
-    const QStringList lines = reportLines(heading, listed, found, QStringLiteral("other with whitespace"),
+    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other with whitespace"),
                                           QStringLiteral("others with whitespace"),
                                           QStringLiteral("(keys are whitespace and case sensitive)"));
     for (const QString &line : lines)
@@ -188,7 +171,7 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
                                 .arg(found)
                                 .arg(found == 1 ? QStringLiteral("miss") : QStringLiteral("misses"))
                                 .arg(label);
-    const QStringList lines = reportLines(heading, listed, found, QStringLiteral("other miss"),
+    const QStringList lines = findingLines(heading, listed, found, QStringLiteral("other miss"),
                                           QStringLiteral("other misses"));
     for (const QString &line : lines)
         addInformation(line);

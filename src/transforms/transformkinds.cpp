@@ -13,12 +13,18 @@
 #include "transforms/other/transformunits.h"
 #include "transforms/other/transformuuid.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformheader.h"
+#include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsample.h"
+#include "transforms/row/transformsequence.h"
 #include "transforms/row/transformslice.h"
 #include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
+#include "transforms/row/transformunique.h"
 
 #include <memory>
 
@@ -50,10 +56,16 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformVerify>(registry);
 
     // Row
+    add<TransformConcatRows>(registry);
+    add<TransformDedupe>(registry);
     add<TransformFilter>(registry);
     add<TransformHeader>(registry);
+    add<TransformNewRows>(registry);
     add<TransformRowNum>(registry);
     add<TransformSample>(registry);
+    add<TransformSequence>(registry);
     add<TransformSlice>(registry);
     add<TransformSort>(registry);
+    add<TransformSplitRows>(registry);
+    add<TransformUnique>(registry);
 }

@@ -1,0 +1,3 @@
+#include "transforms/row/dedupeprogress.h"
+
+bool exploreDuplicatesStopRequested = false;

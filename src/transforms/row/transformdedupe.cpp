@@ -1,0 +1,466 @@
+#include "transforms/row/transformdedupe.h"
+
+#include "core/enumtexts.h"
+#include "core/memoryceiling.h"
+#include "core/numbertext.h"
+#include "transform/editdistance.h"
+#include "transform/parameter.h"
+#include "transform/sourceitem.h"
+#include "transforms/row/dedupeprogress.h"
+#include "transforms/row/rowtexts.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+const QString columnsName = QStringLiteral("Columns");
+const QString matchTypeName = QStringLiteral("Match_Type");
+const QString fuzzinessName = QStringLiteral("Fuzziness");
+const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
+const QString ignoreSpacesName = QStringLiteral("Ignore_Spaces");
+const QString ignorePunctuationName = QStringLiteral("Ignore_Punctuation");
+const QString dedupeModeName = QStringLiteral("Dedupe_Mode");
+const QString drilldownName = QStringLiteral("Drilldown");
+
+constexpr int exactThreshold = 100;
+constexpr int informationColumns = 5;
+
+// Makes the keys of one search: the selected positions once, in column order.
+class KeyMaker
+{
+public:
+    KeyMaker(const Dataset &dataset, const QList<int> &columns, bool caseSensitive,
+             bool ignoreSpaces, bool ignorePunctuation)
+        : m_dataset(dataset), m_caseSensitive(caseSensitive), m_ignoreSpaces(ignoreSpaces),
+          m_ignorePunctuation(ignorePunctuation)
+    {
+        for (const int number : columns) {
+            if (number >= 1 && number <= dataset.columnCount())
+                m_positions.append(number - 1);
+        }
+        std::sort(m_positions.begin(), m_positions.end());
+        m_positions.erase(std::unique(m_positions.begin(), m_positions.end()), m_positions.end());
+    }
+
+    QStringList key(int row) const
+    {
+        const QStringList &cells = m_dataset.constRow(row);
+        QStringList key;
+        key.reserve(m_positions.size());
+        for (const int position : m_positions)
+            key.append(normalized(position < cells.size() ? cells.at(position) : QString()));
+        return key;
+    }
+
+private:
+    QString normalized(const QString &text) const
+    {
+        QString result = m_caseSensitive ? text : text.toLower();
+        if (m_ignoreSpaces || m_ignorePunctuation) {
+            const auto kept = std::remove_if(result.begin(), result.end(), [this](QChar c) {
+                return (m_ignoreSpaces && c.isSpace()) || (m_ignorePunctuation && c.isPunct());
+            });
+            result.truncate(int(kept - result.begin()));
+        }
+        return result;
+    }
+
+    const Dataset &m_dataset;
+    QVector<int> m_positions;
+    bool m_caseSensitive;
+    bool m_ignoreSpaces;
+    bool m_ignorePunctuation;
+};
+
+// Reports at the first row and every `every` rows of the visit.
+class SearchProgress
+{
+public:
+    SearchProgress(DedupeProgress *progress, int rowCount, bool fuzzy, bool withCounts)
+        : m_progress(progress), m_rowCount(rowCount), m_every(fuzzy ? 25 : 1000),
+          m_withCounts(withCounts)
+    {
+    }
+
+    void atRow(int row, int groups, int duplicates)
+    {
+        if (row % m_every == 0)
+            report(row, groups, duplicates);
+    }
+
+    void report(int row, int groups, int duplicates)
+    {
+        if (!m_progress || m_rowCount <= 0)
+            return;
+        const double fraction = double(row) / m_rowCount;
+        if (m_withCounts)
+            emit m_progress->processed(fraction, groups, duplicates);
+        emit m_progress->processed(fraction);
+        MemoryCeiling::throwIfExceeded();
+    }
+
+private:
+    DedupeProgress *m_progress;
+    int m_rowCount;
+    int m_every;
+    bool m_withCounts;
+};
+
+// One row of the "Add duplicate information" result, before ordering.
+struct GroupedRow
+{
+    int group = 0;
+    bool duplicate = false;
+    int closeness = 0;
+    int row = 0;
+};
+
+Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
+                               int threshold, bool keepDuplicates, bool recordDrilldown, Dataset result,
+                               int &groups, int &duplicates)
+{
+    const bool fuzzy = threshold < exactThreshold;
+    const bool drilldown = !fuzzy && !keepDuplicates && recordDrilldown;
+    // Key -> result row of its kept first occurrence (for drill-down).
+    QHash<QStringList, int> seen;
+    QVector<QStringList> seenInOrder;
+    const int rowCount = input.rowCount();
+    int row = 0;
+    for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
+        progress.atRow(row, seen.size(), row - seen.size());
+        const QStringList key = keys.key(row);
+        auto found = seen.constFind(key);
+        bool duplicate = found != seen.constEnd();
+        if (!duplicate && fuzzy) {
+            duplicate = std::any_of(seenInOrder.cbegin(), seenInOrder.cend(), [&](const QStringList &other) {
+                return similarityPercentLists(key, other, threshold) >= threshold;
+            });
+        }
+        if (duplicate) {
+            if (keepDuplicates)
+                result.appendRow(input.constRow(row), true);
+            else if (drilldown)
+                result.addSourceRow(found.value(), DataIndex(), row);
+            continue;
+        }
+        int resultRow = -1;
+        if (!keepDuplicates) {
+            resultRow = result.rowCount();
+            result.appendRow(input.constRow(row), true);
+            if (drilldown)
+                result.addSourceRow(resultRow, DataIndex(), row);
+        }
+        seen.insert(key, resultRow);
+        if (fuzzy)
+            seenInOrder.append(key);
+    }
+    if (row == rowCount)
+        progress.report(rowCount, seen.size(), rowCount - seen.size());
+    groups = seen.size();
+    duplicates = rowCount - groups;
+    return result;
+}
+
+Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
+                                int threshold, Dataset result, int &groups, int &duplicates)
+{
+    const bool fuzzy = threshold < exactThreshold;
+    TransformDedupe::addDuplicateInfoColumns(result);
+    QHash<QStringList, int> groupOfKey;
+    QVector<QStringList> groupKeys; // the first row's key of each group, by group number - 1
+    QVector<int> duplicatesOfGroup;
+    QVector<GroupedRow> grouped;
+    const int rowCount = input.rowCount();
+    grouped.reserve(rowCount);
+    int found = 0;
+    int row = 0;
+    for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
+        progress.atRow(row, groupKeys.size(), found);
+        const QStringList key = keys.key(row);
+        int group = groupOfKey.value(key, 0);
+        int closeness = group > 0 ? exactThreshold : 0;
+        if (group == 0 && fuzzy) {
+            // The closest group wins; of equally close ones the earliest.
+            for (int candidate = 0; candidate < groupKeys.size(); ++candidate) {
+                const int score = similarityPercentLists(key, groupKeys.at(candidate), threshold);
+                if (score >= threshold && score > closeness) {
+                    group = candidate + 1;
+                    closeness = score;
+                }
+            }
+        }
+        if (group == 0) {
+            groupKeys.append(key);
+            duplicatesOfGroup.append(0);
+            group = groupKeys.size();
+            groupOfKey.insert(key, group);
+            grouped.append({group, false, 0, row});
+        } else {
+            ++duplicatesOfGroup[group - 1];
+            ++found;
+            grouped.append({group, true, closeness, row});
+        }
+    }
+    if (row == rowCount)
+        progress.report(rowCount, groupKeys.size(), found);
+
+    // Each group's first row, then its duplicates from the closest to the
+    // least close, in input order among equals.
+    std::sort(grouped.begin(), grouped.end(), [](const GroupedRow &a, const GroupedRow &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.duplicate != b.duplicate)
+            return !a.duplicate;
+        if (a.closeness != b.closeness)
+            return a.closeness > b.closeness;
+        return a.row < b.row;
+    });
+    const int width = input.columnCount();
+    for (const GroupedRow &entry : qAsConst(grouped)) {
+        QStringList cells = input.constRow(entry.row);
+        cells.reserve(width + informationColumns);
+        while (cells.size() < width)
+            cells.append(QString());
+        cells.append(formatInt(entry.group));
+        cells.append(formatInt(entry.row + 1));
+        cells.append(entry.duplicate ? QString::number(entry.closeness) : QString());
+        cells.append(entry.duplicate ? QStringLiteral("true") : QStringLiteral("false"));
+        cells.append(entry.duplicate ? QString() : formatInt(duplicatesOfGroup.at(entry.group - 1)));
+        result.appendRow(cells, true);
+    }
+    groups = groupKeys.size();
+    duplicates = found;
+    return result;
+}
+
+} // namespace
+
+QSet<QString> TransformDedupe::keywords() const
+{
+    QSet<QString> words = Transform::keywords();
+    words << QStringLiteral("dupe") << QStringLiteral("distinct") << QStringLiteral("fuzzy")
+          << QStringLiteral("same") << QStringLiteral("duplicates") << QStringLiteral("removes")
+          << QStringLiteral("unique") << QStringLiteral("deduplication") << QStringLiteral("dedupes");
+    return words;
+}
+
+void TransformDedupe::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
+{
+    Transform::createParameters(inputs, applyDefaults);
+    SourceItem *input = inputs.isEmpty() ? nullptr : inputs.first();
+
+    addOption(std::make_unique<Parameter>(ParameterKind::MultipleColumns, columnsName,
+                                          QStringLiteral("Columns"), input));
+
+    const QStringList matchTypes{QStringLiteral("Exact"), QStringLiteral("Fuzzy")};
+    Parameter *matchType = addOption(std::make_unique<Parameter>(
+        ParameterKind::Selection, matchTypeName, QStringLiteral("Matching"), matchTypes.first(), matchTypes));
+    matchType->setToolTip(QStringLiteral("Match type. Fuzzy matching allows matching of rows that are "
+                                         "close, but not identical.\nFuzzy matching is slower."));
+    applyDefault(applyDefaults, matchType);
+
+    Parameter *fuzziness = addOption(std::make_unique<Parameter>(ParameterKind::Int, fuzzinessName,
+                                                                 QStringLiteral("Closeness"), 80));
+    fuzziness->setMinimum(40);
+    fuzziness->setMaximum(99);
+    fuzziness->setSuffix(QStringLiteral("%"));
+    fuzziness->setToolTip(QStringLiteral(
+        "How close the match has to be as a percentage to be considered a duplicate.\n"
+        "E.g. setting it to 80 means text in checked columns must be at least 80% the same."));
+    applyDefault(applyDefaults, fuzziness);
+
+    Parameter *caseSensitive = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, caseSensitiveName, QStringLiteral("case sensitive"), true));
+    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive matching."));
+    applyDefault(applyDefaults, caseSensitive);
+
+    Parameter *ignoreSpaces = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, ignoreSpacesName, QStringLiteral("ignore whitespace"), false));
+    ignoreSpaces->setToolTip(QStringLiteral("Check to ignore whitespace when matching."));
+    applyDefault(applyDefaults, ignoreSpaces);
+
+    Parameter *ignorePunctuation = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, ignorePunctuationName, QStringLiteral("ignore punctuation"), false));
+    ignorePunctuation->setToolTip(QStringLiteral("Check to ignore punctuation when matching."));
+    applyDefault(applyDefaults, ignorePunctuation);
+
+    QStringList modes;
+    for (const int action : enumValues3())
+        modes.append(dedupeActionText(action));
+    Parameter *mode = addOption(std::make_unique<Parameter>(ParameterKind::Selection, dedupeModeName,
+                                                            QStringLiteral("Mode"), modes.first(), modes));
+    mode->setToolTip(QStringLiteral("%1: Removes all duplicate rows.\n"
+                                    "%2: Keeps only the duplicate rows (the inverse of '%1').\n"
+                                    "%3: Adds extra columns with information about duplicates. "
+                                    "Reorders rows, but does not remove them.")
+                         .arg(modes.at(0), modes.at(1), modes.at(2)));
+    applyDefault(applyDefaults, mode);
+
+    Parameter *drilldown = addOption(std::make_unique<Parameter>(
+        ParameterKind::Bool, drilldownName, QStringLiteral("allow drilldown"), false));
+    drilldown->setToolTip(QStringLiteral("Allow double click to drilldown in the data table."));
+    applyDefault(applyDefaults, drilldown);
+}
+
+std::unique_ptr<Transform> TransformDedupe::clone() const
+{
+    return cloneAs<TransformDedupe>();
+}
+
+QString TransformDedupe::displayName() const
+{
+    return QStringLiteral("Dedupe");
+}
+
+QString TransformDedupe::typeName() const
+{
+    return QStringLiteral("Dedupe");
+}
+
+QString TransformDedupe::description() const
+{
+    return QStringLiteral("Remove duplicate rows by matching values in all the selected columns.");
+}
+
+QString TransformDedupe::caseSensitiveParameterName() const
+{
+    return caseSensitiveName;
+}
+
+QString TransformDedupe::columnsParameterName() const
+{
+    return columnsName;
+}
+
+QString TransformDedupe::matchTypeParameterName() const
+{
+    return matchTypeName;
+}
+
+QString TransformDedupe::ignoreSpacesParameterName() const
+{
+    return ignoreSpacesName;
+}
+
+QString TransformDedupe::ignorePunctuationParameterName() const
+{
+    return ignorePunctuationName;
+}
+
+QString TransformDedupe::fuzzinessParameterName() const
+{
+    return fuzzinessName;
+}
+
+QString TransformDedupe::dedupeModeParameterName() const
+{
+    return dedupeModeName;
+}
+
+ParameterStates TransformDedupe::parameterStates() const
+{
+    const Parameter *matchType = optionByName(matchTypeName);
+    const Parameter *mode = optionByName(dedupeModeName);
+    ParameterStates states;
+    if (matchType)
+        states.append(qMakePair(fuzzinessName, matchType->selectedIndex() != 0));
+    if (matchType && mode)
+        states.append(qMakePair(drilldownName, matchType->selectedIndex() == 0 && mode->selectedIndex() == 0));
+    return states;
+}
+
+QStringList TransformDedupe::rowKey(const Dataset &dataset, DataIndex row, const QList<int> &columns,
+                                    bool caseSensitive, bool ignoreSpaces, bool ignorePunctuation)
+{
+    return KeyMaker(dataset, columns, caseSensitive, ignoreSpaces, ignorePunctuation).key(row.value());
+}
+
+void TransformDedupe::addDuplicateInfoColumns(Dataset &dataset)
+{
+    const int first = dataset.columnCount();
+    dataset.setColumnCount(first + informationColumns);
+    const QStringList names{QStringLiteral("Group"), QStringLiteral("Row"), QStringLiteral("Closeness"),
+                            QStringLiteral("Duplicate"), QStringLiteral("Duplicates")};
+    for (int i = 0; i < names.size(); ++i)
+        dataset.setColumnName(first + i, names.at(i));
+}
+
+Dataset TransformDedupe::findDuplicateGroups(DedupeProgress *progress, const Dataset &input,
+                                             const QList<int> &columns, bool caseSensitive,
+                                             bool ignoreSpaces, bool ignorePunctuation, int threshold,
+                                             DedupeAction mode, bool recordDrilldown, int &groups,
+                                             int &duplicates)
+{
+    Dataset result;
+    result.setColumnCount(input.columnCount());
+    result.setColumnIds(input.columnIds());
+    if (input.hasHeader())
+        result.setHeader(input.header());
+
+    const KeyMaker keys(input, columns, caseSensitive, ignoreSpaces, ignorePunctuation);
+    const bool fuzzy = threshold < exactThreshold;
+    SearchProgress searchProgress(progress, input.rowCount(), fuzzy,
+                                  mode == DedupeAction::AddDuplicateInformation);
+    if (mode == DedupeAction::AddDuplicateInformation)
+        return addDuplicateInformation(searchProgress, input, keys, threshold, result, groups, duplicates);
+    return removeOrKeepDuplicates(searchProgress, input, keys, threshold,
+                                  mode == DedupeAction::KeepOnlyDuplicates, recordDrilldown, result,
+                                  groups, duplicates);
+}
+
+Dataset TransformDedupe::execute(const QList<SourceItem *> &inputs, bool &)
+{
+    Dataset output;
+    if (inputs.size() != 1)
+        return output;
+    const Parameter *columns = optionByName(columnsName);
+    const Parameter *matchType = optionByName(matchTypeName);
+    const Parameter *fuzziness = optionByName(fuzzinessName);
+    const Parameter *caseSensitive = optionByName(caseSensitiveName);
+    const Parameter *ignoreSpaces = optionByName(ignoreSpacesName);
+    const Parameter *ignorePunctuation = optionByName(ignorePunctuationName);
+    const Parameter *dedupeMode = optionByName(dedupeModeName);
+    const Parameter *drilldown = optionByName(drilldownName);
+    if (!columns || !matchType || !fuzziness || !caseSensitive || !ignoreSpaces || !ignorePunctuation
+        || !dedupeMode || !drilldown)
+        return output;
+
+    const Dataset &input = inputs.first()->dataset();
+    const DedupeAction mode = DedupeAction(toEnum3(dedupeMode->selectedIndex()));
+    // Resolved in the dataset being searched, so a stale source cannot point
+    // at another dataset's columns.
+    QList<int> selected;
+    const QList<ColumnId> ids = columns->toColumnIds();
+    for (const ColumnId id : ids) {
+        const DataIndex column = input.columnIndex(id);
+        if (column.isValid())
+            selected.append(column.value() + 1);
+    }
+
+    if (selected.isEmpty()) {
+        output = input;
+        if (mode == DedupeAction::AddDuplicateInformation)
+            addDuplicateInfoColumns(output);
+        output.clearCellMarks();
+    } else {
+        const int threshold = matchType->selectedIndex() == 0 ? exactThreshold : fuzziness->toInt();
+        DedupeProgress progress;
+        connect(&progress, QOverload<double>::of(&DedupeProgress::processed), this, &Transform::processed);
+        int groups = 0;
+        int duplicates = 0;
+        output = findDuplicateGroups(&progress, input, selected, caseSensitive->toBool(), ignoreSpaces->toBool(),
+                                     ignorePunctuation->toBool(), threshold, mode, drilldown->toBool(), groups,
+                                     duplicates);
+    }
+
+    if (mode == DedupeAction::AddDuplicateInformation) {
+        setResultText(QStringLiteral("Duplicate information added"));
+    } else {
+        const int removed = input.rowCount() - output.rowCount();
+        setResultText(removed == 0 ? QStringLiteral("No changes") : removedRowsText(removed));
+    }
+    return output;
+}

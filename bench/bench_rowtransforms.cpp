@@ -1,4 +1,5 @@
 #include "../tests/core/testapplication.h"
+#include "benchsource.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "transform/parameter.h"
@@ -7,21 +8,6 @@
 #include "transforms/row/transformsort.h"
 
 #include <QtTest>
-
-namespace {
-
-class BenchSource : public SourceItem
-{
-public:
-    int id() const override { return 1; }
-    const Dataset &dataset() const override { return data; }
-    int state() const override { return int(ItemStatus::UpToDate); }
-    QString displayName() const override { return QStringLiteral("bench"); }
-
-    Dataset data;
-};
-
-} // namespace
 
 // Sorting and filtering a million generated rows through the transforms, as
 // the run engine calls them.
@@ -46,11 +32,8 @@ void BenchRowTransforms::initTestCase()
     data.setColumnCount(3);
     data.setHeader({"number", "code", "group"});
     data.assignColumnIds(1);
-    quint32 state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+    BenchNumbers numbers;
+    auto next = [&numbers] { return numbers.next(); };
     for (int r = 0; r < rows; ++r) {
         const double number = double(next() % 2000000) / 100.0 - 5000;
         data.appendRow({QString::number(number, 'f', 2), QStringLiteral("C%1").arg(next() % 100000),

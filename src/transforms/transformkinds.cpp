@@ -49,7 +49,18 @@
 #include "transforms/analysis/transformstats.h"
 #include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformtranspose.h"
 #include "transforms/other/transformunits.h"
+#include "transforms/other/transformuuid.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
@@ -131,6 +142,18 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformStats>(registry);
     add<TransformSummary>(registry);
     add<TransformTotal>(registry);
+    // Other
+    add<TransformClone>(registry);
+    add<TransformHash>(registry);
+    add<TransformImpute>(registry);
+    add<TransformJavascript>(registry);
+    add<TransformOutliers>(registry);
+    add<TransformRandom>(registry);
+    add<TransformStamp>(registry);
+    add<TransformSubstitute>(registry);
+    add<TransformTranspose>(registry);
+    add<TransformUUID>(registry);
+    add<TransformVerify>(registry);
 
     // Row
     add<TransformConcatRows>(registry);

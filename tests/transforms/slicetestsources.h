@@ -47,16 +47,24 @@ inline QList<QStringList> numberedRows(int count)
 }
 
 // Sets the named options; an int given to a single-column option is a
-// 1-based column number of its source.
+// 1-based column number of its source, and a list of ints given to a
+// several-columns option a list of them.
 inline void setOptions(Transform &transform, const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         Parameter *parameter = transform.optionByName(it.key());
         QVERIFY2(parameter, qPrintable(it.key()));
-        if (parameter->kind() == ParameterKind::SingleColumn && it.value().type() == QVariant::Int)
+        if (parameter->kind() == ParameterKind::SingleColumn && it.value().type() == QVariant::Int) {
             parameter->setValue(parameter->valueForColumnNumber(it.value().toInt()));
-        else
+        } else if (parameter->kind() == ParameterKind::MultipleColumns
+                   && it.value().type() == QVariant::List) {
+            QList<int> numbers;
+            for (const QVariant &number : it.value().toList())
+                numbers.append(number.toInt());
+            parameter->setValue(parameter->columnNumbersToVariant(numbers));
+        } else {
             parameter->setValue(it.value());
+        }
     }
 }
 

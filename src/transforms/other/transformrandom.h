@@ -1,0 +1,30 @@
+#pragma once
+
+#include "transform/transform.h"
+
+// Appends a column of pseudo-random reals, integers, dates or entries of a
+// list, between bounds. The generator starts from the stored seed, so an
+// unchanged item gives the same column on every run.
+class TransformRandom : public Transform
+{
+    Q_OBJECT
+
+public:
+    int typeId() const override { return 41; }
+    QSet<QString> keywords() const override;
+    int category() const override { return Other; }
+    bool isAdvanced() const override { return true; }
+    bool supportsCompareChanges() const override { return false; }
+    bool keepsCellMarks() const override { return false; }
+    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    std::unique_ptr<Transform> clone() const override;
+    QString displayName() const override;
+    QString typeName() const override;
+    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
+    QString description() const override;
+    int minimumInputs() const override { return 1; }
+    int maximumInputs() const override { return 1; }
+    bool usesDateFormats() const override { return false; }
+    bool hasDependentParameters() const override { return true; }
+    ParameterStates parameterStates() const override;
+};

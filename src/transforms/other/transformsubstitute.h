@@ -1,0 +1,27 @@
+#pragma once
+
+#include "transform/transform.h"
+
+// Appends a column whose value in each row is a text template with the row's
+// cells put in place of its column references ("$(name)" or "$(n)").
+class TransformSubstitute : public Transform
+{
+    Q_OBJECT
+
+public:
+    int typeId() const override { return 63; }
+    QSet<QString> keywords() const override;
+    int category() const override { return Other; }
+    bool isAdvanced() const override { return true; }
+    bool supportsCompareChanges() const override { return false; }
+    bool keepsCellMarks() const override { return false; }
+    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    std::unique_ptr<Transform> clone() const override;
+    QString displayName() const override;
+    QString typeName() const override;
+    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
+    QString description() const override;
+    int minimumInputs() const override { return 1; }
+    int maximumInputs() const override { return 1; }
+    bool usesDateFormats() const override { return false; }
+};

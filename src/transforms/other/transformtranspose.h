@@ -1,0 +1,27 @@
+#pragma once
+
+#include "transform/transform.h"
+
+// Turns rows into columns and columns into rows. The column names travel as
+// the first cell of each new row; the new first row can become the header.
+class TransformTranspose : public Transform
+{
+    Q_OBJECT
+
+public:
+    int typeId() const override { return 67; }
+    QSet<QString> keywords() const override;
+    int category() const override { return Other; }
+    bool isAdvanced() const override { return false; }
+    bool supportsCompareChanges() const override { return false; }
+    bool keepsCellMarks() const override { return false; }
+    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    std::unique_ptr<Transform> clone() const override;
+    QString displayName() const override;
+    QString typeName() const override;
+    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
+    QString description() const override;
+    int minimumInputs() const override { return 1; }
+    int maximumInputs() const override { return 1; }
+    bool usesDateFormats() const override { return false; }
+};

@@ -163,7 +163,6 @@ protected:
     }
     // Reports a fraction at once, for kinds that count their work in other
     // steps than rows (columns, or the volume of text they produce).
-    // For kinds that report per column, pair or search step rather than per row.
     void reportProgress(double fraction)
     {
         emit processed(fraction);

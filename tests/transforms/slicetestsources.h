@@ -8,6 +8,8 @@
 #include "transform/sourceitem.h"
 #include "transform/transform.h"
 
+#include <algorithm>
+
 #include <QList>
 #include <QtTest>
 #include <QStringList>
@@ -46,6 +48,15 @@ inline QList<QStringList> numberedRows(int count)
     return rows;
 }
 
+inline bool isNumberList(const QVariant &value)
+{
+    if (value.type() != QVariant::List)
+        return false;
+    const QVariantList items = value.toList();
+    return std::all_of(items.cbegin(), items.cend(),
+                       [](const QVariant &item) { return item.type() == QVariant::Int; });
+}
+
 // Sets the named options; an int given to a single-column option is a
 // 1-based column number of its source, and a list of ints given to a
 // several-columns option a list of them.
@@ -56,8 +67,7 @@ inline void setOptions(Transform &transform, const QVariantMap &values)
         QVERIFY2(parameter, qPrintable(it.key()));
         if (parameter->kind() == ParameterKind::SingleColumn && it.value().type() == QVariant::Int) {
             parameter->setValue(parameter->valueForColumnNumber(it.value().toInt()));
-        } else if (parameter->kind() == ParameterKind::MultipleColumns
-                   && it.value().type() == QVariant::List) {
+        } else if (parameter->kind() == ParameterKind::MultipleColumns && isNumberList(it.value())) {
             QList<int> numbers;
             for (const QVariant &number : it.value().toList())
                 numbers.append(number.toInt());

@@ -153,6 +153,7 @@ void registerTransformKinds(TransformRegistry &registry)
     add<TransformSubstitute>(registry);
     add<TransformTranspose>(registry);
     add<TransformUUID>(registry);
+    add<TransformUnits>(registry);
     add<TransformVerify>(registry);
 
     // Row

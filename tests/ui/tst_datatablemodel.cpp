@@ -3,23 +3,11 @@
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
 #include "core/dataset.h"
+#include "viewtables.h"
 #include "core/settings.h"
 #include "ui/views/datatablemodel.h"
 
 namespace {
-
-// "a|b" lines; the first line is the header.
-Dataset tableOf(const QStringList &lines)
-{
-    Dataset dataset;
-    const QStringList header = lines.first().split(QLatin1Char('|'));
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    dataset.setHasHeader(true);
-    for (int line = 1; line < lines.size(); ++line)
-        dataset.appendRow(lines.at(line).split(QLatin1Char('|')), true);
-    return dataset;
-}
 
 QColor backgroundOf(const DataTableModel &model, int row, int column)
 {

@@ -2,6 +2,7 @@
 
 #include "../core/testapplication.h"
 #include "core/dataset.h"
+#include "viewtables.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 
@@ -9,18 +10,6 @@
 #include <QHeaderView>
 
 namespace {
-
-Dataset viewTable(const QStringList &lines)
-{
-    Dataset dataset;
-    const QStringList header = lines.first().split(QLatin1Char('|'));
-    dataset.setColumnCount(header.size());
-    dataset.setHeader(header);
-    dataset.setHasHeader(true);
-    for (int line = 1; line < lines.size(); ++line)
-        dataset.appendRow(lines.at(line).split(QLatin1Char('|')), true);
-    return dataset;
-}
 
 // Selects the block from (top, left) to (bottom, right) and makes its first cell current.
 void selectBlock(DataTableView &view, int top, int left, int bottom, int right)
@@ -100,7 +89,7 @@ void TestDataTableView::selectionSummary()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList lines{"a"};
     lines.append(cells);
-    const Dataset dataset = viewTable(lines);
+    const Dataset dataset = tableOf(lines);
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, nullptr);
     QCOMPARE(view.selectionSummary(), QString());
@@ -110,7 +99,7 @@ void TestDataTableView::selectionSummary()
 
 void TestDataTableView::copyLeavesOutHiddenColumns()
 {
-    const Dataset dataset = viewTable({"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
+    const Dataset dataset = tableOf({"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, nullptr);
     view.setColumnHidden(1, true);
@@ -153,7 +142,7 @@ void TestDataTableView::filter()
     QFETCH(QList<int>, rows);
     QFETCH(QList<int>, columns);
 
-    const Dataset dataset = viewTable({"name|code", "xabcx|1", "def|27", "ab|Abc"});
+    const Dataset dataset = tableOf({"name|code", "xabcx|1", "def|27", "ab|Abc"});
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, nullptr);
     QSignalSpy changes(&view, &DataTableView::selectedDataCellsChanged);
@@ -171,8 +160,8 @@ void TestDataTableView::filter()
 
 void TestDataTableView::changeMessage()
 {
-    const Dataset upstream = viewTable({"a|b", "old|same"});
-    const Dataset dataset = viewTable({"a|b", "new|same"});
+    const Dataset upstream = tableOf({"a|b", "old|same"});
+    const Dataset dataset = tableOf({"a|b", "new|same"});
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, &upstream);
     QSignalSpy messages(&view, &DataTableView::changeMessage);
@@ -188,8 +177,8 @@ void TestDataTableView::changeMessage()
 
 void TestDataTableView::changeNavigationSkipsHiddenCells()
 {
-    const Dataset upstream = viewTable({"a|b", "1|2", "3|4", "5|6"});
-    const Dataset dataset = viewTable({"a|b", "X|2", "Y|4", "5|Z"});
+    const Dataset upstream = tableOf({"a|b", "1|2", "3|4", "5|6"});
+    const Dataset dataset = tableOf({"a|b", "X|2", "Y|4", "5|Z"});
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, &upstream);
     view.setRowHidden(1, true);
@@ -206,7 +195,7 @@ void TestDataTableView::changeNavigationSkipsHiddenCells()
 void TestDataTableView::fitKeepsUserWidths()
 {
     const QString wide(40, QLatin1Char('w'));
-    const Dataset dataset = viewTable({"|b|" + wide, "|2|3"});
+    const Dataset dataset = tableOf({"|b|" + wide, "|2|3"});
     DataTableView view(nullptr);
     view.setDataset(&dataset, nullptr, nullptr);
     view.resize(2000, 300);

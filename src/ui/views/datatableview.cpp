@@ -11,6 +11,8 @@
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "ui/views/datatablemodel.h"
+#include "ui/widgets/rowvaluesdialog.h"
+#include "ui/widgets/valuedialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,6 +68,8 @@ DataTableView::DataTableView(QWidget *parent, bool withFilterActions)
             &DataTableView::onHorizontalHeaderRightClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             &DataTableView::onHeaderSectionResized);
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &DataTableView::onVerticalHeaderDoubleClicked);
     // Column widths fit once a resize ends, when the mouse button is let go.
     qApp->installEventFilter(this);
 }
@@ -522,6 +526,8 @@ void DataTableView::mouseReleaseEvent(QMouseEvent *event)
         menu.addAction(QStringLiteral("&Filter on column contains '%1'").arg(cut), this,
                        &DataTableView::onFilterColContains);
     }
+    menu.addAction(QStringLiteral("Show &Value...\tSpace"), this, &DataTableView::onShowValue)
+        ->setEnabled(selectionModel() && selectionModel()->hasSelection());
     menu.exec(event->globalPos());
 }
 
@@ -537,6 +543,8 @@ void DataTableView::onVerticalHeaderRightClicked(const QPoint &position)
 {
     m_menuRow = verticalHeader()->logicalIndexAt(position);
     QMenu menu(this);
+    menu.addAction(QStringLiteral("Show &Row Data"), this, &DataTableView::onShowRowData)
+        ->setEnabled(m_menuRow >= 0);
     addCopyActions(&menu, true);
     menu.exec(verticalHeader()->mapToGlobal(position));
 }
@@ -560,9 +568,33 @@ void DataTableView::keyPressEvent(QKeyEvent *event)
         if (currentIndex().isValid())
             scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
         break;
+    case Qt::Key_Space:
+        onShowValue();
+        break;
     default:
         break;
     }
+}
+
+void DataTableView::onVerticalHeaderDoubleClicked(int row)
+{
+    if (!m_model || row < 0)
+        return;
+    RowValuesDialog dialog(this, m_model, row);
+    dialog.exec();
+}
+
+void DataTableView::onShowRowData()
+{
+    onVerticalHeaderDoubleClicked(m_menuRow);
+}
+
+void DataTableView::onShowValue()
+{
+    if (!m_model || !currentIndex().isValid())
+        return;
+    ValueDialog dialog(this, m_model, currentIndex());
+    dialog.exec();
 }
 
 void DataTableView::hideEvent(QHideEvent *event)

@@ -65,6 +65,9 @@ signals:
     void filterRowColContains(const QString &text, bool rows);
 
 public slots:
+    void onVerticalHeaderDoubleClicked(int row);
+    void onShowRowData();
+    void onShowValue();
     void onVerticalHeaderRightClicked(const QPoint &position);
     void onHorizontalHeaderRightClicked(const QPoint &position);
     void onCopySelectedWithHeader();

@@ -9,6 +9,7 @@
 #include "graph/node.h"
 #include "graph/transformnode.h"
 #include "transform/transform.h"
+#include "ui/views/drilldowndialog.h"
 
 #include <algorithm>
 
@@ -143,6 +144,14 @@ QList<DataIndex> DataTableModel::drilldownRows(const QModelIndex &index) const
     if (!index.isValid())
         return QList<DataIndex>();
     return m_dataset->sourceRows(DataIndex(index.row()), DataIndex(index.column()));
+}
+
+void DataTableModel::drilldown(const QModelIndex &index, QWidget *parent) const
+{
+    if (!canDrilldownAt(index))
+        return;
+    DrilldownDialog dialog(parent, *m_upstreamDataset, drilldownRows(index));
+    dialog.exec();
 }
 
 void DataTableModel::setHighlightChanges(bool on)

@@ -64,6 +64,8 @@ public:
     bool canDrilldownAt(const QModelIndex &index) const;
     // The rows of the upstream dataset behind a result cell, ascending.
     QList<DataIndex> drilldownRows(const QModelIndex &index) const;
+    // Opens the rows behind the cell, when it has any.
+    void drilldown(const QModelIndex &index, QWidget *parent) const;
 
     void setHighlightChanges(bool on);
     void setShowVerification(bool on);

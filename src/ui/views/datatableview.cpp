@@ -10,6 +10,7 @@
 #include "core/textutilities.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
+#include "ui/views/datasetclipboard.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/widgets/rowvaluesdialog.h"
 #include "ui/widgets/tips.h"
@@ -31,7 +32,6 @@ namespace {
 
 const int maxSummaryCells = 100000;
 const int maxSummaryRows = 100000;
-const int copyQuestionCells = 1000000;
 
 } // namespace
 
@@ -71,6 +71,7 @@ DataTableView::DataTableView(QWidget *parent, bool withFilterActions)
             &DataTableView::onHeaderSectionResized);
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &DataTableView::onVerticalHeaderDoubleClicked);
+    connect(this, &QAbstractItemView::doubleClicked, this, &DataTableView::onDoubleClicked);
     // Column widths fit once a resize ends, when the mouse button is let go.
     qApp->installEventFilter(this);
 }
@@ -387,14 +388,8 @@ void DataTableView::copySelection(bool withHeader, bool withRows)
                 rows.append(row);
         }
     }
-    if (qint64(rows.size()) * columns.size() >= copyQuestionCells) {
-        const QString question
-            = QStringLiteral("Are you sure you want to copy %1 rows x %2 cols into the clipboard?")
-                  .arg(rows.size())
-                  .arg(columns.size());
-        if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-            return;
-    }
+    if (!confirmLargeCopy(this, rows.size(), columns.size()))
+        return;
 
     Dataset block;
     block.setColumnCount(columns.size());
@@ -535,6 +530,10 @@ void DataTableView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::RightButton || !m_model)
         return;
     QMenu menu(this);
+    if (m_model->supportsDrilldown()) {
+        menu.addAction(QStringLiteral("&Drilldown..."), this, &DataTableView::onDrilldown)
+            ->setEnabled(m_model->canDrilldownAt(currentIndex()));
+    }
     addCopyActions(&menu, false);
     const QString cut = clipText(singleSelectedText(), 30, true);
     if (m_filterActions && !cut.isEmpty()) {
@@ -612,6 +611,17 @@ void DataTableView::onShowValue()
         return;
     ValueDialog dialog(this, m_model, currentIndex());
     dialog.exec();
+}
+
+void DataTableView::onDoubleClicked(const QModelIndex &index)
+{
+    if (m_model)
+        m_model->drilldown(index, this);
+}
+
+void DataTableView::onDrilldown()
+{
+    onDoubleClicked(currentIndex());
 }
 
 void DataTableView::hideEvent(QHideEvent *event)

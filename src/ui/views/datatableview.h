@@ -68,6 +68,8 @@ public slots:
     void onVerticalHeaderDoubleClicked(int row);
     void onShowRowData();
     void onShowValue();
+    void onDoubleClicked(const QModelIndex &index);
+    void onDrilldown();
     void onVerticalHeaderRightClicked(const QPoint &position);
     void onHorizontalHeaderRightClicked(const QPoint &position);
     void onCopySelectedWithHeader();

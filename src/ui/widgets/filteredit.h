@@ -12,7 +12,7 @@ class FilterEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    FilterEdit(QWidget *parent, const QString &hintText, bool small);
+    explicit FilterEdit(QWidget *parent, const QString &hintText = QString(), bool small = false);
 
     // Reloads the icons and colours of the current theme.
     void updateIcons();

@@ -19,6 +19,7 @@
 #include "../core/testapplication.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -282,6 +283,10 @@ void TestMainWindow::runLinesReachLogPane()
     // The missing file leaves the one input in error, which the status bar counts.
     StatusBar *bar = window->findChild<StatusBar *>();
     QVERIFY(bar->nodeStatusWidget()->toolTip().startsWith(QStringLiteral("Item status: 1 error.")));
+    // Clicking the error icon selects the items in error.
+    QVERIFY(!input->isSelected());
+    bar->nodeStatusWidget()->button(3)->click();
+    QVERIFY(input->isSelected());
     window->setWindowModified(false);
     window->onFileNewAction();
     QVERIFY(pane->textEdit()->toPlainText().isEmpty());

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/systeminfo.h"
 #include "core/theme.h"
+#include "ui/widgets/attentioncolor.h"
 #include "ui/widgets/nodestatuswidget.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QColor attentionColor(0xfc, 0x33, 0x00);
 const char feedbackText[] = "Email us questions/feedback";
 
 QWidget *makeSpacer(QWidget *parent)
@@ -75,7 +75,7 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
         m_introVideoButton = new QPushButton(QStringLiteral("Watch intro video"), this);
         m_introVideoButton->setToolTip(QStringLiteral("Click to watch a short introduction video (recommended)."));
         m_introVideoButton->setIcon(themedIcon(QStringLiteral("movie_red@2x.png")));
-        m_introVideoButton->setStyleSheet(QStringLiteral("QPushButton{ color: %1; }").arg(attentionColor.name()));
+        m_introVideoButton->setStyleSheet(QStringLiteral("QPushButton{ color: %1; }").arg(attentionColor().name()));
     }
 
     const QList<QWidget *> order{m_heartLabel, m_progressBar, m_nodeStatusWidget, m_memoryLabel,
@@ -169,7 +169,7 @@ void StatusBar::updateMemoryUsage()
     bool warn = false;
     m_memoryLabel->setText(memoryText(MemoryCeiling::usedGB(), settings()->maxMemoryUsage(), &toolTip, &warn));
     m_memoryLabel->setToolTip(toolTip);
-    const QString styleSheet = warn ? QStringLiteral("QLabel{ color: %1; }").arg(attentionColor.name()) : QString();
+    const QString styleSheet = warn ? QStringLiteral("QLabel{ color: %1; }").arg(attentionColor().name()) : QString();
     if (m_memoryLabel->styleSheet() != styleSheet)
         m_memoryLabel->setStyleSheet(styleSheet);
     m_memoryLabel->show();

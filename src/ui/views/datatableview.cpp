@@ -12,6 +12,7 @@
 #include "core/windowutils.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/widgets/rowvaluesdialog.h"
+#include "ui/widgets/tips.h"
 #include "ui/widgets/valuedialog.h"
 
 #include <QApplication>
@@ -121,6 +122,14 @@ void DataTableView::refresh()
         }
     }
     emit changeMessage(QString());
+    if (m_model->hasVerifyResults()) {
+        showTipOnce(this, nullptr, TipKeys::hoverVerification, QStringLiteral("Verification"),
+                    QStringLiteral("Hover over a cell for details on verification fails."));
+    } else if (m_model->supportsDrilldown()) {
+        showTipOnce(this, nullptr, TipKeys::drilldown, QStringLiteral("Drilldown"),
+                    QStringLiteral("Double click on a cell to drilldown to the original data.\n"
+                                   "You may need to check 'allow drilldown' above."));
+    }
     emit selectedDataCellsChanged();
 }
 
@@ -510,6 +519,14 @@ void DataTableView::addCopyActions(QMenu *menu, bool withHeaderOnly)
                                               &DataTableView::onCopySelectedHeaderOnly);
         headerOnly->setEnabled(hasSelection);
     }
+}
+
+void DataTableView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    showTipOnce(this, nullptr, TipKeys::clickDataPane, QStringLiteral("The Data pane"),
+                QStringLiteral("You can view a dataset in this pane, but you can't change it here.\n"
+                               "Add transform items to the Center pane to transform your data."));
 }
 
 void DataTableView::mouseReleaseEvent(QMouseEvent *event)

@@ -9,7 +9,7 @@ class DelayedFilterEdit : public FilterEdit
     Q_OBJECT
 
 public:
-    DelayedFilterEdit(QWidget *parent, const QString &hintText, bool small);
+    DelayedFilterEdit(QWidget *parent, const QString &hintText, bool small = false);
 
     bool hasPendingChange() const { return m_delay.isPending(); }
 

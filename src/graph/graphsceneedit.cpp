@@ -60,8 +60,9 @@ void GraphScene::connectTo(Node *end)
 {
     Node *start = m_connectionStart;
     // Only an item that may take the connection gets it: no cycle, no item
-    // beyond its inputs, whoever asks.
-    if (!start || !end || !connectionTargets(start).contains(end))
+    // beyond its inputs or outputs, whoever asks.
+    if (!start || !end || start->connections(Node::Outgoing).size() >= start->maxOutputs()
+        || !connectionTargets(start).contains(end))
         return;
     {
         BusyCursor busy;

@@ -668,6 +668,7 @@ void TestSceneEditing::connectToRefusesNonTarget_data()
     QTest::newRow("closing a cycle between transforms") << QStringLiteral("U") << QStringLiteral("T");
     QTest::newRow("already connected") << QStringLiteral("A") << QStringLiteral("T");
     QTest::newRow("end item full") << QStringLiteral("B") << QStringLiteral("J");
+    QTest::newRow("from an item that feeds nothing") << QStringLiteral("O") << QStringLiteral("D");
 }
 
 // Only items that may take the connection accept it, whoever asks.
@@ -676,7 +677,7 @@ void TestSceneEditing::connectToRefusesNonTarget()
     QFETCH(QString, start);
     QFETCH(QString, end);
     TestScene scene;
-    QHash<QString, Node *> flow = buildFlow(scene, QStringLiteral("A>T T>U U>O A>J"), QStringLiteral("B"));
+    QHash<QString, Node *> flow = buildFlow(scene, QStringLiteral("A>T T>U U>O A>J"), QStringLiteral("BD"));
     const QStringList before = connectionsText(scene);
     scene.startConnecting(flow.value(start));
     scene.connectTo(flow.value(end));

@@ -149,6 +149,9 @@ private slots:
     void addInputFiles();
     void newNodePosition_data();
     void newNodePosition();
+    void addClipboardInputBelowTheRest();
+    void isInputPath_data();
+    void isInputPath();
     void addNoteIsOneStep();
     void addOutput_data();
     void addOutput();
@@ -276,6 +279,8 @@ void TestSceneEditing::addInputFiles()
         QVERIFY(byPosition.at(i)->isSelected());
     }
     QCOMPARE(::aliases(byPosition), aliases);
+    if (!centres.isEmpty())
+        QCOMPARE(scene.sceneRect(), scene.nodesBoundingRect().adjusted(-45, -45, 45, 45));
     for (int i = 0; i < sheets.size(); ++i)
         QVERIFY(m_factory->inputs.at(i).endsWith(QLatin1Char('|') + sheets.at(i)));
     QCOMPARE(added.size(), centres.isEmpty() ? 0 : 1);
@@ -303,6 +308,38 @@ void TestSceneEditing::newNodePosition()
     for (const QPointF &centre : existing)
         scene.placeInput(centre);
     QVERIFY2(near(scene.newNodePosition(), expected), qPrintable(pointText(scene.newNodePosition())));
+}
+
+void TestSceneEditing::addClipboardInputBelowTheRest()
+{
+    TestScene scene;
+    FakeInputNode *first = scene.placeInput({column, 0});
+    first->setSelected(true);
+    QSignalSpy added(&scene, &GraphScene::nodesAdded);
+    IONode *input = scene.addClipboardInput(QStringLiteral("a,b\n1,2\n"));
+    QVERIFY(input);
+    QVERIFY2(near(input->centre(), QPointF(column, 2 * row)), qPrintable(pointText(input->centre())));
+    QCOMPARE(scene.nodes(true), QList<Node *>{input});
+    QCOMPARE(added.size(), 1);
+}
+
+void TestSceneEditing::isInputPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("the file an input reads") << QStringLiteral("/data/a.csv") << true;
+    QTest::newRow("the same file, another spelling") << QStringLiteral("/data/x/../a.csv") << true;
+    QTest::newRow("the file an output writes") << QStringLiteral("/data/o.csv") << false;
+    QTest::newRow("another file") << QStringLiteral("/data/c.csv") << false;
+}
+
+void TestSceneEditing::isInputPath()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, read);
+    TestScene scene;
+    buildFlow(scene, QStringLiteral("A>O"));
+    QCOMPARE(scene.isInputPath(path), read);
 }
 
 void TestSceneEditing::addNoteIsOneStep()
@@ -627,8 +664,12 @@ void TestSceneEditing::drawAndFinishConnection()
     Node *start = flow.value(QStringLiteral("B"));
     Node *end = flow.value(QStringLiteral("T"));
     scene.run(GraphScene::Everything, true);
-    start->setSelected(true);
-    scene.startConnecting(start);
+    // Only a single selected item starts a connection.
+    selectNames(flow, QStringLiteral("BO"));
+    scene.onConnectFromSelected();
+    QVERIFY(!scene.isConnecting());
+    flow.value(QStringLiteral("O"))->setSelected(false);
+    scene.onConnectFromSelected();
     QVERIFY(scene.isConnecting());
     QCOMPARE(scene.connectionStart(), start);
     QVERIFY(!(start->flags() & QGraphicsItem::ItemIsMovable));
@@ -642,6 +683,7 @@ void TestSceneEditing::drawAndFinishConnection()
     const QPointF anchor = start->mapToScene(QPointF(Node::boxWidth, Node::boxHeight / 2));
     QCOMPARE(guide->line(), QLineF(anchor, anchor));
     QCOMPARE(guide->zValue(), 99999.0);
+    QCOMPARE(guide->pen().widthF(), scene.connectionThickness() + 2.0);
     for (Node *node : scene.nodes())
         QCOMPARE(node->hasConnectToOverlay(), node == end || node == flow.value(QStringLiteral("O")));
 

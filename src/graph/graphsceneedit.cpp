@@ -59,7 +59,10 @@ QList<Node *> GraphScene::connectionTargets(const Node *source) const
 void GraphScene::connectTo(Node *end)
 {
     Node *start = m_connectionStart;
-    if (!start || !end)
+    // Only an item that may take the connection gets it: no cycle, no item
+    // beyond its inputs or outputs, whoever asks.
+    if (!start || !end || start->connections(Node::Outgoing).size() >= start->maxOutputs()
+        || !connectionTargets(start).contains(end))
         return;
     {
         BusyCursor busy;
@@ -136,6 +139,9 @@ void GraphScene::deleteSelected()
     {
         BusyCursor busy;
         UndoCheckpoint checkpoint(QStringLiteral("delete"));
+        // The item a connection is being drawn from may be about to go.
+        if (m_connectionStart && m_connectionStart->isSelected())
+            cancelConnecting();
         const QList<Node *> selected = nodes(true);
         for (Connection *connection : connections(true)) {
             if (Node *end = connection->endNode())
@@ -159,13 +165,16 @@ void GraphScene::deleteSelected()
                 Node *downstream = connection->endNode();
                 if (!downstream || downstream->isSelected())
                     continue;
+                // Taken before the old connection goes, which makes them forget their source.
+                QList<Parameter *> options;
+                if (downstream->type() == Node::TransformType) {
+                    if (Transform *transform = static_cast<TransformNode *>(downstream)->transform())
+                        options = transform->optionsBySource(node);
+                }
                 connection->remove();
                 addItem(new Connection(upstream, downstream));
-                if (downstream->type() == Node::TransformType) {
-                    Transform *transform = static_cast<TransformNode *>(downstream)->transform();
-                    for (Parameter *parameter : transform ? transform->optionsBySource(node) : QList<Parameter *>())
-                        parameter->setSource(upstream, false);
-                }
+                for (Parameter *parameter : options)
+                    parameter->setSource(upstream, false);
             }
         }
         for (Node *node : selected)

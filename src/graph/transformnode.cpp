@@ -13,6 +13,37 @@
 #include <QLocale>
 #include <QPainter>
 
+namespace {
+
+// Whether a column option names anything that a lost connection would take away.
+bool holdsValue(const Parameter *parameter)
+{
+    const QVariant value = parameter->value();
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (parameter->kind()) {
+    case ParameterKind::SingleColumn:
+        return !parameter->columnId().isNull();
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::ReorderColumns:
+    case ParameterKind::RemoveColumns:
+        return !parameter->toColumnIds().isEmpty();
+    case ParameterKind::SortColumns:
+    case ParameterKind::PivotColumns:
+        return !parameter->toSortLevels().isEmpty();
+    case ParameterKind::FilterColumns:
+        return !parameter->toFilterTerms().terms.isEmpty();
+    case ParameterKind::RenameColumns:
+        return !parameter->toRenameColumns().isEmpty();
+    case ParameterKind::ColumnOptions:
+        return !parameter->toColumnOptions().isEmpty();
+    default:
+        return value.type() != QVariant::String || !value.toString().isEmpty();
+    }
+}
+
+} // namespace
+
 TransformNode::TransformNode(std::unique_ptr<Transform> transform)
     : TransformNode(-1, QString(), std::move(transform))
 {
@@ -216,7 +247,7 @@ int TransformNode::columnParameterCount() const
         return 0;
     int count = 0;
     for (const Parameter *parameter : m_transform->options())
-        count += parameter->usesSourceColumns() ? 1 : 0;
+        count += parameter->usesSourceColumns() && holdsValue(parameter) ? 1 : 0;
     return count;
 }
 

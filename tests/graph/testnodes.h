@@ -4,12 +4,15 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/mainwindowinterface.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/transformnode.h"
 
 #include "../transform/testtransforms.h"
+
+#include <QMainWindow>
 
 #include <functional>
 
@@ -157,4 +160,18 @@ public:
         Connection::updateConnections(QList<Node *>{start, end});
         return connection;
     }
+};
+
+// A main window that only records the undo steps the scene opens and closes.
+class UndoRecorder : public QMainWindow, public MainWindowInterface
+{
+public:
+    QString documentPath() const override { return QString(); }
+    void clearAllDatasets() override {}
+    bool writeAutoRecoveryDocument() override { return false; }
+    void onPrepareUndo(const QString &hint) override { prepared.append(hint); }
+    void onFinishUndo() override { ++finished; }
+
+    QStringList prepared;
+    int finished = 0;
 };

@@ -4,7 +4,6 @@
 #include "core/colors.h"
 #include "core/colorutils.h"
 #include "core/appaccess.h"
-#include "core/mainwindowinterface.h"
 #include "graph/connection.h"
 #include "graph/notenode.h"
 #include "graph/undocheckpoint.h"
@@ -12,23 +11,9 @@
 
 #include "../core/testapplication.h"
 
-#include <QMainWindow>
 #include <QTemporaryDir>
 
 namespace {
-
-class UndoRecorder : public QMainWindow, public MainWindowInterface
-{
-public:
-    QString documentPath() const override { return QString(); }
-    void clearAllDatasets() override {}
-    bool writeAutoRecoveryDocument() override { return false; }
-    void onPrepareUndo(const QString &hint) override { prepared.append(hint); }
-    void onFinishUndo() override { ++finished; }
-
-    QStringList prepared;
-    int finished = 0;
-};
 
 class NoSelectionColor : public Colors
 {

@@ -132,6 +132,7 @@ public slots:
     void onSnapToGridToggled(bool on);
     void onEditSelectAllAction();
     void onChangeNeedsSave();
+    void onBatchProcessAction();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -59,6 +59,7 @@ private slots:
     void stopBetweenRuns_data();
     void stopBetweenRuns();
     void combinations();
+    void clearBeforeFirstAppendOnly_data();
     void clearBeforeFirstAppendOnly();
     void overwrittenLocationsCounted();
     void logFile_data();
@@ -304,27 +305,34 @@ void TestBatchRun::combinations()
     QCOMPARE(BatchRun::locationCombinations(table), QList<QStringList>());
 }
 
+void TestBatchRun::clearBeforeFirstAppendOnly_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain location") << QStringLiteral("out/all.csv") << QStringLiteral("out/all.csv");
+    // The file is the one the macros name in each run.
+    QTest::newRow("location with macros") << QStringLiteral("out/{in.fname}_all.csv") << QStringLiteral("out/a_all.csv");
+}
+
 void TestBatchRun::clearBeforeFirstAppendOnly()
 {
-    const QString target = path(QStringLiteral("out/all.csv"));
-    writeFile(QStringLiteral("out/all.csv"), "name,qty\nOld,1\n");
-    openDocument(target, WriteMode::Append);
+    QFETCH(QString, location);
+    QFETCH(QString, written);
+    const QString target = path(location);
+    writeFile(written, "name,qty\nOld,1\n");
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Append);
     BatchRunOptions options;
     options.clearBeforeAppend = true;
-    const QList<BatchRow> rows{row(path(QStringLiteral("in/a.csv")), target),
-                               row(path(QStringLiteral("in/b.csv")), target)};
-    QStringList lines = runBatch(rows, options);
+    const BatchRow cells = row(path(QStringLiteral("in/a.csv")), target);
+    QStringList lines = runBatch({cells, cells}, options);
+    const QString output = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(target);
     QCOMPARE(lines.filter(QStringLiteral("  Output:")),
-             (QStringList{QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=already "
-                                         "exists, cleared before first append")
-                              .arg(target),
-                          QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=already "
-                                         "exists, append")
-                              .arg(target)}));
-    QCOMPARE(readFile(QStringLiteral("out/all.csv")), QByteArray("name,qty\nApple,3\nPear,5\n"));
-    // Without the option the old content stays.
-    lines = runBatch({rows.first()});
-    QCOMPARE(readFile(QStringLiteral("out/all.csv")), QByteArray("name,qty\nApple,3\nPear,5\nApple,3\n"));
+             (QStringList{output + QStringLiteral("already exists, cleared before first append"),
+                          output + QStringLiteral("already exists, append")}));
+    QCOMPARE(readFile(written), QByteArray("name,qty\nApple,3\nApple,3\n"));
+    // Without the option the content stays.
+    lines = runBatch({cells});
+    QCOMPARE(readFile(written), QByteArray("name,qty\nApple,3\nApple,3\nApple,3\n"));
 }
 
 void TestBatchRun::overwrittenLocationsCounted()

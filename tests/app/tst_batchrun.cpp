@@ -7,6 +7,7 @@
 #include "core/enums.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "io/excelsheetwriter.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -65,6 +66,8 @@ private slots:
     void logFile_data();
     void logFile();
     void rowWithMissingInputRunsNothing();
+    void sheetLists_data();
+    void sheetLists();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -397,6 +400,46 @@ void TestBatchRun::rowWithMissingInputRunsNothing()
     QVERIFY(both.contains(QStringLiteral("1 run of the .transform file")));
     QCOMPARE(readFile(QStringLiteral("out/r.csv")), fileA);
     QCOMPARE(readFile(QStringLiteral("out/ref.csv")), fileC);
+}
+
+void TestBatchRun::sheetLists_data()
+{
+    // %1 stands for the test's folder.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QStringList>("locations");
+    const QString book = QStringLiteral("%1/in/book.xlsx");
+    QTest::newRow("named and wildcard sheets")
+        << book + QStringLiteral("[Missing, Sales*]")
+        << QStringList{book + QStringLiteral("[Missing]"), book + QStringLiteral("[Sales2024]"),
+                       book + QStringLiteral("[sales_old]")};
+    QTest::newRow("wildcard file") << QStringLiteral("%1/in/b*.xlsx[*OLD]")
+                                   << QStringList{book + QStringLiteral("[sales_old]")};
+    QTest::newRow("no sheet list") << book << QStringList{book};
+}
+
+void TestBatchRun::sheetLists()
+{
+    QFETCH(QString, cell);
+    QFETCH(QStringList, locations);
+    Dataset table;
+    table.setColumnCount(1);
+    table.setHeader({QStringLiteral("name")});
+    table.appendRow({QStringLiteral("Apple")}, true);
+    bool keep = false;
+    for (const QString &sheet : {QStringLiteral("Sales2024"), QStringLiteral("Other"), QStringLiteral("sales_old")}) {
+        QString error;
+        QVERIFY2(writeExcelSheet(FileFormat::ExcelXlsx, path(QStringLiteral("in/book.xlsx")), sheet, keep, false, table,
+                                 {}, {}, true, &error),
+                 qPrintable(error));
+        keep = true;
+    }
+    GraphScene scene;
+    BatchRun run(&scene, {}, {}, QString());
+    InputNode input(int(FileFormat::ExcelXlsx), path(QStringLiteral("in/book.xlsx")), QStringLiteral("Other"),
+                    QStringLiteral("in"));
+    for (QString &location : locations)
+        location = location.arg(m_dir->path());
+    QCOMPARE(run.inputLocations(&input, cell.arg(m_dir->path())), locations);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchRun)

@@ -18,6 +18,7 @@
 #include "ui/parameters/tablewidget.h"
 
 #include "../core/testapplication.h"
+#include "scenedescription.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,36 +27,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Items from a compact description, separated by ";": "I:alias" a file input,
-// "C" an input holding pasted text, "O:alias:writeMode" an output, "a>b" a
-// connection between the items numbered a and b (counted from 0).
-void buildScene(GraphScene &scene, const QString &description, const QString &folder)
-{
-    QList<Node *> items;
-    for (const QString &part : description.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList fields = part.trimmed().split(QLatin1Char(':'));
-        const QString kind = fields.at(0);
-        Node *item = nullptr;
-        if (kind == QStringLiteral("I")) {
-            item = new InputNode(0, folder + QStringLiteral("/a.csv"), QString(), fields.value(1));
-        } else if (kind == QStringLiteral("C")) {
-            item = new InputNode(0, QStringLiteral("x,y\n1,2\n"));
-        } else if (kind == QStringLiteral("O")) {
-            auto *output = new OutputNode(0, folder + QStringLiteral("/out/%1.csv").arg(items.size()), QString(),
-                                          fields.value(1));
-            output->setWriteMode(fields.value(2).toInt());
-            item = output;
-        } else {
-            const QStringList ends = kind.split(QLatin1Char('>'));
-            scene.addItem(new Connection(items.at(ends.at(0).toInt()), items.at(ends.at(1).toInt())));
-            continue;
-        }
-        scene.addItem(item);
-        item->setCentre({items.size() * 240.0, 0});
-        items.append(item);
-    }
-}
 
 BrowseFileWidget *pathCell(BatchProcessDialog &dialog, int row, int column)
 {

@@ -85,6 +85,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connect(m_fileSaveAsAction, &QAction::triggered, this, &MainWindow::onFileSaveAsAction);
     connect(m_fileNewWindowAction, &QAction::triggered, this, &MainWindow::onFileNewWindowAction);
     connect(m_fileExitAction, &QAction::triggered, this, &MainWindow::onFileExitAction);
+    connect(m_fileBatchProcessAction, &QAction::triggered, this, &MainWindow::onBatchProcessAction);
+    connect(m_fileCommandLineAction, &QAction::triggered, this, &MainWindow::onCommandLineAction);
     connect(m_editUndoAction, &QAction::triggered, this, &MainWindow::onEditUndo);
     connect(m_editRedoAction, &QAction::triggered, this, &MainWindow::onEditRedo);
     connect(m_editSelectAllAction, &QAction::triggered, this, &MainWindow::onEditSelectAllAction);

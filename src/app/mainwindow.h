@@ -71,6 +71,9 @@ public:
     static QString saveAsProposal(const QString &path, const QString &documentFolder);
     QString documentNotes() const { return m_documentNotes; }
     const BatchValues &batchValues() const { return m_batchValues; }
+    // The example command line; why items were left out goes to warnings, one per line.
+    QString commandLineText(QString *warnings) const;
+    QStringList enabledOutputsSummary(int maxLines) const;
 
     // The command line.
     void logInfo(const QString &text);
@@ -137,6 +140,8 @@ public slots:
     void onSnapToGridToggled(bool on);
     void onEditSelectAllAction();
     void onChangeNeedsSave();
+    void onBatchProcessAction();
+    void onCommandLineAction();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

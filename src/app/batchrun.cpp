@@ -1,0 +1,433 @@
+#include "app/batchrun.h"
+
+#include "core/appaccess.h"
+#include "core/application.h"
+#include "core/enums.h"
+#include "core/enumtexts.h"
+#include "core/fileformatcatalog.h"
+#include "core/numbertext.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/textutilities.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "graph/transformnode.h"
+#include "io/excelfiles.h"
+#include "io/fileformat.h"
+#include "io/filenamemacros.h"
+#include "io/filepaths.h"
+#include "io/outputnode.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString();
+}
+
+QString secondsText(qint64 milliseconds)
+{
+    return QStringLiteral("%1").arg(double(milliseconds) / 1000.0);
+}
+
+// "1 error", "0 errors", "2 errors".
+QString countText(int count, const QString &singular, const QString &plural)
+{
+    return QStringLiteral("%1 %2").arg(formatInt(count, true), count == 1 ? singular : plural);
+}
+
+bool matchesWildcard(const QString &pattern, const QString &name)
+{
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return expression.match(name).hasMatch();
+}
+
+void processPendingEvents()
+{
+    if (Application *application = app())
+        application->processEvents();
+    else
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+struct BatchRun::Totals
+{
+    int runs = 0;
+    int filesRead = 0;
+    int singleFilesWritten = 0;
+    int multiFilesWritten = 0;
+    QMap<QString, int> readsPerAlias;
+    QMap<QString, int> singleWritesPerAlias;
+    QMap<QString, int> multiWritesPerAlias;
+    QMap<QString, int> overwritesPerLocation;
+};
+
+BatchRun::BatchRun(const GraphScene *scene, const QList<IONode *> &inputs, const QList<IONode *> &outputs,
+                   const QString &documentPath, QObject *parent)
+    : QObject(parent), m_scene(scene), m_inputs(inputs), m_outputs(outputs), m_documentPath(documentPath)
+{
+}
+
+BatchRun::~BatchRun() = default;
+
+void BatchRun::writeLine(const QString &text, bool warning)
+{
+    if (m_logFile) {
+        const QString line = warning ? QStringLiteral("** %1 **").arg(text) : text;
+        m_logFile->write((line + QStringLiteral("\r\n")).toLocal8Bit());
+        m_logFile->flush();
+    }
+    emit lineWritten(text, warning);
+}
+
+void BatchRun::openLogFile(const BatchRunOptions &options)
+{
+    m_logFile.reset();
+    if (options.logFile.isEmpty())
+        return;
+    QString name = options.logFile;
+    expandFileNameMacros(m_documentPath, name);
+    auto file = std::make_unique<QFile>(pathFromDocument(name));
+    const QIODevice::OpenMode mode = options.appendToLog ? QIODevice::WriteOnly | QIODevice::Append
+                                                         : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (file->open(mode)) {
+        // This line is for the window only.
+        emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
+        m_logFile = std::move(file);
+    } else {
+        writeLine(QStringLiteral("Unable to write to log file '%1'").arg(name), true);
+        writeLine(QString());
+    }
+}
+
+void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
+{
+    QElapsedTimer total;
+    total.start();
+    m_errors = 0;
+    m_clearedFiles.clear();
+    openLogFile(options);
+    writeLine(QStringLiteral("Started batch run at: %1").arg(nowText()));
+    Totals totals;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (!runRow(row, rows.at(row), options, totals))
+            break;
+    }
+    writeTotals(totals, total.elapsed());
+    m_logFile.reset();
+}
+
+bool BatchRun::runRow(int row, const BatchRow &cells, const BatchRunOptions &options, Totals &totals)
+{
+    emit rowStarted(row);
+    writeLine(QString());
+    writeLine(QStringLiteral("Processing row=%1").arg(row + 1));
+
+    AliasTable table;
+    QSet<QString> resolved;
+    bool inputWithoutFile = false;
+    for (const IONode *input : qAsConst(m_inputs)) {
+        const QString alias = input->alias();
+        if (alias.isEmpty() || !cells.contains(alias) || resolved.contains(alias))
+            continue;
+        resolved.insert(alias);
+        const QStringList locations = inputLocations(input, cells.value(alias).text);
+        if (locations.isEmpty()) {
+            inputWithoutFile = true;
+            continue;
+        }
+        QStringList &list = table[alias];
+        for (const QString &location : locations) {
+            if (!list.contains(location))
+                list.append(location);
+        }
+    }
+    // A run would read the document's own file in place of the missing one
+    // and write it to this row's outputs.
+    if (inputWithoutFile && !table.isEmpty()) {
+        writeLine(QStringLiteral("Row %1 not run: an input location names no file.").arg(row + 1), true);
+        return !m_stopRequested;
+    }
+
+    const QStringList aliases = table.keys();
+    const QList<QStringList> combinations = locationCombinations(table);
+    for (int k = 0; k < combinations.size(); ++k) {
+        if (!runOnce(aliases, combinations.at(k), cells, options, totals))
+            return false;
+        emit rowProgress(row, int((k + 1) * 100.0 / combinations.size()));
+    }
+    return !m_stopRequested;
+}
+
+bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combination, const BatchRow &cells,
+                       const BatchRunOptions &options, Totals &totals)
+{
+    writeLine(QString());
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<GraphScene> copy(m_scene->clone());
+
+    writeLine(QStringLiteral("Aliases:"));
+    QList<IONode *> inputsToCheck;
+    for (int i = 0; i < aliases.size() && i < combination.size(); ++i) {
+        const QString &location = combination.at(i);
+        for (IONode *input : copy->inputNodesWithAlias(aliases.at(i))) {
+            writeLine(QStringLiteral("  Input: alias='%1', location='%2'").arg(aliases.at(i), location));
+            input->setPathAndSheet(withoutBracketedPart(location), textInBrackets(location));
+            if (!inputsToCheck.contains(input))
+                inputsToCheck.append(input);
+        }
+    }
+
+    QList<OutputNode *> outputsToCheck;
+    for (const IONode *batchOutput : qAsConst(m_outputs)) {
+        auto *output = static_cast<OutputNode *>(copy->findOutputNodeById(batchOutput->id()));
+        const QString alias = batchOutput->alias();
+        if (!output || !cells.contains(alias))
+            continue;
+        const BatchCell cell = cells.value(alias);
+        const QString mode = writeModeText(output->writeMode());
+        if (cell.multipleFiles) {
+            writeLine(QStringLiteral("  Output: alias='%1', location='%2', write mode=%3")
+                          .arg(alias, outputFileModeText(OutputFileMode::MultipleFiles), mode));
+            outputsToCheck.append(output);
+            continue;
+        }
+        output->setPathAndSheet(pathFromDocument(withoutBracketedPart(cell.text)), textInBrackets(cell.text));
+        const QString location = QDir::toNativeSeparators(output->path());
+        bool checked = false;
+        bool warning = false;
+        const QString action = outputAction(output, options.clearBeforeAppend, &checked, &warning);
+        writeLine(QStringLiteral("  Output: alias='%1', location='%2', write mode=%3, action=%4")
+                      .arg(alias, location, mode, action),
+                  warning);
+        if (checked)
+            outputsToCheck.append(output);
+    }
+
+    processPendingEvents();
+    if (m_stopRequested) {
+        writeLine(QString());
+        writeLine(QStringLiteral("Stopped by user"), true);
+        return false;
+    }
+
+    if (options.verbose) {
+        writeLine(QStringLiteral("Processing:"));
+        connect(copy.get(), &GraphScene::showNodeLogMessage, this, [this](const QString &text) { writeLine(text); });
+    } else {
+        writeLine(QStringLiteral("Processing..."));
+    }
+    copy->run(GraphScene::EverythingReleasing, true);
+    disconnect(copy.get(), &GraphScene::showNodeLogMessage, this, nullptr);
+    ++totals.runs;
+
+    int errors = 0;
+    Settings *store = settings();
+    for (const IONode *input : qAsConst(inputsToCheck)) {
+        if (input->state() == int(ItemStatus::Error)) {
+            writeLine(QStringLiteral("File '%1' not read.").arg(input->displayPath(true)), true);
+            ++errors;
+            continue;
+        }
+        const int type = store->inputFileType(nullptr, input->path(), FileFormatCatalog::noFileType, false);
+        if (type != FileFormatCatalog::noFileType && type != input->fileType()) {
+            writeLine(QStringLiteral("Input file '%1' extension does not match expected file type: %2.")
+                          .arg(input->displayPath(false), fileFormatName(input->fileType())),
+                      true);
+        }
+        ++totals.filesRead;
+        ++totals.readsPerAlias[input->alias()];
+    }
+    for (const TransformNode *transform : copy->transformNodes()) {
+        if (transform->state() == int(ItemStatus::Error)) {
+            writeLine(QStringLiteral("Transform '%1' (Id=%2) returns an error.").arg(transform->displayName()).arg(transform->id()),
+                      true);
+            ++errors;
+        }
+    }
+    for (const OutputNode *output : qAsConst(outputsToCheck)) {
+        const bool multiple = output->singleOrMulti() == int(OutputFileMode::MultipleFiles);
+        if (output->state() == int(ItemStatus::Error)) {
+            writeLine(multiple ? QStringLiteral("Files not written.")
+                               : QStringLiteral("File '%1' not written.").arg(output->displayPath(true)),
+                      true);
+            ++errors;
+            continue;
+        }
+        if (multiple) {
+            ++totals.multiFilesWritten;
+            ++totals.multiWritesPerAlias[output->alias()];
+            continue;
+        }
+        const int type = store->outputFileType(nullptr, output->displayPath(false), FileFormatCatalog::noFileType, false);
+        if (type != FileFormatCatalog::noFileType && type != output->fileType()) {
+            writeLine(QStringLiteral("Output file '%1' extension may not match file type: %2.")
+                          .arg(output->displayPath(false), fileFormatName(output->fileType())),
+                      true);
+        }
+        ++totals.singleFilesWritten;
+        ++totals.singleWritesPerAlias[output->alias()];
+        if (output->writeMode() == int(WriteMode::Overwrite))
+            ++totals.overwritesPerLocation[output->displayPath(true)];
+    }
+    copy.reset();
+
+    writeLine(QStringLiteral("Completed in %1 second(s)").arg(secondsText(timer.elapsed())));
+    writeLine(countText(errors, QStringLiteral("error"), QStringLiteral("errors")), errors >= 1);
+    m_errors += errors;
+    return true;
+}
+
+QString BatchRun::outputAction(OutputNode *output, bool clearBeforeAppend, bool *checked, bool *warning)
+{
+    // The file the item will write: its macros name this run's inputs.
+    QString target = output->path();
+    QString sheet = output->sheetName();
+    output->expandPathMacros(target, sheet);
+    const QFileInfo info(pathFromDocument(target));
+    const bool exists = info.exists();
+    *checked = true;
+    *warning = false;
+    switch (WriteMode(output->writeMode())) {
+    case WriteMode::Overwrite:
+        if (!exists)
+            return QStringLiteral("doesn't exist, create");
+        if (output->isExcel() && output->overwriteSheet() == 1)
+            return QStringLiteral("already exists, overwrite sheet '%1'").arg(output->sheetName());
+        return QStringLiteral("already exists, overwrite");
+    case WriteMode::Append: {
+        if (!exists)
+            return QStringLiteral("doesn't exist, create");
+        const QString absolute = info.absoluteFilePath();
+        if (clearBeforeAppend && !m_clearedFiles.contains(absolute)) {
+            m_clearedFiles.append(absolute);
+            return QFile::remove(absolute) ? QStringLiteral("already exists, cleared before first append")
+                                           : QStringLiteral("already exists, unable to clear before first append");
+        }
+        if (output->isExcel())
+            return QStringLiteral("already exists, append to sheet '%1'").arg(output->sheetName());
+        return QStringLiteral("already exists, append");
+    }
+    case WriteMode::New:
+        if (!exists)
+            return QStringLiteral("doesn't exist, create");
+        *checked = false;
+        *warning = true;
+        return QStringLiteral("already exists, don't create");
+    default:
+        *checked = false;
+        return QString();
+    }
+}
+
+QStringList BatchRun::inputLocations(const IONode *input, const QString &cellText)
+{
+    const QString typed = withoutBracketedPart(cellText);
+    const QString path = pathFromDocument(typed);
+    QStringList files;
+    if (!containsWildcard(path)) {
+        if (QFileInfo::exists(path)) {
+            files.append(QDir::toNativeSeparators(path));
+        } else {
+            writeLine(QStringLiteral("Input file '%1' not found.").arg(QDir::toNativeSeparators(path)), true);
+            ++m_errors;
+        }
+    } else {
+        const QFileInfo pattern(path);
+        const QDir folder(pattern.absolutePath());
+        const QFileInfoList entries =
+            folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
+                files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
+        }
+        if (files.isEmpty())
+            writeLine(QStringLiteral("No files match wildcard '%1'.").arg(typed), true);
+    }
+
+    const QStringList sheets = splitBracketed(cellText);
+    if (sheets.isEmpty())
+        return files;
+    QStringList locations;
+    for (const QString &file : qAsConst(files)) {
+        QStringList workbookSheets;
+        bool sheetsRead = false;
+        for (const QString &entry : sheets) {
+            if (!containsWildcard(entry)) {
+                locations.append(appendBracketed(file, entry));
+                continue;
+            }
+            if (!sheetsRead) {
+                workbookSheets = excelSheetNames(FileFormat(input->fileType()), file);
+                sheetsRead = true;
+            }
+            for (const QString &name : qAsConst(workbookSheets)) {
+                if (matchesWildcard(entry, name))
+                    locations.append(appendBracketed(file, name));
+            }
+        }
+    }
+    return locations;
+}
+
+QList<QStringList> BatchRun::locationCombinations(const AliasTable &table)
+{
+    QList<QStringList> combinations;
+    bool first = true;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (first) {
+            for (const QString &location : it.value())
+                combinations.append(QStringList{location});
+            first = false;
+            continue;
+        }
+        QList<QStringList> extended;
+        for (const QStringList &combination : qAsConst(combinations)) {
+            for (const QString &location : it.value())
+                extended.append(combination + QStringList{location});
+        }
+        combinations = extended;
+    }
+    return combinations;
+}
+
+void BatchRun::writeTotals(const Totals &totals, qint64 elapsedMs)
+{
+    writeLine(QString());
+    writeLine(QStringLiteral("Finished batch run at: %1").arg(nowText()));
+    writeLine(QString());
+    writeLine(QStringLiteral("Finished in %1 second(s)").arg(secondsText(elapsedMs)));
+    writeLine(QStringLiteral("%1 of the .transform file").arg(countText(totals.runs, QStringLiteral("run"), QStringLiteral("runs"))));
+    auto writeCounts = [this](int count, const QString &what, const QMap<QString, int> &perAlias,
+                              const QString &singular, const QString &plural) {
+        writeLine(QStringLiteral("%1 %2").arg(formatInt(count, true), what.arg(count == 1 ? QString() : QStringLiteral("s"))));
+        if (count < 1)
+            return;
+        for (auto it = perAlias.cbegin(); it != perAlias.cend(); ++it)
+            writeLine(QStringLiteral("-Alias='%1', %2").arg(it.key(), countText(it.value(), singular, plural)));
+    };
+    writeCounts(totals.filesRead, QStringLiteral("file input%1 read"), totals.readsPerAlias, QStringLiteral("read"),
+                QStringLiteral("reads"));
+    writeCounts(totals.singleFilesWritten, QStringLiteral("single file output%1 written"), totals.singleWritesPerAlias,
+                QStringLiteral("write"), QStringLiteral("writes"));
+    writeCounts(totals.multiFilesWritten, QStringLiteral("multi file output%1 written"), totals.multiWritesPerAlias,
+                QStringLiteral("write"), QStringLiteral("writes"));
+    writeLine(QStringLiteral("%1 input/transform/output %2")
+                  .arg(formatInt(m_errors, true), m_errors == 1 ? QStringLiteral("error") : QStringLiteral("errors")),
+              m_errors >= 1);
+    for (auto it = totals.overwritesPerLocation.cbegin(); it != totals.overwritesPerLocation.cend(); ++it) {
+        if (it.value() > 1)
+            writeLine(QStringLiteral("Overwrote '%1' %2 times.").arg(it.key(), formatInt(it.value(), true)), true);
+    }
+}

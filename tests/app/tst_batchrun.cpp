@@ -1,0 +1,446 @@
+// The batch run on real documents and files: which runs it makes, what it
+// writes, what it reports per file, and how a stop ends it.
+#include <QtTest>
+
+#include "app/batchitems.h"
+#include "app/batchrun.h"
+#include "core/enums.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "io/excelsheetwriter.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+
+#include "../core/testapplication.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QByteArray fileA = "name,qty\nApple,3\n";
+const QByteArray fileB = "name,qty\nPear,5\n";
+const QByteArray fileC = "name,qty\nPlum,7\n";
+
+// Lines as the log shows them; warnings marked "!".
+QStringList markedLines(const QList<QPair<QString, bool>> &lines)
+{
+    QStringList marked;
+    for (const auto &line : lines)
+        marked.append(line.second ? QStringLiteral("! ") + line.first : line.first);
+    return marked;
+}
+
+// Times vary from run to run.
+QStringList withoutTimes(QStringList lines)
+{
+    const QRegularExpression seconds(QStringLiteral("in [0-9.e-]+ second\\(s\\)$"));
+    const QRegularExpression at(QStringLiteral("(batch run at:) .*$"));
+    for (QString &line : lines) {
+        line.replace(seconds, QStringLiteral("in T second(s)"));
+        line.replace(at, QStringLiteral("\\1 T"));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestBatchRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void runsPerMatchingFile_data();
+    void runsPerMatchingFile();
+    void logOfOneRow();
+    void errorsReportedPerFile();
+    void stopBetweenRuns_data();
+    void stopBetweenRuns();
+    void combinations();
+    void clearBeforeFirstAppendOnly_data();
+    void clearBeforeFirstAppendOnly();
+    void overwrittenLocationsCounted();
+    void logFile_data();
+    void logFile();
+    void rowWithMissingInputRunsNothing();
+    void sheetLists_data();
+    void sheetLists();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+    // A saved and reopened document: input "in" reading a.csv into output
+    // "out" at outputPath; with a second input, "ref" reading c.csv into
+    // output "refout".
+    void openDocument(const QString &outputPath, WriteMode mode, bool secondInput = false);
+    // Runs the rows; stopAfter > 0 asks to stop once that many runs completed.
+    QStringList runBatch(const QList<BatchRow> &rows, const BatchRunOptions &options = {}, int stopAfter = 0);
+    BatchRow row(const QString &input, const QString &output) const;
+
+    TestApplication m_application;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<GraphScene> m_scene;
+};
+
+void TestBatchRun::init()
+{
+    m_scene.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(m_dir->path()).mkpath(QStringLiteral("in"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("out"));
+    writeFile(QStringLiteral("in/a.csv"), fileA);
+    writeFile(QStringLiteral("in/b.csv"), fileB);
+    writeFile(QStringLiteral("in/c.csv"), fileC);
+}
+
+void TestBatchRun::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray TestBatchRun::readFile(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestBatchRun::openDocument(const QString &outputPath, WriteMode mode, bool secondInput)
+{
+    GraphScene scene;
+    auto addPair = [&](const QString &inAlias, const QString &input, const QString &outAlias, const QString &output,
+                       double y) {
+        auto *in = new InputNode(0, input, QString(), inAlias);
+        in->setHasHeader(true);
+        scene.addItem(in);
+        in->setCentre({0, y});
+        auto *out = new OutputNode(0, output, QString(), outAlias);
+        out->setBom(false);
+        out->setLineEndings(int(LineEnding::Unix));
+        out->setWriteMode(int(mode));
+        scene.addItem(out);
+        out->setCentre({240, y});
+        scene.addItem(new Connection(in, out));
+    };
+    addPair(QStringLiteral("in"), path(QStringLiteral("in/a.csv")), QStringLiteral("out"), outputPath, 0);
+    if (secondInput)
+        addPair(QStringLiteral("ref"), path(QStringLiteral("in/c.csv")), QStringLiteral("refout"),
+                path(QStringLiteral("out/ref.csv")), 120);
+    QString error;
+    const QString document = path(QStringLiteral("batch.transform"));
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
+    m_scene = std::make_unique<GraphScene>();
+    DocumentContent content;
+    QVERIFY2(loadTransformDocument(m_scene.get(), document, &content, &error), qPrintable(error));
+}
+
+BatchRow TestBatchRun::row(const QString &input, const QString &output) const
+{
+    BatchRow cells;
+    cells.insert(QStringLiteral("in"), {input, false});
+    cells.insert(QStringLiteral("out"), {output, false});
+    return cells;
+}
+
+QStringList TestBatchRun::runBatch(const QList<BatchRow> &rows, const BatchRunOptions &options, int stopAfter)
+{
+    const BatchItems items = BatchItems::fromScene(*m_scene);
+    BatchRun run(m_scene.get(), items.inputs, items.outputs, path(QStringLiteral("batch.transform")));
+    QList<QPair<QString, bool>> lines;
+    int completed = 0;
+    connect(&run, &BatchRun::lineWritten, this, [&](const QString &text, bool warning) {
+        lines.append({text, warning});
+        if (text.startsWith(QStringLiteral("Completed in")) && ++completed == stopAfter)
+            run.requestStop();
+    });
+    run.run(rows, options);
+    return markedLines(lines);
+}
+
+void TestBatchRun::runsPerMatchingFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("totals");
+
+    QTest::newRow("wildcard, any case") << QStringLiteral("in/*.CSV")
+                                        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                        << QStringList{QStringLiteral("3 runs of the .transform file"),
+                                                       QStringLiteral("3 file inputs read"),
+                                                       QStringLiteral("-Alias='in', 3 reads"),
+                                                       QStringLiteral("3 single file outputs written"),
+                                                       QStringLiteral("-Alias='out', 3 writes"),
+                                                       QStringLiteral("0 multi file outputs written"),
+                                                       QStringLiteral("0 input/transform/output errors")};
+    QTest::newRow("one file") << QStringLiteral("in/b.csv") << QStringList{QStringLiteral("b")}
+                              << QStringList{QStringLiteral("1 run of the .transform file"),
+                                             QStringLiteral("1 file input read"), QStringLiteral("-Alias='in', 1 read"),
+                                             QStringLiteral("1 single file output written"),
+                                             QStringLiteral("-Alias='out', 1 write")};
+    QTest::newRow("missing file") << QStringLiteral("in/none.csv") << QStringList()
+                                  << QStringList{QStringLiteral("0 runs of the .transform file"),
+                                                 QStringLiteral("! 1 input/transform/output error")};
+    QTest::newRow("no match") << QStringLiteral("in/*.tsv") << QStringList()
+                              << QStringList{QStringLiteral("0 single file outputs written"),
+                                             QStringLiteral("0 input/transform/output errors")};
+}
+
+void TestBatchRun::runsPerMatchingFile()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, totals);
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
+    const QStringList lines =
+        runBatch({row(path(input), path(QStringLiteral("out/result_{in}.csv")))});
+    for (const QString &line : totals)
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n--\n") + lines.join(QLatin1Char('\n'))));
+    const QStringList produced = QDir(path(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
+    QStringList expected;
+    for (const QString &stem : written)
+        expected.append(QStringLiteral("result_%1.csv").arg(stem));
+    QCOMPARE(produced, expected);
+    const QHash<QString, QByteArray> contents{{QStringLiteral("a"), fileA}, {QStringLiteral("b"), fileB},
+                                              {QStringLiteral("c"), fileC}};
+    for (const QString &stem : written)
+        QCOMPARE(readFile(QStringLiteral("out/result_%1.csv").arg(stem)), contents.value(stem));
+    // The document's own items keep their locations.
+    QCOMPARE(m_scene->inputNodes().first()->path(), path(QStringLiteral("in/a.csv")));
+    QCOMPARE(m_scene->outputNodes().first()->path(), path(QStringLiteral("out/default.csv")));
+}
+
+void TestBatchRun::logOfOneRow()
+{
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
+    const QString output = path(QStringLiteral("out/result_{in}.csv"));
+    QVERIFY(QFile::remove(path(QStringLiteral("in/c.csv"))));
+    const QStringList lines = withoutTimes(runBatch({row(path(QStringLiteral("in/*.csv")), output)}));
+    auto runLines = [&](const QString &input) {
+        return QStringList{QString(),
+                           QStringLiteral("Aliases:"),
+                           QStringLiteral("  Input: alias='in', location='%1'").arg(path(input)),
+                           QStringLiteral("  Output: alias='out', location='%1', write mode=Overwrite, "
+                                          "action=doesn't exist, create")
+                               .arg(output),
+                           QStringLiteral("Processing..."),
+                           QStringLiteral("Completed in T second(s)"),
+                           QStringLiteral("0 errors")};
+    };
+    QStringList expected{QStringLiteral("Started batch run at: T"), QString(), QStringLiteral("Processing row=1")};
+    expected << runLines(QStringLiteral("in/a.csv")) << runLines(QStringLiteral("in/b.csv"));
+    expected << QString() << QStringLiteral("Finished batch run at: T") << QString()
+             << QStringLiteral("Finished in T second(s)") << QStringLiteral("2 runs of the .transform file")
+             << QStringLiteral("2 file inputs read") << QStringLiteral("-Alias='in', 2 reads")
+             << QStringLiteral("2 single file outputs written") << QStringLiteral("-Alias='out', 2 writes")
+             << QStringLiteral("0 multi file outputs written") << QStringLiteral("0 input/transform/output errors");
+    QCOMPARE(lines, expected);
+}
+
+void TestBatchRun::errorsReportedPerFile()
+{
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
+    // A folder where the second run's file would go.
+    QDir(path(QStringLiteral("out"))).mkpath(QStringLiteral("result_b.csv"));
+    const QStringList lines = runBatch({row(path(QStringLiteral("in/*.csv")), path(QStringLiteral("out/result_{in}.csv"))),
+                                        row(path(QStringLiteral("in/gone.csv")), path(QStringLiteral("out/x.csv")))});
+    QCOMPARE(lines.filter(QStringLiteral("File '")),
+             QStringList{QStringLiteral("! File '%1' not written.").arg(path(QStringLiteral("out/result_b.csv")))});
+    QCOMPARE(lines.count(QStringLiteral("! 1 error")), 1);
+    QCOMPARE(lines.count(QStringLiteral("0 errors")), 2);
+    QVERIFY(lines.contains(QStringLiteral("! Input file '%1' not found.").arg(path(QStringLiteral("in/gone.csv")))));
+    QVERIFY(lines.contains(QStringLiteral("3 runs of the .transform file")));
+    QVERIFY(lines.contains(QStringLiteral("-Alias='out', 2 writes")));
+    QVERIFY(lines.contains(QStringLiteral("! 2 input/transform/output errors")));
+    QCOMPARE(readFile(QStringLiteral("out/result_c.csv")), fileC);
+}
+
+void TestBatchRun::stopBetweenRuns_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<bool>("stoppedLine");
+    QTest::addColumn<QString>("runs");
+    // The stop comes during the first run.
+    QTest::newRow("more runs in the row") << QStringList{QStringLiteral("in/*.csv")} << true
+                                          << QStringLiteral("1 run of the .transform file");
+    QTest::newRow("last run of its row") << QStringList{QStringLiteral("in/a.csv"), QStringLiteral("in/b.csv")}
+                                         << false << QStringLiteral("1 run of the .transform file");
+}
+
+void TestBatchRun::stopBetweenRuns()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, stoppedLine);
+    QFETCH(QString, runs);
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
+    QList<BatchRow> rows;
+    for (const QString &input : inputs)
+        rows.append(row(path(input), path(QStringLiteral("out/result_{in}.csv"))));
+    const QStringList lines = runBatch(rows, {}, 1);
+    QCOMPARE(lines.contains(QStringLiteral("! Stopped by user")), stoppedLine);
+    QCOMPARE(lines.count(QStringLiteral("Aliases:")), stoppedLine ? 2 : 1);
+    QCOMPARE(lines.count(QStringLiteral("Processing row=2")), 0);
+    QVERIFY(lines.contains(runs));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("result_a.csv")});
+}
+
+void TestBatchRun::combinations()
+{
+    BatchRun::AliasTable table;
+    table.insert(QStringLiteral("x"), {QStringLiteral("x1"), QStringLiteral("x2")});
+    table.insert(QStringLiteral("y"), {QStringLiteral("y1"), QStringLiteral("y2"), QStringLiteral("y3")});
+    const QStringList order = table.keys();
+    const QStringList first = table.value(order.at(0));
+    const QStringList second = table.value(order.at(1));
+    QList<QStringList> expected;
+    for (const QString &a : first) {
+        for (const QString &b : second)
+            expected.append({a, b});
+    }
+    QCOMPARE(BatchRun::locationCombinations(table), expected);
+    QCOMPARE(BatchRun::locationCombinations({}), QList<QStringList>());
+    table.insert(QStringLiteral("z"), {});
+    QCOMPARE(BatchRun::locationCombinations(table), QList<QStringList>());
+}
+
+void TestBatchRun::clearBeforeFirstAppendOnly_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain location") << QStringLiteral("out/all.csv") << QStringLiteral("out/all.csv");
+    // The file is the one the macros name in each run.
+    QTest::newRow("location with macros") << QStringLiteral("out/{in.fname}_all.csv") << QStringLiteral("out/a_all.csv");
+}
+
+void TestBatchRun::clearBeforeFirstAppendOnly()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, written);
+    const QString target = path(location);
+    writeFile(written, "name,qty\nOld,1\n");
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Append);
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const BatchRow cells = row(path(QStringLiteral("in/a.csv")), target);
+    QStringList lines = runBatch({cells, cells}, options);
+    const QString output = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(target);
+    QCOMPARE(lines.filter(QStringLiteral("  Output:")),
+             (QStringList{output + QStringLiteral("already exists, cleared before first append"),
+                          output + QStringLiteral("already exists, append")}));
+    QCOMPARE(readFile(written), QByteArray("name,qty\nApple,3\nApple,3\n"));
+    // Without the option the content stays.
+    lines = runBatch({cells});
+    QCOMPARE(readFile(written), QByteArray("name,qty\nApple,3\nApple,3\nApple,3\n"));
+}
+
+void TestBatchRun::overwrittenLocationsCounted()
+{
+    const QString target = path(QStringLiteral("out/same.csv"));
+    openDocument(target, WriteMode::Overwrite);
+    const QStringList lines = runBatch({row(path(QStringLiteral("in/*.csv")), target)});
+    QCOMPARE(lines.last(), QStringLiteral("! Overwrote '%1' 3 times.").arg(target));
+    QCOMPARE(lines.filter(QStringLiteral("action=already exists, overwrite")).size(), 2);
+}
+
+void TestBatchRun::logFile_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::newRow("overwrite") << false << QByteArray();
+    QTest::newRow("append") << true << QByteArray("earlier\r\n");
+}
+
+void TestBatchRun::logFile()
+{
+    QFETCH(bool, append);
+    QFETCH(QByteArray, earlier);
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
+    writeFile(QStringLiteral("batch_log.txt"), "earlier\r\n");
+    BatchRunOptions options;
+    options.logFile = path(QStringLiteral("{transformfname}_log.txt"));
+    options.appendToLog = append;
+    const QStringList lines =
+        runBatch({row(path(QStringLiteral("in/none.csv")), path(QStringLiteral("out/r.csv")))}, options);
+    QCOMPARE(lines.first(), QStringLiteral("Writing to log file '%1'").arg(path(QStringLiteral("batch_log.txt"))));
+    const QByteArray log = readFile(QStringLiteral("batch_log.txt"));
+    QVERIFY(log.startsWith(earlier + "Started batch run at: "));
+    QVERIFY(log.contains(QStringLiteral("\r\n** Input file '%1' not found. **\r\n")
+                             .arg(path(QStringLiteral("in/none.csv")))
+                             .toUtf8()));
+    QVERIFY(log.endsWith("** 1 input/transform/output error **\r\n"));
+    QVERIFY(!log.contains("Writing to log file"));
+
+    // A log that cannot be written is reported and the batch goes on.
+    options.logFile = path(QStringLiteral("no/such/folder/log.txt"));
+    const QStringList unlogged =
+        runBatch({row(path(QStringLiteral("in/a.csv")), path(QStringLiteral("out/r.csv")))}, options);
+    QCOMPARE(unlogged.first(), QStringLiteral("! Unable to write to log file '%1'").arg(options.logFile));
+    QVERIFY(unlogged.contains(QStringLiteral("1 run of the .transform file")));
+}
+
+void TestBatchRun::rowWithMissingInputRunsNothing()
+{
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite, true);
+    BatchRow cells = row(path(QStringLiteral("in/a.csv")), path(QStringLiteral("out/r.csv")));
+    cells.insert(QStringLiteral("ref"), {path(QStringLiteral("in/gone.csv")), false});
+    cells.insert(QStringLiteral("refout"), {path(QStringLiteral("out/ref.csv")), false});
+    const QStringList lines = runBatch({cells});
+    QVERIFY(lines.contains(QStringLiteral("! Row 1 not run: an input location names no file.")));
+    QCOMPARE(lines.count(QStringLiteral("Aliases:")), 0);
+    QVERIFY(lines.contains(QStringLiteral("! 1 input/transform/output error")));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files), QStringList());
+
+    cells.insert(QStringLiteral("ref"), {path(QStringLiteral("in/c.csv")), false});
+    const QStringList both = runBatch({cells});
+    QVERIFY(both.contains(QStringLiteral("1 run of the .transform file")));
+    QCOMPARE(readFile(QStringLiteral("out/r.csv")), fileA);
+    QCOMPARE(readFile(QStringLiteral("out/ref.csv")), fileC);
+}
+
+void TestBatchRun::sheetLists_data()
+{
+    // %1 stands for the test's folder.
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QStringList>("locations");
+    const QString book = QStringLiteral("%1/in/book.xlsx");
+    QTest::newRow("named and wildcard sheets")
+        << book + QStringLiteral("[Missing, Sales*]")
+        << QStringList{book + QStringLiteral("[Missing]"), book + QStringLiteral("[Sales2024]"),
+                       book + QStringLiteral("[sales_old]")};
+    QTest::newRow("wildcard file") << QStringLiteral("%1/in/b*.xlsx[*OLD]")
+                                   << QStringList{book + QStringLiteral("[sales_old]")};
+    QTest::newRow("no sheet list") << book << QStringList{book};
+}
+
+void TestBatchRun::sheetLists()
+{
+    QFETCH(QString, cell);
+    QFETCH(QStringList, locations);
+    Dataset table;
+    table.setColumnCount(1);
+    table.setHeader({QStringLiteral("name")});
+    table.appendRow({QStringLiteral("Apple")}, true);
+    bool keep = false;
+    for (const QString &sheet : {QStringLiteral("Sales2024"), QStringLiteral("Other"), QStringLiteral("sales_old")}) {
+        QString error;
+        QVERIFY2(writeExcelSheet(FileFormat::ExcelXlsx, path(QStringLiteral("in/book.xlsx")), sheet, keep, false, table,
+                                 {}, {}, true, &error),
+                 qPrintable(error));
+        keep = true;
+    }
+    GraphScene scene;
+    BatchRun run(&scene, {}, {}, QString());
+    InputNode input(int(FileFormat::ExcelXlsx), path(QStringLiteral("in/book.xlsx")), QStringLiteral("Other"),
+                    QStringLiteral("in"));
+    for (QString &location : locations)
+        location = location.arg(m_dir->path());
+    QCOMPARE(run.inputLocations(&input, cell.arg(m_dir->path())), locations);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestBatchRun)
+#include "tst_batchrun.moc"

@@ -119,7 +119,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
 MainWindow::~MainWindow()
 {
-    // The scene's items go after the panes: their last selection changes must not reach them.
+    // Items deleted with the scene must not report their last selection changes to the panes.
     if (m_scene)
         m_scene->disconnect(this);
     m_undoRedoTimer.stop();

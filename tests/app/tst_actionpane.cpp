@@ -471,5 +471,5 @@ void TestActionPane::clickAddsConnectedItem()
     QCOMPARE(pane->widgets()->transformItemCount(), 1);
 }
 
-DARTFOLD_TEST_MAIN(TestActionPane)
+DARTFOLD_TEST_APPLESS_MAIN(TestActionPane)
 #include "tst_actionpane.moc"

@@ -40,6 +40,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     setCentralWidget(m_mainSplitter);
+    createActionPane();
     m_centreSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
     QSizePolicy centrePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centrePolicy.setHorizontalStretch(1);
@@ -133,6 +134,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
 
 MainWindow::~MainWindow()
 {
+    // Items deleted with the scene must not report their last selection changes to the panes.
+    if (m_scene)
+        m_scene->disconnect(this);
     m_undoRedoTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {
@@ -229,6 +233,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
+    connectActionPane();
 }
 
 void MainWindow::applyStoredLocale()

@@ -16,6 +16,7 @@
 
 #include "ui_mainwindow.h"
 
+class ActionPane;
 class GraphScene;
 class LogPane;
 class StatusBar;
@@ -142,6 +143,8 @@ public slots:
     void onChangeNeedsSave();
     void onBatchProcessAction();
     void onCommandLineAction();
+    void onAddedTransform(Transform *transform);
+    void onSetFocusToTransformFilter();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -160,10 +163,14 @@ private:
     // Asks for new files of inputs whose files are missing; true when one was chosen.
     bool chooseMissingInputFiles(const QString &documentPath);
     void showStatusMessage(const QString &text, int timeoutMs);
+    // The palette of the left pane (mainwindowactionpane.cpp).
+    void createActionPane();
+    void connectActionPane();
 
     QString m_documentPath;
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_centreSplitter = nullptr;
+    QPointer<ActionPane> m_actionPane;
     GraphScene *m_scene = nullptr;
     QGraphicsView *m_graphView = nullptr;
     LogPane *m_logPane = nullptr;

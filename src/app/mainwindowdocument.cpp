@@ -1,6 +1,7 @@
 // Documents: new, open, save, and the checks made on opening.
 #include "app/mainwindow.h"
 
+#include "app/actionpane.h"
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/busycursor.h"
@@ -53,6 +54,10 @@ void MainWindow::clearDocument()
 {
     m_logPane->clear();
     m_scene->deleteAllItems();
+    if (m_actionPane) {
+        m_actionPane->resetFilter();
+        m_actionPane->setItems({});
+    }
     m_batchValues.clear();
     updateNodeStatusCounts();
     setWindowModified(true);

@@ -117,6 +117,8 @@ public:
     DARTFOLD_CACHED(bool, showWarnings, ShowWarnings, "show_warnings", true)
     DARTFOLD_CACHED(int, showCenterPaneTips, ShowCenterPaneTips, "show_center_pane_tips", 2)
     DARTFOLD_CACHED(bool, showAdvancedTransforms, ShowAdvancedTransforms, "show_advanced_transforms", true)
+    DARTFOLD_DIRECT(QStringList, recentTransformsAdded, RecentTransformsAdded, "recent_transforms_added", QStringList())
+    DARTFOLD_DIRECT(QStringList, allTransformsAddedCount, AllTransformsAddedCount, "all_transforms_added_count", QStringList())
     DARTFOLD_DIRECT(bool, logPaneShown, LogPaneShown, "log_pane_shown", false)
     QList<int> splitterWidths() const;
     void setSplitterWidths(const QList<int> &widths);

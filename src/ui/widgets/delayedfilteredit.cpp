@@ -18,9 +18,14 @@ void DelayedFilterEdit::onTimeOut()
     emit delayedEditTextChanged();
 }
 
-void DelayedFilterEdit::focusOutEvent(QFocusEvent *event)
+void DelayedFilterEdit::flushPendingChange()
 {
     if (m_delay.takePending())
         emit delayedEditTextChanged();
+}
+
+void DelayedFilterEdit::focusOutEvent(QFocusEvent *event)
+{
+    flushPendingChange();
     FilterEdit::focusOutEvent(event);
 }

@@ -12,6 +12,8 @@ public:
     DelayedFilterEdit(QWidget *parent, const QString &hintText, bool small = false);
 
     bool hasPendingChange() const { return m_delay.isPending(); }
+    // Reports a pending change now rather than after the pause.
+    void flushPendingChange();
 
 signals:
     void delayedEditTextChanged();

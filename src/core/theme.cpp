@@ -17,7 +17,9 @@ bool paletteIsDark()
 
 int effectiveUiTheme()
 {
-    const int chosen = settings()->uiTheme();
+    // Widgets can exist before the application's settings (tests, early start-up).
+    const Settings *store = settings();
+    const int chosen = store ? store->uiTheme() : int(UiTheme::Automatic);
     if (chosen == int(UiTheme::Light) || chosen == int(UiTheme::Dark))
         return chosen;
     return Settings::desktopUsesDarkMode() ? int(UiTheme::Dark) : int(UiTheme::Light);

@@ -14,6 +14,7 @@
 #include "io/filenamemacros.h"
 #include "io/outputnode.h"
 #include "ui/panels/browsefilewidget.h"
+#include "ui/widgets/helptopics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -357,7 +358,7 @@ void BatchProcessDialog::reject()
 
 void BatchProcessDialog::onHelpRequested()
 {
-    // Help pages are not part of the program yet; the button stays for the layout.
+    showHelpTopic(QStringLiteral("Batch_processing"), this);
 }
 
 void BatchProcessDialog::onUpdateButtons()

@@ -1,6 +1,7 @@
 #include "app/commandlinedialog.h"
 
 #include "core/windowutils.h"
+#include "ui/widgets/helptopics.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -53,5 +54,5 @@ void CommandLineDialog::onCopy()
 
 void CommandLineDialog::onHelpRequested()
 {
-    // Help pages are not part of the program yet; the button stays for the layout.
+    showHelpTopic(QStringLiteral("Command_line_arguments"), this);
 }

@@ -2,6 +2,7 @@
 // headers, the delayed filter field and the highlighted check box.
 #include <QtTest>
 
+#include "../core/testapplication.h"
 #include "ui/panels/collapsibleheaderlabel.h"
 #include "ui/widgets/actionbutton.h"
 #include "ui/widgets/delayedfilteredit.h"
@@ -23,6 +24,9 @@ private slots:
     void filterEditReportsOnceAndClearsOnEscape();
     void checkBoxHighlightedWhileEnabledAndUnchecked_data();
     void checkBoxHighlightedWhileEnabledAndUnchecked();
+
+private:
+    TestApplication m_application;
 };
 
 void TestPaletteWidgets::actionButtonToolTip_data()
@@ -129,5 +133,5 @@ void TestPaletteWidgets::checkBoxHighlightedWhileEnabledAndUnchecked()
     QCOMPARE(box.styleSheet().contains(QLatin1String("#fc3300")), highlighted);
 }
 
-DARTFOLD_TEST_MAIN(TestPaletteWidgets)
+DARTFOLD_TEST_APPLESS_MAIN(TestPaletteWidgets)
 #include "tst_palettewidgets.moc"

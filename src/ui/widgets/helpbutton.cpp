@@ -1,15 +1,28 @@
 #include "ui/widgets/helpbutton.h"
 
+#include "core/theme.h"
+#include "ui/widgets/helptopics.h"
+
 HelpButton::HelpButton(const QString &topic, QWidget *parent) : QToolButton(parent), m_topic(topic)
 {
     setText(QStringLiteral("?"));
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, this, [this] { emit helpRequested(m_topic); });
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    updateIcons();
+    connect(this, &QToolButton::clicked, this, &HelpButton::onClicked);
+}
+
+void HelpButton::onClicked()
+{
+    if (m_topic.isEmpty())
+        return;
+    emit helpRequested(m_topic);
+    showHelpTopic(m_topic, this);
 }
 
 void HelpButton::updateIcons()
 {
-    // Drawn as text: it follows the palette of the current theme by itself.
-    update();
+    // Without the image the "?" text shows.
+    setIcon(themedIcon(QStringLiteral("question-mark-button@2x.png")));
 }

@@ -15,8 +15,11 @@ public:
     void updateIcons();
 
 signals:
-    // The user asked for the topic; the help display opens it.
+    // The user asked for the topic; it is shown at the same time.
     void helpRequested(const QString &topic);
+
+public slots:
+    void onClicked();
 
 private:
     QString m_topic;

@@ -97,6 +97,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connect(m_runSelectedAction, &QAction::triggered, this, &MainWindow::onRunSelectedAction);
     connect(m_runStopAction, &QAction::triggered, this, &MainWindow::onRunStopAction);
     connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
+    connectHelpActions();
     m_undoRedoTimer.setSingleShot(true);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
 

@@ -141,6 +141,17 @@ public slots:
     void onSnapToGridToggled(bool on);
     void onEditSelectAllAction();
     void onChangeNeedsSave();
+    void onHelp();
+    void onHelpQuickStart();
+    void onHelpExpertTips();
+    void onHelpKeyboardShortcuts();
+    void onHelpIntroVideo();
+    void onHelpFAQ();
+    void onHelpForum();
+    void onHelpSupport();
+    void onHelpSubToNewsletter();
+    void onHelpAbout();
+    void onFeedbackClicked();
     void onBatchProcessAction();
     void onCommandLineAction();
     void onAddedTransform(Transform *transform);
@@ -155,6 +166,7 @@ private:
     void runCommandLine(const QString &path);
     void reportCommandLineRun(bool verbose);
     void connectSceneSignals();
+    void connectHelpActions();
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.

@@ -60,6 +60,7 @@ private slots:
     void cancelledCloseKeepsRecovery();
     void runLinesReachLogPane();
     void logActionFollowsPaneHeight();
+    void helpCommandsOpenTopics();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -313,6 +314,22 @@ void TestMainWindow::logActionFollowsPaneHeight()
     QCOMPARE(pane->height(), 200);
     logAction->setChecked(false);
     QVERIFY(pane->isHidden());
+}
+
+// Without help pages every topic reports itself, naming the topic asked for.
+void TestMainWindow::helpCommandsOpenTopics()
+{
+    auto window = makeWindow();
+    const QList<QPair<QString, QString>> commands{{QStringLiteral("m_helpAction"), QStringLiteral("Introduction")},
+                                                  {QStringLiteral("m_helpQuickStartAction"), QStringLiteral("Quick_start_guide")},
+                                                  {QStringLiteral("m_helpKeyboardShortcutsAction"), QStringLiteral("Keyboard_shortcuts")}};
+    for (const auto &command : commands) {
+        m_application.messages.clear();
+        window->findChild<QAction *>(command.first)->trigger();
+        QCOMPARE(m_application.messages.size(), 1);
+        QVERIFY2(m_application.messages.first().text.contains(QStringLiteral("'%1'").arg(command.second)),
+                 qPrintable(m_application.messages.first().text));
+    }
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindow)

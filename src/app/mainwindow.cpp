@@ -10,6 +10,7 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
+#include "ui/widgets/finditemsdialog.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 
@@ -98,6 +99,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connect(m_runStopAction, &QAction::triggered, this, &MainWindow::onRunStopAction);
     connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
     connectHelpActions();
+    connectToolActions();
     m_undoRedoTimer.setSingleShot(true);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
 
@@ -214,6 +216,8 @@ void MainWindow::setScene(GraphScene *scene)
     m_scene = scene;
     m_scene->setBackgroundBrush(app()->color(ColorRole::Background));
     m_graphView->setScene(m_scene);
+    if (m_findItemsDialog)
+        m_findItemsDialog->setScene(m_scene);
     connectSceneSignals();
 }
 

@@ -17,6 +17,7 @@
 #include "ui_mainwindow.h"
 
 class ActionPane;
+class FindItemsDialog;
 class GraphScene;
 class LogPane;
 class StatusBar;
@@ -152,6 +153,8 @@ public slots:
     void onHelpSubToNewsletter();
     void onHelpAbout();
     void onFeedbackClicked();
+    void onViewFindToggled(bool on);
+    void onFileNotesAction();
     void onBatchProcessAction();
     void onCommandLineAction();
     void onAddedTransform(Transform *transform);
@@ -167,6 +170,7 @@ private:
     void reportCommandLineRun(bool verbose);
     void connectSceneSignals();
     void connectHelpActions();
+    void connectToolActions();
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.
@@ -193,6 +197,7 @@ private:
     QStringList m_fileOverrides;
     bool m_verbose = false;
     QString m_documentNotes;
+    QPointer<FindItemsDialog> m_findItemsDialog;
     int m_undoPosition = -1;
     QList<GraphScene *> m_undoList;
     QTimer m_undoRedoTimer;

@@ -61,6 +61,7 @@ private slots:
     void runLinesReachLogPane();
     void logActionFollowsPaneHeight();
     void helpCommandsOpenTopics();
+    void findWindowFollowsItsAction();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -314,6 +315,23 @@ void TestMainWindow::logActionFollowsPaneHeight()
     QCOMPARE(pane->height(), 200);
     logAction->setChecked(false);
     QVERIFY(pane->isHidden());
+}
+
+void TestMainWindow::findWindowFollowsItsAction()
+{
+    auto window = makeWindow();
+    auto *action = window->findChild<QAction *>(QStringLiteral("m_viewFindAction"));
+    action->setChecked(true);
+    auto *dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    action->setChecked(false);
+    QVERIFY(!dialog->isVisible());
+    action->setChecked(true);
+    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")), dialog);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!action->isChecked());
+    QVERIFY(!window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")));
 }
 
 // Without help pages every topic reports itself, naming the topic asked for.

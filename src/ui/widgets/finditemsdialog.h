@@ -24,6 +24,8 @@ public:
     ~FindItemsDialog() override;
 
     void updateIcons();
+    // The document's scene is replaced by undo and by opening documents.
+    void setScene(GraphScene *scene) { m_scene = scene; }
     QStringList searchTerms() const;
     QString summaryText() const;
     QList<Node *> findMatches() const;

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/application.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
@@ -82,6 +84,7 @@ int main(int argc, char *argv[])
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(application);
+    Settings::setFileFormatCatalog(fileFormatCatalog());
     ItemFactory::install(std::make_unique<IOItemFactory>());
 
     MainWindow window(QCoreApplication::arguments());

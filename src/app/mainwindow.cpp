@@ -7,6 +7,7 @@
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QDate>
-#include <QGraphicsView>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -43,9 +43,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     centrePolicy.setHorizontalStretch(1);
     m_centreSplitter->setSizePolicy(centrePolicy);
     m_mainSplitter->addWidget(m_centreSplitter);
-    m_graphView = new QGraphicsView(m_centreSplitter);
+    m_graphView = new GraphPane(m_centreSplitter);
     m_centreSplitter->addWidget(m_graphView);
     setScene(new GraphScene(this));
+    connectGraphPane();
 
     m_viewCommentsAction->setChecked(store->showComments());
     m_viewChangesAction->setChecked(store->showChanges());
@@ -214,6 +215,8 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
+    connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded);
+    connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted);
 }
 
 void MainWindow::applyStoredLocale()
@@ -260,6 +263,7 @@ void MainWindow::onNodeParameterChanged(TransformNode *)
 
 void MainWindow::onNodesPosChanged()
 {
+    m_graphView->onAutoZoom();
     for (Node *node : m_scene->nodes())
         node->setMoved(false);
     setWindowModified(true);

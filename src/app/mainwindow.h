@@ -8,17 +8,19 @@
 #include <QFile>
 #include <QList>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
 #include "ui_mainwindow.h"
 
+class GraphPane;
 class GraphScene;
 
-class QGraphicsView;
 class QSplitter;
 
 
@@ -91,6 +93,16 @@ public:
 
     void updateNodeStatusCounts();
 
+    // The centre pane and what reaches the scene through it (mainwindowpane.cpp).
+    GraphPane *graphPane() const { return m_graphView; }
+    // Input items for dropped files and folders at a scene position; a dropped
+    // ".transform" document is opened instead.
+    void addFiles(const QList<QUrl> &urls, const QPointF &position);
+    void addClipboardText(const QString &text, const QPointF &position);
+    // kind: 0 from the selected items, 1 to them, 2 both.
+    void disconnectWithConfirmation(int kind);
+    void updateZoomActions();
+
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
     void clearAllDatasets() override { clearAllItemData(); }
@@ -142,6 +154,7 @@ private:
     void runCommandLine(const QString &path);
     void reportCommandLineRun(bool verbose);
     void connectSceneSignals();
+    void connectGraphPane();
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.
@@ -155,7 +168,7 @@ private:
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_centreSplitter = nullptr;
     GraphScene *m_scene = nullptr;
-    QGraphicsView *m_graphView = nullptr;
+    GraphPane *m_graphView = nullptr;
     BatchValues m_batchValues;
     bool m_commandLineMode = false;
     std::unique_ptr<QFile> m_logFile;

@@ -7,10 +7,10 @@
 #include "core/messagebox.h"
 #include "core/settings.h"
 #include "core/updateblocker.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 
-#include <QGraphicsView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -129,6 +129,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         // A stop during an auto run switched auto run off while the run held the layout.
         updateRunLayout(m_runAutoAction->isChecked());
         updateUndoRedoActions();
+        updateZoomActions();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
     } else {

@@ -419,6 +419,10 @@ void TestGraphPane::dropIgnoredWhileRunning()
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/people.csv"))});
     QSignalSpy files(&fixture.pane, &GraphPane::filesDropped);
+    // Qt delivers a drop only to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fixture.pane.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(fixture.pane.viewport(), &drop);
     QCOMPARE(files.count(), 0);

@@ -5,6 +5,7 @@
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
+#include "ui/widgets/panewidgets.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -86,6 +87,7 @@ int main(int argc, char *argv[])
     registry.installPrototypes(application);
     Settings::setFileFormatCatalog(fileFormatCatalog());
     ItemFactory::install(std::make_unique<IOItemFactory>());
+    PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())

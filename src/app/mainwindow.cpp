@@ -215,8 +215,9 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
-    connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded);
-    connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted);
+    // Undo copies come back to life with their connections to the pane kept.
+    connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
+    connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);
 }
 
 void MainWindow::applyStoredLocale()

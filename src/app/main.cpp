@@ -5,6 +5,7 @@
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
+#include "ui/widgets/insufficientmemorydialog.h"
 #include "ui/widgets/panewidgets.h"
 
 #include <QByteArray>
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())
         return window.commandLineExitCode();
+    // Only a window asks; a command-line run stops at the ceiling.
+    InsufficientMemoryDialog::install();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
     return application.exec();
 }

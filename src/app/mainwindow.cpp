@@ -11,6 +11,8 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
+#include "ui/widgets/logpane.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -45,6 +47,15 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_mainSplitter->addWidget(m_centreSplitter);
     m_graphView = new GraphPane(m_centreSplitter);
     m_centreSplitter->addWidget(m_graphView);
+    m_logPane = new LogPane(m_centreSplitter);
+    m_centreSplitter->addWidget(m_logPane);
+    m_viewLogAction->setChecked(store->logPaneShown());
+    m_logPane->setVisible(m_viewLogAction->isChecked());
+    connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
+    connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
+    connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
     setScene(new GraphScene(this));
     connectGraphPane();
 
@@ -52,6 +63,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_viewChangesAction->setChecked(store->showChanges());
     m_viewWarningsAction->setChecked(store->showWarnings());
     applyStoredLocale();
+    m_statusBar->updateLocaleLabel();
+    m_statusBar->updateMemoryUsage();
 
     if (!m_commandLineMode) {
         show();

@@ -20,6 +20,8 @@
 
 class GraphPane;
 class GraphScene;
+class LogPane;
+class StatusBar;
 
 class QSplitter;
 
@@ -137,6 +139,9 @@ public slots:
     void onShowWarningMessage(const QString &message);
     void onShowCriticalMessage(const QString &message);
     void onShowLogMessage(const QString &message);
+    void onLogVisibilityToggled(bool on);
+    void onLogPaneSizeChanged();
+    void onSelectIconsOfType(int kind);
     void onNodesChanged();
     void onNodeDataChanged(Node *node);
     void onNodeParameterChanged(TransformNode *node);
@@ -169,6 +174,8 @@ private:
     QSplitter *m_centreSplitter = nullptr;
     GraphScene *m_scene = nullptr;
     GraphPane *m_graphView = nullptr;
+    LogPane *m_logPane = nullptr;
+    StatusBar *m_statusBar = nullptr;
     BatchValues m_batchValues;
     bool m_commandLineMode = false;
     std::unique_ptr<QFile> m_logFile;

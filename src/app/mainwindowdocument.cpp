@@ -18,6 +18,8 @@
 #include "core/fileformatkind.h"
 #include "core/textutilities.h"
 #include "io/transformdocument.h"
+#include "ui/widgets/logpane.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -49,6 +51,7 @@ bool MainWindow::maybeSave()
 
 void MainWindow::clearDocument()
 {
+    m_logPane->clear();
     m_scene->deleteAllItems();
     m_batchValues.clear();
     updateNodeStatusCounts();
@@ -68,6 +71,8 @@ void MainWindow::onFileNewAction()
     m_documentNotes.clear();
     onUpdateRunStatus();
     applyStoredLocale();
+    m_statusBar->updateLocaleLabel();
+    m_statusBar->updateMemoryUsage();
     setWindowModified(false);
     removeAutoRecoveryFile();
 }
@@ -155,6 +160,8 @@ bool MainWindow::openDocument(const QString &path)
         if (warningBox(this, text, QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save)
             saveDocumentAs();
     }
+    m_statusBar->updateLocaleLabel();
+    m_statusBar->updateMemoryUsage();
     clearUndoList();
     return true;
 }

@@ -9,10 +9,14 @@
 #include "core/updateblocker.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/ionode.h"
 #include "graph/node.h"
+#include "ui/widgets/logpane.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QMenuBar>
 #include <QPainter>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -155,12 +159,35 @@ void MainWindow::onShowProgress(int percentage)
     }
     if (!icon.isNull())
         QApplication::setWindowIcon(QIcon(icon));
+    m_statusBar->setProgress(percentage);
     updateNodeStatusCounts();
 }
 
 void MainWindow::updateNodeStatusCounts()
 {
-    // The status bar's item counts come with the status bar itself.
+    QList<Node *> items;
+    for (IONode *node : m_scene->inputNodes())
+        items.append(node);
+    for (TransformNode *node : m_scene->transformNodes())
+        items.append(node);
+    for (IONode *node : m_scene->outputNodes())
+        items.append(node);
+    int counts[6] = {};
+    for (const Node *node : qAsConst(items)) {
+        const int kind = node->statusIcon();
+        if (kind >= 0 && kind < 6)
+            ++counts[kind];
+    }
+    m_statusBar->setNodeStatusCounts(counts[2], counts[5], counts[3], counts[4], counts[0]);
+}
+
+void MainWindow::onSelectIconsOfType(int kind)
+{
+    m_scene->clearSelection();
+    for (Node *node : m_scene->nodes()) {
+        if (node->statusIcon() == kind)
+            node->setSelected(true);
+    }
 }
 
 void MainWindow::onCompletedTransforms()
@@ -190,7 +217,23 @@ void MainWindow::onShowCriticalMessage(const QString &message)
     criticalMessage(this, message, QMessageBox::Ok);
 }
 
-void MainWindow::onShowLogMessage(const QString &)
+void MainWindow::onShowLogMessage(const QString &message)
 {
-    // The log pane shows these lines once it is part of the window.
+    m_logPane->appendMessage(message);
+}
+
+void MainWindow::onLogVisibilityToggled(bool on)
+{
+    m_logPane->setVisible(on);
+    const QList<int> sizes = m_centreSplitter->sizes();
+    if (!on || m_logPane->height() >= 200 || sizes.size() != 2)
+        return;
+    const int total = sizes[0] + sizes[1];
+    m_centreSplitter->setSizes({qMax(0, total - 200), 200});
+}
+
+void MainWindow::onLogPaneSizeChanged()
+{
+    const QSignalBlocker blocker(m_viewLogAction);
+    m_viewLogAction->setChecked(m_logPane->height() > 0);
 }

@@ -36,6 +36,11 @@ void MemoryCeiling::setDialog(const Dialog &newDialog)
     dialog() = newDialog;
 }
 
+double MemoryCeiling::usedGB()
+{
+    return reader() ? reader()() : processMemoryUsageGB();
+}
+
 bool MemoryCeiling::check()
 {
     if (exceededFlag)
@@ -43,7 +48,7 @@ bool MemoryCeiling::check()
     Settings *store = app() ? settings() : nullptr;
     if (!store)
         return false;
-    const double used = reader() ? reader()() : processMemoryUsageGB();
+    const double used = usedGB();
     const double limit = store->maxMemoryUsage();
     if (used <= limit)
         return false;

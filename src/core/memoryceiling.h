@@ -23,6 +23,8 @@ public:
     static void setReader(const Reader &reader);
     // Without a dialog (command-line runs, no window) exceeding the ceiling stops.
     static void setDialog(const Dialog &dialog);
+    // The memory in use, through the reader.
+    static double usedGB();
 
     // Compares the memory in use with the ceiling, asks when it is exceeded,
     // stores a raised ceiling, and records a stop. True when the run must stop.

@@ -11,10 +11,16 @@
 #include "io/autorecovery.h"
 #include "io/inputnode.h"
 #include "io/transformdocument.h"
+#include "ui/widgets/logpane.h"
+#include "ui/widgets/logtextedit.h"
+#include "ui/widgets/nodestatuswidget.h"
+#include "ui/widgets/statusbar.h"
 
 #include "../core/testapplication.h"
 
 #include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 
 namespace {
@@ -52,6 +58,8 @@ private slots:
     void missingInputsQuestion();
     void failedOpenNeverSavesEmptyScene();
     void cancelledCloseKeepsRecovery();
+    void runLinesReachLogPane();
+    void logActionFollowsPaneHeight();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -254,6 +262,57 @@ void TestMainWindow::cancelledCloseKeepsRecovery()
     m_answer = QMessageBox::Discard;
     QVERIFY(window->close());
     QVERIFY(!QFile::exists(autoRecoveryFilePath()));
+}
+
+void TestMainWindow::runLinesReachLogPane()
+{
+    auto window = makeWindow();
+    GraphScene *scene = window->scene();
+    auto *input = new InputNode(0, m_dir.filePath(QStringLiteral("none.csv")), QString(), QStringLiteral("in"));
+    scene->addItem(input);
+    input->connectToScene(scene);
+    QStringList lines;
+    const auto record = [&lines](const QString &line) { lines.append(line); };
+    connect(scene, &GraphScene::showLogMessage, this, record);
+    connect(scene, &GraphScene::showNodeLogMessage, this, record);
+    window->onRunEverythingAction();
+    QVERIFY(lines.size() >= 3);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Started run at: ")));
+    LogPane *pane = window->findChild<LogPane *>();
+    QCOMPARE(pane->textEdit()->toPlainText(), lines.join(QLatin1Char('\n')));
+    // The missing file leaves the one input in error, which the status bar counts.
+    StatusBar *bar = window->findChild<StatusBar *>();
+    QVERIFY(bar->nodeStatusWidget()->toolTip().startsWith(QStringLiteral("Item status: 1 error.")));
+    // Clicking the error icon selects the items in error.
+    QVERIFY(!input->isSelected());
+    bar->nodeStatusWidget()->button(3)->click();
+    QVERIFY(input->isSelected());
+    window->setWindowModified(false);
+    window->onFileNewAction();
+    QVERIFY(pane->textEdit()->toPlainText().isEmpty());
+    QVERIFY(!bar->nodeStatusWidget()->isVisibleTo(bar));
+}
+
+void TestMainWindow::logActionFollowsPaneHeight()
+{
+    auto window = makeWindow();
+    QAction *logAction = action(*window, "m_viewLogAction");
+    LogPane *pane = window->findChild<LogPane *>();
+    QSignalSpy toggles(logAction, &QAction::toggled);
+    logAction->setChecked(true);
+    QVERIFY(pane->isVisible());
+    QVERIFY(pane->height() >= 200);
+    // Dragging the splitter until the pane has no height unchecks the action, without a second toggle.
+    auto *splitter = qobject_cast<QSplitter *>(pane->parentWidget());
+    splitter->setSizes({splitter->height(), 0});
+    QCOMPARE(pane->height(), 0);
+    QVERIFY(!logAction->isChecked());
+    QCOMPARE(toggles.count(), 1);
+    // Showing it again gives it back its height.
+    logAction->setChecked(true);
+    QCOMPARE(pane->height(), 200);
+    logAction->setChecked(false);
+    QVERIFY(pane->isHidden());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindow)

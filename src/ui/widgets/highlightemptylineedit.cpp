@@ -1,0 +1,32 @@
+#include "ui/widgets/highlightemptylineedit.h"
+
+#include "ui/widgets/attentioncolor.h"
+
+#include <QPainter>
+
+HighlightEmptyLineEdit::HighlightEmptyLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+}
+
+bool HighlightEmptyLineEdit::isHighlighted() const
+{
+    return isEnabled() && m_highlightWhenEmpty && text().isEmpty();
+}
+
+void HighlightEmptyLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_selectAllOnKeyPress)
+        selectAll();
+    QLineEdit::keyPressEvent(event);
+}
+
+void HighlightEmptyLineEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!isHighlighted())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(attentionColor(), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+}

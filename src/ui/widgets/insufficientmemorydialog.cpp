@@ -1,0 +1,52 @@
+#include "ui/widgets/insufficientmemorydialog.h"
+
+#include "core/appaccess.h"
+#include "core/memoryceiling.h"
+#include "ui_insufficientmemorydialog.h"
+
+#include <QMainWindow>
+
+InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_ui(std::make_unique<Ui::InsufficientMemoryDialog>())
+{
+    m_ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/DFX_128.png")));
+    m_ui->m_label->setText(m_ui->m_label->text()
+                               .arg(QString::number(maximumGB, 'f', 1))
+                               .arg(QString::number(usedGB, 'f', 1)));
+    const QMainWindow *window = mainWindow();
+    const bool unsaved = window && window->isWindowModified();
+    m_ui->m_exitNowRadioButton->setText(
+        QStringLiteral("%1 (%2)")
+            .arg(m_ui->m_exitNowRadioButton->text(),
+                 unsaved ? QStringLiteral("changes not saved") : QStringLiteral("no changes to save")));
+    m_ui->m_gbMemorySpinBox->setValue(maximumGB + 0.5);
+    m_ui->m_gbMemorySpinBox->setMinimum(maximumGB + 0.5);
+    adjustSize();
+}
+
+InsufficientMemoryDialog::~InsufficientMemoryDialog() = default;
+
+double InsufficientMemoryDialog::maxMemoryGB() const
+{
+    return m_ui->m_gbMemorySpinBox->value();
+}
+
+bool InsufficientMemoryDialog::exitChosen() const
+{
+    return !m_ui->m_increaseMemoryRadioButton->isChecked();
+}
+
+void InsufficientMemoryDialog::install()
+{
+    MemoryCeiling::setDialog([](double usedGB, double limitGB) {
+        // Escape or the close button count like OK: the checked choice decides.
+        InsufficientMemoryDialog dialog(mainWindow(), usedGB, limitGB);
+        dialog.exec();
+        MemoryCeiling::Answer answer;
+        answer.exitChosen = dialog.exitChosen();
+        answer.newLimitGB = dialog.maxMemoryGB();
+        return answer;
+    });
+}

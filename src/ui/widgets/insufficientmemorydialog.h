@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class InsufficientMemoryDialog;
+}
+
+// Asked when a run goes over the memory ceiling: raise the ceiling and go
+// on, or end the program at once.
+class InsufficientMemoryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB);
+    ~InsufficientMemoryDialog() override;
+
+    double maxMemoryGB() const;
+    bool exitChosen() const;
+
+    // Makes this dialog the one the memory ceiling asks through.
+    static void install();
+
+private:
+    std::unique_ptr<Ui::InsufficientMemoryDialog> m_ui;
+};

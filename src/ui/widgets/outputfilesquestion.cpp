@@ -1,0 +1,18 @@
+#include "ui/widgets/outputfilesquestion.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+
+void setUpOutputFilesQuestion(QDialog *dialog, QLabel *label, QDialogButtonBox *buttons,
+                              const QString &message, const QString &documentPath,
+                              const QStringList &files, const QString &acceptText,
+                              const QString &rejectText)
+{
+    label->setText(message.arg(QDir::toNativeSeparators(documentPath), files.join(QLatin1Char('\n'))));
+    buttons->clear();
+    buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    buttons->addButton(rejectText, QDialogButtonBox::RejectRole);
+    dialog->adjustSize();
+}

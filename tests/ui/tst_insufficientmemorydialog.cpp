@@ -1,0 +1,93 @@
+#include <QtTest>
+
+#include "../core/testapplication.h"
+#include "core/memoryceiling.h"
+#include "core/settings.h"
+#include "ui/widgets/insufficientmemorydialog.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QRadioButton>
+
+class TestInsufficientMemoryDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void texts();
+    void ceilingAsksThroughTheDialog_data();
+    void ceilingAsksThroughTheDialog();
+
+private:
+    TestApplication m_application;
+};
+
+void TestInsufficientMemoryDialog::cleanup()
+{
+    MemoryCeiling::setDialog(nullptr);
+    MemoryCeiling::setReader(nullptr);
+    MemoryCeiling::reset();
+}
+
+void TestInsufficientMemoryDialog::texts()
+{
+    InsufficientMemoryDialog dialog(nullptr, 4.3, 4.0);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("m_label"))->text(),
+             QStringLiteral("You have exceed the maximum process memory set in 'Preferences'.\n\n"
+                            "Maximum memory usage=4.0 GB. Current memory usage=4.3 GB.\n\nWould you like to?:"));
+    QCOMPARE(dialog.findChild<QRadioButton *>(QStringLiteral("m_exitNowRadioButton"))->text(),
+             QStringLiteral("Exit now (no changes to save)"));
+    auto *spinBox = dialog.findChild<QDoubleSpinBox *>();
+    QCOMPARE(spinBox->value(), 4.5);
+    spinBox->setValue(4.0);
+    QCOMPARE(spinBox->value(), 4.5);
+    QVERIFY(!dialog.exitChosen());
+    QCOMPARE(dialog.maxMemoryGB(), 4.5);
+}
+
+void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog_data()
+{
+    QTest::addColumn<double>("used");
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<double>("ceilingAfter");
+
+    QTest::newRow("at the ceiling nothing is asked") << 2.0 << false << false << false << 2.0;
+    QTest::newRow("raised") << 2.1 << false << true << false << 2.5;
+    QTest::newRow("exit") << 2.1 << true << true << true << 2.0;
+}
+
+void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog()
+{
+    QFETCH(double, used);
+    QFETCH(bool, exit);
+    QFETCH(bool, asked);
+    QFETCH(bool, stops);
+    QFETCH(double, ceilingAfter);
+
+    Settings *store = m_application.application()->settings();
+    store->setMaxMemoryUsage(2.0);
+    MemoryCeiling::setReader([used] { return used; });
+    InsufficientMemoryDialog::install();
+    bool shown = false;
+    // Answers the modal dialog once it runs.
+    QTimer::singleShot(0, [&shown, exit] {
+        auto *dialog = qobject_cast<InsufficientMemoryDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        if (exit)
+            dialog->findChild<QRadioButton *>(QStringLiteral("m_exitNowRadioButton"))->setChecked(true);
+        dialog->reject();
+    });
+    QCOMPARE(MemoryCeiling::check(), stops);
+    if (!asked)
+        QCoreApplication::processEvents();
+    QCOMPARE(shown, asked);
+    QCOMPARE(store->maxMemoryUsage(), ceilingAfter);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestInsufficientMemoryDialog)
+#include "tst_insufficientmemorydialog.moc"

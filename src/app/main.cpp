@@ -1,9 +1,12 @@
 #include "app/mainwindow.h"
 #include "core/application.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
 #include "ui/widgets/insufficientmemorydialog.h"
+#include "ui/widgets/panewidgets.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -83,7 +86,9 @@ int main(int argc, char *argv[])
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(application);
+    Settings::setFileFormatCatalog(fileFormatCatalog());
     ItemFactory::install(std::make_unique<IOItemFactory>());
+    PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())

@@ -7,6 +7,7 @@
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QDate>
-#include <QGraphicsView>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -47,7 +47,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     centrePolicy.setHorizontalStretch(1);
     m_centreSplitter->setSizePolicy(centrePolicy);
     m_mainSplitter->addWidget(m_centreSplitter);
-    m_graphView = new QGraphicsView(m_centreSplitter);
+    m_graphView = new GraphPane(m_centreSplitter);
     m_centreSplitter->addWidget(m_graphView);
     m_logPane = new LogPane(m_centreSplitter);
     m_centreSplitter->addWidget(m_logPane);
@@ -59,6 +59,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
     setScene(new GraphScene(this));
+    connectGraphPane();
 
     m_viewCommentsAction->setChecked(store->showComments());
     m_viewChangesAction->setChecked(store->showChanges());
@@ -239,6 +240,9 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
     connectActionPane();
+    // Undo copies come back to life with their connections to the pane kept.
+    connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
+    connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);
 }
 
 void MainWindow::applyStoredLocale()
@@ -285,6 +289,7 @@ void MainWindow::onNodeParameterChanged(TransformNode *)
 
 void MainWindow::onNodesPosChanged()
 {
+    m_graphView->onAutoZoom();
     for (Node *node : m_scene->nodes())
         node->setMoved(false);
     setWindowModified(true);

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QList>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -18,11 +20,11 @@
 
 class ActionPane;
 class FindItemsDialog;
+class GraphPane;
 class GraphScene;
 class LogPane;
 class StatusBar;
 
-class QGraphicsView;
 class QSplitter;
 
 
@@ -98,6 +100,16 @@ public:
 
     void updateNodeStatusCounts();
 
+    // The centre pane and what reaches the scene through it (mainwindowpane.cpp).
+    GraphPane *graphPane() const { return m_graphView; }
+    // Input items for dropped files and folders at a scene position; a dropped
+    // ".transform" document is opened instead.
+    void addFiles(const QList<QUrl> &urls, const QPointF &position);
+    void addClipboardText(const QString &text, const QPointF &position);
+    // kind: 0 from the selected items, 1 to them, 2 both.
+    void disconnectWithConfirmation(int kind);
+    void updateZoomActions();
+
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
     void clearAllDatasets() override { clearAllItemData(); }
@@ -171,6 +183,7 @@ private:
     void connectSceneSignals();
     void connectHelpActions();
     void connectToolActions();
+    void connectGraphPane();
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.
@@ -188,7 +201,7 @@ private:
     QSplitter *m_centreSplitter = nullptr;
     QPointer<ActionPane> m_actionPane;
     GraphScene *m_scene = nullptr;
-    QGraphicsView *m_graphView = nullptr;
+    GraphPane *m_graphView = nullptr;
     LogPane *m_logPane = nullptr;
     StatusBar *m_statusBar = nullptr;
     BatchValues m_batchValues;

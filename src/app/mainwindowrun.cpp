@@ -7,13 +7,13 @@
 #include "core/messagebox.h"
 #include "core/settings.h"
 #include "core/updateblocker.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/node.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 
-#include <QGraphicsView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSplitter>
@@ -133,6 +133,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         // A stop during an auto run switched auto run off while the run held the layout.
         updateRunLayout(m_runAutoAction->isChecked());
         updateUndoRedoActions();
+        updateZoomActions();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
     } else {

@@ -6,12 +6,12 @@
 #include "core/busycursor.h"
 #include "core/enums.h"
 #include "core/settings.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
 #include "io/transformdocument.h"
 
-#include <QGraphicsView>
 #include <QStatusBar>
 
 namespace {
@@ -92,6 +92,7 @@ void MainWindow::restoreUndoStep()
     restored->clearSelection();
     setScene(restored);
     m_scene->setInputWatchActive(true);
+    m_graphView->onZoomToFit();
     m_graphView->viewport()->update();
     m_undoRedoTimer.stop();
     m_undoRedoTimer.setSingleShot(true);

@@ -167,6 +167,8 @@ signals:
 
 public slots:
     void onConnectFromSelected();
+    // Adds the transform whose prototype the triggering menu action carries.
+    void onAddedTransformFromRightClick();
     void onDuplicateBranch();
     void onHighlightTransformNodes(bool on, int transformType);
     void onPosChanged(const QList<Node *> &moved);

@@ -19,6 +19,7 @@
 #include "graph/undocheckpoint.h"
 #include "transform/transform.h"
 
+#include <QAction>
 #include <QGraphicsView>
 
 #include <cmath>
@@ -381,6 +382,14 @@ TransformNode *GraphScene::addTransform(const Transform *prototype)
     processPendingEvents();
     runIfAutoRun();
     return node;
+}
+
+void GraphScene::onAddedTransformFromRightClick()
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    const auto *prototype = action ? static_cast<const Transform *>(action->data().value<void *>()) : nullptr;
+    if (prototype)
+        addTransform(prototype);
 }
 
 void GraphScene::placeAtFreeSpot(Node *item, const QList<Node *> &ignored)

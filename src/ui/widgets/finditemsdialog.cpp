@@ -4,6 +4,7 @@
 #include "core/busycursor.h"
 #include "core/settings.h"
 #include "core/windowutils.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "ui_finditemsdialog.h"
@@ -15,12 +16,12 @@ namespace {
 
 const QString geometryKey = QStringLiteral("find_items_window_geometry");
 
-// The centre pane zooms onto the selection; the pane lives above this layer,
-// so it is reached through its slot's name.
 void zoomOntoSelection(GraphScene *scene)
 {
-    for (QGraphicsView *view : scene->views())
-        QMetaObject::invokeMethod(view, "zoomSelected");
+    for (QGraphicsView *view : scene->views()) {
+        if (auto *pane = qobject_cast<GraphPane *>(view))
+            pane->zoomSelected();
+    }
 }
 
 } // namespace

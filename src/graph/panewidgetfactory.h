@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+class Dataset;
+class QMenu;
+class QWidget;
+
+// Makes the widgets of higher layers that the centre pane opens: the menu
+// that filters its entries by typed letters, and the data preview window.
+// The program installs its factory at start-up; without one the pane falls
+// back to a plain menu and shows no preview.
+class PaneWidgetFactory
+{
+public:
+    virtual ~PaneWidgetFactory();
+
+    // A menu that filters its actions by the letters typed while it is open,
+    // starting with filter; owned by the caller.
+    virtual QMenu *createTypeableMenu(const QPoint &screenPosition, const QString &title, QWidget *parent,
+                                      const QString &filter) = 0;
+    // Hides the actions of a menu made above that do not match its filter.
+    virtual void updateMenuFilter(QMenu *menu) = 0;
+    // Shows the dataset modally near the screen position.
+    virtual void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
+                                 const Dataset &dataset) = 0;
+
+    static void install(std::unique_ptr<PaneWidgetFactory> factory);
+    static PaneWidgetFactory *instance();
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "graph/panewidgetfactory.h"
+
+// The widgets the centre pane opens, made from this layer.
+class PaneWidgets : public PaneWidgetFactory
+{
+public:
+    QMenu *createTypeableMenu(const QPoint &screenPosition, const QString &title, QWidget *parent,
+                              const QString &filter) override;
+    void updateMenuFilter(QMenu *menu) override;
+    void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
+                         const Dataset &dataset) override;
+};

@@ -101,6 +101,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
     connectHelpActions();
     connectToolActions();
+    connectRecentDocuments();
     m_undoRedoTimer.setSingleShot(true);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
 

@@ -166,6 +166,10 @@ public slots:
     void onHelpAbout();
     void onFeedbackClicked();
     void onViewFindToggled(bool on);
+    void onUpdateRecentDocs();
+    void onRecentDocSelected();
+    void onClearRecentDocSelected();
+    void onFileOpenRecentAction();
     void onFileNotesAction();
     void onBatchProcessAction();
     void onCommandLineAction();
@@ -183,6 +187,10 @@ private:
     void connectSceneSignals();
     void connectHelpActions();
     void connectToolActions();
+    void connectRecentDocuments();
+    void loadRecentDocuments();
+    void saveRecentDocuments();
+    void addRecentDocument(const QString &path);
     void connectGraphPane();
     void setScene(GraphScene *scene);
     void runScene(int mode);
@@ -211,6 +219,9 @@ private:
     bool m_verbose = false;
     QString m_documentNotes;
     QPointer<FindItemsDialog> m_findItemsDialog;
+    // Most recent first: the Recent menu's and the Open Recent window's.
+    QStringList m_recentDocs;
+    QStringList m_recentDocsWindow;
     int m_undoPosition = -1;
     QList<GraphScene *> m_undoList;
     QTimer m_undoRedoTimer;

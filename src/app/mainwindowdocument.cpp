@@ -192,6 +192,10 @@ void MainWindow::setDocumentPath(const QString &path)
         m_documentPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     updateWindowTitle();
     m_fileCommandLineAction->setEnabled(!m_documentPath.isEmpty() && !m_scene->nodes().isEmpty());
+    if (m_documentPath.isEmpty())
+        onUpdateRecentDocs();
+    else
+        addRecentDocument(m_documentPath);
 }
 
 void MainWindow::updateWindowTitle()

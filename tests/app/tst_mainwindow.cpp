@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "core/messagebox.h"
+#include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
@@ -62,6 +63,7 @@ private slots:
     void logActionFollowsPaneHeight();
     void helpCommandsOpenTopics();
     void findWindowFollowsItsAction();
+    void recentDocuments();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -332,6 +334,48 @@ void TestMainWindow::findWindowFollowsItsAction()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!action->isChecked());
     QVERIFY(!window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")));
+}
+
+void TestMainWindow::recentDocuments()
+{
+    Settings *store = m_application.application()->settings();
+    store->setValue(QStringLiteral("recent_docs"), QStringList());
+    store->setValue(QStringLiteral("recent_docs_window"), QStringList());
+    QStringList paths;
+    for (int document = 0; document < 8; ++document) {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("doc%1.transform").arg(document));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        paths.append(QDir::toNativeSeparators(path));
+    }
+    auto window = makeWindow();
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    auto *openRecent = window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"));
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(!openRecent->isEnabled());
+    for (const QString &path : qAsConst(paths))
+        window->setDocumentPath(path);
+    QStringList menuList = store->value(QStringLiteral("recent_docs")).toStringList();
+    QCOMPARE(menuList.size(), 7);
+    QCOMPARE(store->value(QStringLiteral("recent_docs_window")).toStringList().size(), 8);
+    QCOMPARE(menuList.first(), paths.last());
+
+    // The open document is not offered; reopening moves a document to the front.
+    QStringList offered;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            offered.append(action->text());
+    }
+    QCOMPARE(offered.size(), 7);
+    QVERIFY(!offered.contains(paths.last()));
+    QCOMPARE(offered.last(), QStringLiteral("&Clear Menu"));
+    window->setDocumentPath(paths.at(3));
+    QCOMPARE(store->value(QStringLiteral("recent_docs")).toStringList().first(), paths.at(3));
+    QCOMPARE(store->value(QStringLiteral("recent_docs")).toStringList().count(paths.at(3)), 1);
+
+    menu->actions().last()->trigger();
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(openRecent->isEnabled());
 }
 
 // Without help pages every topic reports itself, naming the topic asked for.

@@ -204,6 +204,16 @@ void TestMainWindowView::snapToGridOnlyOnChange()
     QCOMPARE(scene->snapToGrid(), !initially);
     QCOMPARE(window->undoCount(), steps + 1);
     QVERIFY(window->isWindowModified());
+
+    // Switching it on puts the items back on the grid.
+    window->onSnapToGridToggled(false);
+    InputNode *input = addInput(*window, 1, false, int(ItemStatus::UpToDate));
+    const QPointF offGrid(1013.7, 1021.3);
+    input->setPos(offGrid);
+    QCOMPARE(input->pos(), offGrid);
+    window->onSnapToGridToggled(true);
+    QVERIFY(scene->snapToGrid());
+    QVERIFY(input->pos() != offGrid);
 }
 
 void TestMainWindowView::selectIconsOfType_data()

@@ -12,6 +12,7 @@
 #include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
 #include "io/inputnode.h"
+#include "ui/widgets/balloontip.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
@@ -318,8 +319,11 @@ void TestMainWindowView::toggleThemeStoresOpposite()
     QVERIFY(qApp->styleSheet().isEmpty());
     // Where to change the centre pane's colours is told once.
     QVERIFY(settings()->value(TipKeys::centerPaneColors).toBool());
+    QVERIFY(BalloonTip::isBalloonVisible());
     expectDarkStyleSheetWarning();
     window->viewToggleThemeAction()->trigger();
+    // A balloon in the old theme closes, and the tip does not come again.
+    QVERIFY(!BalloonTip::isBalloonVisible());
     QCOMPARE(settings()->uiTheme(), int(UiTheme::Dark));
     QCOMPARE(window->appliedUiTheme(), int(UiTheme::Dark));
     // The desktop's light mode no longer counts.

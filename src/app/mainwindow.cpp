@@ -10,6 +10,7 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
 #include "ui/widgets/finditemsdialog.h"
 #include "ui/widgets/logpane.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_viewCommentsAction->setChecked(store->showComments());
     m_viewChangesAction->setChecked(store->showChanges());
     m_viewWarningsAction->setChecked(store->showWarnings());
+    connectViewActions();
     applyStoredLocale();
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();
@@ -298,7 +300,13 @@ void MainWindow::onNodesPosChanged()
 
 void MainWindow::onSnapToGridToggled(bool on)
 {
+    // A document that restores the flag it already has is no edit.
+    if (on == m_scene->snapToGrid())
+        return;
+    UndoCheckpoint checkpoint(on ? QStringLiteral("snap on") : QStringLiteral("snap off"));
     m_scene->setSnapToGrid(on);
+    if (on)
+        m_scene->onPosChanged(m_scene->nodes());
     setWindowModified(true);
 }
 

@@ -110,6 +110,12 @@ public:
     void disconnectWithConfirmation(int kind);
     void updateZoomActions();
 
+    // View options and themes (mainwindowview.cpp).
+    void applyTheme();
+    void updateIcons();
+    // The theme last applied: 0 none yet, else Light or Dark (UiTheme).
+    int appliedUiTheme() const { return m_appliedUiTheme; }
+
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
     void clearAllDatasets() override { clearAllItemData(); }
@@ -175,6 +181,15 @@ public slots:
     void onCommandLineAction();
     void onAddedTransform(Transform *transform);
     void onSetFocusToTransformFilter();
+    void onShowCenterToolTipsOffToggled(bool on);
+    void onShowCenterToolTipsBriefToggled(bool on);
+    void onShowCenterToolTipsDetailedToggled(bool on);
+    void onShowChangesToggled(bool on);
+    void onShowCommentsToggled(bool on);
+    void onShowWarningsToggled(bool on);
+    void onEnableTwoScreenMode();
+    void onToggleUITheme();
+    void onUpdateUITheme();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -203,6 +218,8 @@ private:
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();
     void connectActionPane();
+    void connectViewActions();
+    void setCenterPaneTips(bool on, int level);
 
     QString m_documentPath;
     QSplitter *m_mainSplitter = nullptr;
@@ -228,4 +245,7 @@ private:
     bool m_commandLineFinished = false;
     int m_commandLineExitCode = 0;
     bool m_newWindow = false;
+    int m_appliedUiTheme = 0;
+    bool m_applyingTheme = false;
+    QTimer m_themeTimer;
 };

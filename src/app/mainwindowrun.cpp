@@ -134,6 +134,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         updateRunLayout(m_runAutoAction->isChecked());
         updateUndoRedoActions();
         updateZoomActions();
+        onEnableTwoScreenMode();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
     } else {
@@ -188,6 +189,7 @@ void MainWindow::onSelectIconsOfType(int kind)
         if (node->statusIcon() == kind)
             node->setSelected(true);
     }
+    m_graphView->fitSelectedItems();
 }
 
 void MainWindow::onCompletedTransforms()

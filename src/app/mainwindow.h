@@ -110,6 +110,16 @@ public:
     void disconnectWithConfirmation(int kind);
     void updateZoomActions();
 
+    // Item commands (mainwindowitems.cpp), with the work below their file dialogs.
+    void inputDataFromFiles(const QStringList &paths, const QPointF &position);
+    void pasteFromClipboard(const QPointF &position);
+    bool canAddOutputToSelection() const;
+    QString proposedOutputPath() const;
+    // True when an output item writing path was added to the selected item.
+    bool addOutputToFile(const QString &path);
+    // The status bar's text for a selection; empty for none.
+    static QString selectionText(int items, int connections);
+
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
     void clearAllDatasets() override { clearAllItemData(); }
@@ -171,6 +181,13 @@ public slots:
     void onCommandLineAction();
     void onAddedTransform(Transform *transform);
     void onSetFocusToTransformFilter();
+    void onInputDataFromFile();
+    void onInputFromClipboard();
+    void onOutputDataToFile();
+    void onEditDeleteAction();
+    void onDuplicateBranch();
+    void onCenterPaneFocus();
+    void onGraphSelectionChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -184,6 +201,8 @@ private:
     void connectHelpActions();
     void connectToolActions();
     void connectGraphPane();
+    void connectItemCommands();
+    void inputDataFromFileAt(const QPointF &position);
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.

@@ -2,6 +2,7 @@
 
 #include "core/application.h"
 #include "core/appaccess.h"
+#include "core/busycursor.h"
 #include "core/colorutils.h"
 #include "core/dataset.h"
 #include "core/enums.h"
@@ -308,6 +309,9 @@ void MainWindow::onSnapToGridToggled(bool on)
 
 void MainWindow::onEditSelectAllAction()
 {
+    if (m_scene->isRunning())
+        return;
+    BusyCursor busy;
     m_scene->selectAll();
 }
 

@@ -71,6 +71,7 @@ private slots:
     void compareActionsFollowSelection();
     void itemAndConnectionSelected();
     void deleteRemovesSelection();
+    void selectAllSelectsEveryItem();
     void nthInputShortcut_data();
     void nthInputShortcut();
     void upToDateItemShowsInStatusBar();
@@ -396,6 +397,17 @@ void TestMainWindowItems::deleteRemovesSelection()
     itemsWindowAction(*window, "m_editDeleteAction")->trigger();
     QCOMPARE(window->scene()->inputNodes().size(), 1);
     QCOMPARE(window->scene()->inputNodes().first(), inputs.last());
+}
+
+void TestMainWindowItems::selectAllSelectsEveryItem()
+{
+    auto window = makeWindow();
+    addInputs(*window, {QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")});
+    window->scene()->clearSelection();
+    itemsWindowAction(*window, "m_editSelectAllAction")->trigger();
+    QCOMPARE(window->scene()->nodes(true).size(), 3);
+    QCOMPARE(static_cast<QMainWindow *>(window.get())->statusBar()->currentMessage(),
+             QStringLiteral("3 items selected"));
 }
 
 void TestMainWindowItems::nthInputShortcut_data()

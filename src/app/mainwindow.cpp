@@ -2,8 +2,10 @@
 
 #include "core/application.h"
 #include "core/appaccess.h"
+#include "core/busycursor.h"
 #include "core/colorutils.h"
 #include "core/dataset.h"
+#include "core/enums.h"
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -61,6 +63,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
     setScene(new GraphScene(this));
     connectGraphPane();
+    connectItemCommands();
 
     m_viewCommentsAction->setChecked(store->showComments());
     m_viewChangesAction->setChecked(store->showChanges());
@@ -243,6 +246,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
     connectActionPane();
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
     // Undo copies come back to life with their connections to the pane kept.
     connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);
@@ -280,9 +284,11 @@ void MainWindow::onNodesChanged()
     updateNodeStatusCounts();
 }
 
-void MainWindow::onNodeDataChanged(Node *)
+void MainWindow::onNodeDataChanged(Node *node)
 {
     updateNodeStatusCounts();
+    if (node && node->state() == int(ItemStatus::UpToDate))
+        showStatusMessage(QStringLiteral("%1 updated").arg(node->displayName()), 2000);
 }
 
 void MainWindow::onNodeParameterChanged(TransformNode *)
@@ -312,6 +318,9 @@ void MainWindow::onSnapToGridToggled(bool on)
 
 void MainWindow::onEditSelectAllAction()
 {
+    if (m_scene->isRunning())
+        return;
+    BusyCursor busy;
     m_scene->selectAll();
 }
 

@@ -115,6 +115,15 @@ public:
     void updateIcons();
     // The theme last applied: 0 none yet, else Light or Dark (UiTheme).
     int appliedUiTheme() const { return m_appliedUiTheme; }
+    // Item commands (mainwindowitems.cpp), with the work below their file dialogs.
+    void inputDataFromFiles(const QStringList &paths, const QPointF &position);
+    void pasteFromClipboard(const QPointF &position);
+    bool canAddOutputToSelection() const;
+    QString proposedOutputPath() const;
+    // True when an output item writing path was added to the selected item.
+    bool addOutputToFile(const QString &path);
+    // The status bar's text for a selection; empty for none.
+    static QString selectionText(int items, int connections);
 
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
@@ -190,6 +199,13 @@ public slots:
     void onEnableTwoScreenMode();
     void onToggleUITheme();
     void onUpdateUITheme();
+    void onInputDataFromFile();
+    void onInputFromClipboard();
+    void onOutputDataToFile();
+    void onEditDeleteAction();
+    void onDuplicateBranch();
+    void onCenterPaneFocus();
+    void onGraphSelectionChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -207,6 +223,8 @@ private:
     void saveRecentDocuments();
     void addRecentDocument(const QString &path);
     void connectGraphPane();
+    void connectItemCommands();
+    void inputDataFromFileAt(const QPointF &position);
     void setScene(GraphScene *scene);
     void runScene(int mode);
     // The Run menu and tool bar with or without the manual run commands.

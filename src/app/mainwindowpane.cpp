@@ -115,6 +115,8 @@ void MainWindow::addClipboardText(const QString &text, const QPointF &position)
 
 void MainWindow::disconnectWithConfirmation(int kind)
 {
+    if (m_scene->isRunning())
+        return;
     const int affected = m_scene->countAffectedColumnOptions(kind != int(GraphScene::DisconnectMode::FromSelected));
     if (affected > 0) {
         const QString question =

@@ -13,20 +13,12 @@
 #include "transforms/column/transformsplit.h"
 #include "transforms/column/transformspread.h"
 
+#include "benchsource.h"
+
 #include <QtTest>
 
 namespace {
 
-class BenchSource : public SourceItem
-{
-public:
-    int id() const override { return 1; }
-    const Dataset &dataset() const override { return data; }
-    int state() const override { return int(ItemStatus::UpToDate); }
-    QString displayName() const override { return QStringLiteral("bench"); }
-
-    Dataset data;
-};
 
 enum Column { Id, Group, Number, Other, Code, Parts };
 

@@ -10,20 +10,12 @@
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformwhitespace.h"
 
+#include "benchsource.h"
+
 #include <QtTest>
 
 namespace {
 
-class BenchSource : public SourceItem
-{
-public:
-    int id() const override { return 1; }
-    const Dataset &dataset() const override { return data; }
-    int state() const override { return int(ItemStatus::UpToDate); }
-    QString displayName() const override { return QStringLiteral("bench"); }
-
-    Dataset data;
-};
 
 } // namespace
 

@@ -9,24 +9,12 @@
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
 
+#include "benchsource.h"
+
 #include <QtTest>
 
 namespace {
 
-class BenchSource : public SourceItem
-{
-public:
-    explicit BenchSource(int id) : m_id(id) {}
-    int id() const override { return m_id; }
-    const Dataset &dataset() const override { return data; }
-    int state() const override { return int(ItemStatus::UpToDate); }
-    QString displayName() const override { return QStringLiteral("bench"); }
-
-    Dataset data;
-
-private:
-    int m_id;
-};
 
 void setColumn(Transform &transform, const QString &name, int number)
 {

@@ -10,20 +10,12 @@
 #include "transforms/row/transformsplitrows.h"
 #include "transforms/row/transformunique.h"
 
+#include "benchsource.h"
+
 #include <QtTest>
 
 namespace {
 
-class BenchSource : public SourceItem
-{
-public:
-    int id() const override { return 1; }
-    const Dataset &dataset() const override { return data; }
-    int state() const override { return int(ItemStatus::UpToDate); }
-    QString displayName() const override { return QStringLiteral("bench"); }
-
-    Dataset data;
-};
 
 // Runs the transform once on the source and prints its result text.
 Dataset runOnce(Transform &transform, BenchSource &source)

@@ -8,12 +8,16 @@
 class BenchSource : public SourceItem
 {
 public:
-    int id() const override { return 1; }
+    explicit BenchSource(int id = 1) : m_id(id) { }
+    int id() const override { return m_id; }
     const Dataset &dataset() const override { return data; }
     int state() const override { return int(ItemStatus::UpToDate); }
     QString displayName() const override { return QStringLiteral("bench"); }
 
     Dataset data;
+
+private:
+    int m_id;
 };
 
 // The same pseudo-random numbers on every run, so that figures compare.

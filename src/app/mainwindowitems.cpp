@@ -236,4 +236,5 @@ void MainWindow::onGraphSelectionChanged()
     m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
     showStatusMessage(selectionText(items, connections), 0);
     onUpdateRunStatus();
+    showSelectionInItemPane();
 }

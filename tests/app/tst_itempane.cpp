@@ -285,5 +285,5 @@ void TestItemPane::paneWidthsAreKept()
     QCOMPARE(qobject_cast<QSplitter *>(static_cast<QMainWindow *>(m_window.get())->centralWidget())->sizes(), sizes);
 }
 
-DARTFOLD_TEST_MAIN(TestItemPane)
+DARTFOLD_TEST_APPLESS_MAIN(TestItemPane)
 #include "tst_itempane.moc"

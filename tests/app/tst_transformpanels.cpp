@@ -91,5 +91,5 @@ void TestTransformPanels::everyParameterHasARow()
     }
 }
 
-DARTFOLD_TEST_MAIN(TestTransformPanels)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformPanels)
 #include "tst_transformpanels.moc"

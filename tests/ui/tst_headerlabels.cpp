@@ -139,5 +139,5 @@ void TestHeaderLabels::markPointsDownWhenOpen()
     QVERIFY(closed.height() > closed.width());
 }
 
-DARTFOLD_TEST_MAIN(TestHeaderLabels)
+DARTFOLD_TEST_APPLESS_MAIN(TestHeaderLabels)
 #include "tst_headerlabels.moc"

@@ -423,5 +423,5 @@ void TestItemWidget::storedFilterModeOutOfRange()
     QCOMPARE(settings()->filterDataIndex(), 2);
 }
 
-DARTFOLD_TEST_MAIN(TestItemWidget)
+DARTFOLD_TEST_APPLESS_MAIN(TestItemWidget)
 #include "tst_itemwidget.moc"

@@ -116,5 +116,5 @@ void TestNoteItemWidget::colorOutsideTheTableSelectsNone()
     QCOMPARE(m_note->color(), NoteNode::noteColors().first().color);
 }
 
-DARTFOLD_TEST_MAIN(TestNoteItemWidget)
+DARTFOLD_TEST_APPLESS_MAIN(TestNoteItemWidget)
 #include "tst_noteitemwidget.moc"

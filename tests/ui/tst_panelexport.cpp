@@ -244,5 +244,5 @@ void TestPanelExport::openingAMissingFile()
              QStringLiteral("Folder '%1' not found.").arg(m_dir.filePath(QStringLiteral("none"))));
 }
 
-DARTFOLD_TEST_MAIN(TestPanelExport)
+DARTFOLD_TEST_APPLESS_MAIN(TestPanelExport)
 #include "tst_panelexport.moc"

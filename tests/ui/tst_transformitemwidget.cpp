@@ -322,5 +322,5 @@ void TestTransformItemWidget::exploreDuplicatesWritesBackTheChoice()
                                               QStringLiteral("'case sensitive' change")}));
 }
 
-DARTFOLD_TEST_MAIN(TestTransformItemWidget)
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformItemWidget)
 #include "tst_transformitemwidget.moc"

@@ -316,6 +316,10 @@ void ItemWidget::onClickedRunButton()
 bool ItemWidget::runPendingChanges()
 {
     const bool autoRun = isAutoRunChecked();
+    if (m_filtering) {
+        emit restartTimer();
+        return false;
+    }
     if (autoRun) {
         if (isPopupOpen()) {
             emit restartTimer();

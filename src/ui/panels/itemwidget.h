@@ -244,6 +244,8 @@ private:
     QList<QPair<QLabel *, QWidget *>> m_optionRows;
     QHash<QWidget *, QString> m_icons;
     QPointer<QWidget> m_focusWidget;
+    // A long data filter lets timers run: a run must wait until it ends.
+    bool m_filtering = false;
     Node *m_node;
     QWidget *m_constructionParent;
     QToolButton *m_fullScreenButton = nullptr;

@@ -24,6 +24,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -418,6 +419,7 @@ void ItemWidget::reapplyDataFilter()
     if (!m_dataView || !m_filterEdit)
         return;
     const BusyCursor busy;
+    const QScopedValueRollback<bool> filtering(m_filtering, true);
     const UpdateBlocker blocker(m_dataView);
     SignalBlockerList blockers;
     blockers.add(m_dataView);

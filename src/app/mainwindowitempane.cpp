@@ -45,6 +45,8 @@ void MainWindow::showSelectionInItemPane()
             m_itemPane->closePanel(false);
     }
     m_itemPane->showSelection(m_scene->nodes(true));
+    // A new panel has no selected cells yet.
+    onUpdateSelectedDataCellsSummary();
 }
 
 int MainWindow::closeItemPaneForNewScene()

@@ -263,9 +263,16 @@ void TestItemPane::selectedCellsSummaryInStatusBar()
     DataTableView *view = m_window->itemPane()->panel()->dataView();
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 2), view->model()->index(2, 2)),
                                    QItemSelectionModel::ClearAndSelect);
-    const QString summary = m_window->findChild<StatusBar *>()->selectionLabel()->text();
+    QLabel *label = m_window->findChild<StatusBar *>()->selectionLabel();
+    const QString summary = label->text();
     QVERIFY2(summary.contains(QStringLiteral("3")), qPrintable(summary));
     QCOMPARE(summary, view->selectionSummary());
+    // Another item's panel has no selection; the summary goes without widening the window.
+    const int width = m_window->width();
+    m_window->scene()->clearSelection();
+    m_input->setSelected(true);
+    QVERIFY(label->isHidden());
+    QCOMPARE(m_window->width(), width);
 }
 
 void TestItemPane::paneWidthsAreKept()

@@ -39,17 +39,12 @@ void MainWindow::connectItemPaneToScene()
 
 void MainWindow::showSelectionInItemPane()
 {
-    // An item on its way out of the scene can no longer take its pending edits.
-    if (ItemWidget *panel = m_itemPane->panel()) {
-        if (!m_scene->nodes().contains(panel->node()))
-            m_itemPane->closePanel(false);
-    }
     m_itemPane->showSelection(m_scene->nodes(true));
     // A new panel has no selected cells yet.
     onUpdateSelectedDataCellsSummary();
 }
 
-int MainWindow::closeItemPaneForNewScene()
+int MainWindow::closeItemPane()
 {
     ItemWidget *panel = m_itemPane->panel();
     const int id = panel ? panel->node()->id() : -1;

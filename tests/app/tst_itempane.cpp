@@ -52,6 +52,7 @@ private slots:
     void undoPutsValueAndPanelBack();
     void selectingAnotherItemAppliesThePendingEdit();
     void flushRunsAnItemThatNeedsIt();
+    void deletingTheItemWithAPendingEdit();
     void selectedCellsSummaryInStatusBar();
     void paneWidthsAreKept();
 
@@ -254,6 +255,17 @@ void TestItemPane::flushRunsAnItemThatNeedsIt()
     m_sort->setState(int(ItemStatus::NeedsUpdating), true);
     pane->onFlushTimer();
     QCOMPARE(sortRuns.size(), 1);
+}
+
+void TestItemPane::deletingTheItemWithAPendingEdit()
+{
+    sortCheckBox(QStringLiteral("Case_Sensitive"))->click();
+    QVERIFY(m_window->itemPane()->processingTimer()->isActive());
+    action("m_editDeleteAction")->trigger();
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(!m_window->itemPane()->processingTimer()->isActive());
+    QCOMPARE(m_window->scene()->transformNodes().size(), 0);
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Case_Sensitive"), true);
 }
 
 void TestItemPane::selectedCellsSummaryInStatusBar()

@@ -34,7 +34,8 @@ void MainWindow::createItemPane()
 
 void MainWindow::connectItemPaneToScene()
 {
-    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus);
+    // Undo brings back scenes that were connected before.
+    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus, Qt::UniqueConnection);
 }
 
 void MainWindow::showSelectionInItemPane()

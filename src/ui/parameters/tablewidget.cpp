@@ -94,6 +94,28 @@ void TableWidget::removeSelectedRows()
     setCurrentCell(kept, column);
 }
 
+void TableWidget::onDel()
+{
+    {
+        SignalBlockerList blockers;
+        blockers.add(this);
+        removeSelectedRows();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
+void TableWidget::onClear()
+{
+    {
+        SignalBlockerList blockers;
+        blockers.add(this);
+        removeAllRows();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
 void TableWidget::moveRowUp(int row)
 {
     if (row < 1 || row >= rowCount())

@@ -52,6 +52,12 @@ signals:
     void contentChanged();
     void userInteraction();
 
+public slots:
+    // The Delete and Clear commands of the table editors: the rows go with
+    // the table's signals blocked, then one contentChanged().
+    void onDel();
+    void onClear();
+
 public:
     virtual bool canMoveSelectionUp() const;
     virtual bool canMoveSelectionDown() const;

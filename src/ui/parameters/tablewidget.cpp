@@ -96,21 +96,20 @@ void TableWidget::removeSelectedRows()
 
 void TableWidget::onDel()
 {
-    {
-        SignalBlockerList blockers;
-        blockers.add(this);
-        removeSelectedRows();
-    }
-    updateGeometry();
-    emit contentChanged();
+    changeRows(&TableWidget::removeSelectedRows);
 }
 
 void TableWidget::onClear()
 {
+    changeRows(&TableWidget::removeAllRows);
+}
+
+void TableWidget::changeRows(void (TableWidget::*change)())
+{
     {
         SignalBlockerList blockers;
         blockers.add(this);
-        removeAllRows();
+        (this->*change)();
     }
     updateGeometry();
     emit contentChanged();

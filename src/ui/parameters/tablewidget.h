@@ -77,6 +77,8 @@ private:
     // Takes out what the cell holds: its cell widget or its item.
     void emptyCell(int row, int column);
     void selectRowsAfterMove(const QList<int> &rows);
+    // A change of several rows reported as one contentChanged().
+    void changeRows(void (TableWidget::*change)());
 
     const bool m_acceptDeleteKeys;
 };

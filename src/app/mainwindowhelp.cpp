@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString webSite = QStringLiteral("https://www.dartfold.com");
+const QString webSite = webSiteAddress();
 const QString forumSite = QStringLiteral("https://forum.dartfold.com");
 
 } // namespace
@@ -33,7 +33,10 @@ void MainWindow::connectHelpActions()
 
 void MainWindow::onHelp()
 {
-    showHelpTopic(QStringLiteral("Introduction"), this);
+    // The right pane shows the one selected item: its help, else the introduction.
+    const QList<Node *> selected = m_scene ? m_scene->nodes(true) : QList<Node *>();
+    const QString topic = selected.size() == 1 ? selected.first()->helpTopic() : QString();
+    showHelpTopic(topic.isEmpty() ? QStringLiteral("Introduction") : topic, this);
 }
 
 void MainWindow::onHelpQuickStart()

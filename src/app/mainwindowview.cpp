@@ -12,6 +12,7 @@
 #include "graph/graphscene.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/finditemsdialog.h"
+#include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
@@ -176,6 +177,8 @@ void MainWindow::updateIcons()
     if (m_actionPane)
         m_actionPane->updateIcons();
     m_logPane->updateIcons();
+    if (m_howDoIButton)
+        m_howDoIButton->updateIcons();
     m_statusBar->updateIcons();
     if (m_findItemsDialog)
         m_findItemsDialog->updateIcons();

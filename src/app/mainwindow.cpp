@@ -60,6 +60,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_logPane->setVisible(m_viewLogAction->isChecked());
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
@@ -254,6 +255,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::doubleClickNode, this, &MainWindow::onShowNodeFullscreen);
     connectActionPane();
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
+    connectItemPaneToScene();
     // Undo copies come back to life with their connections to the pane kept.
     connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);
@@ -271,8 +273,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     const bool accepted = maybeSave();
     event->setAccepted(accepted);
-    if (accepted && isItemPaneDetached())
-        delete m_detachedItemPane;
+    // The pane's own window goes with the main window.
+    if (accepted)
+        attachItemPane();
     if (accepted && !m_commandLineMode && app()) {
         Settings *store = settings();
         store->setValue(QStringLiteral("geometry"), saveGeometry());

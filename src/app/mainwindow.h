@@ -23,6 +23,7 @@ class FindItemsDialog;
 class HowDoIButton;
 class GraphPane;
 class GraphScene;
+class ItemPane;
 class LogPane;
 class StatusBar;
 
@@ -111,6 +112,9 @@ public:
     void disconnectWithConfirmation(int kind);
     void updateZoomActions();
 
+    // The item pane on the right (mainwindowitempane.cpp).
+    ItemPane *itemPane() const { return m_itemPane; }
+
     // View options and themes (mainwindowview.cpp).
     void applyTheme();
     void updateIcons();
@@ -138,8 +142,7 @@ public:
     void checkForUpdates(bool automatic);
     // The waits of the update check, shortened by the tests.
     void setUpdateCheckTiming(int cycleMs, int noticeMs);
-    // The right pane, found by its object name; null while there is none.
-    QWidget *itemPane() const;
+    // In two-screen mode the right pane is a window of its own.
     bool isItemPaneDetached() const;
 
     // MainWindowInterface
@@ -234,6 +237,7 @@ public slots:
     void onShowNodeFullscreen();
     void onNodeCommentChange(Node *node);
     void onRightPaneFocus();
+    void onUpdateSelectedDataCellsSummary();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -265,6 +269,12 @@ private:
     void showStatusMessage(const QString &text, int timeoutMs);
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();
+    void createItemPane();
+    void connectItemPaneToScene();
+    void showSelectionInItemPane();
+    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
+    int closeItemPane();
+    void reselectItem(int id);
     void connectActionPane();
     void connectViewActions();
     void setCenterPaneTips(bool on, int level);
@@ -275,10 +285,7 @@ private:
     // The document the Open Recent window offers at start-up; empty for none.
     QString chooseRecentDocumentAtStart();
     void showRowsProcessedNotice();
-    // An operation of the right pane, reached by name; false when it has none.
-    bool callItemPane(const char *signature, QGenericArgument argument = QGenericArgument()) const;
     void attachItemPane();
-    void connectItemPane();
 
     QString m_documentPath;
     // The program as it was started, for New Window.
@@ -289,6 +296,7 @@ private:
     GraphScene *m_scene = nullptr;
     GraphPane *m_graphView = nullptr;
     LogPane *m_logPane = nullptr;
+    ItemPane *m_itemPane = nullptr;
     StatusBar *m_statusBar = nullptr;
     BatchValues m_batchValues;
     bool m_commandLineMode = false;
@@ -310,7 +318,6 @@ private:
     bool m_applyingTheme = false;
     QTimer m_themeTimer;
     HowDoIButton *m_howDoIButton = nullptr;
-    QPointer<QWidget> m_detachedItemPane;
     QList<int> m_splitterSizesBeforeDetaching;
     int m_updateCheckCycleMs = 1000;
     int m_updateNoticeMs = 4000;

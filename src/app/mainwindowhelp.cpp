@@ -1,6 +1,7 @@
 // The Help menu and the status bar's feedback and video buttons.
 #include "app/mainwindow.h"
 
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/messagebox.h"
 #include "core/settings.h"
@@ -33,10 +34,9 @@ void MainWindow::connectHelpActions()
 
 void MainWindow::onHelp()
 {
-    // The right pane shows the one selected item: its help, else the introduction.
-    const QList<Node *> selected = m_scene ? m_scene->nodes(true) : QList<Node *>();
-    const QString topic = selected.size() == 1 ? selected.first()->helpTopic() : QString();
-    showHelpTopic(topic.isEmpty() ? QStringLiteral("Introduction") : topic, this);
+    // The help of the item the right pane shows, else the introduction.
+    if (!m_itemPane->showHelp())
+        showHelpTopic(QStringLiteral("Introduction"), this);
 }
 
 void MainWindow::onHelpQuickStart()

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "ui/widgets/actionbutton.h"
@@ -20,12 +21,10 @@ constexpr int hintMs = 20000;
 void MainWindow::updateItemActions()
 {
     const QList<Node *> items = m_scene->nodes();
-    if (QWidget *pane = itemPane()) {
-        const bool visible = !items.isEmpty();
-        if (pane->isHidden() == visible && !isItemPaneDetached()) {
-            pane->setVisible(visible);
-            m_mainSplitter->refresh();
-        }
+    const bool paneVisible = !items.isEmpty();
+    if (m_itemPane->isHidden() == paneVisible && !isItemPaneDetached()) {
+        m_itemPane->setVisible(paneVisible);
+        m_mainSplitter->refresh();
     }
     if (m_actionPane)
         m_actionPane->setItems(items);

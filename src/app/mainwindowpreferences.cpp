@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/application.h"
 #include "core/colorutils.h"
@@ -55,9 +56,9 @@ void MainWindow::onEditPreferences()
         applyToolbarIconSize();
     if (after.uiFont != before.uiFont) {
         QApplication::setFont(after.uiFont);
-        callItemPane("setDataFont(QFont)", Q_ARG(QFont, after.dataFont));
+        m_itemPane->setDataFont(after.dataFont);
     } else if (after.dataFont != before.dataFont || after.dataFontPadding != before.dataFontPadding) {
-        callItemPane("setDataFont(QFont)", Q_ARG(QFont, after.dataFont));
+        m_itemPane->setDataFont(after.dataFont);
     }
     if (after.colorScheme != before.colorScheme || after.colorScheme == int(ColorScheme::Custom)) {
         m_scene->setBackgroundBrush(app()->color(ColorRole::Background));
@@ -67,7 +68,7 @@ void MainWindow::onEditPreferences()
         m_graphView->viewport()->update();
         if (m_actionPane)
             m_actionPane->updateColors();
-        callItemPane("updateColors()");
+        m_itemPane->updateColors();
     }
     if (after.grayLeftPaneButtons != before.grayLeftPaneButtons)
         onGraphSelectionChanged();

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/messagebox.h"
@@ -128,7 +129,7 @@ void MainWindow::onUpdateRunStatus()
     m_runChangedAction->setEnabled(!automatic && unprocessed);
     m_graphView->clearToolTip();
     m_runSelectedAction->setEnabled(!automatic && !m_scene->nodes(true).isEmpty());
-    callItemPane("updateRunButton()");
+    m_itemPane->updateRunButton();
     QWidget *button = m_mainToolBar->widgetForAction(m_runChangedAction);
     if (m_runChangedAction->isEnabled() && button)
         showTipOnce(button, nullptr, TipKeys::runUnprocessed, QStringLiteral("Run unprocessed"),
@@ -151,7 +152,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
             menuAction->setEnabled(allow);
         }
     }
-    const QList<QWidget *> panes{m_actionPane.data(), m_graphView, itemPane(), m_logPane, QMainWindow::statusBar()};
+    const QList<QWidget *> panes{m_actionPane.data(), m_graphView, m_itemPane, m_logPane, QMainWindow::statusBar()};
     for (QWidget *pane : panes) {
         if (pane)
             pane->setEnabled(allow);

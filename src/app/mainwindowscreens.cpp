@@ -1,15 +1,14 @@
 // The right pane seen from the main window: on a second screen in two-screen
-// mode, full screen, focused, and told about comments. The pane is built on
-// its own: the window finds it by its object name and reaches its operations
-// by name.
+// mode, full screen, and focused.
 #include "app/mainwindow.h"
 
+#include "app/itempane.h"
+#include "ui/panels/itemwidget.h"
 #include "graph/graphpane.h"
 #include "graph/node.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMetaMethod>
 #include <QScreen>
 #include <QSplitter>
 #include <QWindow>
@@ -20,80 +19,45 @@ constexpr int itemPaneIndex = 2;
 
 } // namespace
 
-QWidget *MainWindow::itemPane() const
-{
-    if (m_detachedItemPane)
-        return m_detachedItemPane;
-    return m_mainSplitter ? m_mainSplitter->findChild<QWidget *>(QStringLiteral("ItemPane"),
-                                                                 Qt::FindDirectChildrenOnly)
-                          : nullptr;
-}
-
 bool MainWindow::isItemPaneDetached() const
 {
-    return m_detachedItemPane && !m_detachedItemPane->parentWidget();
-}
-
-bool MainWindow::callItemPane(const char *signature, QGenericArgument argument) const
-{
-    QWidget *pane = itemPane();
-    if (!pane)
-        return false;
-    const QMetaObject *meta = pane->metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
-    return index >= 0 && meta->method(index).invoke(pane, Qt::DirectConnection, argument);
-}
-
-void MainWindow::connectItemPane()
-{
-    QWidget *pane = itemPane();
-    if (!pane)
-        return;
-    const QMetaObject *meta = pane->metaObject();
-    if (meta->indexOfSignal("nodeCommentChanged(Node*)") >= 0)
-        connect(pane, SIGNAL(nodeCommentChanged(Node*)), this, SLOT(onNodeCommentChange(Node*)),
-                Qt::UniqueConnection);
-    if (meta->indexOfSignal("closed()") >= 0)
-        connect(pane, SIGNAL(closed()), this, SLOT(onItemPaneClosed()), Qt::UniqueConnection);
+    return m_itemPane && !m_itemPane->parentWidget();
 }
 
 void MainWindow::onTwoScreenModeToggled(bool on)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QWidget *pane = itemPane();
     if (!on) {
         if (!isItemPaneDetached())
             return;
-        callItemPane("exitFullScreen()");
+        m_itemPane->exitFullScreen();
         attachItemPane();
-        callItemPane("fitColumnWidths()");
+        m_itemPane->fitColumnWidths();
         return;
     }
-    if (!pane || isItemPaneDetached() || screens.size() < 2)
+    // A panel shown full screen stays where it is.
+    const bool fullScreen = m_itemPane->panel() && m_itemPane->panel()->isFullScreenShown();
+    if (isItemPaneDetached() || screens.size() < 2 || fullScreen)
         return;
     m_splitterSizesBeforeDetaching = m_mainSplitter->sizes();
-    m_detachedItemPane = pane;
-    pane->setParent(nullptr, Qt::Window);
+    m_itemPane->setParent(nullptr, Qt::Window);
     // The screen the main window is not on: the second, or the first when the window is on the second.
     QScreen *target = screens.at(windowHandle() && windowHandle()->screen() == screens.at(1) ? 0 : 1);
-    pane->show();
-    if (pane->windowHandle())
-        pane->windowHandle()->setScreen(target);
-    pane->move(target->geometry().topLeft());
-    pane->resize(target->size());
-    pane->showMaximized();
-    connectItemPane();
-    callItemPane("fitColumnWidths()");
+    m_itemPane->show();
+    if (m_itemPane->windowHandle())
+        m_itemPane->windowHandle()->setScreen(target);
+    m_itemPane->move(target->geometry().topLeft());
+    m_itemPane->resize(target->size());
+    m_itemPane->showMaximized();
+    m_itemPane->fitColumnWidths();
 }
 
 void MainWindow::attachItemPane()
 {
-    QWidget *pane = m_detachedItemPane;
-    m_detachedItemPane = nullptr;
-    if (!pane)
+    if (!isItemPaneDetached())
         return;
-    m_mainSplitter->insertWidget(qMin(itemPaneIndex, m_mainSplitter->count()), pane);
-    pane->show();
+    m_mainSplitter->insertWidget(qMin(itemPaneIndex, m_mainSplitter->count()), m_itemPane);
+    m_itemPane->show();
     if (m_splitterSizesBeforeDetaching.size() == m_mainSplitter->count())
         m_mainSplitter->setSizes(m_splitterSizesBeforeDetaching);
 }
@@ -108,18 +72,18 @@ void MainWindow::changeEvent(QEvent *event)
     // Both windows come to the front together.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_viewTwoScreensAction->isChecked()
         && isItemPaneDetached())
-        m_detachedItemPane->raise();
+        m_itemPane->raise();
     QMainWindow::changeEvent(event);
 }
 
 void MainWindow::onShowNodeFullscreen()
 {
-    callItemPane("showFullScreen()");
+    m_itemPane->showFullScreen();
 }
 
 void MainWindow::onRightPaneFocus()
 {
-    callItemPane("focusFirstField()");
+    m_itemPane->focusFirstField();
 }
 
 void MainWindow::onNodeCommentChange(Node *node)

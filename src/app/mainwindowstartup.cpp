@@ -71,7 +71,6 @@ QString MainWindow::chooseRecentDocumentAtStart()
 
 void MainWindow::finishStartUp()
 {
-    connectItemPane();
     QApplication::setWindowIcon(themedIcon(QStringLiteral("DFX_128.png")));
     updateItemActions();
     updateZoomActions();

@@ -132,8 +132,11 @@ void SplitRowsWidget::updateHighlights()
     m_ui->m_startColComboBox->setHighlight(mode() == SplitRowsSettings::EveryNColumns);
 }
 
-void SplitRowsWidget::onRadioSelectionChanged()
+void SplitRowsWidget::onRadioSelectionChanged(bool checked)
 {
+    // A switch unchecks one button and checks another: one change, not two.
+    if (!checked)
+        return;
     updateHighlights();
     updateEnabled();
     emit changed();

@@ -39,7 +39,7 @@ signals:
     void changed();
 
 public slots:
-    void onRadioSelectionChanged();
+    void onRadioSelectionChanged(bool checked);
     void onTimesChanged();
     void onSpacingChanged();
     void onOperatorChanged() { updateEnabled(); }

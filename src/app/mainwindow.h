@@ -243,8 +243,8 @@ private:
     void createItemPane();
     void connectItemPaneToScene();
     void showSelectionInItemPane();
-    // Before the scene is replaced: the id of the item whose panel was shown, or -1.
-    int closeItemPaneForNewScene();
+    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
+    int closeItemPane();
     void reselectItem(int id);
     void connectActionPane();
     void connectViewActions();

@@ -34,20 +34,18 @@ void MainWindow::createItemPane()
 
 void MainWindow::connectItemPaneToScene()
 {
-    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus);
+    // Undo brings back scenes that were connected before.
+    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus, Qt::UniqueConnection);
 }
 
 void MainWindow::showSelectionInItemPane()
 {
-    // An item on its way out of the scene can no longer take its pending edits.
-    if (ItemWidget *panel = m_itemPane->panel()) {
-        if (!m_scene->nodes().contains(panel->node()))
-            m_itemPane->closePanel(false);
-    }
     m_itemPane->showSelection(m_scene->nodes(true));
+    // A new panel has no selected cells yet.
+    onUpdateSelectedDataCellsSummary();
 }
 
-int MainWindow::closeItemPaneForNewScene()
+int MainWindow::closeItemPane()
 {
     ItemWidget *panel = m_itemPane->panel();
     const int id = panel ? panel->node()->id() : -1;

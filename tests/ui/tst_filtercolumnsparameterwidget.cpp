@@ -7,6 +7,7 @@
 #include "ui/parameters/filtercolumnsparameterwidget.h"
 #include "ui/parameters/filtercolumnstablewidget.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/widgets/operatorcomboboxdelegate.h"
 #include "ui/widgets/tips.h"
 
 #include <QComboBox>
@@ -116,6 +117,8 @@ void TestFilterColumnsParameterWidget::showsStoredTerms()
     QCOMPARE(fixture.operators(0)->currentText(), QStringLiteral("="));
     QCOMPARE(fixture.operators(1)->count(), 21);
     QCOMPARE(fixture.operators(1)->currentText(), QString(QChar(0x2205)));
+    // The open list names each operator in full.
+    QVERIFY(qobject_cast<OperatorComboBoxDelegate *>(fixture.operators(1)->itemDelegate()));
     // An emptiness test needs no value: its cell is off but keeps the text.
     QVERIFY(fixture.valueEdit(0)->isEnabled());
     QVERIFY(!fixture.valueEdit(1)->isEnabled());

@@ -6,6 +6,7 @@
 #include "ui/parameters/nodecolumncombobox.h"
 #include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/widgets/highlightemptylineedit.h"
+#include "ui/widgets/operatorcomboboxdelegate.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,6 +96,8 @@ void TestSplitRowsParameterWidget::defaultSettings()
     QVERIFY(fixture.matching()->isChecked());
     QCOMPARE(fixture.operators()->currentText(), QStringLiteral("="));
     QCOMPARE(fixture.operators()->count(), 19);
+    // The open list names each operator in full.
+    QVERIFY(qobject_cast<OperatorComboBoxDelegate *>(fixture.operators()->itemDelegate()));
     QVERIFY(fixture.value()->isHighlighted());
     QCOMPARE(fixture.times()->value(), 1);
     QCOMPARE(fixture.times()->suffix(), QStringLiteral(" time"));

@@ -2,16 +2,15 @@
 
 #include "core/enums.h"
 #include "core/enumtexts.h"
-#include "core/messagebox.h"
 #include "core/signalblockerlist.h"
 #include "ui/parameters/lineeditwithinsertcontrolchars.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/parameters/sourcecolumns.h"
 #include "ui/parameters/tableclipboard.h"
+#include "ui/widgets/operatorcomboboxdelegate.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -36,20 +35,10 @@ bool readOperator(const QString &text, int *op)
     return ok && *op >= 0 && *op <= int(ComparisonOperator::IsNotEmpty);
 }
 
-// Why a pasted row is not a filter term, or nothing when it is one.
-QString pastedRowProblem(const QStringList &fields)
-{
-    int op = 0;
-    if (fields.size() >= 2 && !isColumnIdText(fields.at(0)))
-        return QStringLiteral("'%1' is not a column as the copy button writes it").arg(fields.at(0));
-    if (fields.size() >= 3 && !readOperator(fields.at(1), &op))
-        return QStringLiteral("'%1' is not an operator number from 0 to 20").arg(fields.at(1));
-    return QString();
-}
-
 } // namespace
 
-FilterColumnsTableWidget::FilterColumnsTableWidget(QWidget *parent) : TableWidget(parent, true)
+FilterColumnsTableWidget::FilterColumnsTableWidget(QWidget *parent)
+    : TermsTableWidget(parent, QStringLiteral("Add filter terms"))
 {
     setColumnCount(3);
     setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("Op."), QStringLiteral("Value")});
@@ -103,6 +92,7 @@ void FilterColumnsTableWidget::setRow(int row, const Condition &term)
 
     QComboBox *operators = setCellCombo(row, OperatorCell, m_operatorTexts, term.op);
     operators->setToolTip(QStringLiteral("The filter operation."));
+    OperatorComboBoxDelegate::install(operators);
     connect(operators, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FilterColumnsTableWidget::onOperatorChanged);
 
@@ -153,17 +143,9 @@ void FilterColumnsTableWidget::appendTerm(const Condition &term)
     setRow(row, term);
 }
 
-void FilterColumnsTableWidget::onAdd()
+void FilterColumnsTableWidget::appendNewTerm()
 {
-    {
-        SignalBlockerList blockers;
-        blockers.add(this);
-        appendTerm(Condition());
-        setCurrentCell(lastRow(), ColumnCell);
-        setFocus();
-    }
-    updateGeometry();
-    emit contentChanged();
+    appendTerm(Condition());
 }
 
 void FilterColumnsTableWidget::onOperatorChanged()
@@ -183,66 +165,37 @@ void FilterColumnsTableWidget::onCopy()
     copyRowsToClipboard(rows);
 }
 
-void FilterColumnsTableWidget::onPaste()
+QString FilterColumnsTableWidget::pastedLineProblem(const QStringList &fields) const
 {
-    const QList<QStringList> rows = clipboardRows();
-    if (rows.isEmpty())
-        return;
-    // All or nothing: text that is not filter terms adds no row.
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString problem = pastedRowProblem(rows.at(i));
-        if (!problem.isEmpty()) {
-            warningBox(this, QStringLiteral("Nothing was pasted: in line %1, %2.\n\nFilter terms are pasted as "
-                                            "comma-separated lines, as the copy button writes them: column, "
-                                            "operator number and value; or column and value; or the value alone.")
-                                 .arg(i + 1)
-                                 .arg(problem));
-            return;
-        }
-    }
-    {
-        SignalBlockerList blockers;
-        blockers.add(this);
-        // What a line leaves out comes from the term above it.
-        const QList<Condition> current = terms();
-        Condition term = current.isEmpty() ? Condition() : current.last();
-        for (const QStringList &fields : rows) {
-            if (fields.size() >= 3) {
-                term.column = ColumnId::fromString(fields.at(0));
-                readOperator(fields.at(1), &term.op);
-                term.value = fields.at(2);
-            } else if (fields.size() == 2) {
-                term.column = ColumnId::fromString(fields.at(0));
-                term.value = fields.at(1);
-            } else {
-                term.value = fields.at(0);
-            }
-            appendTerm(term);
-        }
-        onOperatorChanged();
-    }
-    updateGeometry();
-    emit contentChanged();
+    int op = 0;
+    if (fields.size() >= 2 && !isColumnIdText(fields.at(0)))
+        return QStringLiteral("'%1' is not a column as the copy button writes it").arg(fields.at(0));
+    if (fields.size() >= 3 && !readOperator(fields.at(1), &op))
+        return QStringLiteral("'%1' is not an operator number from 0 to 20").arg(fields.at(1));
+    return QString();
 }
 
-void FilterColumnsTableWidget::keyPressEvent(QKeyEvent *event)
+QString FilterColumnsTableWidget::pasteFormatHelp() const
 {
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        onAdd();
-        return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (selectedRowCount() > 0)
-            onDel();
-        return;
-    default:
-        TableWidget::keyPressEvent(event);
-    }
+    return QStringLiteral("Filter terms are pasted as comma-separated lines, as the copy button writes them: "
+                          "column, operator number and value; or column and value; or the value alone.");
 }
 
-void FilterColumnsTableWidget::paintEvent(QPaintEvent *event)
+void FilterColumnsTableWidget::appendPastedTerms(const QList<QStringList> &lines)
 {
-    TableWidget::paintEvent(event);
-    paintEmptyTable(QStringLiteral("Add filter terms"), true);
+    const QList<Condition> current = terms();
+    Condition term = current.isEmpty() ? Condition() : current.last();
+    for (const QStringList &fields : lines) {
+        if (fields.size() >= 3) {
+            term.column = ColumnId::fromString(fields.at(0));
+            readOperator(fields.at(1), &term.op);
+            term.value = fields.at(2);
+        } else if (fields.size() == 2) {
+            term.column = ColumnId::fromString(fields.at(0));
+            term.value = fields.at(1);
+        } else {
+            term.value = fields.at(0);
+        }
+        appendTerm(term);
+    }
 }

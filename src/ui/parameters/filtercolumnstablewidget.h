@@ -2,14 +2,14 @@
 
 #include "core/columnid.h"
 #include "transform/condition.h"
-#include "ui/parameters/tablewidget.h"
+#include "ui/parameters/termstablewidget.h"
 
 #include <QHash>
 #include <QVector>
 
 // The terms of a filter, one row each: a column chooser ("<Any>" first), an
 // operator and a value.
-class FilterColumnsTableWidget : public TableWidget
+class FilterColumnsTableWidget : public TermsTableWidget
 {
     Q_OBJECT
 
@@ -28,14 +28,15 @@ public:
     ColumnId columnIdForIndex(int position) const;
 
 public slots:
-    void onAdd();
-    void onPaste();
     void onCopy();
     void onOperatorChanged();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void appendNewTerm() override;
+    void appendPastedTerms(const QList<QStringList> &lines) override;
+    QString pastedLineProblem(const QStringList &fields) const override;
+    QString pasteFormatHelp() const override;
+    void updateCellStates() override { onOperatorChanged(); }
 
 private:
     // The column of a row's chooser: the chosen source column, any column,

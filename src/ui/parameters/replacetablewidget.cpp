@@ -2,14 +2,12 @@
 
 #include "core/enums.h"
 #include "core/enumtexts.h"
-#include "core/messagebox.h"
 #include "core/signalblockerlist.h"
 #include "ui/parameters/lineeditwithinsertcontrolchars.h"
 #include "ui/parameters/tableclipboard.h"
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace {
 
@@ -28,7 +26,8 @@ bool readMatchType(const QString &text, int *type)
 
 } // namespace
 
-ReplaceTableWidget::ReplaceTableWidget(QWidget *parent) : TableWidget(parent, true)
+ReplaceTableWidget::ReplaceTableWidget(QWidget *parent)
+    : TermsTableWidget(parent, QStringLiteral("Add replace terms"))
 {
     setColumnCount(3);
     setHorizontalHeaderLabels({QStringLiteral("Match Type"), QStringLiteral("Replace"), QStringLiteral("With")});
@@ -105,19 +104,9 @@ void ReplaceTableWidget::appendTerm(const ReplaceTerm &term)
     setTerm(row, term);
 }
 
-void ReplaceTableWidget::onAdd()
+void ReplaceTableWidget::appendNewTerm()
 {
-    {
-        SignalBlockerList blockers;
-        blockers.add(this);
-        appendTerm(ReplaceTerm());
-        scrollToBottom();
-        setFocus();
-        setCurrentCell(lastRow(), MatchTypeCell);
-        onComboChanged();
-    }
-    updateGeometry();
-    emit contentChanged();
+    appendTerm(ReplaceTerm());
 }
 
 void ReplaceTableWidget::onUp()
@@ -144,68 +133,36 @@ void ReplaceTableWidget::onCopy()
     copyRowsToClipboard(rows);
 }
 
-void ReplaceTableWidget::onPaste()
+QString ReplaceTableWidget::pastedLineProblem(const QStringList &fields) const
 {
-    const QList<QStringList> rows = clipboardRows();
-    if (rows.isEmpty())
-        return;
-    // All or nothing: text that is not replace terms adds no row.
     int type = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).size() >= 3 && !readMatchType(rows.at(i).at(0), &type)) {
-            warningBox(this, QStringLiteral("Nothing was pasted: in line %1, '%2' is not a match type number "
-                                            "from 0 to 10.\n\nReplace terms are pasted as comma-separated lines, "
-                                            "as the copy button writes them: match type number, text to replace "
-                                            "and replacement; or text to replace and replacement; or the text to "
-                                            "replace alone.")
-                                 .arg(i + 1)
-                                 .arg(rows.at(i).at(0)));
-            return;
-        }
-    }
-    {
-        SignalBlockerList blockers;
-        blockers.add(this);
-        // What a line leaves out comes from the term above it.
-        const QList<ReplaceTerm> current = terms();
-        ReplaceTerm term = current.isEmpty() ? ReplaceTerm() : current.last();
-        for (const QStringList &fields : rows) {
-            if (fields.size() >= 3) {
-                readMatchType(fields.at(0), &term.matchType);
-                term.replace = fields.at(1);
-                term.with = fields.at(2);
-            } else if (fields.size() == 2) {
-                term.replace = fields.at(0);
-                term.with = fields.at(1);
-            } else {
-                term.replace = fields.at(0);
-            }
-            appendTerm(term);
-        }
-        onComboChanged();
-    }
-    updateGeometry();
-    emit contentChanged();
+    if (fields.size() >= 3 && !readMatchType(fields.at(0), &type))
+        return QStringLiteral("'%1' is not a match type number from 0 to 10").arg(fields.at(0));
+    return QString();
 }
 
-void ReplaceTableWidget::keyPressEvent(QKeyEvent *event)
+QString ReplaceTableWidget::pasteFormatHelp() const
 {
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        onAdd();
-        return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (selectedRowCount() > 0)
-            onDel();
-        return;
-    default:
-        TableWidget::keyPressEvent(event);
-    }
+    return QStringLiteral("Replace terms are pasted as comma-separated lines, as the copy button writes them: match "
+                          "type number, text to replace and replacement; or text to replace and replacement; or "
+                          "the text to replace alone.");
 }
 
-void ReplaceTableWidget::paintEvent(QPaintEvent *event)
+void ReplaceTableWidget::appendPastedTerms(const QList<QStringList> &lines)
 {
-    TableWidget::paintEvent(event);
-    paintEmptyTable(QStringLiteral("Add replace terms"), true);
+    const QList<ReplaceTerm> current = terms();
+    ReplaceTerm term = current.isEmpty() ? ReplaceTerm() : current.last();
+    for (const QStringList &fields : lines) {
+        if (fields.size() >= 3) {
+            readMatchType(fields.at(0), &term.matchType);
+            term.replace = fields.at(1);
+            term.with = fields.at(2);
+        } else if (fields.size() == 2) {
+            term.replace = fields.at(0);
+            term.with = fields.at(1);
+        } else {
+            term.replace = fields.at(0);
+        }
+        appendTerm(term);
+    }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "transform/replaceterm.h"
-#include "ui/parameters/tablewidget.h"
+#include "ui/parameters/termstablewidget.h"
 
 // The terms of a replace, one row each: the match type, the text to replace
 // and the text to put in its place.
-class ReplaceTableWidget : public TableWidget
+class ReplaceTableWidget : public TermsTableWidget
 {
     Q_OBJECT
 
@@ -21,16 +21,17 @@ public:
     QList<ReplaceTerm> terms() const;
 
 public slots:
-    void onAdd();
     void onUp();
     void onDown();
-    void onPaste();
     void onCopy();
     void onComboChanged();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void appendNewTerm() override;
+    void appendPastedTerms(const QList<QStringList> &lines) override;
+    QString pastedLineProblem(const QStringList &fields) const override;
+    QString pasteFormatHelp() const override;
+    void updateCellStates() override { onComboChanged(); }
 
 private:
     void appendTerm(const ReplaceTerm &term);

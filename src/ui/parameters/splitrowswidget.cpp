@@ -5,6 +5,7 @@
 #include "core/windowutils.h"
 #include "transform/condition.h"
 #include "ui/parameters/sourcecolumns.h"
+#include "ui/widgets/operatorcomboboxdelegate.h"
 #include "ui_splitrowswidget.h"
 
 #include <QFontMetrics>
@@ -22,6 +23,7 @@ SplitRowsWidget::SplitRowsWidget(QWidget *parent)
         m_ui->m_matchOperationComboBox->addItem(comparisonOperatorText(op, true));
     m_ui->m_matchOperationComboBox->setCurrentIndex(int(ComparisonOperator::EqualTo));
     m_ui->m_matchOperationComboBox->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("xxxxxxx")));
+    OperatorComboBoxDelegate::install(m_ui->m_matchOperationComboBox);
 
     layout()->setContentsMargins(1, 1, 1, 1);
     updateControls();

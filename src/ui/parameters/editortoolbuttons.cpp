@@ -22,6 +22,16 @@ void EditorToolButtons::updateIcons() const
         button.first->setIcon(themedIcon(button.second));
 }
 
+QVBoxLayout *addEditorLayout(QWidget *editor, QHBoxLayout **toolRow)
+{
+    auto *layout = new QVBoxLayout(editor);
+    layout->setSpacing(4);
+    layout->setContentsMargins(1, 1, 1, 1);
+    *toolRow = new QHBoxLayout;
+    layout->addLayout(*toolRow);
+    return layout;
+}
+
 QString keyName(int key)
 {
     return QKeySequence(key).toString();

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -20,6 +22,10 @@ public:
 private:
     QList<QPair<QToolButton *, QString>> m_buttons;
 };
+
+// Gives the editor its column layout (spacing 4, margins 1) with an empty row
+// for the tool buttons at the top; returns the column.
+QVBoxLayout *addEditorLayout(QWidget *editor, QHBoxLayout **toolRow);
 
 // "Ins", "Del": a key's name for tool tips.
 QString keyName(int key);

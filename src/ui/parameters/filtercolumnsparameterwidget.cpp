@@ -28,11 +28,8 @@ constexpr int summaryParts = 9;
 FilterColumnsParameterWidget::FilterColumnsParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(4);
-    layout->setContentsMargins(1, 1, 1, 1);
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
+    QHBoxLayout *row = nullptr;
+    QVBoxLayout *layout = addEditorLayout(this, &row);
 
     m_keepComboBox = new QComboBox(this);
     m_keepComboBox->addItems({QStringLiteral("Keep"), QStringLiteral("Remove")});

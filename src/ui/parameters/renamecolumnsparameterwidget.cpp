@@ -17,11 +17,8 @@
 RenameColumnsParameterWidget::RenameColumnsParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(4);
-    layout->setContentsMargins(1, 1, 1, 1);
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
+    QHBoxLayout *row = nullptr;
+    QVBoxLayout *layout = addEditorLayout(this, &row);
     m_table = new RenameColumnsTableWidget(this);
 
     struct Tool

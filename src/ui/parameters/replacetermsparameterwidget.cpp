@@ -11,11 +11,8 @@
 ReplaceTermsParameterWidget::ReplaceTermsParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(4);
-    layout->setContentsMargins(1, 1, 1, 1);
-    auto *row = new QHBoxLayout;
-    layout->addLayout(row);
+    QHBoxLayout *row = nullptr;
+    QVBoxLayout *layout = addEditorLayout(this, &row);
     m_addButton = m_buttons.add(this, row, QStringLiteral("Add a replace term. (%1)").arg(keyName(Qt::Key_Insert)),
                                 QStringLiteral("add-button@2x.png"));
     m_upButton = m_buttons.add(this, row, QStringLiteral("Move selected replace term(s) up."),

@@ -106,7 +106,7 @@ void FilterColumnsParameterWidget::refresh()
     const FilterTerms terms = parameter()->toFilterTerms();
     const SourceColumns columns = processedSourceColumns(parameter()->source());
     const QHash<ColumnId, int> numbers =
-        hasResult(parameter()->source()) ? parameter()->sourceColumnIndexes() : QHash<ColumnId, int>();
+        isSourceProcessed(parameter()->source()) ? parameter()->sourceColumnIndexes() : QHash<ColumnId, int>();
     m_keepComboBox->setCurrentIndex(terms.keep ? 0 : 1);
     m_matchComboBox->setCurrentIndex(terms.matchAny ? 1 : 0);
     m_table->setTerms(columns.names, columns.samples, terms.terms, numbers);
@@ -170,7 +170,7 @@ QString FilterColumnsParameterWidget::summaryText() const
 // Read from the stored value, so it shows what the next run will do.
 void FilterColumnsParameterWidget::updateSummary()
 {
-    if (!parameter() || !hasResult(parameter()->source()))
+    if (!parameter() || !isSourceProcessed(parameter()->source()))
         return;
     const FilterTerms terms = parameter()->toFilterTerms();
     if (terms.terms.isEmpty()) {

@@ -80,8 +80,8 @@ void FilterColumnsTableWidget::setRow(int row, const Condition &term)
     QStringList names = m_columnNames;
     QStringList samples = m_sampleTexts;
     if (missing) {
-        names.append(missingColumnText());
-        samples.append(QString());
+        names.append(missingColumnName());
+        samples.append(missingColumnSamples());
     }
     const int position = missing ? names.size() - 1 : m_columnNumbers.value(term.column, 0);
     SingleColumnFilteredWidget *chooser = setCellWidgetConnected(row, ColumnCell, names, samples, position);

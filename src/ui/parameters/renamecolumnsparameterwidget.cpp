@@ -88,7 +88,7 @@ void RenameColumnsParameterWidget::refresh()
     m_table->setRowCount(0);
     m_rowColumns.clear();
     const SourceItem *source = parameter()->source();
-    if (!hasResult(source))
+    if (!isSourceProcessed(source))
         return;
     const Dataset &dataset = source->dataset();
     m_rowColumns = dataset.columnIds();

@@ -19,7 +19,7 @@ SourceColumns sourceColumns(const SourceItem *source)
     return SourceColumns{dataset.columnNames(), dataset.valuesText(sampleRows, sampleLength)};
 }
 
-bool hasResult(const SourceItem *source)
+bool isSourceProcessed(const SourceItem *source)
 {
     if (!source)
         return false;
@@ -29,10 +29,15 @@ bool hasResult(const SourceItem *source)
 
 SourceColumns processedSourceColumns(const SourceItem *source)
 {
-    return hasResult(source) ? sourceColumns(source) : SourceColumns();
+    return isSourceProcessed(source) ? sourceColumns(source) : SourceColumns();
 }
 
-QString missingColumnText()
+QString missingColumnName()
 {
     return QStringLiteral("<Missing column>");
+}
+
+QString missingColumnSamples()
+{
+    return QStringLiteral("( no longer in the input )");
 }

@@ -14,11 +14,11 @@ struct SourceColumns
 
 // The source's columns, whatever its state; none without a source.
 SourceColumns sourceColumns(const SourceItem *source);
-// The source has a result: it is "Up to date" or "Error".
-bool hasResult(const SourceItem *source);
 // Columns are offered only while the source is "Up to date" or "Error".
+bool isSourceProcessed(const SourceItem *source);
 SourceColumns processedSourceColumns(const SourceItem *source);
 
-// The chooser entry of a chosen column that the source does not have (now):
-// the choice is kept and shown as missing, never replaced by another column.
-QString missingColumnText();
+// How an editor lists a column that its value names but the source no longer
+// has: kept under this name, marked, and never replaced by another column.
+QString missingColumnName();
+QString missingColumnSamples();

@@ -24,7 +24,7 @@ void SplitRowsParameterWidget::refresh()
     m_ui->m_startColComboBox->setItems(QStringList{QStringLiteral("<None selected>")} + columns.names,
                                        QStringList{QString()} + columns.samples, 0);
     const QHash<ColumnId, int> numbers =
-        hasResult(parameter()->source()) ? parameter()->sourceColumnIndexes() : QHash<ColumnId, int>();
+        isSourceProcessed(parameter()->source()) ? parameter()->sourceColumnIndexes() : QHash<ColumnId, int>();
     setSettings(parameter()->toSplitRowsSettings(), numbers);
 }
 

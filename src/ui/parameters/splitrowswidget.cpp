@@ -103,7 +103,7 @@ void SplitRowsWidget::setSettings(const SplitRowsSettings &settings, const QHash
     const bool missing = !settings.startColumn.isNull() && !columnNumbers.contains(settings.startColumn);
     m_missingStartColumn = missing ? settings.startColumn : ColumnId();
     if (missing) {
-        m_ui->m_startColComboBox->addItem(missingColumnText());
+        m_ui->m_startColComboBox->addItem(missingColumnName(), missingColumnSamples());
         m_ui->m_startColComboBox->setCurrentIndex(m_ui->m_startColComboBox->count() - 1);
     } else {
         m_ui->m_startColComboBox->setCurrentIndex(columnNumbers.value(settings.startColumn, 0));

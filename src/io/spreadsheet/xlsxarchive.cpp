@@ -53,17 +53,17 @@ QString XlsxArchive::resolve(const QString &folder, const QString &target)
     return parts.join(QLatin1Char('/'));
 }
 
-QHash<QString, XlsxArchive::Relationship> XlsxArchive::relationships(const QString &partName)
+QHash<QString, XlsxArchive::Relationship> XlsxArchive::relationships(const QString &partName, QString *error)
 {
     const QString folder = folderOf(partName);
     const QString fileName = partName.mid(folder.size());
     QHash<QString, Relationship> result;
-    std::unique_ptr<QIODevice> device = openPart(folder + QStringLiteral("_rels/") + fileName
-                                                 + QStringLiteral(".rels"));
+    const QString part = folder + QStringLiteral("_rels/") + fileName + QStringLiteral(".rels");
+    std::unique_ptr<QIODevice> device = openPart(part);
     if (!device)
         return result;
     QXmlStreamReader xml(device.get());
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement
             || xml.name() != QLatin1String("Relationship"))
             continue;
@@ -76,5 +76,7 @@ QHash<QString, XlsxArchive::Relationship> XlsxArchive::relationships(const QStri
         relationship.target = relationship.external ? target : resolve(folder, target);
         result.insert(attributes.value(QLatin1String("Id")).toString(), relationship);
     }
+    if (xml.hasError())
+        *error = QStringLiteral("%1: %2").arg(part, xml.errorString());
     return result;
 }

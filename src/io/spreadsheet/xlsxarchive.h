@@ -30,8 +30,9 @@ public:
     std::unique_ptr<QIODevice> openPart(const QString &partName);
 
     // The relationships of a part ("" for the package itself), by id, with
-    // internal targets resolved to part names.
-    QHash<QString, Relationship> relationships(const QString &partName);
+    // internal targets resolved to part names. A relationship part that is
+    // there but cannot be read gives its reason in error.
+    QHash<QString, Relationship> relationships(const QString &partName, QString *error);
 
     // The folder part of a part name, with a trailing "/" unless empty.
     static QString folderOf(const QString &partName);

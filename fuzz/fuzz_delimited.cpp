@@ -2,9 +2,6 @@
 // common options taken from the first bytes.
 #include "fuzzsupport.h"
 
-#include "io/textfilereader.h"
-#include "io/textreadresult.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::application();

@@ -1,9 +1,6 @@
 // Fixed-width text files: widths guessed, or given by the first bytes.
 #include "fuzzsupport.h"
 
-#include "io/textfilereader.h"
-#include "io/textreadresult.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::application();

@@ -1,18 +1,7 @@
 // vCard files, read whole as an input item reads them.
 #include "fuzzsupport.h"
 
-#include "io/textfilereader.h"
-#include "io/textreadresult.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::application();
-    fuzz::Choices choices(data, size);
-    TextReadOptions options;
-    options.fileType = FileFormat::VCard;
-    fuzz::chooseCommonOptions(choices, options);
-    options.jsonArraysAsRows = choices.flag() ? ReshapeDirection::Long : ReshapeDirection::Wide;
-    options.path = fuzz::writeInput(data, size, QStringLiteral("vcf"));
-    readTextFile(options);
-    return 0;
+    return fuzz::readStructuredInput(data, size, FileFormat::VCard, QStringLiteral("vcf"));
 }

@@ -1,21 +1,7 @@
-// .xlsx workbooks: the first sheet, with the reading options taken from the
-// first bytes.
+// .xlsx workbooks: the first sheet, with the reading options from the first bytes.
 #include "fuzzsupport.h"
-
-#include "io/excelsheetreader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::application();
-    fuzz::Choices choices(data, size);
-    ExcelReadOptions options;
-    options.trimWhitespace = choices.flag();
-    options.simplifyWhitespace = choices.flag();
-    options.ignoreEmptyRows = choices.flag();
-    options.ignoreHiddenColumns = choices.flag();
-    options.ignoreHiddenRows = choices.flag();
-    options.rowsToSkip = choices.take(4);
-    const QString path = fuzz::writeInput(data, size, QStringLiteral("xlsx"));
-    readExcelInput(FileFormat::ExcelXlsx, path, QString(), options);
-    return 0;
+    return fuzz::readWorkbookInput(data, size, FileFormat::ExcelXlsx, QStringLiteral("xlsx"));
 }

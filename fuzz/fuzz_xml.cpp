@@ -1,18 +1,7 @@
 // XML documents, read whole as an input item reads them.
 #include "fuzzsupport.h"
 
-#include "io/textfilereader.h"
-#include "io/textreadresult.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::application();
-    fuzz::Choices choices(data, size);
-    TextReadOptions options;
-    options.fileType = FileFormat::Xml;
-    fuzz::chooseCommonOptions(choices, options);
-    options.jsonArraysAsRows = choices.flag() ? ReshapeDirection::Long : ReshapeDirection::Wide;
-    options.path = fuzz::writeInput(data, size, QStringLiteral("xml"));
-    readTextFile(options);
-    return 0;
+    return fuzz::readStructuredInput(data, size, FileFormat::Xml, QStringLiteral("xml"));
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "core/application.h"
+#include "io/excelsheetreader.h"
+#include "io/textfilereader.h"
 #include "io/textreadoptions.h"
+#include "io/textreadresult.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -84,6 +87,36 @@ inline void chooseCommonOptions(Choices &choices, TextReadOptions &options)
     options.ignoreEmptyRows = choices.flag();
     static const char *const encodings[] = {"Automatic", "UTF-8", "windows-1252", "UTF-16LE"};
     options.encoding = QString::fromLatin1(encodings[choices.take(4)]);
+}
+
+// JSON, XML and vCard: read whole, as an input item reads them.
+inline int readStructuredInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
+{
+    application();
+    Choices choices(data, size);
+    TextReadOptions options;
+    options.fileType = fileType;
+    chooseCommonOptions(choices, options);
+    options.jsonArraysAsRows = choices.flag() ? ReshapeDirection::Long : ReshapeDirection::Wide;
+    options.path = writeInput(data, size, suffix);
+    readTextFile(options);
+    return 0;
+}
+
+// A workbook's first sheet, with the reading options from the first bytes.
+inline int readWorkbookInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
+{
+    application();
+    Choices choices(data, size);
+    ExcelReadOptions options;
+    options.trimWhitespace = choices.flag();
+    options.simplifyWhitespace = choices.flag();
+    options.ignoreEmptyRows = choices.flag();
+    options.ignoreHiddenColumns = choices.flag();
+    options.ignoreHiddenRows = choices.flag();
+    options.rowsToSkip = choices.take(4);
+    readExcelInput(fileType, writeInput(data, size, suffix), QString(), options);
+    return 0;
 }
 
 } // namespace fuzz

@@ -73,8 +73,8 @@ private:
         return at < 0 ? -1 : at + text.size();
     }
 
-    // The ">" ending a tag, outside quoted values; -1 when none.
-    int tagEnd(int from) const
+    // The first of the stop characters outside quoted values; -1 when none.
+    int outsideQuotes(int from, QLatin1String stops) const
     {
         QChar quote;
         for (int i = from, n = m_text.size(); i < n; ++i) {
@@ -84,11 +84,19 @@ private:
                     quote = QChar();
             } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 quote = c;
-            } else if (c == QLatin1Char('>')) {
+            } else if (stops.contains(c)) {
                 return i;
             }
         }
         return -1;
+    }
+
+    // The ">" ending a tag, outside quoted values; -1 when none.
+    int tagEnd(int from) const { return outsideQuotes(from, QLatin1String(">")); }
+    int afterTag(int from) const
+    {
+        const int close = tagEnd(from);
+        return close < 0 ? -1 : close + 1;
     }
 
     int skipSpace(int i) const
@@ -110,20 +118,9 @@ private:
     int readDoctype(int i)
     {
         const int n = m_text.size();
-        QChar quote;
-        for (; i < n; ++i) {
-            const QChar c = m_text.at(i);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                return i + 1;
-            } else if (c == QLatin1Char('[')) {
-                break;
-            }
-        }
+        i = outsideQuotes(i, QLatin1String(">["));
+        if (i < 0 || m_text.at(i) == QLatin1Char('>'))
+            return i < 0 ? -1 : i + 1;
         ++i;
         while (i >= 0 && i < n) {
             i = skipSpace(i);
@@ -138,7 +135,7 @@ private:
             else if (startsWith(i, "<!ENTITY"))
                 i = readEntity(i + 8);
             else if (startsWith(i, "<!"))
-                i = tagEnd(i + 2) < 0 ? -1 : tagEnd(i + 2) + 1;
+                i = afterTag(i + 2);
             else
                 ++i;
         }
@@ -165,8 +162,7 @@ private:
                 m_values.insert(key, m_text.mid(i + 1, close - i - 1));
             i = close + 1;
         }
-        const int close = tagEnd(i);
-        return close < 0 ? -1 : close + 1;
+        return afterTag(i);
     }
 
     // The characters an entity expands to, its references expanded; over

@@ -16,6 +16,7 @@
 
 #include "../core/testapplication.h"
 #include "../io/damagedworkbooks.h"
+#include "copydocument.h"
 #include "programrun.h"
 
 #include <sys/stat.h>
@@ -23,17 +24,6 @@
 namespace {
 
 const QChar unitSeparator(0x1F);
-
-int fileTypeOf(const QString &path)
-{
-    if (path.endsWith(QLatin1String(".xlsx")))
-        return int(FileFormat::ExcelXlsx);
-    if (path.endsWith(QLatin1String(".xls")))
-        return int(FileFormat::ExcelXls);
-    if (path.endsWith(QLatin1String(".xml")))
-        return int(FileFormat::Xml);
-    return int(FileFormat::DelimitedText);
-}
 
 } // namespace
 
@@ -54,8 +44,6 @@ private slots:
     void longChainRuns();
 
 private:
-    // A document reading input into output, the types following the suffixes.
-    QString writeCopyDocument(const QString &name, const QString &input, const QString &output);
     QString path(const QString &name) const { return m_runner.path(name); }
 
     TestApplication m_application;
@@ -68,25 +56,7 @@ void TestBadInputRuns::initTestCase()
     registerTransformKinds(m_registry);
     m_registry.installPrototypes(*m_application.application());
     m_runner.writeFile(QStringLiteral("a.csv"), "name,qty\nApple,3\nPear,5\n");
-    writeCopyDocument(QStringLiteral("copy.transform"), path(QStringLiteral("a.csv")), path(QStringLiteral("out.csv")));
-}
-
-QString TestBadInputRuns::writeCopyDocument(const QString &name, const QString &input, const QString &output)
-{
-    GraphScene scene;
-    auto *in = new InputNode(fileTypeOf(input), input, QString(), QStringLiteral("in"));
-    in->setHasHeader(true);
-    scene.addItem(in);
-    auto *out = new OutputNode(fileTypeOf(output), output, QString(), QStringLiteral("out"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    scene.addItem(out);
-    out->setCentre({240, 0});
-    scene.addItem(new Connection(in, out));
-    QString error;
-    if (!saveTransformDocument(scene, QString(), BatchValues(), path(name), true, &error))
-        qWarning() << error;
-    return path(name);
+    writeCopyDocument(m_runner, QStringLiteral("copy.transform"), path(QStringLiteral("a.csv")), path(QStringLiteral("out.csv")));
 }
 
 void TestBadInputRuns::badInputFiles_data()
@@ -127,7 +97,7 @@ void TestBadInputRuns::badInputFiles()
         m_runner.writeFile(name, text + "/></root>\n");
     }
     const QString output = path(name + QStringLiteral(".csv"));
-    const QString document = writeCopyDocument(name + QStringLiteral(".transform"), input, output);
+    const QString document = writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output);
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, exitCode);

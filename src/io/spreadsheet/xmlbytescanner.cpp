@@ -297,7 +297,8 @@ QString XmlByteScanner::elementText()
 
 QString XmlByteScanner::decode(Bytes bytes)
 {
-    if (bytes.size <= 0)
+    // An absent value has no bytes at all, which memchr may not be given.
+    if (bytes.isEmpty())
         return QString();
     if (!std::memchr(bytes.data, '&', size_t(bytes.size)))
         return QString::fromUtf8(bytes.data, bytes.size);

@@ -26,10 +26,13 @@ private slots:
     void damagedXlsIsRefused();
     void damagedXlsxPartEndsTheRead_data();
     void damagedXlsxPartEndsTheRead();
+    void damagedZipDirectoryIsRefused_data();
+    void damagedZipDirectoryIsRefused();
     void emptyBytesDecode();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
+    void checkRead(FileFormat format, const QString &path, const QString &reason);
 
     QTemporaryDir m_dir;
 };
@@ -37,6 +40,21 @@ private:
 void TestDamagedWorkbooks::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+}
+
+// The sample's three rows when reason is empty, else an error with the reason.
+void TestDamagedWorkbooks::checkRead(FileFormat format, const QString &path, const QString &reason)
+{
+    const TextReadResult result = readExcelInput(format, path, QString(), ExcelReadOptions());
+    if (reason.isEmpty()) {
+        QCOMPARE(result.warnings, QStringList());
+        QCOMPARE(result.dataset.rowCount(), 3);
+        return;
+    }
+    QCOMPARE(result.state, ItemStatus::Error);
+    QCOMPARE(result.warnings.size(), 1);
+    const QString prefix = QStringLiteral("Unable to load Excel workbook '%1' information: ").arg(path);
+    QVERIFY2(result.warnings.first().startsWith(prefix + reason), qPrintable(result.warnings.first()));
 }
 
 QString TestDamagedWorkbooks::writeFile(const QString &name, const QByteArray &bytes)
@@ -113,17 +131,7 @@ void TestDamagedWorkbooks::damagedXlsIsRefused()
     QByteArray bytes = sampleWorkbook(SpreadsheetBook::Kind::Binary, m_dir.filePath(QStringLiteral("sound.xls")));
     QVERIFY(bytes.size() > 4096);
     damage(bytes);
-    const QString path = writeFile(QStringLiteral("damaged.xls"), bytes);
-    const TextReadResult result = readExcelInput(FileFormat::ExcelXls, path, QString(), ExcelReadOptions());
-    if (reason.isEmpty()) {
-        QCOMPARE(result.warnings, QStringList());
-        QCOMPARE(result.dataset.rowCount(), 3);
-        return;
-    }
-    QCOMPARE(result.state, ItemStatus::Error);
-    QCOMPARE(result.warnings.size(), 1);
-    const QString prefix = QStringLiteral("Unable to load Excel workbook '%1' information: ").arg(path);
-    QVERIFY2(result.warnings.first().startsWith(prefix + reason), qPrintable(result.warnings.first()));
+    checkRead(FileFormat::ExcelXls, writeFile(QStringLiteral("damaged.xls"), bytes), reason);
 }
 
 void TestDamagedWorkbooks::damagedXlsxPartEndsTheRead_data()
@@ -152,6 +160,37 @@ void TestDamagedWorkbooks::damagedXlsxPartEndsTheRead()
     QCOMPARE(result.warnings.size(), 1);
     const QString prefix = QStringLiteral("Unable to load Excel workbook '%1' information: ").arg(path);
     QVERIFY2(result.warnings.first().startsWith(prefix + reason), qPrintable(result.warnings.first()));
+}
+
+void TestDamagedWorkbooks::damagedZipDirectoryIsRefused_data()
+{
+    // The zip's end record: the directory's size at +12, its offset at +16.
+    auto endRecord = [](const QByteArray &b) { return b.lastIndexOf(QByteArray("PK\x05\x06", 4)); };
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("sound") << Damage([](QByteArray &) {}) << QString();
+    QTest::newRow("first entry's extra field runs far past the directory")
+        << Damage([=](QByteArray &b) { setU16(b, int(u32(b, endRecord(b) + 16)) + 30, 0xF000); })
+        << QStringLiteral("zip directory entry 0 runs past the end of the directory");
+    QTest::newRow("directory larger than the file")
+        << Damage([=](QByteArray &b) { setU32(b, endRecord(b) + 12, 0x7FFFFFF0); })
+        << QStringLiteral("the zip directory is larger than the file");
+    QTest::newRow("more entries than the directory holds")
+        << Damage([=](QByteArray &b) {
+               setU16(b, endRecord(b) + 8, 200);
+               setU16(b, endRecord(b) + 10, 200);
+           })
+        << QStringLiteral("zip directory entry ");
+}
+
+void TestDamagedWorkbooks::damagedZipDirectoryIsRefused()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, reason);
+    QByteArray bytes = sampleWorkbook(SpreadsheetBook::Kind::Xml, m_dir.filePath(QStringLiteral("sound.xlsx")));
+    QVERIFY(!bytes.isEmpty());
+    damage(bytes);
+    checkRead(FileFormat::ExcelXlsx, writeFile(QStringLiteral("directory.xlsx"), bytes), reason);
 }
 
 void TestDamagedWorkbooks::emptyBytesDecode()

@@ -24,7 +24,8 @@ public:
     XlsxArchive();
     ~XlsxArchive();
 
-    bool open(const QString &path);
+    // False with the reason when the file is no sound zip container.
+    bool open(const QString &path, QString *problem);
     // A device that reads the part as it is unpacked; null when the part is
     // missing. Only one part may be open at a time.
     std::unique_ptr<QIODevice> openPart(const QString &partName);

@@ -68,10 +68,8 @@ bool readWorkbookPart(QIODevice *device, QList<SheetEntry> *sheets, bool *date19
 bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
     XlsxArchive archive;
-    if (!archive.open(path)) {
-        *error = QStringLiteral("not a zip container");
+    if (!archive.open(path, error))
         return false;
-    }
     QString workbookPart;
     const auto packageRelationships = archive.relationships(QString(), error);
     if (!error->isEmpty())

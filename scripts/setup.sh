@@ -25,9 +25,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+# The folder and extra CMake options may be given (./test.sh --sanitize does).
+build="$root/${DARTFOLD_BUILD_DIR:-build}"
 # A build folder made by another generator cannot be reused by Ninja.
-if [ -f "$root/build/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=Ninja" "$root/build/CMakeCache.txt"; then
-    rm -rf "$root/build"
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=Ninja" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
 fi
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j"$jobs"
+# shellcheck disable=SC2086
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${DARTFOLD_CMAKE_OPTIONS:-} >/dev/null
+cmake --build "$build" -j"$jobs"

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
@@ -33,6 +34,21 @@ namespace {
 constexpr int runTipMs = 4000;
 constexpr int achievementMs = 20000;
 constexpr quint64 firstNoticedRows = 1000000;
+
+} // namespace
+
+namespace {
+
+void showNodeStatusCounts(const GraphScene &scene, StatusBar &bar)
+{
+    int counts[6] = {};
+    for (const Node *node : scene.nodes()) {
+        const int kind = node->statusIcon(); // notes have none of the six
+        if (kind >= 0 && kind < 6)
+            ++counts[kind];
+    }
+    bar.setNodeStatusCounts(counts[2], counts[5], counts[3], counts[4], counts[0]);
+}
 
 } // namespace
 
@@ -168,6 +184,8 @@ void MainWindow::onAllowUserInteraction(bool allow)
         onEnableTwoScreenMode();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
+        // The run has ended: the last counts are due now.
+        showNodeStatusCounts(*m_scene, *m_statusBar);
     } else {
         m_graphView->setInteractive(false);
     }
@@ -197,20 +215,27 @@ void MainWindow::onShowProgress(int percentage)
 
 void MainWindow::updateNodeStatusCounts()
 {
-    QList<Node *> items;
-    for (IONode *node : m_scene->inputNodes())
-        items.append(node);
-    for (TransformNode *node : m_scene->transformNodes())
-        items.append(node);
-    for (IONode *node : m_scene->outputNodes())
-        items.append(node);
-    int counts[6] = {};
-    for (const Node *node : qAsConst(items)) {
-        const int kind = node->statusIcon();
-        if (kind >= 0 && kind < 6)
-            ++counts[kind];
+    // Every item reports its end during a run, and the run lets the event
+    // loop turn after each: counting all items each time would grow with
+    // their square. While a run goes on, a count at most every 200 ms shows
+    // the same.
+    const QString name = QStringLiteral("nodeStatusCounts");
+    auto *timer = findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!m_scene->isRunning()) {
+        if (timer)
+            timer->stop();
+        showNodeStatusCounts(*m_scene, *m_statusBar);
+        return;
     }
-    m_statusBar->setNodeStatusCounts(counts[2], counts[5], counts[3], counts[4], counts[0]);
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(name);
+        timer->setSingleShot(true);
+        timer->setInterval(200);
+        connect(timer, &QTimer::timeout, this, [this] { showNodeStatusCounts(*m_scene, *m_statusBar); });
+    }
+    if (!timer->isActive())
+        timer->start();
 }
 
 void MainWindow::onSelectIconsOfType(int kind)

@@ -6,10 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +101,55 @@ QString fileSuffixLower(const QString &path)
 bool isSameFile(const QString &a, const QString &b)
 {
     return absoluteNativePath(a) == absoluteNativePath(b);
+}
+
+bool isSameExistingFile(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
+bool isNonRegularFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile();
+}
+
+QString nonRegularFileText(const QString &path)
+{
+    return QStringLiteral("Unable to read '%1': it is not a regular file.").arg(QDir::toNativeSeparators(path));
+}
+
+bool isHiddenHomePlace(const QString &path)
+{
+    auto below = [](const QString &folder, const QString &place) {
+        if (folder.isEmpty() || folder == QLatin1String("/") || !place.startsWith(folder + QLatin1Char('/')))
+            return false;
+        const QStringList names = place.mid(folder.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        return std::any_of(names.begin(), names.end(),
+                           [](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+    };
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString realHome = QFileInfo(home).canonicalFilePath();
+    const QString place = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The part that exists, with its links resolved, and the rest as named.
+    QString existing = place;
+    QString rest;
+    while (!existing.isEmpty() && existing != QLatin1String("/") && !QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        rest.prepend(existing.mid(slash));
+        existing = existing.left(qMax(slash, 1));
+    }
+    QString realPlace = QFileInfo(existing).canonicalFilePath();
+    realPlace = (realPlace == QLatin1String("/") ? QString() : realPlace) + rest;
+    for (const QString &folder : {home, realHome}) {
+        if (below(folder, place) || below(folder, realPlace))
+            return true;
+    }
+    return false;
 }
 
 QString uniqueFilePath(const QString &folder, const QString &baseName, const QString &suffix,

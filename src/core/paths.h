@@ -20,6 +20,17 @@ void ensureTrailingSeparator(QString &path);
 QString folderOfPath(const QString &path);
 QString fileSuffixLower(const QString &path);
 bool isSameFile(const QString &a, const QString &b);
+// Both paths name one existing file, through links and other spellings.
+bool isSameExistingFile(const QString &a, const QString &b);
+// The path names something that exists and is not a regular file (a
+// folder, a device, a pipe): the readers and writers refuse those.
+bool isNonRegularFile(const QString &path);
+// "Unable to read '%1': it is not a regular file."
+QString nonRegularFileText(const QString &path);
+// The path lies in the home folder below a name starting with "." (such
+// as "~/.bashrc" or "~/.config/autostart/x"), where files run programs or
+// grant access; links are followed.
+bool isHiddenHomePlace(const QString &path);
 // "<folder>/<baseName><n>.<suffix>" for the first n (none, 1, 2, ...) whose file neither
 // exists nor is reserved; it never names an existing file.
 QString uniqueFilePath(const QString &folder, const QString &baseName, const QString &suffix,

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include "core/colorutils.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -638,7 +639,9 @@ bool Settings::isInputExtensionBlocked(const QString &filePath) const
 
 bool Settings::isOutputExtensionBlocked(const QString &filePath) const
 {
-    return isExtensionBlocked(blockedOutputExtensions(), filePath);
+    // Dot-files in the home folder run programs or grant access on Linux, as
+    // the blocked kinds of file do elsewhere.
+    return isExtensionBlocked(blockedOutputExtensions(), filePath) || isHiddenHomePlace(filePath);
 }
 
 QString Settings::inputFileDialogFilter() const

@@ -219,6 +219,7 @@ public:
     void setBlockedOutputExtensions(const QString &extensions);
     static QString defaultBlockedExtensions();
     bool isInputExtensionBlocked(const QString &filePath) const;
+    // Also true for the hidden places of the home folder (isHiddenHomePlace).
     bool isOutputExtensionBlocked(const QString &filePath) const;
 
     // File dialog filters

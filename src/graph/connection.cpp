@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -99,8 +100,42 @@ int Connection::endNodeId() const
     return m_end ? m_end->id() : -1;
 }
 
+namespace {
+
+int deferringScopes = 0;
+QList<QPointer<Node>> deferredItems;
+QSet<Node *> deferredSet;
+
+} // namespace
+
+Connection::DeferredUpdates::DeferredUpdates()
+{
+    ++deferringScopes;
+}
+
+Connection::DeferredUpdates::~DeferredUpdates()
+{
+    if (--deferringScopes > 0)
+        return;
+    QList<Node *> items;
+    for (const QPointer<Node> &item : qAsConst(deferredItems)) {
+        if (item)
+            items.append(item);
+    }
+    deferredItems.clear();
+    deferredSet.clear();
+    updateConnections(items);
+}
+
 void Connection::updateConnections(Node *item)
 {
+    if (deferringScopes > 0) {
+        if (item && !deferredSet.contains(item)) {
+            deferredSet.insert(item);
+            deferredItems.append(item);
+        }
+        return;
+    }
     updateConnections(QList<Node *>{item});
 }
 

@@ -35,6 +35,18 @@ public:
     // then recomputes the paths.
     static void updateConnections(const QList<Node *> &items);
     static void updateConnections(Node *item);
+
+    // While one lives, updateConnections(item) only notes the item; the last
+    // one to go lays out all the noted items' connections once. Moving many
+    // items (snapping them all) then costs one layout instead of one per move.
+    class DeferredUpdates
+    {
+    public:
+        DeferredUpdates();
+        ~DeferredUpdates();
+        DeferredUpdates(const DeferredUpdates &) = delete;
+        DeferredUpdates &operator=(const DeferredUpdates &) = delete;
+    };
     void updatePath();
 
     double startOffset() const { return m_startOffset; }

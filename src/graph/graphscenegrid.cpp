@@ -12,16 +12,151 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSet>
 
 #include <cfloat>
 #include <cmath>
 
 namespace {
 
+// Rounds halves up, in floating point: no position overflows an integer.
 double nearestGridValue(double value, double spacing)
 {
-    return qRound(value / spacing) * spacing;
+    return std::floor(value / spacing + 0.5) * spacing;
 }
+
+// The items' places while snapping moves them, in cells as large as the
+// largest item: finding the items one overlaps looks at a few cells, and a
+// move updates a few, whatever the number of items. (The scene's own index
+// rebuilds part of itself after every move; snapping moves item after item.)
+class ItemPlaces
+{
+public:
+    explicit ItemPlaces(const QList<Node *> &nodes)
+    {
+        for (const Node *node : nodes) {
+            const QRectF rect = node->sceneBoundingRect();
+            m_cellWidth = qMax(m_cellWidth, rect.width());
+            m_cellHeight = qMax(m_cellHeight, rect.height());
+        }
+        for (Node *node : nodes) {
+            add(m_cells, node, node->sceneBoundingRect());
+            if (node->type() == Node::NoteType)
+                add(m_noteCells, node, node->sceneBoundingRect());
+        }
+    }
+
+    // The nodes whose shapes meet the item's, as GraphScene::collidingNodes
+    // finds them (in another order).
+    QList<Node *> colliding(const Node *item) const
+    {
+        QList<Node *> result;
+        const QRectF rect = item->sceneBoundingRect();
+        forEachCell(m_cells, rect, [&](const QVector<Node *> &cell) {
+            for (Node *other : cell) {
+                if (other != item && !result.contains(other) && m_rects.value(other).intersects(rect)
+                    && item->collidesWithItem(other, Qt::IntersectsItemShape))
+                    result.append(other);
+            }
+        });
+        return result;
+    }
+
+    // Follows the node to its place, and the notes attached to it, which
+    // moved along: they lay around its former place.
+    void moved(Node *node)
+    {
+        const QPointF before = m_rects.value(node).center();
+        update(node);
+        if (m_noteCells.isEmpty())
+            return;
+        const QRectF around(before.x() - 2 * GraphScene::gridColumnSpacing, before.y() - 2 * GraphScene::gridRowSpacing,
+                            4 * GraphScene::gridColumnSpacing, 4 * GraphScene::gridRowSpacing);
+        QVector<Node *> stale;
+        forEachCell(m_noteCells, around, [&](const QVector<Node *> &cell) {
+            for (Node *note : cell) {
+                if (m_rects.value(note) != note->sceneBoundingRect() && !stale.contains(note))
+                    stale.append(note);
+            }
+        });
+        for (Node *note : qAsConst(stale))
+            update(note);
+    }
+
+private:
+    using Cell = QPair<int, int>;
+
+    Cell cellOf(double x, double y) const
+    {
+        auto index = [](double value, double size) {
+            return int(qBound(-1e9, std::floor(value / size), 1e9));
+        };
+        return {index(x, m_cellWidth), index(y, m_cellHeight)};
+    }
+
+    using Cells = QHash<Cell, QVector<Node *>>;
+
+    template<typename Visit>
+    void forEachCell(const Cells &cells, const QRectF &rect, Visit visit) const
+    {
+        const Cell first = cellOf(rect.left(), rect.top());
+        const Cell last = cellOf(rect.right(), rect.bottom());
+        for (int x = first.first; x <= last.first; ++x) {
+            for (int y = first.second; y <= last.second; ++y) {
+                const auto cell = cells.constFind(Cell(x, y));
+                if (cell != cells.constEnd())
+                    visit(cell.value());
+            }
+        }
+    }
+
+    void add(Cells &cells, Node *node, const QRectF &rect)
+    {
+        m_rects.insert(node, rect);
+        const Cell first = cellOf(rect.left(), rect.top());
+        const Cell last = cellOf(rect.right(), rect.bottom());
+        for (int x = first.first; x <= last.first; ++x) {
+            for (int y = first.second; y <= last.second; ++y)
+                cells[Cell(x, y)].append(node);
+        }
+    }
+
+    void remove(Cells &cells, Node *node, const QRectF &rect)
+    {
+        const Cell first = cellOf(rect.left(), rect.top());
+        const Cell last = cellOf(rect.right(), rect.bottom());
+        for (int x = first.first; x <= last.first; ++x) {
+            for (int y = first.second; y <= last.second; ++y) {
+                const auto cell = cells.find(Cell(x, y));
+                if (cell == cells.end())
+                    continue;
+                cell->removeOne(node);
+                if (cell->isEmpty())
+                    cells.erase(cell);
+            }
+        }
+    }
+
+    void update(Node *node)
+    {
+        const QRectF before = m_rects.value(node);
+        const QRectF after = node->sceneBoundingRect();
+        if (before == after)
+            return;
+        remove(m_cells, node, before);
+        add(m_cells, node, after);
+        if (node->type() == Node::NoteType) {
+            remove(m_noteCells, node, before);
+            add(m_noteCells, node, after);
+        }
+    }
+
+    double m_cellWidth = 1.0;
+    double m_cellHeight = 1.0;
+    Cells m_cells;
+    Cells m_noteCells; // the notes again, for following the ones attached to a moved item
+    QHash<const Node *, QRectF> m_rects;
+};
 
 } // namespace
 
@@ -62,10 +197,16 @@ void GraphScene::setSnapToGrid(bool on)
 
 QList<Node *> GraphScene::snapNodes(const QList<Node *> &items)
 {
+    // The connections are laid out once, after every item has its place.
+    const Connection::DeferredUpdates deferred;
+    ItemPlaces places(nodes());
     QList<Node *> moved;
-    auto record = [&moved](Node *node) {
-        if (!moved.contains(node))
+    QSet<Node *> recorded;
+    auto record = [&moved, &recorded](Node *node) {
+        if (!recorded.contains(node)) {
+            recorded.insert(node);
             moved.append(node);
+        }
     };
     for (Node *node : items) {
         const QPointF centre = node->centre();
@@ -73,6 +214,7 @@ QList<Node *> GraphScene::snapNodes(const QList<Node *> &items)
                            nearestGridValue(centre.y(), gridRowSpacing));
         if (std::abs(centre.x() - grid.x()) > snapTolerance || std::abs(centre.y() - grid.y()) > snapTolerance) {
             node->setCentre(grid);
+            places.moved(node);
             record(node);
         }
     }
@@ -81,27 +223,46 @@ QList<Node *> GraphScene::snapNodes(const QList<Node *> &items)
     QHash<const Node *, int> order;
     for (int i = 0; i < items.size(); ++i)
         order.insert(items.at(i), i);
+    // Only the item being placed moves, so the places an item pushed off a
+    // spot found taken stay taken: the next item from that spot starts at
+    // the last one's place. A pile of n items costs n pushes, not n^2 / 2.
+    QHash<QPair<double, double>, QPointF> lastPlaceFrom;
     for (int i = 0; i < items.size(); ++i) {
         Node *node = items.at(i);
+        const QPointF start = node->centre();
+        const auto spot = qMakePair(start.x(), start.y());
+        const auto last = lastPlaceFrom.constFind(spot);
+        if (last != lastPlaceFrom.constEnd() && last.value() != start) {
+            node->setCentre(last.value());
+            places.moved(node);
+            record(node);
+        }
         bool pushed = true;
         while (pushed) {
             pushed = false;
             const QPointF centre = node->centre();
-            for (const Node *other : collidingNodes(node)) {
+            for (const Node *other : places.colliding(node)) {
                 if (order.value(other, -1) > i)
                     continue;
                 const QPointF otherCentre = other->centre();
                 if (std::abs(centre.x() - otherCentre.x()) < overlapDistance
                     && std::abs(centre.y() - otherCentre.y()) < overlapDistance) {
                     node->setCentre(centre + QPointF(pushStep, pushStep));
+                    places.moved(node);
                     record(node);
                     pushed = true;
                     break;
                 }
             }
         }
+        lastPlaceFrom.insert(spot, node->centre());
         node->update();
     }
+    // The scene's index spreads its cells over the scene rectangle: items
+    // pushed out of it would crowd the cells at its edge for the searches
+    // that follow.
+    if (!moved.isEmpty())
+        updateSceneRect();
     for (Node *node : moved)
         node->refreshAttachedNotes();
     return moved;
@@ -114,10 +275,13 @@ void GraphScene::snapNode(Node *item)
 
 QList<Node *> GraphScene::collidingNodes(const Node *item) const
 {
+    // Found by bounding box first: a connection's shape is a stroked curve,
+    // costly to make, and connections are not wanted here anyway.
     QList<Node *> result;
-    for (QGraphicsItem *other : collidingItems(item, Qt::IntersectsItemShape)) {
+    for (QGraphicsItem *other : items(item->sceneBoundingRect(), Qt::IntersectsItemBoundingRect)) {
         const int type = other->type();
-        if (other != item && type >= Node::InputType && type <= Node::NoteType)
+        if (other != item && type >= Node::InputType && type <= Node::NoteType
+            && item->collidesWithItem(other, Qt::IntersectsItemShape))
             result.append(static_cast<Node *>(other));
     }
     return result;

@@ -1,5 +1,7 @@
 #include "graph/node.h"
 
+#include "graph/runnumber.h"
+
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/colors.h"
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -515,7 +518,8 @@ QHash<NoteNode *, QPointF> Node::attachedNotes(bool includeSelected) const
         return notes;
     const QPointF c = centre();
     const QRectF area(c.x() - 239.4, c.y() - 119.7, 478.8, 239.4);
-    for (QGraphicsItem *item : scene()->items(area)) {
+    // Notes are boxes: their bounding boxes are their shapes.
+    for (QGraphicsItem *item : scene()->items(area, Qt::IntersectsItemBoundingRect)) {
         if (item->type() != NoteType || (item->isSelected() && !includeSelected))
             continue;
         auto *note = static_cast<NoteNode *>(item);
@@ -560,7 +564,13 @@ int Node::nodeIdCounter()
 
 void Node::raiseNodeIdCounter(int usedId)
 {
-    idCounter = std::max(idCounter, usedId + 1);
+    if (usedId < std::numeric_limits<int>::max())
+        idCounter = std::max(idCounter, usedId + 1);
+}
+
+quint64 currentRunNumber()
+{
+    return runNumber;
 }
 
 void Node::beginRun()

@@ -236,7 +236,7 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     const int current = state();
     if (current == int(ItemStatus::Updating)) {
         const QRectF bar = progressRect(commentShown);
-        QPen barPen(QColor(Qt::lightGray));
+        QPen barPen{QColor(Qt::lightGray)};
         barPen.setCosmetic(true);
         barPen.setCapStyle(Qt::SquareCap);
         barPen.setJoinStyle(Qt::BevelJoin);

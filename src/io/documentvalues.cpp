@@ -6,11 +6,14 @@
 
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace DocumentValues {
 
 namespace {
 
 const QChar unitSeparator(0x1F);
+const double maximumCoordinate = 1e7;
 
 QString pointText(const QPointF &point, QChar separator)
 {
@@ -26,7 +29,10 @@ QPointF readPointText(const QString &text)
     bool yOk = false;
     const double x = parts.at(0).toDouble(&xOk);
     const double y = parts.at(1).toDouble(&yOk);
-    return xOk && yOk ? QPointF(x, y) : QPointF();
+    if (!xOk || !yOk || !std::isfinite(x) || !std::isfinite(y))
+        return QPointF();
+    // Far beyond any drawing, and still safe to round on the grid.
+    return QPointF(qBound(-maximumCoordinate, x, maximumCoordinate), qBound(-maximumCoordinate, y, maximumCoordinate));
 }
 
 void writeAttribute(QXmlStreamWriter &writer, const QString &name, QString value)

@@ -19,6 +19,15 @@ std::unique_ptr<SpreadsheetBook> createExcelBook(FileFormat fileType, const QStr
                                                                               : SpreadsheetBook::Kind::Xml);
 }
 
+QString excelLoadFailure(const QString &path, const SpreadsheetBook &book)
+{
+    const QString reason = QString::fromUtf8(book.errorMessage());
+    if (reason.isEmpty())
+        return QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+    return QStringLiteral("Unable to load Excel workbook '%1' information: %2%3")
+        .arg(path, reason, reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+}
+
 int excelSheetIndex(const SpreadsheetBook &book, const QString &name)
 {
     for (int i = 0; i < book.sheetCount(); ++i) {

@@ -18,6 +18,10 @@ class SpreadsheetSheet;
 // a path that is empty after trimming.
 std::unique_ptr<SpreadsheetBook> createExcelBook(FileFormat fileType, const QString &path);
 
+// "Unable to load Excel workbook '%1' information." with the reason the
+// workbook gives for its failed load, when it gives one.
+QString excelLoadFailure(const QString &path, const SpreadsheetBook &book);
+
 // The sheet a name asks for: the first sheet for an empty name, else the
 // first whose name matches in any letter case, else the n-th sheet for the
 // number n. Null when none matches.

@@ -186,7 +186,7 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     if (progress)
         progress->reportProgress(0, 1, 1, 0.0, 0.0);
     if (!book->load(path)) {
-        read.error = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+        read.error = excelLoadFailure(path, *book);
         return false;
     }
     const SpreadsheetSheet *sheet = findExcelSheet(*book, sheetName);

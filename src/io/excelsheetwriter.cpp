@@ -213,7 +213,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
         // Saving a new workbook over a file that did not load would lose its
         // other sheets: stop instead.
         if (!book->load(path)) {
-            *error = QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
+            *error = excelLoadFailure(path, *book);
             return false;
         }
         const int index = excelSheetIndex(*book, sheetName);
@@ -268,6 +268,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
         *error = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
                                 "the refresh button in the 'Data' tab.")
                      .arg(path);
+        const QString reason = QString::fromUtf8(book->errorMessage());
+        if (!reason.isEmpty())
+            *error += QStringLiteral(" Reason: %1").arg(reason);
         return false;
     }
     return true;

@@ -21,7 +21,10 @@ int FlatTable::columnPosition(const QString &name)
 void FlatTable::storeValue(QStringList &row, int position, const QString &value) const
 {
     if (row.size() < m_names.size()) {
-        row.reserve(m_names.size());
+        // Only an empty row is sized at once: a row that grows a column at
+        // a time must grow geometrically, as appending does.
+        if (row.isEmpty())
+            row.reserve(m_names.size());
         while (row.size() < m_names.size())
             row.append(sharedEmptyString());
     }

@@ -63,6 +63,12 @@ bool InputNode::readSource()
             addWarning(QStringLiteral("File '%1' not found").arg(path()));
             return false;
         }
+        // A pipe or a device would block the read or never end it.
+        if (isNonRegularFile(path())) {
+            setState(int(ItemStatus::Error), true);
+            addWarning(nonRegularFileText(path()));
+            return false;
+        }
         if (app() && settings()->isInputExtensionBlocked(path())) {
             setState(int(ItemStatus::Error), true);
             addWarning(QStringLiteral("The extension for this file is blocked in "

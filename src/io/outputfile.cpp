@@ -43,10 +43,37 @@ OutputFile::OpenResult OutputFile::open()
     case WriteMode::Disabled:
         break;
     }
+    takeError();
     m_saveFile.reset();
     m_file.reset();
     m_done = true;
     return OpenResult::Failed;
+}
+
+QString OutputFile::errorString() const
+{
+    if (!m_error.isEmpty())
+        return m_error;
+    const QFileDevice *file = m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_file.get();
+    return file && file->error() != QFileDevice::NoError ? file->errorString() : QString();
+}
+
+QString OutputFile::writeFailureReason()
+{
+    QString reason = errorString();
+    QFileDevice *file = m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_file.get();
+    if (reason.isEmpty() && file && file->isOpen() && !m_done) {
+        file->write("\n", 1);
+        file->flush();
+        reason = errorString();
+    }
+    return reason;
+}
+
+// Kept before the file goes: its reason goes with it.
+void OutputFile::takeError()
+{
+    m_error = errorString();
 }
 
 QIODevice *OutputFile::device() const
@@ -62,22 +89,28 @@ bool OutputFile::commit()
         return false;
     if (m_saveFile) {
         m_done = true;
-        return m_saveFile->commit();
+        const bool ok = m_saveFile->commit();
+        if (!ok)
+            takeError();
+        return ok;
     }
     if (!m_file)
         return false;
     const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
     if (!ok) {
+        takeError();
         rollBack();
         return false;
     }
     m_file->close();
     m_done = true;
+    takeError();
     return m_file->error() == QFileDevice::NoError;
 }
 
 void OutputFile::rollBack()
 {
+    takeError();
     m_done = true;
     if (m_saveFile) {
         m_saveFile->cancelWriting();

@@ -37,14 +37,23 @@ public:
     QIODevice *device() const;
     // Puts what was written in place; false when any of it failed.
     bool commit();
+    // The system's reason for the last failure of the file ("No space left
+    // on device"), or nothing.
+    QString errorString() const;
+    // The reason for a write that failed without one: Qt drops the system's
+    // reason after a short write, so one more byte is tried (the file is
+    // abandoned anyway). Nothing when writing still works.
+    QString writeFailureReason();
 
 private:
     void rollBack();
+    void takeError();
 
     QString m_path;
     WriteMode m_mode;
     std::unique_ptr<QSaveFile> m_saveFile;
     std::unique_ptr<QFile> m_file;
     qint64 m_originalSize = -1; // -1: the file did not exist before
+    QString m_error;
     bool m_done = false;
 };

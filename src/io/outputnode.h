@@ -141,6 +141,8 @@ public:
                    const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
                    const JsonColumnTypes &jsonTypes);
     bool writeTextFile(const QString &path, const Dataset &dataset, const JsonColumnTypes &jsonTypes);
+    // Why the item must not write the file, or nothing.
+    QString refusedTarget(const QString &path) const;
     bool writeMultipleFiles();
     bool writesBom(const QString &path) const;
     bool writesHeader(const QString &path, const QString &sheet) const;

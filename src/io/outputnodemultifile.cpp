@@ -100,7 +100,7 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
     if (target.problem != ValueProblem::None)
         return target;
     target.file = QDir::cleanPath(file);
-    if (blocked.contains(fileSuffixLower(target.file)))
+    if (blocked.contains(fileSuffixLower(target.file)) || isHiddenHomePlace(target.file))
         target.problem = ValueProblem::Blocked;
     target.key = appendBracketed(target.file, target.sheet);
     return target;

@@ -6,6 +6,8 @@
 #include "core/enumtexts.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "graph/graphscene.h"
+#include "graph/runnumber.h"
 #include "io/fileformat.h"
 #include "io/nodeprogressreporter.h"
 #include "io/outputfile.h"
@@ -29,22 +31,47 @@ QString runKey(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString openFailure(WriteMode mode, const QString &path)
+QString openFailure(WriteMode mode, const QString &path, const QString &reason)
 {
+    QString text;
     switch (mode) {
     case WriteMode::Append:
-        return QStringLiteral("Unable to append to '%1'").arg(path);
+        text = QStringLiteral("Unable to append to '%1'").arg(path);
+        break;
     case WriteMode::New:
-        return QStringLiteral("Unable to create '%1'").arg(path);
+        text = QStringLiteral("Unable to create '%1'").arg(path);
+        break;
     default:
-        return QStringLiteral("Unable to write '%1'").arg(path);
+        text = QStringLiteral("Unable to write '%1'").arg(path);
+        break;
     }
+    return reason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, reason);
 }
 
 bool isStructuredFormat(int type)
 {
     return type == int(FileFormat::Json) || type == int(FileFormat::Xml)
            || type == int(FileFormat::VCard) || type == int(FileFormat::Yaml);
+}
+
+// The files the flow's inputs read. A run may write thousands of outputs,
+// and listing the scene's items costs a sort of them all: the list is made
+// once per run.
+QStringList inputFilesOf(const GraphScene &graph)
+{
+    static const GraphScene *listedScene = nullptr;
+    static quint64 listedRun = 0;
+    static QStringList files;
+    if (!graph.isRunning() || &graph != listedScene || currentRunNumber() != listedRun) {
+        files.clear();
+        for (const IONode *input : graph.inputNodes()) {
+            if (input->isFile() && !input->path().isEmpty())
+                files.append(input->path());
+        }
+        listedScene = &graph;
+        listedRun = currentRunNumber();
+    }
+    return files;
 }
 
 } // namespace
@@ -139,6 +166,11 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
     }
     m_lastWrittenPath = target;
     m_lastWrittenSheet = targetSheet;
+    const QString refusal = refusedTarget(target);
+    if (!refusal.isEmpty()) {
+        addWarning(refusal);
+        return false;
+    }
     bool ok = false;
     if (isExcel()) {
         const SpreadsheetOutputTarget workbook{target, targetSheet, isWrittenThisRun(target)};
@@ -156,6 +188,23 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
                        .arg(target, fileSuffixLower(target), fileFormatName(fileType())));
     }
     return true;
+}
+
+QString OutputNode::refusedTarget(const QString &path) const
+{
+    // Saves replace the target by renaming a new file over it: a device or
+    // a pipe would silently become a file.
+    if (isNonRegularFile(path))
+        return QStringLiteral("Unable to write '%1': it is not a regular file.").arg(path);
+    if (isSameExistingFile(path, currentDocumentPath()))
+        return QStringLiteral("Unable to write '%1': it is this .transform document.").arg(path);
+    if (const auto *graph = qobject_cast<const GraphScene *>(scene())) {
+        for (const QString &input : inputFilesOf(*graph)) {
+            if (isSameExistingFile(path, input))
+                return QStringLiteral("Unable to write '%1': it is an input file of this flow.").arg(path);
+        }
+    }
+    return QString();
 }
 
 bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
@@ -176,15 +225,20 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
                        .arg(writeModeText(WriteMode::New), path));
         return false;
     case OutputFile::OpenResult::Failed:
-        addWarning(openFailure(mode, path));
+        addWarning(openFailure(mode, path, file.errorString()));
         return false;
     case OutputFile::OpenResult::Opened:
         break;
     }
-    if (!writeTextStream(*file.device(), dataset, jsonTypes, bom, header))
+    if (!writeTextStream(*file.device(), dataset, jsonTypes, bom, header)) {
+        // A writer's own failure has its warning already; the file's needs its reason.
+        const QString reason = file.writeFailureReason();
+        if (!reason.isEmpty())
+            addWarning(openFailure(mode, path, reason));
         return false;
+    }
     if (!file.commit()) {
-        addWarning(openFailure(mode, path));
+        addWarning(openFailure(mode, path, file.errorString()));
         return false;
     }
     return true;

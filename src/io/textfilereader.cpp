@@ -1,5 +1,6 @@
 #include "io/textfilereader.h"
 
+#include "core/paths.h"
 #include "core/textutilities.h"
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
@@ -53,10 +54,12 @@ TextReadResult readStructuredText(const QString &text, const TextReadOptions &op
 bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
                   TextReadResult &result)
 {
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool regular = !isNonRegularFile(options.path);
+    if (!regular || !file.open(QIODevice::ReadOnly)) {
         // Never silent: the file is there, so the user needs the reason.
-        result.warnings.append(QStringLiteral("Unable to open '%1': %2")
-                                   .arg(QDir::toNativeSeparators(options.path), file.errorString()));
+        result.warnings.append(regular ? QStringLiteral("Unable to open '%1': %2")
+                                             .arg(QDir::toNativeSeparators(options.path), file.errorString())
+                                       : nonRegularFileText(options.path));
         result.state = ItemStatus::Error;
         result.propagateState = true;
         return false;

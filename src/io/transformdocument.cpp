@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/application.h"
 #include "core/mainwindowinterface.h"
+#include "core/paths.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
@@ -11,6 +12,7 @@
 #include "io/inputnode.h"
 #include "io/itemdocuments.h"
 #include "io/outputnode.h"
+#include "io/xmllimits.h"
 #include "transform/parameter.h"
 #include "transform/transform.h"
 #include "transform/transformregistry.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QMap>
 #include <QSaveFile>
@@ -34,6 +37,7 @@ using namespace DocumentValues;
 namespace {
 
 const QChar unitSeparator(0x1F);
+const int maximumItemId = 1 << 30;
 
 template<typename Kind>
 QList<Kind *> sortedById(QList<Kind *> nodes)
@@ -256,6 +260,7 @@ public:
 
 private:
     void placeItem(Node *node, const QPointF &position);
+    void nameUniquely(const QList<IONode *> &items);
     bool takeId(int id, const QString &what);
     void readTransforms(const QDomElement &root);
     void readNotes(const QDomElement &root);
@@ -280,10 +285,36 @@ void DocumentLoader::placeItem(Node *node, const QPointF &position)
     m_items.insert(node->id(), node);
 }
 
+// The aliases GraphScene::uniqueAlias would give the items one by one (the
+// file's base name, then with 1, 2, ...), in one pass over the scene.
+void DocumentLoader::nameUniquely(const QList<IONode *> &items)
+{
+    if (items.isEmpty())
+        return;
+    QSet<QString> taken;
+    for (const Node *node : m_scene->nodes())
+        taken.insert(node->alias());
+    QHash<QString, int> nextNumber;
+    for (IONode *item : items) {
+        const QString base = QFileInfo(item->path()).baseName().left(30);
+        int &number = nextNumber[base];
+        QString alias = base;
+        while (taken.contains(alias))
+            alias = base + QString::number(++number);
+        taken.insert(alias);
+        item->setAlias(alias);
+    }
+}
+
 bool DocumentLoader::takeId(int id, const QString &what)
 {
     if (id == -1)
         return false;
+    // New items take the ids after the highest one: it must leave room.
+    if (id < 0 || id > maximumItemId) {
+        m_dropped.append(QStringLiteral("%1 Id=%2 was not added: the id is out of range.").arg(what).arg(id));
+        return false;
+    }
     // Two items with one id would make every connection to it ambiguous.
     if (m_items.contains(id)) {
         m_dropped.append(QStringLiteral("%1 Id=%2 was not added: the id is used by another item.").arg(what).arg(id));
@@ -311,10 +342,12 @@ void DocumentLoader::load(const QDomElement &root)
         InputNode *input = readInputElement(element, m_context);
         placeItem(input, readPosition(element));
     }
+    QList<IONode *> unnamed;
     for (IONode *input : m_scene->inputNodes()) {
         if (input->alias().isEmpty() && input->isFile() && !input->path().isEmpty())
-            input->setAlias(m_scene->uniqueAlias(input->path()));
+            unnamed.append(input);
     }
+    nameUniquely(unnamed);
     readTransforms(root);
     for (const QDomElement &element : itemElements(root, QStringLiteral("outputs"), QStringLiteral("output"))) {
         const int id = readInt(element, QStringLiteral("id"), -1);
@@ -323,13 +356,18 @@ void DocumentLoader::load(const QDomElement &root)
         OutputNode *output = readOutputElement(element, m_context);
         placeItem(output, readPosition(element));
     }
+    unnamed.clear();
     for (IONode *output : m_scene->outputNodes()) {
         if (output->alias().isEmpty() && !output->path().isEmpty())
-            output->setAlias(m_scene->uniqueAlias(output->path()));
+            unnamed.append(output);
     }
+    nameUniquely(unnamed);
     readNotes(root);
     readConnections(root);
     readBatch(root);
+    // Without a scene rectangle of its own, the scene measures all items for
+    // every search of an area, and snapping searches once per item.
+    m_scene->updateSceneRect();
     m_scene->setSnapToGrid(snapToGrid);
     Connection::updateConnections(m_scene->nodes());
     declareParameters();
@@ -396,9 +434,74 @@ void DocumentLoader::readNotes(const QDomElement &root)
     }
 }
 
+// The strongly connected component of each item in the graph of all the
+// connections listed: a connection between two components can never close
+// a cycle, whichever of the others are added before it. Iterative Tarjan.
+QHash<Node *, int> cycleComponents(const QList<QPair<Node *, Node *>> &links)
+{
+    QHash<Node *, QVector<Node *>> next;
+    for (const auto &link : links)
+        next[link.first].append(link.second);
+    QHash<Node *, int> index;
+    QHash<Node *, int> lowest;
+    QHash<Node *, int> component;
+    QVector<Node *> stack;
+    QSet<Node *> onStack;
+    int counter = 0;
+    for (auto root = next.constBegin(); root != next.constEnd(); ++root) {
+        if (index.contains(root.key()))
+            continue;
+        QVector<QPair<Node *, int>> walk{{root.key(), 0}};
+        index.insert(root.key(), counter);
+        lowest.insert(root.key(), counter++);
+        stack.append(root.key());
+        onStack.insert(root.key());
+        while (!walk.isEmpty()) {
+            Node *node = walk.last().first;
+            const QVector<Node *> &targets = next[node];
+            if (walk.last().second < targets.size()) {
+                Node *target = targets.at(walk.last().second++);
+                if (!index.contains(target)) {
+                    index.insert(target, counter);
+                    lowest.insert(target, counter++);
+                    stack.append(target);
+                    onStack.insert(target);
+                    walk.append({target, 0});
+                } else if (onStack.contains(target)) {
+                    lowest[node] = qMin(lowest[node], index[target]);
+                }
+                continue;
+            }
+            walk.removeLast();
+            if (!walk.isEmpty())
+                lowest[walk.last().first] = qMin(lowest[walk.last().first], lowest[node]);
+            if (lowest[node] == index[node]) {
+                Node *member = nullptr;
+                do {
+                    member = stack.takeLast();
+                    onStack.remove(member);
+                    component.insert(member, index[node]);
+                } while (member != node);
+            }
+        }
+    }
+    return component;
+}
+
 void DocumentLoader::readConnections(const QDomElement &root)
 {
-    for (const QDomElement &element : itemElements(root, QStringLiteral("connections"), QStringLiteral("connection"))) {
+    QList<QPair<Node *, Node *>> links;
+    const QList<QDomElement> elements =
+        itemElements(root, QStringLiteral("connections"), QStringLiteral("connection"));
+    for (const QDomElement &element : elements) {
+        Node *start = m_items.value(readInt(element, QStringLiteral("start_id"), -1));
+        Node *end = m_items.value(readInt(element, QStringLiteral("end_id"), -1));
+        if (start && end && start != end)
+            links.append(qMakePair(start, end));
+    }
+    // Looking for a cycle costs a walk over the graph: only where one can be.
+    const QHash<Node *, int> components = cycleComponents(links);
+    for (const QDomElement &element : elements) {
         const int startId = readInt(element, QStringLiteral("start_id"), -1);
         const int endId = readInt(element, QStringLiteral("end_id"), -1);
         Node *start = m_items.value(startId);
@@ -410,13 +513,14 @@ void DocumentLoader::readConnections(const QDomElement &root)
         const QString connection = QStringLiteral("Connection from Id=%1 to Id=%2 was not added: ").arg(startId).arg(endId);
         if (end->isDirectlyDownstreamOf(start)) {
             m_dropped.append(connection + QStringLiteral("it repeats another connection."));
-        } else if (end->isUpstreamOf(start)) {
+        } else if (components.value(start) == components.value(end) && end->isUpstreamOf(start)) {
             m_dropped.append(connection + QStringLiteral("it would close a cycle."));
-        } else if (end->connections(Node::Incoming).size() >= end->maxInputs()) {
+        } else if (end->maxInputs() != Node::unlimited && end->connections(Node::Incoming).size() >= end->maxInputs()) {
             m_dropped.append(connection + QStringLiteral("Id=%1 takes at most %2 upstream connection(s).")
                                               .arg(endId)
                                               .arg(end->maxInputs()));
-        } else if (start->connections(Node::Outgoing).size() >= start->maxOutputs()) {
+        } else if (start->maxOutputs() != Node::unlimited
+                   && start->connections(Node::Outgoing).size() >= start->maxOutputs()) {
             m_dropped.append(connection + QStringLiteral("Id=%1 takes at most %2 downstream connection(s).")
                                               .arg(startId)
                                               .arg(start->maxOutputs()));
@@ -500,6 +604,10 @@ bool saveTransformDocument(const GraphScene &scene, const QString &notes, const 
 
 bool loadTransformDocument(GraphScene *scene, const QString &path, DocumentContent *content, QString *error)
 {
+    if (isNonRegularFile(path)) {
+        *error = nonRegularFileText(path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("Can't open file '%1'.").arg(path);
@@ -511,10 +619,13 @@ bool loadTransformDocument(GraphScene *scene, const QString &path, DocumentConte
     }
     const QString text = withStandIns(QString::fromUtf8(file.readAll()));
     QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(text, false, &message, &line, &column)) {
+    // Nesting and entity expansion the parser could not survive are
+    // refused before it sees the text.
+    const XmlLimitCheck limits = checkXmlLimits(text);
+    QString message = limits.problem;
+    int line = limits.line;
+    int column = limits.column;
+    if (!message.isEmpty() || !document.setContent(text, false, &message, &line, &column)) {
         *error = QStringLiteral("Format error '%1' detected at line %2 column %3.\nContact support if you are sure this a %4 file.")
                      .arg(message)
                      .arg(line)

@@ -6,10 +6,11 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QVector>
-#include <QtXml/QDomNamedNodeMap>
-#include <QtXml/QDomNode>
+#include <QtXml/QXmlDefaultHandler>
+#include <QtXml/QXmlSimpleReader>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -17,24 +18,6 @@ QString pooled(QString text)
 {
     internString(xmlStringPool(), text);
     return text;
-}
-
-QString nodeName(const QDomNode &domNode, const DataTreeNode *parent)
-{
-    if (!parent || !parent->hasParent())
-        return QString();
-    QString name = domNode.nodeName();
-    name.replace(QLatin1Char('.'), QLatin1Char('-'));
-    if (domNode.isAttr()) {
-        if (!name.startsWith(QLatin1Char('_')))
-            name.prepend(QLatin1Char('_'));
-    } else {
-        int underscores = 0;
-        while (underscores < name.size() && name.at(underscores) == QLatin1Char('_'))
-            ++underscores;
-        name.remove(0, underscores);
-    }
-    return name;
 }
 
 struct XmlFlattener
@@ -119,34 +102,244 @@ struct XmlFlattener
     }
 };
 
+// Node types as the DOM numbers them, kept as the nodes' kinds.
+enum XmlNodeType { ElementNode = 1, AttributeNode = 2, TextNode = 3, CDataNode = 4, EntityReferenceNode = 5,
+                   ProcessingInstructionNode = 7, CommentNode = 8 };
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+
+// Builds the record trees while the parser reads, as the DOM would hold
+// them, without the DOM: its attribute map is walked in quadratic time.
+class XmlRecordBuilder : public QXmlDefaultHandler
+{
+public:
+    XmlRecordBuilder(std::vector<std::unique_ptr<DataTreeNode>> &records, bool trim, bool simplify)
+        : m_records(records), m_trim(trim), m_simplify(simplify)
+    {
+    }
+
+    // Values of the elements still open after a failed parse.
+    void finish()
+    {
+        while (!m_open.isEmpty())
+            closeElement();
+    }
+
+    bool startElement(const QString &, const QString &, const QString &qName,
+                      const QXmlAttributes &attributes) override
+    {
+        ++m_depth;
+        if (m_depth == 1) {
+            // Only the first element of the document holds records.
+            m_inRoot = !m_rootSeen;
+            m_rootSeen = true;
+            return true;
+        }
+        DataTreeNode *parent = parentAt(m_depth);
+        if (!parent)
+            return true;
+        DataTreeNode *node = addNode(parent, qName, ElementNode);
+        QVector<int> order(attributes.length());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return attributes.qName(a) < attributes.qName(b); });
+        for (int k = 0; k < order.size(); ++k) {
+            const int i = order.at(k);
+            // A repeated name keeps its last value, as in the DOM.
+            if (k + 1 < order.size() && attributes.qName(order.at(k + 1)) == attributes.qName(i))
+                continue;
+            auto *attribute = new DataTreeNode(node, pooled(attributeName(attributes.qName(i), node)), QString(),
+                                               AttributeNode);
+            attribute->setValue(pooled(cleanedTreeText(attributes.value(i), m_trim, m_simplify)));
+        }
+        m_open.append({node, m_depth});
+        return true;
+    }
+
+    bool endElement(const QString &, const QString &, const QString &) override
+    {
+        if (!m_open.isEmpty() && m_open.last().depth == m_depth)
+            closeElement();
+        if (--m_depth == 0)
+            m_inRoot = false;
+        return true;
+    }
+
+    bool characters(const QString &text) override
+    {
+        if (m_depth == 0)
+            return false; // no text beside the document element
+        if (m_cdata) {
+            addLeaf(QStringLiteral("#cdata-section"), text, CDataNode);
+        } else if (!m_entityName.isEmpty()) {
+            addLeaf(m_entityName, QString(), EntityReferenceNode);
+        } else if (m_depth == 1) {
+            addLeaf(QString(), text, TextNode);
+        } else if (!m_open.isEmpty() && m_open.last().depth == m_depth) {
+            m_open.last().value += cleanedTreeText(text, m_trim, m_simplify);
+        }
+        return true;
+    }
+
+    bool comment(const QString &text) override
+    {
+        addLeaf(QStringLiteral("#comment"), text, CommentNode);
+        return true;
+    }
+
+    bool processingInstruction(const QString &target, const QString &data) override
+    {
+        addLeaf(target, data, ProcessingInstructionNode);
+        return true;
+    }
+
+    bool skippedEntity(const QString &name) override
+    {
+        addLeaf(name, QString(), EntityReferenceNode);
+        return true;
+    }
+
+    bool startCDATA() override
+    {
+        m_cdata = true;
+        return true;
+    }
+
+    bool endCDATA() override
+    {
+        m_cdata = false;
+        return true;
+    }
+
+    bool startEntity(const QString &name) override
+    {
+        m_entityName = name;
+        return true;
+    }
+
+    bool endEntity(const QString &) override
+    {
+        m_entityName.clear();
+        return true;
+    }
+
+    bool fatalError(const QXmlParseException &exception) override
+    {
+        error = exception.message();
+        line = exception.lineNumber();
+        column = exception.columnNumber();
+        return false;
+    }
+
+    QString error;
+    int line = 0;
+    int column = 0;
+
+private:
+    struct OpenElement
+    {
+        DataTreeNode *node;
+        int depth;
+        QString value;
+    };
+
+    // The node that a node at that depth (the root element's being 1) goes
+    // under: a new record holder directly inside the root, else the open
+    // element above it; none when that element is left out.
+    DataTreeNode *parentAt(int depth)
+    {
+        if (depth == 2) {
+            if (!m_inRoot)
+                return nullptr;
+            m_records.push_back(std::make_unique<DataTreeNode>(nullptr, QString(), QString(),
+                                                               DataTreeNode::DatasetKind));
+            return m_records.back().get();
+        }
+        if (depth < 2 || m_open.isEmpty() || m_open.last().depth != depth - 1)
+            return nullptr;
+        return m_open.last().node;
+    }
+
+    // The record keeps no name; other nodes lose leading "_"s.
+    DataTreeNode *addNode(DataTreeNode *parent, const QString &name, int kind)
+    {
+        return new DataTreeNode(parent, pooled(parent->hasParent() ? elementName(name) : QString()), QString(),
+                                kind);
+    }
+
+    // A node without children inside the current element: a record of its
+    // own directly inside the root.
+    void addLeaf(const QString &name, const QString &value, int kind)
+    {
+        if (DataTreeNode *parent = parentAt(m_depth + 1))
+            addNode(parent, name, kind)->setValue(pooled(cleanedTreeText(value, m_trim, m_simplify)));
+    }
+
+    void closeElement()
+    {
+        OpenElement element = m_open.takeLast();
+        element.node->setValue(pooled(element.value));
+    }
+
+    static QString elementName(QString name)
+    {
+        name.replace(QLatin1Char('.'), QLatin1Char('-'));
+        int underscores = 0;
+        while (underscores < name.size() && name.at(underscores) == QLatin1Char('_'))
+            ++underscores;
+        return name.mid(underscores);
+    }
+
+    static QString attributeName(QString name, const DataTreeNode *element)
+    {
+        if (!element->hasParent())
+            return QString();
+        name.replace(QLatin1Char('.'), QLatin1Char('-'));
+        return name.startsWith(QLatin1Char('_')) ? name : QLatin1Char('_') + name;
+    }
+
+    std::vector<std::unique_ptr<DataTreeNode>> &m_records;
+    bool m_trim;
+    bool m_simplify;
+    int m_depth = 0;
+    bool m_rootSeen = false;
+    bool m_inRoot = false;
+    bool m_cdata = false;
+    QString m_entityName;
+    QVector<OpenElement> m_open;
+};
+
+QT_WARNING_POP
+
 } // namespace
 
-void buildXmlTree(const QDomNode &domNode, DataTreeNode *parent, bool trim, bool simplify)
+XmlRecordsRead readXmlRecords(const QString &text, bool trim, bool simplify,
+                              std::vector<std::unique_ptr<DataTreeNode>> &records)
 {
-    auto *node = new DataTreeNode(parent, pooled(nodeName(domNode, parent)), QString(),
-                                  int(domNode.nodeType()));
-    QString value = cleanedTreeText(domNode.nodeValue(), trim, simplify);
-
-    const QDomNamedNodeMap attributeMap = domNode.attributes();
-    QVector<QDomNode> attributes;
-    attributes.reserve(attributeMap.count());
-    for (int i = 0; i < attributeMap.count(); ++i)
-        attributes.append(attributeMap.item(i));
-    std::sort(attributes.begin(), attributes.end(), [](const QDomNode &a, const QDomNode &b) {
-        return a.nodeName() < b.nodeName();
-    });
-    for (const QDomNode &attribute : qAsConst(attributes))
-        buildXmlTree(attribute, node, trim, simplify);
-
-    if (!domNode.isAttr()) {
-        for (QDomNode child = domNode.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            if (child.isText() && !child.isCDATASection())
-                value += cleanedTreeText(child.nodeValue(), trim, simplify);
-            else
-                buildXmlTree(child, node, trim, simplify);
-        }
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    // The DOM's own reader, set up as the DOM sets it up.
+    QXmlSimpleReader reader;
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
+    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
+    reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"), false);
+    XmlRecordBuilder builder(records, trim, simplify);
+    reader.setContentHandler(&builder);
+    reader.setErrorHandler(&builder);
+    reader.setLexicalHandler(&builder);
+    QXmlInputSource source;
+    source.setData(text);
+    const bool ok = reader.parse(&source);
+    QT_WARNING_POP
+    builder.finish();
+    XmlRecordsRead read;
+    if (!ok) {
+        read.error = builder.error.isEmpty() ? QStringLiteral("error occurred while parsing") : builder.error;
+        read.line = builder.line;
+        read.column = builder.column;
     }
-    node->setValue(pooled(value));
+    return read;
 }
 
 void flattenXmlTree(const DataTreeNode *node, FlatTable &table, FlatRows &rows,

@@ -2,14 +2,27 @@
 
 #include "io/flattable.h"
 
-class DataTreeNode;
-class QDomNode;
+#include <memory>
+#include <vector>
 
-// Builds the DOM node under the parent. The record (a node whose parent has
-// no parent) has no name; attributes are named with a leading "_", other
-// nodes lose their leading "_"s; "." in names becomes "-". Attributes come
-// first, by name; the text of child text nodes is added to the node's value.
-void buildXmlTree(const QDomNode &domNode, DataTreeNode *parent, bool trim, bool simplify);
+class DataTreeNode;
+
+struct XmlRecordsRead
+{
+    QString error; // empty when the whole text was read
+    int line = 0;
+    int column = 0;
+};
+
+// Reads the XML text into one tree per child of the document element, each
+// under a holder of its own, as the DOM holds them. The record has no name;
+// attributes are named with a leading "_", other nodes lose their leading
+// "_"s; "." in names becomes "-". Attributes come first, by name; the text of
+// an element is its value, comments, CDATA sections and processing
+// instructions are children of their own. On a syntax error the records read
+// up to it stay, with the error's text and place.
+XmlRecordsRead readXmlRecords(const QString &text, bool trim, bool simplify,
+                              std::vector<std::unique_ptr<DataTreeNode>> &records);
 
 // Flattens the tree into the table's columns and the rows: every node with a
 // path or a value has the column of its dotted full path. Without

@@ -10,6 +10,8 @@
 #include "core/verifyrules.h"
 #include "transform/sourceitem.h"
 
+#include <limits>
+
 namespace {
 
 const QString startIfMarker = QStringLiteral("*StartIf*");
@@ -284,7 +286,9 @@ void Parameter::readValue(const QString &text, int version)
         QList<SortLevel> levels;
         if (readColumns) {
             for (const QString &element : elements) {
-                if (!parseNumber(element, number) || number == 0)
+                // The sign gives the direction: a number without a positive
+                // counterpart names no column.
+                if (!parseNumber(element, number) || number == 0 || number == std::numeric_limits<int>::min())
                     continue;
                 const ColumnId column = columnIdForNumber(qAbs(number));
                 if (!column.isNull())

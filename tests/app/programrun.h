@@ -58,7 +58,10 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    ProgramResult run(const QStringList &arguments, const QString &workingFolder = QString()) const
+    // shellSetup: commands for /bin/sh to run first in the program's process
+    // ("ulimit -f 16"), which then becomes the program.
+    ProgramResult run(const QStringList &arguments, const QString &workingFolder = QString(),
+                      const QString &shellSetup = QString()) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -69,7 +72,13 @@ public:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
-        process.start(QStringLiteral(DARTFOLD_BINARY), arguments);
+        if (shellSetup.isEmpty())
+            process.start(QStringLiteral(DARTFOLD_BINARY), arguments);
+        else
+            process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
+                                                                  shellSetup + QStringLiteral("; exec \"$0\" \"$@\""),
+                                                                  QStringLiteral(DARTFOLD_BINARY)}
+                                                         + arguments);
         ProgramResult result;
         result.finished = process.waitForFinished(120000);
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;

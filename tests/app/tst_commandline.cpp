@@ -11,6 +11,7 @@
 #include "io/transformdocument.h"
 
 #include "../core/testapplication.h"
+#include "copydocument.h"
 #include "programrun.h"
 
 class TestCommandLine : public QObject
@@ -49,25 +50,7 @@ void TestCommandLine::initTestCase()
 
 QString TestCommandLine::writeCopyDocument(const QString &name, const QString &input, const QString &output)
 {
-    GraphScene scene;
-    auto typeOf = [](const QString &path) {
-        return path.endsWith(QStringLiteral(".xlsx")) ? 1 : path.endsWith(QStringLiteral(".xls")) ? 2 : 0;
-    };
-    const QString sheet = QStringLiteral("Data");
-    auto *in = new InputNode(typeOf(input), input, typeOf(input) ? sheet : QString(), QStringLiteral("in"));
-    in->setHasHeader(true);
-    scene.addItem(in);
-    auto *out = new OutputNode(typeOf(output), output, typeOf(output) ? sheet : QString(), QStringLiteral("out"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    scene.addItem(out);
-    out->setCentre({240, 0});
-    scene.addItem(new Connection(in, out));
-    QString error;
-    const QString path = m_runner.path(name);
-    if (!saveTransformDocument(scene, QString(), BatchValues(), path, true, &error))
-        qWarning() << error;
-    return path;
+    return ::writeCopyDocument(m_runner, name, input, output);
 }
 
 void TestCommandLine::runWithOverridesPrintsNothing()

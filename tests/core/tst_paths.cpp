@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestPaths : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,9 @@ private slots:
     void uniqueFilePathSkipsTakenAndReserved();
     void uniqueFilePathCountsPastHundred();
     void isSameFile();
+    void fileKinds();
+    void hiddenHomePlaces_data();
+    void hiddenHomePlaces();
     void containsWildcard_data();
     void containsWildcard();
     void userName();
@@ -250,6 +256,65 @@ void TestPaths::isSameFile()
 {
     QVERIFY(::isSameFile(QStringLiteral("/a/b/../c.csv"), QStringLiteral("/a/c.csv")));
     QVERIFY(!::isSameFile(QStringLiteral("/a/C.csv"), QStringLiteral("/a/c.csv")));
+}
+
+void TestPaths::fileKinds()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.csv"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile::link(file, dir.filePath(QStringLiteral("link.csv"))));
+    QVERIFY(QFile::link(pipe, dir.filePath(QStringLiteral("link.pipe"))));
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath(QStringLiteral("hard.csv"))).constData()), 0);
+    QFile(dir.filePath(QStringLiteral("b.csv"))).open(QIODevice::WriteOnly);
+
+    QVERIFY(!isNonRegularFile(file));
+    QVERIFY(!isNonRegularFile(dir.filePath(QStringLiteral("link.csv"))));
+    QVERIFY(!isNonRegularFile(dir.filePath(QStringLiteral("missing.csv"))));
+    QVERIFY(isNonRegularFile(pipe));
+    QVERIFY(isNonRegularFile(dir.filePath(QStringLiteral("link.pipe"))));
+    QVERIFY(isNonRegularFile(dir.path()));
+    QVERIFY(isNonRegularFile(QStringLiteral("/dev/null")));
+
+    QVERIFY(isSameExistingFile(file, dir.filePath(QStringLiteral("link.csv"))));
+    QVERIFY(isSameExistingFile(file, dir.filePath(QStringLiteral("hard.csv"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(isSameExistingFile(file, dir.filePath(QStringLiteral("sub/../a.csv"))));
+    QVERIFY(!isSameExistingFile(file, dir.filePath(QStringLiteral("b.csv"))));
+    QVERIFY(!isSameExistingFile(file, dir.filePath(QStringLiteral("missing.csv"))));
+    QVERIFY(!isSameExistingFile(dir.filePath(QStringLiteral("missing.csv")), dir.filePath(QStringLiteral("missing.csv"))));
+}
+
+void TestPaths::hiddenHomePlaces_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shell start-up file") << "~/.bashrc" << true;
+    QTest::newRow("keys of the secure shell") << "~/.ssh/authorized_keys" << true;
+    QTest::newRow("autostart folder not made yet") << "~/.config/autostart/run.csv" << true;
+    QTest::newRow("hidden folder deeper down") << "~/data/.cache/out.csv" << true;
+    QTest::newRow("reached through ..") << "~/data/../.profile" << true;
+    QTest::newRow("reached through a link") << "~/keys/authorized_keys" << true;
+    QTest::newRow("ordinary file") << "~/data/out.csv" << false;
+    QTest::newRow("dot inside a name") << "~/data.v2/out.csv" << false;
+    QTest::newRow("hidden outside the home folder") << "/var/tmp/.out.csv" << false;
+}
+
+void TestPaths::hiddenHomePlaces()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, hidden);
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral(".ssh"));
+    QDir(home.path()).mkpath(QStringLiteral("data"));
+    QVERIFY(QFile::link(home.filePath(QStringLiteral(".ssh")), home.filePath(QStringLiteral("keys"))));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const bool answer = isHiddenHomePlace(place.replace(QLatin1Char('~'), home.path()));
+    qputenv("HOME", savedHome);
+    QCOMPARE(answer, hidden);
 }
 
 void TestPaths::containsWildcard_data()

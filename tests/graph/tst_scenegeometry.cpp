@@ -45,6 +45,7 @@ private slots:
     void snapToNearestPoint();
     void overlappingItemsArePushed();
     void threeItemsOnOnePoint();
+    void pileOnOnePointBecomesALine();
     void boundingRectAndSceneRect();
     void newDownstreamPosition();
     void placeNoteBesideItem();
@@ -109,6 +110,27 @@ void TestSceneGeometry::threeItemsOnOnePoint()
             QVERIFY(qAbs(d.x()) >= 11.8503 || qAbs(d.y()) >= 11.8503);
         }
     }
+}
+
+void TestSceneGeometry::pileOnOnePointBecomesALine()
+{
+    // Each item of a pile is pushed one step past the one before it, and an
+    // item outside the list (placed first) stays and is passed by all.
+    TestScene scene;
+    FakeInputNode *fixed = scene.placeInput({239.4 + 3 * 11.97, 119.7 + 3 * 11.97});
+    QList<Node *> items;
+    for (int i = 0; i < 300; ++i)
+        items.append(scene.placeInput({240.0, 120.0}));
+    const QList<Node *> moved = scene.snapNodes(items);
+    QCOMPARE(moved.size(), 300);
+    QPointF expected(239.4, 119.7);
+    for (int i = 0; i < items.size(); ++i) {
+        if (i == 3)
+            expected += QPointF(11.97, 11.97);
+        QVERIFY2(fuzzyEqual(items.at(i)->centre(), expected), qPrintable(QString::number(i)));
+        expected += QPointF(11.97, 11.97);
+    }
+    QVERIFY(fuzzyEqual(fixed->centre(), QPointF(239.4 + 3 * 11.97, 119.7 + 3 * 11.97)));
 }
 
 void TestSceneGeometry::boundingRectAndSceneRect()

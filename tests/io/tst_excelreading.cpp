@@ -294,7 +294,8 @@ void TestExcelReading::missingFileIsAnErrorWithoutText()
     file.close();
     const TextReadResult broken = readExcelInput(FileFormat::ExcelXlsx, text, QString(), ExcelReadOptions());
     QCOMPARE(broken.state, ItemStatus::Error);
-    QCOMPARE(broken.warnings, QStringList{QStringLiteral("Unable to load Excel workbook '%1' information.").arg(text)});
+    QCOMPARE(broken.warnings,
+             QStringList{QStringLiteral("Unable to load Excel workbook '%1' information: not a zip container.").arg(text)});
 
     const TextReadResult missingSheet = readExcelInput(FileFormat::ExcelXlsx, m_fixture, QStringLiteral("Nope"),
                                                        ExcelReadOptions());

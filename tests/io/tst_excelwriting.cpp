@@ -269,7 +269,7 @@ void TestExcelWriting::workbookThatDoesNotLoadIsNeverReplaced()
     QString error;
     QVERIFY(!writeExcelSheet(FileFormat::ExcelXlsx, path, QStringLiteral("S"), true, false, dataset({"A"}, {{"1"}}),
                              {}, {}, true, &error));
-    QCOMPARE(error, QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path));
+    QCOMPARE(error, QStringLiteral("Unable to load Excel workbook '%1' information: not a zip container.").arg(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("PK\x03\x04 damaged workbook"));
 }
@@ -314,8 +314,9 @@ void TestExcelWriting::failures()
     const QString path = m_dir.filePath(QStringLiteral("no folder/out.xlsx"));
     QVERIFY(!writeExcelSheet(FileFormat::ExcelXlsx, path, QStringLiteral("S"), false, false, dataset({"A"}, {{"1"}}),
                              {}, {}, true, &error));
+    // With the system's reason.
     QCOMPARE(error, QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click the "
-                                   "refresh button in the 'Data' tab.")
+                                   "refresh button in the 'Data' tab. Reason: No such file or directory")
                         .arg(path));
 }
 

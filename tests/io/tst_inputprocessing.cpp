@@ -15,6 +15,8 @@
 #include "../graph/testnodes.h"
 #include "inputtesting.h"
 
+#include <sys/stat.h>
+
 class TestInputProcessing : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,8 @@ private slots:
     void plainText();
     void missingFileStopsTheBranch();
     void blockedExtensionPropagates();
-    void unopenableFileNamesTheReason();
+    void nonRegularFilesAreRefused_data();
+    void nonRegularFilesAreRefused();
     void unreadableFileWhenNotRoot();
     void extensionOfAnotherType_data();
     void extensionOfAnotherType();
@@ -331,22 +334,35 @@ void TestInputProcessing::blockedExtensionPropagates()
     QCOMPARE(output->writes, 0);
 }
 
-void TestInputProcessing::unopenableFileNamesTheReason()
+void TestInputProcessing::nonRegularFilesAreRefused_data()
 {
-    // A folder exists but cannot be opened as a file.
-    const QString path = m_dir.filePath(QStringLiteral("folder.csv"));
-    QVERIFY(QDir().mkpath(path));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileType");
+    QTest::newRow("folder") << "folder.csv" << 0;
+    QTest::newRow("pipe") << "pipe.csv" << 0;
+    QTest::newRow("pipe named as a workbook") << "pipe.xlsx" << 1;
+    QTest::newRow("link to a pipe") << "link.json" << 4;
+}
+
+void TestInputProcessing::nonRegularFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileType);
+    // A pipe would block the read, a device never end it.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder.csv"))));
+    for (const char *pipe : {"pipe.csv", "pipe.xlsx"})
+        ::mkfifo(QFile::encodeName(m_dir.filePath(QLatin1String(pipe))).constData(), 0600);
+    QFile::link(m_dir.filePath(QStringLiteral("pipe.csv")), m_dir.filePath(QStringLiteral("link.json")));
+    const QString path = m_dir.filePath(name);
     TestScene scene;
-    InputNode *input = placeFile(scene, path);
+    InputNode *input = placeFile(scene, path, fileType);
     FakeOutputNode *output = scene.placeOutput({240, 0});
     scene.link(input, output);
     scene.run(GraphScene::Everything, true);
     QCOMPARE(input->state(), int(ItemStatus::Error));
-    QCOMPARE(input->warnings().size(), 1);
-    QVERIFY2(input->warnings().first().startsWith(QStringLiteral("Unable to open '%1': ").arg(path)),
-             qPrintable(input->warnings().first()));
-    QVERIFY(input->warnings().first().size() > QStringLiteral("Unable to open '%1': ").arg(path).size());
+    QCOMPARE(input->warnings(), QStringList{QStringLiteral("Unable to read '%1': it is not a regular file.").arg(path)});
     QCOMPARE(output->state(), int(ItemStatus::Error));
+    QCOMPARE(output->writes, 0);
 }
 
 void TestInputProcessing::unreadableFileWhenNotRoot()
@@ -626,7 +642,7 @@ void TestInputProcessing::spreadsheetsThroughTheItem_data()
     QTest::newRow("missing sheet") << 1 << "Other" << false << QStringList() << Rows()
                                    << "Sheet 'Other' not found.";
     QTest::newRow("no workbook") << 1 << "broken" << false << QStringList() << Rows()
-                                 << "Unable to load Excel workbook '<path>' information.";
+                                 << "Unable to load Excel workbook '<path>' information: not a zip container.";
 }
 
 void TestInputProcessing::spreadsheetsThroughTheItem()

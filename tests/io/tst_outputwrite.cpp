@@ -2,6 +2,7 @@
 // byte-order-mark rules, checks before and after writing, the routes of the
 // formats written elsewhere, and files read back by an independent reader.
 #include "core/appaccess.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "io/fileformat.h"
 #include "io/outputfile.h"
@@ -16,6 +17,11 @@
 #include "../core/testapplication.h"
 
 #include <QtCore/QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +54,9 @@ private slots:
     void extensionOfAnotherType_data();
     void extensionOfAnotherType();
     void unwritableLocationFails();
+    void refusedTargets_data();
+    void refusedTargets();
+    void fullDiskGivesTheReason();
     void failedWriteLeavesNoPartialFile_data();
     void failedWriteLeavesNoPartialFile();
     void workbooksThroughTheItem_data();
@@ -280,11 +289,85 @@ void TestOutputWrite::unwritableLocationFails()
         const QString expected = mode == 1   ? QStringLiteral("Unable to write '%1'")
                                  : mode == 2 ? QStringLiteral("Unable to append to '%1'")
                                              : QStringLiteral("Unable to create '%1'");
-        QCOMPARE(output->warnings(), QStringList{expected.arg(path)});
+        // With the system's reason.
+        QCOMPARE(output->warnings(), QStringList{expected.arg(path) + QStringLiteral(": No such file or directory")});
         QCOMPARE(flow.state(), int(ItemStatus::Error));
         // The failed write still shows the data it would have written.
         QCOMPARE(output->rowCount(), 1);
     }
+}
+
+void TestOutputWrite::refusedTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("pipe") << "pipe.csv" << "Unable to write '%1': it is not a regular file.";
+    QTest::newRow("folder") << "folder.csv" << "Unable to write '%1': it is not a regular file.";
+    QTest::newRow("the open document") << "flow.transform" << "Unable to write '%1': it is this .transform document.";
+    QTest::newRow("an input file") << "in.csv" << "Unable to write '%1': it is an input file of this flow.";
+    QTest::newRow("a link to an input file") << "link.csv" << "Unable to write '%1': it is an input file of this flow.";
+    QTest::newRow("a dot-file of the home folder")
+        << "home/.bashrc" << "The extension for this file is blocked in 'Preferences>Output Extensions':\n%1";
+    QTest::newRow("a hidden folder of the home folder")
+        << "home/.config/autostart/run.csv"
+        << "The extension for this file is blocked in 'Preferences>Output Extensions':\n%1";
+}
+
+void TestOutputWrite::refusedTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    auto path = [&dir](const QString &name) { return dir.filePath(name); };
+    QVERIFY(writeBytes(path(QStringLiteral("flow.transform")), "<!DOCTYPE Dartfold>\n"));
+    QVERIFY(writeBytes(path(QStringLiteral("in.csv")), "a,b\n1,x\n"));
+    QVERIFY(QFile::link(path(QStringLiteral("in.csv")), path(QStringLiteral("link.csv"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.csv")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home/.config")));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+    DocumentWindow window(path(QStringLiteral("flow.transform")));
+
+    auto *output = new OutputNode(0, path(target), QString(), QString());
+    output->setBom(false);
+    OutputFlow flow(output, smallTable());
+    flow.input->setPathAndSheet(path(QStringLiteral("in.csv")), QString());
+    flow.run();
+    qputenv("HOME", savedHome);
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QCOMPARE(output->warnings(), QStringList{warning.arg(path(target))});
+    // Nothing was replaced or made.
+    QCOMPARE(fileBytes(path(QStringLiteral("flow.transform"))), QByteArray("<!DOCTYPE Dartfold>\n"));
+    QCOMPARE(fileBytes(path(QStringLiteral("in.csv"))), QByteArray("a,b\n1,x\n"));
+    QVERIFY(QFileInfo(path(QStringLiteral("link.csv"))).isSymLink());
+    QVERIFY(isNonRegularFile(path(QStringLiteral("pipe.csv"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("home/.bashrc"))));
+    QVERIFY(!QFile::exists(path(QStringLiteral("home/.config/autostart"))));
+}
+
+void TestOutputWrite::fullDiskGivesTheReason()
+{
+    // A file size limit fails the write as a full disk does, with a reason.
+    const QString path = filePath(QStringLiteral("full.csv"));
+    QVERIFY(writeBytes(path, "earlier\n"));
+    Rows rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append({QString::number(i), QStringLiteral("a longer text to fill the file")});
+    auto *output = new OutputNode(0, path, QString(), QString());
+    OutputFlow flow(output, makeDataset({"n", "text"}, rows));
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 16384;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    flow.run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QCOMPARE(output->warnings(), QStringList{QStringLiteral("Unable to write '%1': File too large").arg(path)});
+    QCOMPARE(fileBytes(path), QByteArray("earlier\n"));
 }
 
 void TestOutputWrite::failedWriteLeavesNoPartialFile_data()
@@ -353,7 +436,7 @@ void TestOutputWrite::workbooksThroughTheItem()
     if (!written) {
         QCOMPARE(flow.state(), int(ItemStatus::Error));
         QCOMPARE(output->warnings(),
-                 QStringList{QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path)});
+                 QStringList{QStringLiteral("Unable to load Excel workbook '%1' information: not a zip container.").arg(path)});
         QCOMPARE(fileBytes(path), QByteArray("before"));
         return;
     }

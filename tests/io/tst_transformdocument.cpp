@@ -17,6 +17,10 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QChar unitSeparator(0x1F);
@@ -66,6 +70,8 @@ private slots:
     void roundTripKeepsItems();
     void failedLoads_data();
     void failedLoads();
+    void pipeIsNoDocument();
+    void valuesOutOfRangeAreInvalid();
     void notAddedTransformsAreListed();
     void olderVersionsAreUpgraded();
     void damagedGraphLoadsWithoutTheDamage();
@@ -257,6 +263,23 @@ void TestTransformDocument::failedLoads_data()
     QTest::newRow("other type") << QByteArray("<!DOCTYPE Other>\n<root/>\n") << QStringLiteral("Incorrect document type.");
     QTest::newRow("no type") << QByteArray("<root/>\n") << QStringLiteral("Incorrect document type.");
     QTest::newRow("other root") << QByteArray("<!DOCTYPE Dartfold>\n<top/>\n") << QStringLiteral("Document root not found.");
+    // What the parser cannot survive is refused before it starts.
+    const int depth = 100000;
+    QTest::newRow("nested 100,000 deep")
+        << QByteArray("<!DOCTYPE Dartfold>\n<root>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth)
+                      + "</root>\n")
+        << QStringLiteral("Format error 'elements nested more than 1000 deep' detected at line 2 column 3006.");
+    QTest::newRow("one long entity used 50,000 times")
+        << QByteArray("<!DOCTYPE Dartfold [<!ENTITY e \"" + QByteArray(50000, 'x') + "\">]>\n<root><meta notes=\""
+                      + QByteArray("&e;").repeated(50000) + "\"/></root>\n")
+        << QStringLiteral("Format error 'entities expand to more than ");
+    QTest::newRow("billion laughs")
+        << QByteArray("<!DOCTYPE Dartfold [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                      "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+                      "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>\n"
+                      "<root>&h;</root>\n")
+        << QStringLiteral("Format error 'entities expand to more than ");
 }
 
 void TestTransformDocument::failedLoads()
@@ -274,6 +297,45 @@ void TestTransformDocument::failedLoads()
     QCOMPARE(scene.nodes(), QList<Node *>{kept});
     QVERIFY(!load(scene, QStringLiteral("missing.transform"), &documentContent, &message));
     QCOMPARE(message, QStringLiteral("Can't open file '%1'.").arg(path(QStringLiteral("missing.transform"))));
+}
+
+void TestTransformDocument::pipeIsNoDocument()
+{
+    const QString pipe = path(QStringLiteral("pipe.transform"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    TestScene scene;
+    DocumentContent content;
+    QString message;
+    // Opening a pipe without a writer would wait for ever.
+    QVERIFY(!load(scene, QStringLiteral("pipe.transform"), &content, &message));
+    QCOMPARE(message, QStringLiteral("Unable to read '%1': it is not a regular file.").arg(pipe));
+}
+
+void TestTransformDocument::valuesOutOfRangeAreInvalid()
+{
+    // The largest id would make the next item's id overflow; positions that
+    // are no numbers or far away would overflow the grid's rounding.
+    const QString body = QStringLiteral(
+        "<meta><snap_to_grid value=\"1\"/></meta>"
+        "<inputs><input id=\"2147483647\" path=\"/a.csv\"/><input id=\"3\" path=\"/b.csv\" pos_v12=\"inf{US}nan\"/></inputs>"
+        "<outputs><output id=\"4\" path=\"/o.csv\" pos_v12=\"1e300{US}-1e300\"/></outputs>"
+        "<notes><note id=\"5\" comment=\"n\" pos_v12=\"-inf{US}1e308\"/></notes>"
+        "<connections><connection start_id=\"2147483647\" end_id=\"4\"/><connection start_id=\"3\" end_id=\"4\"/>"
+        "</connections>");
+    writeBytes(QStringLiteral("range.transform"), handWritten(body));
+    TestScene scene;
+    DocumentContent content;
+    QVERIFY(load(scene, QStringLiteral("range.transform"), &content));
+    QCOMPARE(content.warnings, QStringLiteral("Input Id=2147483647 was not added: the id is out of range."));
+    QCOMPARE(scene.nodes().size(), 3);
+    QCOMPARE(scene.connections().size(), 1);
+    QVERIFY(Node::nodeIdCounter() > 5 && Node::nodeIdCounter() < 1000000);
+    for (const Node *node : scene.nodes()) {
+        const QPointF centre = node->centre();
+        QVERIFY2(std::isfinite(centre.x()) && std::isfinite(centre.y()) && qAbs(centre.x()) < 2e7
+                     && qAbs(centre.y()) < 2e7,
+                 qPrintable(QStringLiteral("%1 at %2, %3").arg(node->id()).arg(centre.x()).arg(centre.y())));
+    }
 }
 
 void TestTransformDocument::notAddedTransformsAreListed()

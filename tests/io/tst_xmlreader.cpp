@@ -14,6 +14,8 @@ private slots:
     void syntaxErrorEndsInError();
     void manyRepeatsStayLinear();
     void deepNestingIsRefused();
+    void manyAttributesStayLinear();
+    void entityExpansionIsBounded();
     void trimAndSimplify();
 };
 
@@ -118,6 +120,44 @@ void TestXmlReader::deepNestingIsRefused()
                             + QStringLiteral("x") + QStringLiteral("</a>").repeated(997)
                             + QStringLiteral("</r></root>");
     QCOMPARE(readXml(deepest, {}).state, ItemStatus::UpToDate);
+}
+
+void TestXmlReader::manyAttributesStayLinear()
+{
+    const int count = 100000;
+    QString text = QStringLiteral("<root><r ");
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("a%1=\"%1\" ").arg(i);
+    text += QStringLiteral("/></root>");
+    const TextReadResult result = readXml(text, {});
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    QCOMPARE(result.dataset.columnCount(), count);
+    // Attributes come by name.
+    QCOMPARE(result.dataset.header().first(), QStringLiteral("_a0"));
+    QCOMPARE(result.dataset.header().at(1), QStringLiteral("_a1"));
+    QCOMPARE(result.dataset.header().at(2), QStringLiteral("_a10"));
+    QCOMPARE(result.dataset.header().last(), QStringLiteral("_a99999"));
+    QCOMPARE(result.dataset.constRow(0).last(), QStringLiteral("99999"));
+}
+
+void TestXmlReader::entityExpansionIsBounded()
+{
+    // One entity of 50,000 characters used 50,000 times would make 2.5 billion.
+    const QString text = QStringLiteral("<!DOCTYPE root [<!ENTITY e \"%1\">]>\n<root><r>%2</r></root>")
+                             .arg(QString(50000, QLatin1Char('x')), QStringLiteral("&e;").repeated(50000));
+    const TextReadResult result = readXml(text, {});
+    QCOMPARE(result.state, ItemStatus::Error);
+    QCOMPARE(result.warnings.size(), 1);
+    QVERIFY2(result.warnings.first().startsWith(QStringLiteral("Error parsing XML: entities expand to more than ")),
+             qPrintable(result.warnings.first()));
+    QVERIFY(!result.dataset.hasColumns());
+
+    // A few short ones read as declared.
+    const TextReadResult small =
+        readXml(QStringLiteral("<!DOCTYPE root [<!ENTITY e \"x\"><!ENTITY f \"&e;&e;\">]><root><r a=\"&f;\">&f;&e;</r></root>"),
+                {});
+    QCOMPARE(small.warnings, QStringList());
+    QCOMPARE(datasetRows(small.dataset), Rows({{"xxx", "xx"}}));
 }
 
 void TestXmlReader::trimAndSimplify()

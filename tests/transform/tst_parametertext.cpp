@@ -222,6 +222,11 @@ void TestParameterText::readValue_data()
                                                       << sortLevelsToVariant({{column(3), true}, {column(1), false}});
     QTest::newRow("no sort level") << 22 << "0" << 81 << 3 << sortLevelsToVariant({});
     QTest::newRow("sort levels without source") << 2 << "1" << 81 << 0 << sortLevelsToVariant({});
+    // The lowest number has no column to name: negating it would overflow.
+    QTest::newRow("sort level numbers out of range") << 2 << stored("-2147483648␟2147483647␟-2") << 81 << 3
+                                                     << sortLevelsToVariant({{column(2), false}});
+    QTest::newRow("pivot level numbers out of range") << 22 << stored("-2147483648␟1") << 81 << 3
+                                                      << sortLevelsToVariant({{column(1), true}});
 
     QTest::newRow("version 50 operator") << 3 << stored("1␟0␟2␟14␟x") << 50 << 3
                                          << filterTerms(true, false, {Condition(column(2), 19, "x")});

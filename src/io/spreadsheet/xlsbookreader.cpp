@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsbookreader.h"
 
+#include "io/spreadsheet/compoundfilecheck.h"
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetformat.h"
@@ -44,6 +45,13 @@ SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFo
 
 bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
+    // The library trusts the container's tables and reads past its buffers
+    // on a damaged one.
+    const QString problem = compoundFileProblem(path);
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     const void *handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     if (opened != FREEXL_OK) {

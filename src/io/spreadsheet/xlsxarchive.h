@@ -24,14 +24,16 @@ public:
     XlsxArchive();
     ~XlsxArchive();
 
-    bool open(const QString &path);
+    // False with the reason when the file is no sound zip container.
+    bool open(const QString &path, QString *problem);
     // A device that reads the part as it is unpacked; null when the part is
     // missing. Only one part may be open at a time.
     std::unique_ptr<QIODevice> openPart(const QString &partName);
 
     // The relationships of a part ("" for the package itself), by id, with
-    // internal targets resolved to part names.
-    QHash<QString, Relationship> relationships(const QString &partName);
+    // internal targets resolved to part names. A relationship part that is
+    // there but cannot be read gives its reason in error.
+    QHash<QString, Relationship> relationships(const QString &partName, QString *error);
 
     // The folder part of a part name, with a trailing "/" unless empty.
     static QString folderOf(const QString &partName);

@@ -40,7 +40,7 @@ QString relationshipId(const QXmlStreamAttributes &attributes)
 bool readWorkbookPart(QIODevice *device, QList<SheetEntry> *sheets, bool *date1904, QString *error)
 {
     QXmlStreamReader xml(device);
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes attributes = xml.attributes();
@@ -68,12 +68,12 @@ bool readWorkbookPart(QIODevice *device, QList<SheetEntry> *sheets, bool *date19
 bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
     XlsxArchive archive;
-    if (!archive.open(path)) {
-        *error = QStringLiteral("not a zip container");
+    if (!archive.open(path, error))
         return false;
-    }
     QString workbookPart;
-    const auto packageRelationships = archive.relationships(QString());
+    const auto packageRelationships = archive.relationships(QString(), error);
+    if (!error->isEmpty())
+        return false;
     for (const XlsxArchive::Relationship &relationship : packageRelationships) {
         if (relationship.type == QLatin1String("officeDocument"))
             workbookPart = relationship.target;
@@ -94,7 +94,9 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *e
     }
     book.setDate1904(date1904);
 
-    const auto relationships = archive.relationships(workbookPart);
+    const auto relationships = archive.relationships(workbookPart, error);
+    if (!error->isEmpty())
+        return false;
     QString stringsPart;
     QString stylesPart;
     QString themePart;
@@ -117,7 +119,9 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *e
     if (!themePart.isEmpty()) {
         std::unique_ptr<QIODevice> device = archive.openPart(themePart);
         if (device)
-            themeColors = XlsxStylesReader::readThemeColors(device.get());
+            themeColors = XlsxStylesReader::readThemeColors(device.get(), error);
+        if (!error->isEmpty())
+            return false;
     }
     if (!stylesPart.isEmpty()) {
         std::unique_ptr<QIODevice> device = archive.openPart(stylesPart);
@@ -131,7 +135,9 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *e
         sheet->setHidden(entry.hidden);
         if (relationship.type != QLatin1String("worksheet"))
             continue;
-        const auto sheetRelationships = archive.relationships(relationship.target);
+        const auto sheetRelationships = archive.relationships(relationship.target, error);
+        if (!error->isEmpty())
+            return false;
         std::unique_ptr<QIODevice> device = archive.openPart(relationship.target);
         if (!device) {
             *error = QStringLiteral("sheet '%1' is missing").arg(entry.name);

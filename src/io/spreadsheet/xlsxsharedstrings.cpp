@@ -5,7 +5,7 @@
 bool XlsxSharedStrings::read(QIODevice *device, QString *error)
 {
     QXmlStreamReader xml(device);
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("sst")) {
@@ -28,7 +28,7 @@ QString XlsxSharedStrings::readStringItem(QXmlStreamReader &xml)
 {
     QString text;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
+    while (depth > 0 && !xml.atEnd() && !xml.hasError()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             if (xml.name() == QLatin1String("t")) {

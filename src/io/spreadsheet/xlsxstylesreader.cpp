@@ -64,14 +64,14 @@ QColor tinted(const QColor &color, double tint)
 
 } // namespace
 
-QVector<QColor> XlsxStylesReader::readThemeColors(QIODevice *device)
+QVector<QColor> XlsxStylesReader::readThemeColors(QIODevice *device, QString *error)
 {
     // The scheme lists dark 1, light 1, dark 2, light 2; styles number the
     // light ones first.
     QVector<QColor> scheme;
     QXmlStreamReader xml(device);
     bool inScheme = false;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("clrScheme"))
             break;
@@ -85,6 +85,8 @@ QVector<QColor> XlsxStylesReader::readThemeColors(QIODevice *device)
             scheme.append(QColor(QLatin1Char('#') + xml.attributes().value(QLatin1String("lastClr"))));
         }
     }
+    if (xml.hasError())
+        *error = QStringLiteral("theme: %1").arg(xml.errorString());
     if (scheme.size() >= 4) {
         std::swap(scheme[0], scheme[1]);
         std::swap(scheme[2], scheme[3]);
@@ -216,7 +218,7 @@ bool XlsxStylesReader::read(QIODevice *device, const QVector<QColor> &themeColor
 {
     m_themeColors = themeColors;
     QXmlStreamReader xml(device);
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = xml.name();

@@ -17,8 +17,9 @@ class XlsxStylesReader
 {
 public:
     // The colours of the workbook's theme, in the order style colours number
-    // them (light 1, dark 1, light 2, dark 2, accents, links).
-    static QVector<QColor> readThemeColors(QIODevice *device);
+    // them (light 1, dark 1, light 2, dark 2, accents, links). A theme that
+    // cannot be read gives its reason in error.
+    static QVector<QColor> readThemeColors(QIODevice *device, QString *error);
 
     bool read(QIODevice *device, const QVector<QColor> &themeColors, SpreadsheetBook &book,
               QString *error);

@@ -54,7 +54,13 @@ bool XmlByteScanner::fill(qint64 needed)
         if (m_buffer.size() - m_end < ChunkSize / 2)
             m_buffer.resize(m_buffer.size() * 2);
         const qint64 read = m_device->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
-        if (read <= 0)
+        if (read < 0) {
+            // A damaged part: what was read so far is not all of it.
+            m_atEnd = true;
+            fail(QStringLiteral("unreadable data (%1)").arg(m_device->errorString()));
+            return false;
+        }
+        if (read == 0)
             m_atEnd = true;
         else
             m_end += int(read);
@@ -117,7 +123,7 @@ XmlByteScanner::Token XmlByteScanner::next()
         return Token::EndElement;
     }
     if (!fill(1))
-        return Token::End;
+        return m_error.isEmpty() ? Token::End : Token::Error;
     if (m_buffer.at(m_position) == '<')
         return readTag();
     int end = find('<', 0);
@@ -291,6 +297,9 @@ QString XmlByteScanner::elementText()
 
 QString XmlByteScanner::decode(Bytes bytes)
 {
+    // An absent value has no bytes at all, which memchr may not be given.
+    if (bytes.isEmpty())
+        return QString();
     if (!std::memchr(bytes.data, '&', size_t(bytes.size)))
         return QString::fromUtf8(bytes.data, bytes.size);
     QByteArray decoded;

@@ -1,0 +1,7 @@
+// JSON documents and JSON lines, read whole as an input item reads them.
+#include "fuzzsupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz::readStructuredInput(data, size, FileFormat::Json, QStringLiteral("json"));
+}

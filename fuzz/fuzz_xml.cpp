@@ -1,0 +1,7 @@
+// XML documents, read whole as an input item reads them.
+#include "fuzzsupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz::readStructuredInput(data, size, FileFormat::Xml, QStringLiteral("xml"));
+}

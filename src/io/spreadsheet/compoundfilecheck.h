@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+
+// Checks the structure of an OLE2 compound file (the container of .xls
+// workbooks) before a reader trusts it: the header, the sector allocation
+// table and its index, every chain of sectors (inside the file, no loops, no
+// sector in two chains) and every directory entry (name length, kind, links
+// to other entries, stream start and size). The system's .xls library reads
+// damaged containers past its buffers, so nothing reaches it unchecked.
+// Returns an empty text for a sound container, else what is wrong with it.
+// Reads only the header, the tables and the directory: the cost grows with
+// the number of sectors, not with their content.
+QString compoundFileProblem(QIODevice &device);
+QString compoundFileProblem(const QString &path);

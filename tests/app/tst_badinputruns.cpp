@@ -1,0 +1,264 @@
+// The real program started with "-cli" on bad input: damaged, odd or hostile
+// files and documents end with a clear message, never a crash, a hang or a
+// file written where it must not be.
+#include <QtTest>
+
+#include "core/fileformatkind.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+
+#include "../core/testapplication.h"
+#include "../io/damagedworkbooks.h"
+#include "copydocument.h"
+#include "programrun.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const QChar unitSeparator(0x1F);
+
+} // namespace
+
+class TestBadInputRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void badInputFiles_data();
+    void badInputFiles();
+    void refusedDocuments_data();
+    void refusedDocuments();
+    void valuesOutOfRangeRun();
+    void refusedOutputs_data();
+    void refusedOutputs();
+    void fullDiskGivesTheReason();
+    void longChainRuns();
+
+private:
+    QString path(const QString &name) const { return m_runner.path(name); }
+
+    TestApplication m_application;
+    TransformRegistry m_registry;
+    ProgramRunner m_runner;
+};
+
+void TestBadInputRuns::initTestCase()
+{
+    registerTransformKinds(m_registry);
+    m_registry.installPrototypes(*m_application.application());
+    m_runner.writeFile(QStringLiteral("a.csv"), "name,qty\nApple,3\nPear,5\n");
+    writeCopyDocument(m_runner, QStringLiteral("copy.transform"), path(QStringLiteral("a.csv")), path(QStringLiteral("out.csv")));
+}
+
+void TestBadInputRuns::badInputFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // %1: the input's path
+
+    QTest::newRow("xls whose root entry has a name of 65535 bytes")
+        << "damaged.xls" << 1
+        << "Unable to load Excel workbook '%1' information: directory entry 0 has a name of 65535 bytes, more than 64.";
+    QTest::newRow("xlsx whose styles do not unpack")
+        << "damaged.xlsx" << 1 << "Unable to load Excel workbook '%1' information: styles: ";
+    QTest::newRow("pipe") << "pipe.csv" << 1 << "Unable to read '%1': it is not a regular file.";
+    QTest::newRow("XML record of 100,000 attributes") << "wide.xml" << 0 << "";
+}
+
+void TestBadInputRuns::badInputFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QString input = path(name);
+    if (name == QLatin1String("damaged.xls")) {
+        QByteArray bytes = damaged::sampleWorkbook(SpreadsheetBook::Kind::Binary, input);
+        damaged::setU16(bytes, damaged::directoryEntry(bytes, 0) + 64, 0xFFFF);
+        m_runner.writeFile(name, bytes);
+    } else if (name == QLatin1String("damaged.xlsx")) {
+        QByteArray bytes = damaged::sampleWorkbook(SpreadsheetBook::Kind::Xml, input);
+        QVERIFY(damaged::damageZipPart(bytes, "xl/styles.xml"));
+        m_runner.writeFile(name, bytes);
+    } else if (name == QLatin1String("pipe.csv")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    } else {
+        QByteArray text = "<root><r ";
+        for (int i = 0; i < 100000; ++i)
+            text += "a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\" ";
+        m_runner.writeFile(name, text + "/></root>\n");
+    }
+    const QString output = path(name + QStringLiteral(".csv"));
+    const QString document = writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output);
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY(m_runner.readFile(output).startsWith("_a0,_a1,_a10,"));
+        return;
+    }
+    QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
+             qPrintable(result.standardError));
+    QVERIFY2(result.standardOutput.contains(message.arg(input)), qPrintable(result.standardOutput));
+    QVERIFY(!QFile::exists(output));
+}
+
+void TestBadInputRuns::refusedDocuments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message"); // after "Unable to open '<document>': "
+
+    const int depth = 100000;
+    QTest::newRow("nested 100,000 deep")
+        << "deep.transform"
+        << QByteArray("<!DOCTYPE Dartfold>\n<root>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth)
+                      + "</root>\n")
+        << "Format error 'elements nested more than 1000 deep' detected at line 2 column 3006.";
+    QTest::newRow("one long entity used 50,000 times")
+        << "entity.transform"
+        << QByteArray("<!DOCTYPE Dartfold [<!ENTITY e \"" + QByteArray(50000, 'x') + "\">]>\n<root><meta notes=\""
+                      + QByteArray("&e;").repeated(50000) + "\"/></root>\n")
+        << "Format error 'entities expand to more than ";
+    QTest::newRow("pipe") << "pipe.transform" << QByteArray() << "Unable to read '%1': it is not a regular file.";
+}
+
+void TestBadInputRuns::refusedDocuments()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString document = path(name);
+    if (content.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(document).constData(), 0600), 0);
+    else
+        m_runner.writeFile(name, content);
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 255);
+    QVERIFY(!result.errorLines().isEmpty());
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(document);
+    const QString expected = QStringLiteral("Unable to open '%1': ").arg(document) + message;
+    QVERIFY2(result.errorLines().first().startsWith(expected), qPrintable(result.standardError));
+}
+
+void TestBadInputRuns::valuesOutOfRangeRun()
+{
+    // Ids, positions and column numbers at the ends of their ranges, with
+    // the grid snapping on.
+    QString text = QStringLiteral(
+        "<!DOCTYPE Dartfold>\n<root><meta><version value=\"81\"/><snap_to_grid value=\"1\"/></meta>"
+        "<inputs><input id=\"1\" path=\"%1\" header=\"1\" alias=\"in\" pos_v12=\"inf{US}nan\"/></inputs>"
+        "<transforms><transform id=\"2\" name=\"Sort\" pos_v12=\"1e300{US}-1e300\"><parameters>"
+        "<parameter name=\"Columns\" value=\"-2147483648{US}-1\"/></parameters></transform></transforms>"
+        "<outputs><output id=\"3\" path=\"%2\" bom=\"0\" line_endings=\"2\" alias=\"out\" pos_v12=\"nan{US}1e308\"/></outputs>"
+        "<notes><note id=\"2147483647\" comment=\"n\" pos_v12=\"0{US}0\"/></notes>"
+        "<connections><connection start_id=\"1\" end_id=\"2\"/><connection start_id=\"2\" end_id=\"3\"/></connections>"
+        "</root>\n")
+                       .arg(path(QStringLiteral("a.csv")), path(QStringLiteral("range.csv")));
+    text.replace(QStringLiteral("{US}"), unitSeparator);
+    m_runner.writeFile(QStringLiteral("range.transform"), text.toUtf8());
+    const ProgramResult result = m_runner.run({path(QStringLiteral("range.transform")), QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QCOMPARE(m_runner.readFile(QStringLiteral("range.csv")), QByteArray("name,qty\nPear,5\nApple,3\n"));
+}
+
+void TestBadInputRuns::refusedOutputs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // %1: the output's path
+
+    QTest::newRow("pipe") << "pipe.out" << "Unable to write '%1': it is not a regular file.";
+    QTest::newRow("the document") << "copy.transform" << "Unable to write '%1': it is this .transform document.";
+    QTest::newRow("the input") << "a.csv" << "Unable to write '%1': it is an input file of this flow.";
+    QTest::newRow("a dot-file of the home folder")
+        << ".profile" << "The extension for this file is blocked in 'Preferences>Output Extensions':\n%1";
+}
+
+void TestBadInputRuns::refusedOutputs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString output = path(name);
+    if (name == QLatin1String("pipe.out"))
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    // Reading a pipe would wait for a writer.
+    const bool regular = QFileInfo(output).isFile();
+    const bool exists = QFileInfo::exists(output);
+    const QByteArray before = regular ? m_runner.readFile(name) : QByteArray();
+    const ProgramResult result = m_runner.run({path(QStringLiteral("copy.transform")), QStringLiteral("-cli"),
+                                               QStringLiteral("-file"), QStringLiteral("out=") + output});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.standardOutput.contains(message.arg(output)), qPrintable(result.standardOutput));
+    QCOMPARE(QFileInfo(output).isFile(), regular);
+    QCOMPARE(QFileInfo::exists(output), exists);
+    if (regular)
+        QCOMPARE(m_runner.readFile(name), before);
+}
+
+void TestBadInputRuns::fullDiskGivesTheReason()
+{
+    QByteArray rows = "n,text\n";
+    for (int i = 0; i < 2000; ++i)
+        rows += QByteArray::number(i) + ",a longer text to fill the file\n";
+    m_runner.writeFile(QStringLiteral("big.csv"), rows);
+    m_runner.writeFile(QStringLiteral("full.csv"), "earlier\n");
+    // Files may grow to 16 blocks; the signal of a larger write is ignored,
+    // so the write fails as on a full disk.
+    const ProgramResult result = m_runner.run({path(QStringLiteral("copy.transform")), QStringLiteral("-cli"),
+                                               QStringLiteral("-file"), QStringLiteral("in=") + path(QStringLiteral("big.csv")),
+                                               QStringLiteral("-file"), QStringLiteral("out=") + path(QStringLiteral("full.csv"))},
+                                              QString(), QStringLiteral("trap '' XFSZ; ulimit -f 16"));
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.standardOutput.contains(
+                 QStringLiteral("Unable to write '%1': File too large").arg(path(QStringLiteral("full.csv")))),
+             qPrintable(result.standardOutput));
+    QCOMPARE(m_runner.readFile(QStringLiteral("full.csv")), QByteArray("earlier\n"));
+}
+
+void TestBadInputRuns::longChainRuns()
+{
+    // Loading, running and saving grow with the items, not their square.
+    const int count = 10000;
+    GraphScene scene;
+    auto *in = new InputNode(0, path(QStringLiteral("a.csv")), QString(), QStringLiteral("in"));
+    in->setHasHeader(true);
+    scene.addItem(in);
+    Node *last = in;
+    const Transform *clone = transformByTypeName(QStringLiteral("Clone"));
+    QVERIFY(clone);
+    for (int i = 1; i < count; ++i) {
+        auto *item = new TransformNode(clone->clone());
+        scene.addItem(item);
+        item->setCentre({(i % 100) * GraphScene::gridColumnSpacing, (i / 100) * GraphScene::gridRowSpacing});
+        scene.addItem(new Connection(last, item));
+        last = item;
+    }
+    auto *out = new OutputNode(0, path(QStringLiteral("chain.csv")), QString(), QStringLiteral("out"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    scene.addItem(out);
+    scene.addItem(new Connection(last, out));
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), path(QStringLiteral("chain.transform")), true, &error),
+             qPrintable(error));
+    const ProgramResult result = m_runner.run({path(QStringLiteral("chain.transform")), QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(m_runner.readFile(QStringLiteral("chain.csv")), QByteArray("name,qty\nApple,3\nPear,5\n"));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestBadInputRuns)
+#include "tst_badinputruns.moc"

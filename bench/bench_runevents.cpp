@@ -3,6 +3,7 @@
 // and tells how responsive the window stays: the longest time between two
 // rounds of event processing during the run, and, when DARTFOLD_BENCH_STOP_MS
 // is set, how long the run goes on after Stop is pressed at that time.
+#include "core/appaccess.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "io/ioitemfactory.h"

@@ -51,7 +51,9 @@ mkdir -p "$HOME" "$TMPDIR"
 QT_QPA_PLATFORM=offscreen "$build/bin/make_documents" "$csv" "$work" "sort=${SORT:-amount}" \
     "filter=${FILTER:-country:DE}" "dedupe=${DEDUPE:-id}" "join=${JOIN_KEY:-id}:$join_csv" >/dev/null
 
-# Runs one command pinned to the core; prints "seconds megabytes exit-code".
+# Runs one command pinned to the core; prints "seconds megabytes cpu-seconds
+# exit-code". On a busy machine the processor time (user and system) moves
+# far less than the wall time.
 timed() {
     local report="$work/last.time" status=0
     /usr/bin/time -v -o "$report" taskset -c "$core" "$@" >/dev/null 2>&1 || status=$?
@@ -59,8 +61,9 @@ timed() {
     awk -F': ' -v status="$status" '
         /Elapsed \(wall clock\)/ { n = split($2, part, ":"); s = 0
                                    for (i = 1; i <= n; ++i) s = s * 60 + part[i] }
+        /User time \(seconds\)|System time \(seconds\)/ { cpu += $2 }
         /Maximum resident set size/ { mb = $2 / 1024 }
-        END { printf "%.2f %.0f %s\n", s, mb, status }' "$report"
+        END { printf "%.2f %.0f %.2f %s\n", s, mb, cpu, status }' "$report"
 }
 
 median() {
@@ -68,7 +71,8 @@ median() {
 }
 
 rows=$(($(wc -l <"$csv") - 1))
-printf '%-7s %10s %9s %9s %7s %10s %10s\n' job rows "prog (s)" "peer (s)" ratio "prog (MB)" "peer (MB)"
+printf '%-7s %10s %9s %9s %7s %10s %10s %9s %9s %7s\n' job rows "prog (s)" "peer (s)" ratio "prog (MB)" "peer (MB)" \
+    "prog cpu" "peer cpu" "cpu ratio"
 for job in $jobs; do
     : >"$work/$job.prog"
     : >"$work/$job.peer"
@@ -85,15 +89,19 @@ for job in $jobs; do
     done
     prog=$(cut -d' ' -f1 "$work/$job.prog" | median)
     prog_mb=$(cut -d' ' -f2 "$work/$job.prog" | median)
-    peer="-" peer_mb="-" ratio="-"
+    prog_cpu=$(cut -d' ' -f3 "$work/$job.prog" | median)
+    peer="-" peer_mb="-" ratio="-" peer_cpu="-" cpu_ratio="-"
     if [ -s "$work/$job.peer" ]; then
         peer=$(cut -d' ' -f1 "$work/$job.peer" | median)
         peer_mb=$(cut -d' ' -f2 "$work/$job.peer" | median)
+        peer_cpu=$(cut -d' ' -f3 "$work/$job.peer" | median)
         ratio=$(awk -v a="$prog" -v b="$peer" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+        cpu_ratio=$(awk -v a="$prog_cpu" -v b="$peer_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
         # Copy and filter keep the rows' order: the files must be the same.
         if [ "$job" = copy ] || [ "$job" = filter ]; then
             cmp -s "$work/${job}_out.csv" "$work/${job}_peer.csv" || echo "$job: outputs differ" >&2
         fi
     fi
-    printf '%-7s %10s %9s %9s %7s %10s %10s\n' "$job" "$rows" "$prog" "$peer" "$ratio" "$prog_mb" "$peer_mb"
+    printf '%-7s %10s %9s %9s %7s %10s %10s %9s %9s %7s\n' "$job" "$rows" "$prog" "$peer" "$ratio" "$prog_mb" \
+        "$peer_mb" "$prog_cpu" "$peer_cpu" "$cpu_ratio"
 done

@@ -1,11 +1,14 @@
 // Writes the ".transform" documents of the command-line benchmark with the
 // program's own items and writer (see bench/README.md and bench/run_cli.sh).
 //
-// Usage: make_documents CSV FOLDER
-// Writes into FOLDER: copy.transform (CSV in, CSV out), sort.transform (Sort
-// by "amount" descending) and filter.transform (Filter keeping "status" equal
-// to "open"); each writes <name>_out.csv beside itself. The columns are those
-// of bench/make_csv.py.
+// Usage: make_documents CSV FOLDER [JOB=VALUE ...]
+// Writes into FOLDER copy.transform (CSV in, CSV out) and one document per
+// job given, each writing <job>_out.csv beside itself:
+//   sort=COLUMN               Sort on COLUMN, descending
+//   filter=COLUMN:VALUE       Filter keeping the rows whose COLUMN is equal to VALUE
+//   dedupe=COLUMN             Dedupe (exact) on COLUMN
+//   join=COLUMN:BOTTOM_CSV    Join (inner) with the rows of BOTTOM_CSV on COLUMN of both
+// Columns are named as in the CSV's first line, which is all that is read of it.
 #include "core/application.h"
 #include "core/enums.h"
 #include "core/textutilities.h"
@@ -21,32 +24,41 @@
 #include "transforms/transformkinds.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
 
-const int amountColumn = 4;
-const int statusColumn = 7;
-
 struct Job
 {
     QString name;
     QString kind;                             // empty: the input goes straight to the output
     QList<QPair<QString, QString>> values;    // parameter texts as documents store them
+    QString secondCsv;                        // a second input, below the first
 };
+
+InputNode *addInput(GraphScene &scene, const QString &csv, const QString &alias, double y)
+{
+    auto *in = new InputNode(0, csv, QString(), alias);
+    in->setOptionsFromDefaults();
+    scene.addItem(in);
+    in->setCentre({0, y});
+    return in;
+}
 
 bool writeDocument(const QString &csv, const QString &folder, const Job &job)
 {
     GraphScene scene;
-    auto *in = new InputNode(0, csv, QString(), QStringLiteral("in"));
-    in->setOptionsFromDefaults();
-    scene.addItem(in);
-    in->setCentre({0, 0});
+    InputNode *in = addInput(scene, csv, QStringLiteral("in"), 0);
     auto *out = new OutputNode(0, QDir(folder).filePath(job.name + QStringLiteral("_out.csv")), QString(),
                                QStringLiteral("out"));
     out->setOptionsFromDefaults();
+    // Plain UTF-8 with LF line ends, as other tools write CSV, so that the
+    // output can be compared byte for byte.
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
     scene.addItem(out);
     out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
 
@@ -62,11 +74,17 @@ bool writeDocument(const QString &csv, const QString &folder, const Job &job)
         scene.addItem(item);
         item->setCentre({GraphScene::gridColumnSpacing, 0});
         scene.addItem(new Connection(in, item));
+        QList<SourceItem *> inputs{in};
+        if (!job.secondCsv.isEmpty()) {
+            InputNode *second = addInput(scene, job.secondCsv, QStringLiteral("in2"), GraphScene::gridRowSpacing);
+            scene.addItem(new Connection(second, item));
+            inputs.append(second);
+        }
         scene.addItem(new Connection(item, out));
         // Column values in their document form (1-based column numbers), so
-        // that the million rows need not be read here to name a column.
+        // that the rows need not be read here to name a column.
         Transform *transform = item->transform();
-        transform->createParameters({in}, true);
+        transform->createParameters(inputs, true);
         for (const auto &value : job.values) {
             Parameter *parameter = transform->optionByName(value.first);
             if (!parameter) {
@@ -87,12 +105,67 @@ bool writeDocument(const QString &csv, const QString &folder, const Job &job)
     return true;
 }
 
+QStringList headerNames(const QString &csv)
+{
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char(','));
+}
+
+// The 1-based number of a named column, as a document stores it.
+QString columnNumber(const QStringList &names, const QString &name)
+{
+    const int index = names.indexOf(name);
+    if (index < 0) {
+        std::fprintf(stderr, "no column %s\n", qPrintable(name));
+        return QString();
+    }
+    return QString::number(index + 1);
+}
+
+bool parseJob(const QString &argument, const QStringList &names, Job &job)
+{
+    const int equals = argument.indexOf(QLatin1Char('='));
+    job.name = argument.left(equals);
+    const QString value = argument.mid(equals + 1);
+    const QString column = value.section(QLatin1Char(':'), 0, 0);
+    const QString rest = value.section(QLatin1Char(':'), 1);
+    const QString number = columnNumber(names, column);
+    if (equals < 0 || number.isEmpty())
+        return false;
+    if (job.name == QLatin1String("sort")) {
+        job.kind = QStringLiteral("Sort");
+        job.values = {{QStringLiteral("Columns"), QLatin1Char('-') + number}};
+    } else if (job.name == QLatin1String("filter")) {
+        job.kind = QStringLiteral("Filter");
+        job.values = {{QStringLiteral("Columns"),
+                       joinWithUnitSeparator({QStringLiteral("1"), QStringLiteral("1"), number,
+                                              QString::number(int(ComparisonOperator::EqualTo)), rest})}};
+    } else if (job.name == QLatin1String("dedupe")) {
+        job.kind = QStringLiteral("Dedupe");
+        job.values = {{QStringLiteral("Columns"), number}};
+    } else if (job.name == QLatin1String("join")) {
+        job.kind = QStringLiteral("Join");
+        job.secondCsv = QFileInfo(rest).absoluteFilePath();
+        const QString bottomNumber = columnNumber(headerNames(job.secondCsv), column);
+        if (bottomNumber.isEmpty())
+            return false;
+        job.values = {{QStringLiteral("Column_1"), number}, {QStringLiteral("Column_2"), bottomNumber}};
+    } else {
+        std::fprintf(stderr, "unknown job %s\n", qPrintable(job.name));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: %s CSV FOLDER\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "Usage: %s CSV FOLDER [sort=COLUMN] [filter=COLUMN:VALUE] [dedupe=COLUMN] "
+                             "[join=COLUMN:BOTTOM_CSV]\n", argv[0]);
         return 2;
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Penwick"));
@@ -104,17 +177,14 @@ int main(int argc, char *argv[])
 
     const QString csv = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
-    const QList<Job> jobs{
-        {QStringLiteral("copy"), QString(), {}},
-        {QStringLiteral("sort"),
-         QStringLiteral("Sort"),
-         {{QStringLiteral("Columns"), QString::number(-amountColumn)}}},
-        {QStringLiteral("filter"),
-         QStringLiteral("Filter"),
-         {{QStringLiteral("Columns"),
-           joinWithUnitSeparator({QStringLiteral("1"), QStringLiteral("1"), QString::number(statusColumn),
-                                  QString::number(int(ComparisonOperator::EqualTo)), QStringLiteral("open")})}}},
-    };
+    const QStringList names = headerNames(csv);
+    QList<Job> jobs{{QStringLiteral("copy"), QString(), {}, QString()}};
+    for (int i = 3; i < argc; ++i) {
+        Job job;
+        if (!parseJob(QString::fromLocal8Bit(argv[i]), names, job))
+            return 2;
+        jobs.append(job);
+    }
     for (const Job &job : jobs) {
         if (!writeDocument(csv, folder, job))
             return 1;

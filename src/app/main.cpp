@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 
+#include <mimalloc.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +65,18 @@ void provideRuntimeFolder()
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
+
+// Large datasets grow by many megabytes, and on 2 MiB pages they take a
+// fraction of the page faults. The allocator reads its options as it starts,
+// before any constructor of the program runs: only a pre-initialisation
+// function comes earlier.
+void useLargeMemoryPages(int, char **, char **)
+{
+    mi_option_enable(mi_option_large_os_pages);
+}
+
+__attribute__((section(".preinit_array"), used)) void (*const largeMemoryPages)(int, char **, char **) =
+    useLargeMemoryPages;
 
 } // namespace
 

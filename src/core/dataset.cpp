@@ -3,6 +3,7 @@
 
 #include "core/charclasscounts.h"
 #include "core/characterclasses.h"
+#include "core/delimitedparser.h"
 #include "core/enums.h"
 #include "core/textutilities.h"
 
@@ -371,15 +372,26 @@ void Dataset::internValue(DataIndex column, QString &text)
         releaseSpareCapacity(text);
         return;
     }
-    const int sizeBefore = store.pool.size();
-    internString(store.pool, text);
-    if (store.pool.size() == sizeBefore)
+    // Texts taken from another dataset come again and again as the same
+    // instance: once pooled, it is known by its address without a lookup.
+    const quintptr address = quintptr(text.data_ptr());
+    quintptr &recent = store.recentlyPooled[(address >> 4) % ValueStore::recentSize];
+    if (recent == address) {
         ++store.hits;
+    } else {
+        const int sizeBefore = store.pool.size();
+        internString(store.pool, text);
+        if (store.pool.size() == sizeBefore)
+            ++store.hits;
+        if (!text.isEmpty())
+            recent = quintptr(text.data_ptr());
+    }
     // After enough texts, a column that shared fewer than 1 in 20 gives up.
     constexpr int sampleSize = 4096;
     if (++store.lookups == sampleSize && store.hits < sampleSize / 20) {
         store.pooling = false;
         store.pool = StringPool();
+        store.recentlyPooled.fill(0);
     }
 }
 
@@ -646,42 +658,57 @@ void Dataset::addParsedRow(QStringList row, bool trim, bool flatten, bool skipEm
     appendParsedRow(std::move(row), skipEmptyRows);
 }
 
+namespace {
+
+// Builds the dataset's rows from the parser's fields.
+class DatasetRowSink
+{
+public:
+    using StoreField = std::function<void(QStringList &row, const QChar *text, qsizetype size)>;
+    using StoreRow = std::function<void(QStringList &&row)>;
+
+    DatasetRowSink(int rowsToSkip, StoreField storeField, StoreRow storeRow)
+        : m_rowsToSkip(rowsToSkip), m_storeField(std::move(storeField)), m_storeRow(std::move(storeRow))
+    {
+    }
+    void addField(const QChar *text, qsizetype size) { m_storeField(m_row, text, size); }
+    void endRow()
+    {
+        if (m_rowNumber++ >= m_rowsToSkip)
+            m_storeRow(std::move(m_row));
+        m_row = QStringList();
+    }
+
+private:
+    int m_rowsToSkip;
+    int m_rowNumber = 0;
+    QStringList m_row;
+    StoreField m_storeField;
+    StoreRow m_storeRow;
+};
+
+} // namespace
+
 Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim, bool flatten,
                  bool skipEmptyRows)
 {
-    // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
-    // 4 quote inside a quoted field, 5 delimiter, 6 line end.
-    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
-    static const quint8 nextState[7][4] = {
-        {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
-        {5, 3, 6, 3}, {5, 2, 6, 1}, {5, 2, 6, 1},
-    };
     constexpr int ChunkSize = 2048;
-    constexpr int FieldReserve = 256;
-
-    QString field;
-    field.reserve(FieldReserve);
-    QStringList row;
-    int state = 0;
-    int rowNumber = 0;
-    const ushort delimiterCode = delimiter.unicode();
-
-    auto endField = [&]() {
-        // The copy shares the field buffer until storeText detaches it, which
-        // leaves the buffer (and its capacity) to the next field.
-        QString value = field;
-        cleanField(value, trim, flatten);
-        storeText(row.size(), value);
-        row.append(value);
-        field.resize(0);
-    };
-    auto endRow = [&]() {
-        if (rowNumber >= rowsToSkip)
-            appendParsedRow(std::move(row), skipEmptyRows);
-        ++rowNumber;
-        row = QStringList();
-        row.reserve(m_columnCount);
-    };
+    DelimitedSyntax syntax;
+    syntax.delimiter = delimiter.unicode();
+    syntax.keepCrLfInQuotes = false;
+    syntax.lastEmptyQuotedFieldCounts = true;
+    DatasetRowSink sink(
+        rowsToSkip,
+        [&](QStringList &row, const QChar *text, qsizetype size) {
+            QString value(text, int(size));
+            cleanField(value, trim, flatten);
+            storeText(row.size(), value);
+            if (row.isEmpty())
+                row.reserve(m_columnCount);
+            row.append(value);
+        },
+        [&](QStringList &&row) { appendParsedRow(std::move(row), skipEmptyRows); });
+    DelimitedParser<QChar, DatasetRowSink> parser(syntax, sink);
 
     stream.seek(0);
     for (;;) {
@@ -691,60 +718,7 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim
             chunk += stream.read(1);
         if (chunk.isEmpty())
             break;
-        const QChar *chars = chunk.constData();
-        const int size = chunk.size();
-        for (int i = 0; i < size; ++i) {
-            const ushort code = chars[i].unicode();
-            int characterClass;
-            if (code == delimiterCode) {
-                characterClass = 0;
-            } else if (code == '"') {
-                characterClass = 1;
-            } else if (code == '\n') {
-                characterClass = 2;
-            } else if (code == '\r') {
-                if (i + 1 < size && chars[i + 1].unicode() == '\n')
-                    continue;
-                characterClass = 2;
-            } else {
-                characterClass = 3;
-            }
-            state = nextState[state][characterClass];
-            switch (state) {
-            case 1:
-            case 3: {
-                // Plain characters keep the state; take the whole run at once.
-                int end = i + 1;
-                while (end < size) {
-                    const ushort next = chars[end].unicode();
-                    if (next == delimiterCode || next == '"' || next == '\n' || next == '\r')
-                        break;
-                    ++end;
-                }
-                field.append(chars + i, end - i);
-                i = end - 1;
-                break;
-            }
-            case 2:
-                field.resize(0);
-                break;
-            case 5:
-                endField();
-                break;
-            case 6:
-                endField();
-                endRow();
-                break;
-            default:
-                break;
-            }
-        }
+        parser.parse(chunk.constData(), chunk.size());
     }
-
-    // At the end of the text a started field counts even when it is empty,
-    // so "a,b," gives three cells as it would with a line end.
-    if (state != 0 && state != 6)
-        endField();
-    if (!row.isEmpty() && rowNumber >= rowsToSkip)
-        appendParsedRow(std::move(row), skipEmptyRows);
+    parser.finish();
 }

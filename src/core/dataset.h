@@ -15,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <array>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -219,7 +220,10 @@ private:
     // time and the pool memory without any sharing.
     struct ValueStore
     {
+        static constexpr int recentSize = 256;
         StringPool pool;
+        // Addresses of pooled texts met lately (each held by the pool).
+        std::array<quintptr, recentSize> recentlyPooled{};
         int lookups = 0;
         int hits = 0;
         bool pooling = true;

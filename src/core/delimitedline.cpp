@@ -5,13 +5,43 @@ namespace {
 constexpr int QuoteAlways = 1;
 constexpr int QuoteNever = 2;
 
-void appendQuoted(QString &line, const QString &value, QChar delimiter, bool always)
+// Appends to a string, as appendDelimitedLine's output.
+struct StringOutput
+{
+    QString &line;
+    void append(const QChar *text, qsizetype size) { line.append(text, int(size)); }
+};
+
+} // namespace
+
+const QString &delimitedValueText(const QString &value, QChar delimiter, int quoting, bool *quoted,
+                                  QString *scratch, int *changedValues)
 {
     const QChar quote = QLatin1Char('"');
+    if (quoting == QuoteNever) {
+        *quoted = false;
+        const QChar replacement = delimitedReplacementChar(delimiter);
+        bool replaced = false;
+        for (const QChar c : value) {
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == delimiter) {
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            return value;
+        *scratch = value;
+        scratch->replace(QLatin1Char('\r'), replacement);
+        scratch->replace(QLatin1Char('\n'), replacement);
+        scratch->replace(delimiter, replacement);
+        if (changedValues)
+            ++*changedValues;
+        return *scratch;
+    }
     // One pass over the characters tells both whether the value needs quotes
     // and whether it holds any.
     bool hasQuote = false;
-    bool quoted = always;
+    *quoted = quoting == QuoteAlways;
     // Letters and digits lie above all four characters as a rule: one test passes them.
     const ushort highest = qMax(delimiter.unicode(), quote.unicode());
     for (const QChar c : value) {
@@ -19,38 +49,18 @@ void appendQuoted(QString &line, const QString &value, QChar delimiter, bool alw
             continue;
         if (c == quote) {
             hasQuote = true;
-            quoted = true;
+            *quoted = true;
             break;
         }
         if (c == delimiter || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            quoted = true;
+            *quoted = true;
     }
-    if (quoted)
-        line += quote;
-    if (hasQuote) {
-        QString doubled = value;
-        doubled.replace(quote, QLatin1String("\"\""));
-        line += doubled;
-    } else {
-        line += value;
-    }
-    if (quoted)
-        line += quote;
+    if (!hasQuote)
+        return value;
+    *scratch = value;
+    scratch->replace(quote, QLatin1String("\"\""));
+    return *scratch;
 }
-
-void appendReplaced(QString &line, const QString &value, QChar delimiter, int *changedValues)
-{
-    const QChar replacement = delimitedReplacementChar(delimiter);
-    QString text = value;
-    text.replace(QLatin1Char('\r'), replacement);
-    text.replace(QLatin1Char('\n'), replacement);
-    text.replace(delimiter, replacement);
-    if (changedValues && text != value)
-        ++*changedValues;
-    line += text;
-}
-
-} // namespace
 
 QString joinDelimitedLine(const QStringList &values, QChar delimiter, int quoting, int *changedValues)
 {
@@ -61,14 +71,8 @@ QString joinDelimitedLine(const QStringList &values, QChar delimiter, int quotin
         length += value.size() + 3;
     QString line;
     line.reserve(length);
-    for (int i = 0, size = values.size(); i < size; ++i) {
-        if (i > 0)
-            line += delimiter;
-        if (quoting == QuoteNever)
-            appendReplaced(line, values.at(i), delimiter, changedValues);
-        else
-            appendQuoted(line, values.at(i), delimiter, quoting == QuoteAlways);
-    }
+    StringOutput output{line};
+    appendDelimitedLine(output, values, delimiter, quoting, changedValues);
     return line;
 }
 

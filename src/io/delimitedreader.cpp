@@ -1,18 +1,23 @@
 #include "io/delimitedreader.h"
 
+#include "core/delimitedparser.h"
 #include "core/enumtexts.h"
+#include "core/utf8text.h"
 #include "io/rowcollector.h"
 #include "io/textreadoptions.h"
 
+#include <QTextCodec>
 #include <QTextStream>
 
+#include <cstring>
 #include <new>
 
 namespace {
 
 constexpr int guessSampleSize = 4096;
 constexpr int chunkSize = 2048;
-constexpr int fieldReserve = 256;
+constexpr int byteBlockSize = 1 << 16;
+constexpr int utf8Mib = 106;
 constexpr qint64 quotedProgressStep = 50000;
 constexpr qint64 lineProgressStep = 10000;
 
@@ -38,18 +43,6 @@ private:
     qint64 m_total;
     qint64 m_count = 0;
 };
-
-void collapseRepeatedDelimiters(QString &line, QChar delimiter)
-{
-    int out = 0;
-    QChar *chars = line.data();
-    for (int i = 0, size = line.size(); i < size; ++i) {
-        if (chars[i] == delimiter && out > 0 && chars[out - 1] == delimiter)
-            continue;
-        chars[out++] = chars[i];
-    }
-    line.truncate(out);
-}
 
 void addEmptyRowText(const RowCollector &rows, TextReadResult &result)
 {
@@ -129,42 +122,71 @@ void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
     }
 }
 
-void readQuotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
-                         const TextReadOptions &options, TextReadResult &result,
-                         const ReadProgress &progress)
+namespace {
+
+// Hands the parser's fields and rows to the row collector, leaving out the
+// rows that the options skip.
+class CollectorSink
 {
-    // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
-    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end.
-    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
-    static const quint8 nextState[7][4] = {
-        {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
-        {5, 3, 6, 3}, {5, 2, 6, 1}, {5, 2, 6, 1},
-    };
+public:
+    CollectorSink(RowCollector &rows, int ignoredRows) : m_rows(rows), m_ignoredRows(ignoredRows) {}
 
-    result.dataset.clear();
+    template <typename Char>
+    void addField(const Char *text, qsizetype size)
+    {
+        if (m_rowIndex >= m_ignoredRows)
+            m_rows.addField(m_row, text, size);
+    }
+    void endRow()
+    {
+        if (m_rowIndex >= m_ignoredRows)
+            m_rows.addRow(m_row, m_rowIndex + 1);
+        ++m_rowIndex;
+    }
+
+private:
+    RowCollector &m_rows;
+    int m_ignoredRows;
+    int m_rowIndex = 0;
+    QStringList m_row;
+};
+
+DelimitedSyntax readerSyntax(QChar delimiter, const TextReadOptions &options, bool quoted)
+{
+    DelimitedSyntax syntax;
+    syntax.delimiter = delimiter.unicode();
+    syntax.quoted = quoted;
+    syntax.ignoreRepeatedDelimiters = options.ignoreRepeatedDelimiters;
+    return syntax;
+}
+
+// Progress in whole steps of the units read (characters or bytes).
+class StepProgress
+{
+public:
+    StepProgress(const ReadProgress &progress, qint64 total) : m_progress(progress), m_total(total) {}
+    void advance(qint64 units)
+    {
+        const qint64 before = m_done;
+        m_done += units;
+        const qint64 mark = m_done / quotedProgressStep * quotedProgressStep;
+        if (mark > before)
+            reportProgress(m_progress, mark, m_total, quotedProgressStep);
+    }
+
+private:
+    const ReadProgress &m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+};
+
+// The decoded text of the stream, a chunk at a time.
+void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
+               const ReadProgress &progress)
+{
+    DelimitedParser<QChar, CollectorSink> parser(syntax, sink);
+    StepProgress steps(progress, total);
     stream.seek(0);
-    RowCollector rows(result.dataset, options);
-    QString field;
-    field.reserve(fieldReserve);
-    QStringList row;
-    int state = 0;
-    int rowIndex = 0;
-    qint64 consumed = 0;
-    const ushort delimiterCode = delimiter.unicode();
-    const bool ignoreRepeated = options.ignoreRepeatedDelimiters;
-
-    auto endField = [&]() {
-        rows.addCell(row, field);
-        field.resize(0);
-    };
-    auto endRow = [&]() {
-        if (rowIndex >= options.ignoredRows)
-            rows.addRow(row, rowIndex + 1);
-        else
-            row.clear();
-        ++rowIndex;
-    };
-
     for (;;) {
         QString chunk = stream.read(chunkSize);
         // Never split a CR LF pair between two chunks.
@@ -172,108 +194,90 @@ void readQuotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
             chunk += stream.read(1);
         if (chunk.isEmpty())
             break;
-        const QChar *chars = chunk.constData();
-        const int size = chunk.size();
-        for (int i = 0; i < size; ++i) {
-            const ushort code = chars[i].unicode();
-            int characterClass;
-            if (code == delimiterCode) {
-                characterClass = 0;
-            } else if (code == '"') {
-                characterClass = 1;
-            } else if (code == '\n') {
-                characterClass = 2;
-            } else if (code == '\r') {
-                // Outside quotes a CR LF pair is one line end; inside, both are kept.
-                if (state != 2 && state != 3 && i + 1 < size && chars[i + 1].unicode() == '\n')
-                    continue;
-                characterClass = 2;
-            } else {
-                characterClass = 3;
-            }
-            state = nextState[state][characterClass];
-            switch (state) {
-            case 1:
-            case 3: {
-                // Plain characters keep the state; take the whole run at once.
-                int end = i + 1;
-                while (end < size) {
-                    const ushort next = chars[end].unicode();
-                    if (next == delimiterCode || next == '"' || next == '\n' || next == '\r')
-                        break;
-                    ++end;
-                }
-                field.append(chars + i, end - i);
-                i = end - 1;
-                break;
-            }
-            case 2:
-                field.resize(0);
-                break;
-            case 5:
-                if (!(ignoreRepeated && field.isEmpty()))
-                    endField();
-                break;
-            case 6:
-                endField();
-                endRow();
-                break;
-            default:
-                break;
-            }
-        }
-        const qint64 before = consumed;
-        consumed += size;
-        const qint64 mark = consumed / quotedProgressStep * quotedProgressStep;
-        if (mark > before)
-            reportProgress(progress, mark, total, quotedProgressStep);
+        parser.parse(chunk.constData(), chunk.size());
+        steps.advance(chunk.size());
     }
+    parser.finish();
+}
 
-    // A last line without a line end still counts; a final line end adds no row.
-    if (!field.isEmpty() || !row.isEmpty())
-        endField();
-    if (!row.isEmpty())
-        endRow();
+// UTF-8 files are split as bytes and each field decoded once, straight into
+// its cell; so are files in no other encoding, whose text a stream would
+// decode as UTF-8 too.
+bool readsAsUtf8Bytes(QTextStream &stream, QChar delimiter)
+{
+    QIODevice *device = stream.device();
+    if (!device || delimiter.unicode() >= 0x80 || !stream.codec() || stream.codec()->mibEnum() != utf8Mib)
+        return false;
+    if (!stream.autoDetectUnicode())
+        return true;
+    // A UTF-16 or UTF-32 byte-order mark makes the stream switch codecs.
+    const QTextCodec *marked = QTextCodec::codecForUtfText(device->peek(4), nullptr);
+    return !marked || marked->mibEnum() == utf8Mib;
+}
+
+void parseUtf8Bytes(QIODevice &device, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
+                    const ReadProgress &progress)
+{
+    DelimitedParser<char, CollectorSink> parser(syntax, sink);
+    StepProgress steps(progress, total);
+    QByteArray buffer(byteBlockSize + 1, Qt::Uninitialized);
+    char *data = buffer.data();
+    bool first = true;
+    qint64 kept = 0;
+    for (;;) {
+        const qint64 got = qMax(device.read(data + kept, byteBlockSize), qint64(0));
+        const bool atEnd = got == 0 || device.atEnd();
+        qint64 size = kept + got;
+        qint64 start = 0;
+        // The stream drops the byte-order mark that starts the file.
+        if (first && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+            start = 3;
+        first = false;
+        // Never split a CR LF pair: a last CR waits for the next block.
+        kept = !atEnd && size > start && data[size - 1] == '\r' ? 1 : 0;
+        size -= kept;
+        // The stream drops a sequence that the file leaves unfinished.
+        if (atEnd)
+            size -= unfinishedUtf8Tail(data + start, size - start);
+        parser.parse(data + start, size - start);
+        steps.advance(got);
+        if (kept)
+            data[0] = '\r';
+        if (atEnd)
+            break;
+    }
+    parser.finish();
+}
+
+void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
+                       const TextReadOptions &options, TextReadResult &result, const ReadProgress &progress)
+{
+    result.dataset.clear();
+    RowCollector rows(result.dataset, options);
+    CollectorSink sink(rows, options.ignoredRows);
+    if (readsAsUtf8Bytes(stream, QChar(syntax.delimiter))) {
+        stream.seek(0);
+        parseUtf8Bytes(*stream.device(), total, syntax, sink, progress);
+    } else {
+        parseText(stream, total, syntax, sink, progress);
+    }
     finishDelimitedRead(rows, result);
+}
+
+} // namespace
+
+void readQuotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
+                         const TextReadOptions &options, TextReadResult &result,
+                         const ReadProgress &progress)
+{
+    readDelimitedText(stream, total, readerSyntax(delimiter, options, true), options, result, progress);
 }
 
 void readUnquotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
                            const TextReadOptions &options, TextReadResult &result,
                            const ReadProgress &progress)
 {
-    result.dataset.clear();
-    stream.seek(0);
-    RowCollector rows(result.dataset, options);
-    LineProgress lineProgress(progress, total);
-    QString line;
-    QString field;
-    field.reserve(fieldReserve);
-    QStringList row;
-    int rowIndex = 0;
-    while (stream.readLineInto(&line)) {
-        if (options.ignoreRepeatedDelimiters)
-            collapseRepeatedDelimiters(line, delimiter);
-        // The stream ends lines at LF only; a lone CR ends a row too.
-        const QVector<QStringRef> pieces = line.splitRef(QLatin1Char('\r'));
-        for (const QStringRef &piece : pieces) {
-            if (rowIndex >= options.ignoredRows) {
-                int start = 0;
-                for (;;) {
-                    const int end = piece.indexOf(delimiter, start);
-                    field.resize(0);
-                    field.append(piece.constData() + start, (end < 0 ? piece.size() : end) - start);
-                    rows.addCell(row, field);
-                    if (end < 0)
-                        break;
-                    start = end + 1;
-                }
-                rows.addRow(row, rowIndex + 1);
-            }
-            lineProgress.advance(piece.size());
-            ++rowIndex;
-        }
-    }
-    finishDelimitedRead(rows, result);
+    readDelimitedText(stream, total, readerSyntax(delimiter, options, false), options, result, progress);
 }
 
 void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &options,
@@ -291,7 +295,7 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
             const QVector<QStringRef> pieces = line.splitRef(QLatin1Char('\r'));
             for (const QStringRef &piece : pieces) {
                 if (rowIndex >= options.ignoredRows) {
-                    rows.addCell(row, piece.toString());
+                    rows.addField(row, piece.constData(), piece.size());
                     rows.addRow(row, rowIndex + 1, false);
                 }
                 lineProgress.advance(piece.size());

@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/stringpool.h"
 #include "core/textutilities.h"
+#include "core/utf8text.h"
 #include "io/textreadoptions.h"
 
 RowCollector::RowCollector(Dataset &dataset, const TextReadOptions &options)
@@ -38,25 +39,65 @@ bool needsCleaning(const QString &text, bool trim, bool simplify)
     return false;
 }
 
+QString cellText(const QChar *text, qsizetype size)
+{
+    return QString(text, int(size));
+}
+
+QString cellText(const char *utf8, qsizetype size)
+{
+    return utf8ToString(utf8, size);
+}
+
 } // namespace
 
-void RowCollector::addCell(QStringList &row, const QString &text)
+void RowCollector::clean(QString &cell) const
 {
-    QString cell = text;
-    if (needsCleaning(text, m_trim, m_simplify)) {
-        if (m_trim)
-            cell = cell.trimmed();
-        if (m_simplify)
-            flattenWhitespace(cell);
+    if (!needsCleaning(cell, m_trim, m_simplify))
+        return;
+    if (m_trim)
+        cell = cell.trimmed();
+    if (m_simplify)
+        flattenWhitespace(cell);
+    releaseSpareCapacity(cell);
+}
+
+template <typename Char>
+void RowCollector::addPooledField(QStringList &row, const Char *text, qsizetype size)
+{
+    if (size == 0) {
+        row.append(sharedEmptyString());
+        return;
     }
-    // Pooling or compacting detaches the cell from the reader's buffer.
+    const int column = row.size();
+    FieldPool *pool = nullptr;
+    const qsizetype bytes = size * qsizetype(sizeof(Char));
+    if (m_pooled) {
+        if (int(m_pools.size()) <= column)
+            m_pools.resize(std::size_t(column) + 1);
+        pool = &m_pools[std::size_t(column)];
+        if (const QString *pooled = pool->find(text, bytes)) {
+            row.append(*pooled);
+            return;
+        }
+    }
+    QString cell = cellText(text, size);
+    clean(cell);
     if (cell.isEmpty())
         cell = sharedEmptyString();
-    else if (m_pooled)
-        m_dataset.internValue(row.size(), cell);
-    else
-        releaseSpareCapacity(cell);
+    if (pool)
+        pool->insert(text, bytes, cell);
     row.append(cell);
+}
+
+void RowCollector::addField(QStringList &row, const QChar *text, qsizetype size)
+{
+    addPooledField(row, text, size);
+}
+
+void RowCollector::addField(QStringList &row, const char *utf8, qsizetype size)
+{
+    addPooledField(row, utf8, size);
 }
 
 void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
@@ -87,6 +128,7 @@ void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
 
 void RowCollector::finish()
 {
+    m_pools.clear();
     m_dataset.setColumnCount(m_widest);
     m_dataset.setRowCount(m_rows.size());
     const QString &empty = sharedEmptyString();

@@ -1,27 +1,33 @@
 #pragma once
 
+#include "io/fieldpool.h"
 #include "io/rowwidthstatistics.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Dataset;
 struct TextReadOptions;
 
-// The row sink of the text readers: cleans each cell as the options ask,
-// drops empty rows when asked, and keeps the rows until the read ends, so
-// that a widening row never pads the rows before it one by one.
+// The row sink of the text readers: makes each cell from its raw field,
+// cleans it as the options ask, drops empty rows when asked, and keeps the
+// rows until the read ends, so that a widening row never pads the rows
+// before it one by one.
 class RowCollector
 {
 public:
-    // Cell texts are pooled in the dataset's value stores while reading.
+    // Repeated fields share one cell text per column while reading, unless
+    // the dataset is set to optimize for speed.
     RowCollector(Dataset &dataset, const TextReadOptions &options);
 
-    // Cleans and stores one cell of the row being read; the text may share
-    // a reader's buffer, which stays with the reader.
-    void addCell(QStringList &row, const QString &text);
-    // Ends a row of cells added with addCell; inputRow is the 1-based record
+    // Adds one cell to the row being read, made from a field of UTF-16 text
+    // or of UTF-8 bytes; the field stays with the reader.
+    void addField(QStringList &row, const QChar *text, qsizetype size);
+    void addField(QStringList &row, const char *utf8, qsizetype size);
+    // Ends a row of cells added with addField; inputRow is the 1-based record
     // number counting skipped rows. Kept rows are counted by width when
     // recordWidths is on.
     void addRow(QStringList &row, int inputRow, bool recordWidths = true);
@@ -33,6 +39,10 @@ public:
     void finish();
 
 private:
+    template <typename Char>
+    void addPooledField(QStringList &row, const Char *text, qsizetype size);
+    void clean(QString &cell) const;
+
     Dataset &m_dataset;
     bool m_trim;
     bool m_simplify;
@@ -41,5 +51,6 @@ private:
     int m_emptyRows = 0;
     int m_widest = 0;
     QList<QStringList> m_rows;
+    std::vector<FieldPool> m_pools; // one per column
     RowWidthStatistics m_widths;
 };

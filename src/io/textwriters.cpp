@@ -4,6 +4,7 @@
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
 #include "io/progressreporter.h"
+#include "io/utf8output.h"
 
 #include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
@@ -112,6 +113,55 @@ void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
     stream << line;
 }
 
+// Text for a stream, gathered into pieces of some size, as
+// appendDelimitedLine's output.
+class StreamOutput
+{
+public:
+    explicit StreamOutput(QTextStream &stream) : m_stream(stream) { m_pending.reserve(pieceSize); }
+    ~StreamOutput() { flush(); }
+    void append(const QChar *text, qsizetype size)
+    {
+        m_pending.append(text, int(size));
+        if (m_pending.size() >= pieceSize)
+            flush();
+    }
+    void append(const QString &text) { append(text.constData(), text.size()); }
+    void flush()
+    {
+        m_stream << m_pending;
+        m_pending.truncate(0);
+    }
+
+private:
+    static constexpr int pieceSize = 1 << 14;
+    QTextStream &m_stream;
+    QString m_pending;
+};
+
+// Rows in a new order (sorted, say) lie scattered in memory, and waiting for
+// each row's cells would take most of the writing time: the cell list of a
+// row some rows ahead, and the texts of a nearer one, are asked for early.
+void prefetchRows(const Dataset &dataset, int row, int rows)
+{
+    constexpr int listsAhead = 16;
+    constexpr int textsAhead = 8;
+    if (row + listsAhead < rows)
+        // A list is one pointer to its shared data, whose first lines hold the cells.
+        __builtin_prefetch(*reinterpret_cast<void *const *>(&dataset.constRow(row + listsAhead)));
+    if (row + textsAhead < rows) {
+        for (const QString &cell : dataset.constRow(row + textsAhead))
+            __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
+    }
+}
+
+// A stream on a device that encodes UTF-8, which writers may pass by.
+bool writesUtf8Bytes(const QTextStream &stream)
+{
+    constexpr int utf8Mib = 106;
+    return stream.device() && stream.codec() && stream.codec()->mibEnum() == utf8Mib;
+}
+
 const char HtmlStyle[] =
     "table,td,th{border:1px solid black;text-align:left;vertical-align:top;"
     "border-spacing:0px;border-color:gray;font-family:Verdana,sans-serif;}"
@@ -188,17 +238,32 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
     const bool quoteLoneEmpty = quoting != OutputQuoting::Never;
     const QString loneEmpty = QStringLiteral("\"\"");
     int changed = 0;
-    const auto writeLine = [&](const QStringList &values) {
-        if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
-            stream << loneEmpty << eol;
-        else
-            stream << joinDelimitedLine(values, delimiter, quotingValue, &changed) << eol;
+    const auto writeRows = [&](auto &output) {
+        const auto writeLine = [&](const QStringList &values) {
+            if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
+                output.append(loneEmpty);
+            else
+                appendDelimitedLine(output, values, delimiter, quotingValue, &changed);
+            output.append(eol);
+        };
+        if (writeHeader)
+            writeLine(dataset.columnNames());
+        for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+            reportRowProgress(progress, r, rows);
+            prefetchRows(dataset, r, rows);
+            writeLine(dataset.constRow(r));
+        }
     };
-    if (writeHeader)
-        writeLine(dataset.columnNames());
-    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
-        reportRowProgress(progress, r, rows);
-        writeLine(dataset.constRow(r));
+    if (writesUtf8Bytes(stream)) {
+        // Straight to the device: no line strings, no second copy of the text.
+        Utf8Output output(*stream.device(), bom);
+        writeRows(output);
+        if (!output.flush())
+            stream.setStatus(QTextStream::WriteFailed);
+    } else {
+        StreamOutput output(stream);
+        writeRows(output);
+        output.flush();
     }
     stream.flush();
     if (changed > 0 && warning) {

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QtCore/QChar>
+#include <QtCore/QVarLengthArray>
+#include <QtCore/QtGlobal>
+
+#include <cstring>
+
+// How delimited text splits into fields and rows.
+struct DelimitedSyntax
+{
+    ushort delimiter = ',';
+    // Double quotes enclose fields that may hold delimiters and line breaks;
+    // when off, quotes are plain characters and every line break ends a row.
+    bool quoted = true;
+    // A CR LF pair inside quotes stays whole; when off it becomes one LF.
+    bool keepCrLfInQuotes = true;
+    // Repeated delimiters make no empty fields. Quoted, a delimiter that ends
+    // an empty field is dropped; unquoted, one that follows another is.
+    bool ignoreRepeatedDelimiters = false;
+    // At the end of the text, a row holding only an empty quoted field ("" or
+    // a lone quote) still counts; when off it is dropped.
+    bool lastEmptyQuotedFieldCounts = false;
+};
+
+// The one parser of delimited text: a state machine over UTF-16 units
+// (QChar) or UTF-8 bytes (char), which hands each complete field and each
+// row end to the sink:
+//   void addField(const Char *text, qsizetype size);
+//   void endRow();
+// A field lying whole in one piece of the text is handed out where it lies;
+// only fields split between pieces or holding doubled quotes are copied.
+// Delimiter, quote and line ends are ASCII, so UTF-8 splits exactly as the
+// decoded text would (a delimiter above U+007F needs UTF-16 units).
+template <typename Char, typename Sink>
+class DelimitedParser
+{
+public:
+    DelimitedParser(const DelimitedSyntax &syntax, Sink &sink) : m_syntax(syntax), m_sink(sink)
+    {
+        std::memset(m_special, 0, sizeof m_special);
+        if (syntax.delimiter < 256)
+            m_special[syntax.delimiter] = true;
+        if (syntax.quoted)
+            m_special[uchar('"')] = true;
+        m_special[uchar('\n')] = true;
+        m_special[uchar('\r')] = true;
+    }
+
+    // Parses the next piece of the text. A piece ends with a CR only at the
+    // end of the text, so that a CR LF pair is never split.
+    void parse(const Char *chars, qsizetype size);
+    // Ends the text: a last row without a line end still counts.
+    void finish();
+
+    // Rows ended so far, line ends inside quotes not counted.
+    qint64 rowCount() const { return m_rows; }
+
+private:
+    // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
+    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end.
+    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
+    static constexpr quint8 nextState[7][4] = {
+        {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
+        {5, 3, 6, 3}, {5, 2, 6, 1}, {5, 2, 6, 1},
+    };
+
+    static uint unit(QChar c) { return c.unicode(); }
+    static uint unit(char c) { return uchar(c); }
+    bool isSpecial(uint u) const { return u < 256 ? m_special[u] : u == m_syntax.delimiter; }
+
+    void appendText(const Char *text, qsizetype size)
+    {
+        if (m_segmentEnd == text) {
+            m_segmentEnd += size;
+            return;
+        }
+        flushSegment();
+        m_segmentStart = text;
+        m_segmentEnd = text + size;
+    }
+    void flushSegment()
+    {
+        if (m_segmentStart != m_segmentEnd)
+            m_pending.append(m_segmentStart, m_segmentEnd - m_segmentStart);
+        m_segmentStart = m_segmentEnd = nullptr;
+    }
+    bool fieldIsEmpty() const { return m_pending.isEmpty() && m_segmentStart == m_segmentEnd; }
+    void clearField()
+    {
+        m_pending.clear();
+        m_segmentStart = m_segmentEnd = nullptr;
+    }
+    void endField()
+    {
+        if (m_pending.isEmpty()) {
+            m_sink.addField(m_segmentStart, m_segmentEnd - m_segmentStart);
+        } else {
+            flushSegment();
+            m_sink.addField(m_pending.constData(), m_pending.size());
+        }
+        clearField();
+        ++m_fieldsInRow;
+    }
+    void endRow()
+    {
+        m_sink.endRow();
+        m_fieldsInRow = 0;
+        ++m_rows;
+    }
+
+    const DelimitedSyntax m_syntax;
+    Sink &m_sink;
+    bool m_special[256];
+    int m_state = 0;
+    int m_fieldsInRow = 0;
+    qint64 m_rows = 0;
+    // The field being read: the text gathered from earlier pieces (or past a
+    // doubled quote), followed by a run of the current piece.
+    QVarLengthArray<Char, 256> m_pending;
+    const Char *m_segmentStart = nullptr;
+    const Char *m_segmentEnd = nullptr;
+};
+
+template <typename Char, typename Sink>
+constexpr quint8 DelimitedParser<Char, Sink>::nextState[7][4];
+
+template <typename Char, typename Sink>
+void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
+{
+    const uint delimiter = m_syntax.delimiter;
+    const bool quoted = m_syntax.quoted;
+    int state = m_state;
+    for (qsizetype i = 0; i < size; ++i) {
+        const uint code = unit(chars[i]);
+        int characterClass = 3;
+        if (isSpecial(code)) {
+            if (code == delimiter) {
+                characterClass = 0;
+            } else if (code == '"' && quoted) {
+                characterClass = 1;
+            } else if (code == '\n') {
+                characterClass = 2;
+            } else {
+                // A CR LF pair is one line end; inside quotes it may stay whole.
+                const bool inQuotes = state == 2 || state == 3;
+                if (!(inQuotes && m_syntax.keepCrLfInQuotes) && i + 1 < size && unit(chars[i + 1]) == '\n')
+                    continue;
+                characterClass = 2;
+            }
+        }
+        const int previous = state;
+        state = nextState[state][characterClass];
+        switch (state) {
+        case 1:
+        case 3: {
+            // Plain characters keep the state; take the whole run at once.
+            qsizetype end = i + 1;
+            while (end < size && !isSpecial(unit(chars[end])))
+                ++end;
+            appendText(chars + i, end - i);
+            i = end - 1;
+            break;
+        }
+        case 2:
+            clearField();
+            break;
+        case 5:
+            if (m_syntax.ignoreRepeatedDelimiters && (quoted ? fieldIsEmpty() : previous == 5))
+                break;
+            endField();
+            break;
+        case 6:
+            endField();
+            endRow();
+            break;
+        default:
+            break;
+        }
+    }
+    m_state = state;
+    // The piece goes away: keep what the open field holds of it.
+    flushSegment();
+}
+
+template <typename Char, typename Sink>
+void DelimitedParser<Char, Sink>::finish()
+{
+    const bool startedEmptyQuote = m_state == 2 || m_state == 4;
+    if (!fieldIsEmpty() || m_fieldsInRow > 0 || (startedEmptyQuote && m_syntax.lastEmptyQuotedFieldCounts))
+        endField();
+    if (m_fieldsInRow > 0)
+        endRow();
+    m_state = 0;
+}

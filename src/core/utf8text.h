@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// UTF-8 straight into and out of cell texts, with the results of Qt's UTF-8
+// codec, so that a file reads and writes the same whether it goes through a
+// QTextStream or through these.
+
+// Decodes UTF-8 into a string of exactly the decoded size. Each byte of an
+// invalid or unfinished sequence becomes U+FFFD; a byte-order mark stays a
+// character (only the reader drops the one that starts a file).
+QString utf8ToString(const char *bytes, qsizetype size);
+
+// The bytes at the end of the text that begin a sequence still unfinished
+// there. A text stream drops them at the end of a file.
+qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size);
+
+// Encodes UTF-16 as UTF-8 into out, which has room for 3 bytes per unit, and
+// returns the end of what it wrote. A lone surrogate becomes '?'.
+char *writeUtf8(char *out, const QChar *text, qsizetype size);

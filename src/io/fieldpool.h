@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The cells already made from the raw fields of one column, found by the
+// field's raw bytes, so that a repeated field costs neither decoding nor a
+// new string: its cell shares the first one's text. A column whose fields
+// hardly repeat stops pooling: lookups would cost time and the pool memory
+// without any sharing.
+class FieldPool
+{
+public:
+    FieldPool();
+    ~FieldPool();
+    FieldPool(FieldPool &&) noexcept;
+    FieldPool &operator=(FieldPool &&) noexcept;
+
+    bool isPooling() const { return m_pooling; }
+    // The cell made earlier from the same bytes, or null.
+    const QString *find(const void *bytes, qsizetype size);
+    // Remembers the cell made from these bytes (after a find that failed).
+    void insert(const void *bytes, qsizetype size, const QString &cell);
+
+private:
+    struct Entry
+    {
+        quint64 hash = 0;
+        qsizetype keyOffset = -1; // -1: a free slot
+        qsizetype keySize = 0;
+        QString cell;
+    };
+    static quint64 hashOf(const void *bytes, qsizetype size);
+    void grow();
+
+    std::vector<Entry> m_entries; // open addressing, a power of two long
+    std::vector<char> m_keys;
+    qsizetype m_count = 0;
+    quint64 m_lastHash = 0;
+    int m_lookups = 0;
+    int m_hits = 0;
+    bool m_pooling = true;
+};

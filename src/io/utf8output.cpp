@@ -1,0 +1,61 @@
+#include "io/utf8output.h"
+
+#include "core/utf8text.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr int bufferSize = 1 << 20;
+// The most bytes one UTF-16 unit can take in UTF-8.
+constexpr int bytesPerUnit = 3;
+
+} // namespace
+
+Utf8Output::Utf8Output(QIODevice &device, bool byteOrderMark)
+    : m_device(device), m_buffer(bufferSize, Qt::Uninitialized), m_byteOrderMark(byteOrderMark)
+{
+    m_end = m_buffer.data();
+    m_limit = m_end + m_buffer.size();
+}
+
+Utf8Output::~Utf8Output()
+{
+    flush();
+}
+
+void Utf8Output::reserve(qsizetype bytes)
+{
+    if (m_limit - m_end >= bytes)
+        return;
+    flush();
+    if (m_buffer.size() < bytes) {
+        m_buffer.resize(int(bytes));
+        m_end = m_buffer.data();
+        m_limit = m_end + m_buffer.size();
+    }
+}
+
+void Utf8Output::append(const QChar *text, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    if (m_byteOrderMark) {
+        m_byteOrderMark = false;
+        static const char mark[] = "\xEF\xBB\xBF";
+        reserve(3);
+        m_end = std::copy(mark, mark + 3, m_end);
+    }
+    reserve(size * bytesPerUnit);
+    m_end = writeUtf8(m_end, text, size);
+}
+
+bool Utf8Output::flush()
+{
+    char *start = m_buffer.data();
+    const qint64 size = m_end - start;
+    m_end = start;
+    if (size > 0 && !m_failed && m_device.write(start, size) != size)
+        m_failed = true;
+    return !m_failed;
+}

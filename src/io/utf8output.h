@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Writes text to a device as UTF-8 through one large buffer, encoding each
+// piece straight into it: what a QTextStream with the UTF-8 codec writes,
+// without a string per line or a second copy of the text.
+class Utf8Output
+{
+public:
+    // The byte-order mark, when asked for, goes before the first byte written.
+    Utf8Output(QIODevice &device, bool byteOrderMark);
+    ~Utf8Output();
+
+    void append(const QChar *text, qsizetype size);
+    void append(const QString &text) { append(text.constData(), text.size()); }
+    // Writes what the buffer holds; false once any write to the device failed.
+    bool flush();
+    bool failed() const { return m_failed; }
+
+private:
+    void reserve(qsizetype bytes);
+
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    char *m_end;
+    char *m_limit;
+    bool m_byteOrderMark;
+    bool m_failed = false;
+};

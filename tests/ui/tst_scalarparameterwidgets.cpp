@@ -67,6 +67,7 @@ private slots:
     void highlights();
     void wheelNeedsFocus_data();
     void wheelNeedsFocus();
+    void popupOpen();
     void intLimitsAndStep_data();
     void intLimitsAndStep();
     void realDefaults();
@@ -229,6 +230,25 @@ void TestScalarParameterWidgets::wheelNeedsFocus()
     QCOMPARE(changes.count(), 0);
     QCOMPARE(parameter.value(), stored);
     QCOMPARE(editor->focusPolicy(), Qt::StrongFocus);
+}
+
+void TestScalarParameterWidgets::popupOpen()
+{
+    Parameter choice(ParameterKind::Selection, QStringLiteral("Option"), QStringLiteral("option"), QVariant(), choices);
+    Parameter pad(ParameterKind::Char, QStringLiteral("Pad"), QStringLiteral("pad"), QChar(QLatin1Char('0')));
+    SelectionParameterWidget selection(nullptr, &choice);
+    CharParameterWidget character(nullptr, &pad);
+    for (QWidget *editor : {static_cast<QWidget *>(&selection), static_cast<QWidget *>(&character)}) {
+        editor->show();
+        auto *face = dynamic_cast<ParameterWidget *>(editor);
+        auto *combo = qobject_cast<QComboBox *>(editor) ? qobject_cast<QComboBox *>(editor)
+                                                       : editor->findChild<QComboBox *>();
+        QVERIFY(!face->isPopupOpen());
+        combo->showPopup();
+        QVERIFY(face->isPopupOpen());
+        combo->hidePopup();
+        QVERIFY(!face->isPopupOpen());
+    }
 }
 
 void TestScalarParameterWidgets::intLimitsAndStep_data()

@@ -84,6 +84,7 @@ private slots:
     void canMove();
     void removeSelected_data();
     void removeSelected();
+    void deleteAndClearAreOneChange();
     void heights();
     void cellWidgets();
     void deleteKeys_data();
@@ -234,6 +235,20 @@ void TestTableWidget::removeSelected()
     table.fill(3);
     table.removeAllRows();
     QCOMPARE(table.rowCount(), 0);
+}
+
+void TestTableWidget::deleteAndClearAreOneChange()
+{
+    RowsTable table;
+    table.fill(4);
+    QSignalSpy contents(&table, &TableWidget::contentChanged);
+    table.selectRows({1, 2});
+    table.onDel();
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(contents.count(), 1);
+    table.onClear();
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(contents.count(), 2);
 }
 
 void TestTableWidget::heights()

@@ -94,6 +94,27 @@ void TableWidget::removeSelectedRows()
     setCurrentCell(kept, column);
 }
 
+void TableWidget::onDel()
+{
+    changeRows(&TableWidget::removeSelectedRows);
+}
+
+void TableWidget::onClear()
+{
+    changeRows(&TableWidget::removeAllRows);
+}
+
+void TableWidget::changeRows(void (TableWidget::*change)())
+{
+    {
+        SignalBlockerList blockers;
+        blockers.add(this);
+        (this->*change)();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
 void TableWidget::moveRowUp(int row)
 {
     if (row < 1 || row >= rowCount())

@@ -52,6 +52,12 @@ signals:
     void contentChanged();
     void userInteraction();
 
+public slots:
+    // The Delete and Clear commands of the table editors: the rows go with
+    // the table's signals blocked, then one contentChanged().
+    void onDel();
+    void onClear();
+
 public:
     virtual bool canMoveSelectionUp() const;
     virtual bool canMoveSelectionDown() const;
@@ -71,6 +77,8 @@ private:
     // Takes out what the cell holds: its cell widget or its item.
     void emptyCell(int row, int column);
     void selectRowsAfterMove(const QList<int> &rows);
+    // A change of several rows reported as one contentChanged().
+    void changeRows(void (TableWidget::*change)());
 
     const bool m_acceptDeleteKeys;
 };

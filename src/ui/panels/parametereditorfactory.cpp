@@ -9,9 +9,12 @@
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
+#include "ui/parameters/multiplecolumnsparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
+#include "ui/parameters/reordercolumnsparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
@@ -39,20 +42,23 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterKind::Locale:
         return new LocaleParameterWidget(parent, parameter);
-    // The structured kinds whose editors are still to come.
     case ParameterKind::MultipleColumns:
-    case ParameterKind::SortColumns:
-    case ParameterKind::FilterColumns:
-    case ParameterKind::ReorderColumns:
-    case ParameterKind::IfRules:
     case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+    case ParameterKind::PivotColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
+    case ParameterKind::ReorderColumns:
+        return new ReorderColumnsParameterWidget(parent, parameter);
+    // The structured kinds whose editors are still to come.
+    case ParameterKind::FilterColumns:
+    case ParameterKind::IfRules:
     case ParameterKind::Script:
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::ColumnOptions:
     case ParameterKind::ReplaceTerms:
     case ParameterKind::VerifyRules:
-    case ParameterKind::PivotColumns:
         return new ParameterSummaryWidget(parent, parameter);
     }
     return nullptr;

@@ -114,13 +114,12 @@ void ItemPane::connectPanel(ItemWidget *panel)
     connect(panel, &ItemWidget::changeNeedsSave, this, &ItemPane::changeNeedsSave);
 }
 
-void ItemPane::closePanel(bool applyPending)
+void ItemPane::closePanel()
 {
     if (!m_panel)
         return;
     if (m_timer.isActive()) {
-        if (applyPending)
-            m_panel->processChanges();
+        m_panel->processChanges();
         m_timer.stop();
     }
     ItemWidget *panel = m_panel;

@@ -26,8 +26,8 @@ public:
 
     void showSelection(const QList<Node *> &items);
     void showNode(Node *node);
-    // applyPending: a running delay first lets the panel apply its edits.
-    void closePanel(bool applyPending = true);
+    // A running delay first lets the panel apply its edits. Before its item goes.
+    void closePanel();
     virtual void updateNodeStatus(Node *node);
     void updateRunButton();
     void updateHeaderColors();

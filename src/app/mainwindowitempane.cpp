@@ -18,10 +18,8 @@ void MainWindow::createItemPane()
     m_mainSplitter->addWidget(m_itemPane);
     m_mainSplitter->setSizes(settings()->splitterWidths());
     connect(m_itemPane, &ItemPane::nodeStatusChanged, this, &MainWindow::onUpdateRunStatus);
-    connect(m_itemPane, &ItemPane::nodeCommentChanged, this, [this](Node *node) {
-        node->update();
-        m_graphView->clearToolTip();
-    });
+    connect(m_itemPane, &ItemPane::nodeCommentChanged, this, &MainWindow::onNodeCommentChange);
+    connect(m_itemPane, &ItemPane::closed, this, &MainWindow::onItemPaneClosed);
     connect(m_itemPane, &ItemPane::selectedDataCellsChanged, this, &MainWindow::onUpdateSelectedDataCellsSummary);
     connect(m_itemPane, &ItemPane::changeNeedsSave, this, &MainWindow::onChangeNeedsSave);
     connect(m_itemPane, &ItemPane::warnOverwritingOutputMoreThanOnce, this, &MainWindow::warnSharedOutputFiles);
@@ -34,20 +32,18 @@ void MainWindow::createItemPane()
 
 void MainWindow::connectItemPaneToScene()
 {
-    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus);
+    // Undo brings back scenes that were connected before.
+    connect(m_scene, &GraphScene::nodeDataChanged, m_itemPane, &ItemPane::updateNodeStatus, Qt::UniqueConnection);
 }
 
 void MainWindow::showSelectionInItemPane()
 {
-    // An item on its way out of the scene can no longer take its pending edits.
-    if (ItemWidget *panel = m_itemPane->panel()) {
-        if (!m_scene->nodes().contains(panel->node()))
-            m_itemPane->closePanel(false);
-    }
     m_itemPane->showSelection(m_scene->nodes(true));
+    // A new panel has no selected cells yet.
+    onUpdateSelectedDataCellsSummary();
 }
 
-int MainWindow::closeItemPaneForNewScene()
+int MainWindow::closeItemPane()
 {
     ItemWidget *panel = m_itemPane->panel();
     const int id = panel ? panel->node()->id() : -1;

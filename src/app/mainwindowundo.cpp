@@ -84,7 +84,7 @@ void MainWindow::onEditRedo()
 
 void MainWindow::restoreUndoStep()
 {
-    const int shownId = closeItemPaneForNewScene();
+    const int shownId = closeItemPane();
     if (m_undoList.contains(m_scene))
         m_scene->disconnect(this);
     else

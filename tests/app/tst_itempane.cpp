@@ -52,6 +52,7 @@ private slots:
     void undoPutsValueAndPanelBack();
     void selectingAnotherItemAppliesThePendingEdit();
     void flushRunsAnItemThatNeedsIt();
+    void deletingTheItemWithAPendingEdit();
     void selectedCellsSummaryInStatusBar();
     void paneWidthsAreKept();
 
@@ -256,6 +257,17 @@ void TestItemPane::flushRunsAnItemThatNeedsIt()
     QCOMPARE(sortRuns.size(), 1);
 }
 
+void TestItemPane::deletingTheItemWithAPendingEdit()
+{
+    sortCheckBox(QStringLiteral("Case_Sensitive"))->click();
+    QVERIFY(m_window->itemPane()->processingTimer()->isActive());
+    action("m_editDeleteAction")->trigger();
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(!m_window->itemPane()->processingTimer()->isActive());
+    QCOMPARE(m_window->scene()->transformNodes().size(), 0);
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Case_Sensitive"), true);
+}
+
 void TestItemPane::selectedCellsSummaryInStatusBar()
 {
     m_window->show();
@@ -263,9 +275,16 @@ void TestItemPane::selectedCellsSummaryInStatusBar()
     DataTableView *view = m_window->itemPane()->panel()->dataView();
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 2), view->model()->index(2, 2)),
                                    QItemSelectionModel::ClearAndSelect);
-    const QString summary = m_window->findChild<StatusBar *>()->selectionLabel()->text();
+    QLabel *label = m_window->findChild<StatusBar *>()->selectionLabel();
+    const QString summary = label->text();
     QVERIFY2(summary.contains(QStringLiteral("3")), qPrintable(summary));
     QCOMPARE(summary, view->selectionSummary());
+    // Another item's panel has no selection; the summary goes without widening the window.
+    const int width = m_window->width();
+    m_window->scene()->clearSelection();
+    m_input->setSelected(true);
+    QVERIFY(label->isHidden());
+    QCOMPARE(m_window->width(), width);
 }
 
 void TestItemPane::paneWidthsAreKept()

@@ -66,6 +66,8 @@ private slots:
     void scrollButtonsFollowPosition();
     void rowValuesNeedRows();
     void storedFilterModeOutOfRange();
+    void optionsBackgroundFollowsTheme_data();
+    void optionsBackgroundFollowsTheme();
 
 private:
     std::unique_ptr<TransformItemWidget> makePanel(PanelFlow &flow);
@@ -421,6 +423,28 @@ void TestItemWidget::storedFilterModeOutOfRange()
         panel->filterModeCombo()->setCurrentIndex(2);
     }
     QCOMPARE(settings()->filterDataIndex(), 2);
+}
+
+void TestItemWidget::optionsBackgroundFollowsTheme_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << int(UiTheme::Light);
+    QTest::newRow("dark") << int(UiTheme::Dark);
+}
+
+void TestItemWidget::optionsBackgroundFollowsTheme()
+{
+    QFETCH(int, theme);
+    settings()->setUiTheme(theme);
+    PanelFlow flow;
+    auto panel = makePanel(flow);
+    const QColor background = panel->optionsArea()->palette().color(panel->optionsArea()->backgroundRole());
+    // The dark theme keeps the theme's own colour, never the black of a brush without colour.
+    const QColor expected = theme == int(UiTheme::Light) ? QColor(Qt::white)
+                                                         : QApplication::palette(panel->optionsArea()).color(
+                                                               panel->optionsArea()->backgroundRole());
+    QCOMPARE(background, expected);
+    settings()->setUiTheme(int(UiTheme::Light));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestItemWidget)

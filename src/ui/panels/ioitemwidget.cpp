@@ -25,12 +25,7 @@ void IOItemWidget::createDataPane(const QString &editTip, const QString &folderT
         m_folderButton = addToolButton(tools, QStringLiteral("folder@2x.png"), folderTip);
         connect(m_folderButton, &QToolButton::clicked, this, &IOItemWidget::onClickedShowFolder);
     }
-    addShowWhitespaceButton(tools);
-    addColumnValuesButton(tools);
-    addRowValuesButton(tools);
-    addDataFilter(tools);
-    tools->addStretch();
-    addScrollButtons(tools);
+    addDataViewButtons(tools);
     dataTabLayout()->addLayout(tools);
     createDataView(m_ioNode);
 }

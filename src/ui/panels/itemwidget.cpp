@@ -280,9 +280,14 @@ void ItemWidget::nodeChanged(Node *)
 
 void ItemWidget::updateHeaderColors()
 {
-    const QColor background = effectiveUiTheme() == int(UiTheme::Light) ? QColor(Qt::white) : QColor();
+    // White on the light theme; on the dark one the theme's own background,
+    // since a brush of no colour would paint the options black.
+    const QPalette::ColorRole role = m_optionsArea->backgroundRole();
+    const QBrush background = effectiveUiTheme() == int(UiTheme::Light)
+                                  ? QBrush(Qt::white)
+                                  : QApplication::palette(m_optionsArea).brush(role);
     QPalette palette = m_optionsArea->palette();
-    palette.setBrush(QPalette::All, m_optionsArea->backgroundRole(), QBrush(background));
+    palette.setBrush(QPalette::All, role, background);
     m_optionsArea->setPalette(palette);
     m_header->applyStyle();
     if (m_filterEdit)

@@ -176,6 +176,9 @@ protected:
     void addRowValuesButton(QBoxLayout *layout);
     void addDataFilter(QBoxLayout *layout);
     void addScrollButtons(QBoxLayout *layout);
+    // The end of every panel's tool row: whitespace, column and row values,
+    // the filter, a stretch and the scroll buttons.
+    void addDataViewButtons(QBoxLayout *layout);
     QVBoxLayout *dataTabLayout() const { return m_dataLayout; }
 
     void updateStatusText();
@@ -196,6 +199,8 @@ protected:
     void markNeedsUpdating(bool propagate);
 
 private:
+    enum class ScrollStep { ToStart, PageBack, PageForward, ToEnd };
+    void scrollData(Qt::Orientation orientation, ScrollStep step);
     void exitFullscreen();
     void adjustOptionsStretch();
     void setTabText(int tab, QPlainTextEdit *pane, const QString &text, const QString &iconFile);

@@ -58,8 +58,7 @@ QPlainTextEdit *newMessagePane(QTabWidget *tabs, const QString &title, const QSt
 
 void scrollTo(QScrollBar *bar, int value)
 {
-    if (bar)
-        bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
 }
 
 // The one whole row or column that is selected, else -1.
@@ -211,6 +210,16 @@ void ItemWidget::addDataFilter(QBoxLayout *layout)
     layout->addWidget(m_filterModeCombo);
     connect(m_filterModeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ItemWidget::onDataFilterComboChanged);
+}
+
+void ItemWidget::addDataViewButtons(QBoxLayout *layout)
+{
+    addShowWhitespaceButton(layout);
+    addColumnValuesButton(layout);
+    addRowValuesButton(layout);
+    addDataFilter(layout);
+    layout->addStretch();
+    addScrollButtons(layout);
 }
 
 void ItemWidget::addScrollButtons(QBoxLayout *layout)
@@ -473,72 +482,85 @@ void ItemWidget::onFilterRowColContains(const QString &value, bool row)
 
 // Scrolling.
 
+void ItemWidget::scrollData(Qt::Orientation orientation, ScrollStep step)
+{
+    if (!m_dataView)
+        return;
+    QScrollBar *bar = orientation == Qt::Horizontal ? m_dataView->horizontalScrollBar()
+                                                    : m_dataView->verticalScrollBar();
+    switch (step) {
+    case ScrollStep::ToStart:
+        bar->setValue(bar->minimum());
+        break;
+    case ScrollStep::PageBack:
+        scrollTo(bar, bar->value() - bar->pageStep());
+        break;
+    case ScrollStep::PageForward:
+        scrollTo(bar, bar->value() + bar->pageStep());
+        break;
+    case ScrollStep::ToEnd:
+        bar->setValue(bar->maximum());
+        break;
+    }
+}
+
 void ItemWidget::onScrollXLeft()
 {
-    if (m_dataView)
-        scrollTo(m_dataView->horizontalScrollBar(), m_dataView->horizontalScrollBar()->minimum());
+    scrollData(Qt::Horizontal, ScrollStep::ToStart);
 }
 
 void ItemWidget::onScrollLeft()
 {
-    if (QScrollBar *bar = m_dataView ? m_dataView->horizontalScrollBar() : nullptr)
-        scrollTo(bar, bar->value() - bar->pageStep());
+    scrollData(Qt::Horizontal, ScrollStep::PageBack);
 }
 
 void ItemWidget::onScrollRight()
 {
-    if (QScrollBar *bar = m_dataView ? m_dataView->horizontalScrollBar() : nullptr)
-        scrollTo(bar, bar->value() + bar->pageStep());
+    scrollData(Qt::Horizontal, ScrollStep::PageForward);
 }
 
 void ItemWidget::onScrollXRight()
 {
-    if (m_dataView)
-        scrollTo(m_dataView->horizontalScrollBar(), m_dataView->horizontalScrollBar()->maximum());
+    scrollData(Qt::Horizontal, ScrollStep::ToEnd);
 }
 
 void ItemWidget::onScrollTop()
 {
-    if (m_dataView)
-        scrollTo(m_dataView->verticalScrollBar(), m_dataView->verticalScrollBar()->minimum());
+    scrollData(Qt::Vertical, ScrollStep::ToStart);
 }
 
 void ItemWidget::onScrollUp()
 {
-    if (QScrollBar *bar = m_dataView ? m_dataView->verticalScrollBar() : nullptr)
-        scrollTo(bar, bar->value() - bar->pageStep());
+    scrollData(Qt::Vertical, ScrollStep::PageBack);
 }
 
 void ItemWidget::onScrollDown()
 {
-    if (QScrollBar *bar = m_dataView ? m_dataView->verticalScrollBar() : nullptr)
-        scrollTo(bar, bar->value() + bar->pageStep());
+    scrollData(Qt::Vertical, ScrollStep::PageForward);
 }
 
 void ItemWidget::onScrollBottom()
 {
-    if (m_dataView)
-        scrollTo(m_dataView->verticalScrollBar(), m_dataView->verticalScrollBar()->maximum());
+    scrollData(Qt::Vertical, ScrollStep::ToEnd);
 }
 
 void ItemWidget::onUpdateDataScrollButtons()
 {
     if (!m_dataView)
         return;
-    if (m_scrollXLeftButton && m_scrollLeftButton && m_scrollRightButton && m_scrollXRightButton) {
-        const QScrollBar *bar = m_dataView->horizontalScrollBar();
-        m_scrollXLeftButton->setEnabled(bar->value() > bar->minimum());
-        m_scrollLeftButton->setEnabled(bar->value() > bar->minimum());
-        m_scrollRightButton->setEnabled(bar->value() < bar->maximum());
-        m_scrollXRightButton->setEnabled(bar->value() < bar->maximum());
-    }
-    if (m_scrollTopButton && m_scrollUpButton && m_scrollDownButton && m_scrollBottomButton) {
-        const QScrollBar *bar = m_dataView->verticalScrollBar();
-        m_scrollTopButton->setEnabled(bar->value() > bar->minimum());
-        m_scrollUpButton->setEnabled(bar->value() > bar->minimum());
-        m_scrollDownButton->setEnabled(bar->value() < bar->maximum());
-        m_scrollBottomButton->setEnabled(bar->value() < bar->maximum());
-    }
+    const auto follow = [](const QScrollBar *bar, QToolButton *toStart, QToolButton *back, QToolButton *forward,
+                           QToolButton *toEnd) {
+        if (!toStart || !back || !forward || !toEnd)
+            return;
+        toStart->setEnabled(bar->value() > bar->minimum());
+        back->setEnabled(bar->value() > bar->minimum());
+        forward->setEnabled(bar->value() < bar->maximum());
+        toEnd->setEnabled(bar->value() < bar->maximum());
+    };
+    follow(m_dataView->horizontalScrollBar(), m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton,
+           m_scrollXRightButton);
+    follow(m_dataView->verticalScrollBar(), m_scrollTopButton, m_scrollUpButton, m_scrollDownButton,
+           m_scrollBottomButton);
 }
 
 // Row and column values.

@@ -71,12 +71,7 @@ TransformItemWidget::TransformItemWidget(QWidget *parent, TransformNode *node)
                                                 "in %1.\nNot affected by filtering of the data table.")
                                      .arg(QStringLiteral("Dartfold")));
     connect(m_editButton, &QToolButton::clicked, this, &ItemWidget::onClickedEditTemp);
-    addShowWhitespaceButton(tools);
-    addColumnValuesButton(tools);
-    addRowValuesButton(tools);
-    addDataFilter(tools);
-    tools->addStretch();
-    addScrollButtons(tools);
+    addDataViewButtons(tools);
     dataTabLayout()->addLayout(tools);
     updateRunButton();
 
@@ -553,16 +548,20 @@ void TransformItemWidget::onExploreKeys()
         caseSensitive->setChecked(choice.caseSensitive);
 }
 
-void TransformItemWidget::onShowExploreKeysTip()
+void TransformItemWidget::showExploreTip(const QString &key, const QString &title, const QString &text)
 {
     if (m_exploreButton && m_exploreButton->isEnabled())
-        showTipOnce(m_exploreButton, nullptr, TipKeys::exploreKeys, QStringLiteral("Explore Keys"),
-                    QStringLiteral("Click to explore keys in the two datasets."), QString(), tipDurationMs);
+        showTipOnce(m_exploreButton, nullptr, key, title, text, QString(), tipDurationMs);
+}
+
+void TransformItemWidget::onShowExploreKeysTip()
+{
+    showExploreTip(TipKeys::exploreKeys, QStringLiteral("Explore Keys"),
+                   QStringLiteral("Click to explore keys in the two datasets."));
 }
 
 void TransformItemWidget::onShowDuplicatesKeyTip()
 {
-    if (m_exploreButton && m_exploreButton->isEnabled())
-        showTipOnce(m_exploreButton, nullptr, TipKeys::exploreDuplicates, QStringLiteral("Explore Duplicates"),
-                    QStringLiteral("Click to explore duplicate rows in the dataset."), QString(), tipDurationMs);
+    showExploreTip(TipKeys::exploreDuplicates, QStringLiteral("Explore Duplicates"),
+                   QStringLiteral("Click to explore duplicate rows in the dataset."));
 }

@@ -69,6 +69,7 @@ private:
     void createVerifyColorControls();
     // Stores the value as an edit in the editor would: one undo step, then the panel's reaction.
     void commitEditorValue(QWidget *editor, const QVariant &value);
+    void showExploreTip(const QString &key, const QString &title, const QString &text);
 
     TransformNode *m_transformNode;
     QToolButton *m_exportButton = nullptr;

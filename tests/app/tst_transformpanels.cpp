@@ -84,15 +84,6 @@ const QSet<QString> summaryOnly{
     QStringLiteral("Verify/Rules"),
 };
 
-// The filter, rename, replace and split-rows editors are built alongside:
-// these may show either their editor or the summary until both have landed.
-const QSet<QString> summaryUntilTheirEditorLands{
-    QStringLiteral("Filter/Columns"),
-    QStringLiteral("Rename_Cols/RenameColumns"),
-    QStringLiteral("Replace_Multi/Replace"),
-    QStringLiteral("Split_Rows/Split_Rows"),
-};
-
 } // namespace
 
 class TestTransformPanels : public QObject
@@ -185,10 +176,9 @@ void TestTransformPanels::onlyListedParametersLackTheirEditor()
         for (const Parameter *parameter : node->transform()->options()) {
             const QString name = prototype->typeName() + QLatin1Char('/') + parameter->name();
             const QWidget *editor = panel.parameterWidgetByName(parameter->name());
-            if (qobject_cast<const ParameterSummaryWidget *>(editor)) {
-                if (!summaryUntilTheirEditorLands.contains(name))
-                    summaries.insert(name);
-            } else if (QLatin1String(editor->metaObject()->className()) != editorClassOf(parameter->kind()))
+            if (qobject_cast<const ParameterSummaryWidget *>(editor))
+                summaries.insert(name);
+            else if (QLatin1String(editor->metaObject()->className()) != editorClassOf(parameter->kind()))
                 wrong.append(name + QLatin1Char(' ') + QLatin1String(editor->metaObject()->className()));
         }
     }

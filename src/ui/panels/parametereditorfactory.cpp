@@ -5,16 +5,20 @@
 #include "ui/parameters/boolparameterwidget.h"
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
+#include "ui/parameters/filtercolumnsparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
+#include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
+#include "ui/parameters/replacetermsparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
+#include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
@@ -42,6 +46,14 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterKind::Locale:
         return new LocaleParameterWidget(parent, parameter);
+    case ParameterKind::FilterColumns:
+        return new FilterColumnsParameterWidget(parent, parameter);
+    case ParameterKind::RenameColumns:
+        return new RenameColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterKind::ReplaceTerms:
+        return new ReplaceTermsParameterWidget(parent, parameter);
     case ParameterKind::MultipleColumns:
     case ParameterKind::RemoveColumns:
         return new MultipleColumnsParameterWidget(parent, parameter);
@@ -51,13 +63,9 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
     // The structured kinds whose editors are still to come.
-    case ParameterKind::FilterColumns:
     case ParameterKind::IfRules:
     case ParameterKind::Script:
-    case ParameterKind::RenameColumns:
-    case ParameterKind::SplitRows:
     case ParameterKind::ColumnOptions:
-    case ParameterKind::ReplaceTerms:
     case ParameterKind::VerifyRules:
         return new ParameterSummaryWidget(parent, parameter);
     }

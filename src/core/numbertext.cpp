@@ -82,44 +82,6 @@ QStringView withoutZeroFraction(QStringView view, QChar decimalPoint)
     return allZeros ? view.left(point) : view;
 }
 
-// Sort rank of a text: numbers, then dates, then any other text.
-struct OrderKey
-{
-    int rank = 2;
-    double number = 0;
-    QDate date;
-};
-
-OrderKey orderKey(const QString &text, const QString &dateFormat, const QLocale &locale)
-{
-    OrderKey key;
-    bool isNumber = false;
-    key.number = localeTextToDouble(locale, text, false, false, &isNumber);
-    if (isNumber) {
-        key.rank = 0;
-        return key;
-    }
-    if (!dateFormat.isEmpty()) {
-        key.date = QDate::fromString(text.trimmed(), dateFormat);
-        if (key.date.isValid()) {
-            key.rank = 1;
-            return key;
-        }
-    }
-    return key;
-}
-
-bool orderKeyLess(const OrderKey &keyA, const QString &a, const OrderKey &keyB, const QString &b)
-{
-    if (keyA.rank != keyB.rank)
-        return keyA.rank < keyB.rank;
-    if (keyA.rank == 0 && keyA.number != keyB.number)
-        return keyA.number < keyB.number;
-    if (keyA.rank == 1 && keyA.date != keyB.date)
-        return keyA.date < keyB.date;
-    return a < b;
-}
-
 } // namespace
 
 QString formatDouble(double value, bool keepGroupSeparators, int precision, bool stripZeros)
@@ -342,6 +304,42 @@ void removeCurrencySymbols(QString &text)
     text.truncate(int(end - begin));
 }
 
+NumericOrderKey::NumericOrderKey(const QString &text, const QStringList &dateFormats, const QLocale &locale)
+    : m_text(text)
+{
+    bool isNumber = false;
+    m_number = localeTextToDouble(locale, text, false, false, &isNumber);
+    if (isNumber) {
+        m_rank = 0;
+        return;
+    }
+    if (!dateFormats.isEmpty()) {
+        m_date = textToDateWithFormats(text, dateFormats);
+        if (m_date.isValid())
+            m_rank = 1;
+    }
+}
+
+bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
+{
+    if (m_rank != other.m_rank)
+        return m_rank < other.m_rank;
+    if (m_rank == 0 && m_number != other.m_number)
+        return m_number < other.m_number;
+    if (m_rank == 1 && m_date != other.m_date)
+        return m_date < other.m_date;
+    return m_text < other.m_text;
+}
+
+namespace {
+
+QStringList formatList(const QString &dateFormat)
+{
+    return dateFormat.isEmpty() ? QStringList() : QStringList{dateFormat};
+}
+
+} // namespace
+
 numericLessThan::numericLessThan(const QString &dateFormat)
     : m_dateFormat(dateFormat)
 {
@@ -350,25 +348,25 @@ numericLessThan::numericLessThan(const QString &dateFormat)
 bool numericLessThan::operator()(const QString &a, const QString &b) const
 {
     const QLocale locale;
-    return orderKeyLess(orderKey(a, m_dateFormat, locale), a, orderKey(b, m_dateFormat, locale),
-                        b);
+    const QStringList formats = formatList(m_dateFormat);
+    return NumericOrderKey(a, formats, locale).lessThan(NumericOrderKey(b, formats, locale));
 }
 
 void sortNumericAware(QStringList &texts, const QString &dateFormat)
 {
     // Each text is read once, not once per comparison.
     const QLocale locale;
-    std::vector<OrderKey> keys;
+    const QStringList formats = formatList(dateFormat);
+    std::vector<NumericOrderKey> keys;
     keys.reserve(size_t(texts.size()));
     for (const QString &text : texts)
-        keys.push_back(orderKey(text, dateFormat, locale));
+        keys.emplace_back(text, formats, locale);
 
     std::vector<int> order(size_t(texts.size()));
     for (int i = 0; i < texts.size(); ++i)
         order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return orderKeyLess(keys[size_t(a)], texts.at(a), keys[size_t(b)], texts.at(b));
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)].lessThan(keys[size_t(b)]); });
 
     QStringList sorted;
     sorted.reserve(texts.size());

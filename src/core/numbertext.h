@@ -44,6 +44,22 @@ QTime textToTime(const QString &text);
 bool isPlainNumberText(const QString &text);
 void removeCurrencySymbols(QString &text);
 
+// A text's place in the order below, read once: its rank (number, date in
+// one of the formats, other text) and its value.
+class NumericOrderKey
+{
+public:
+    NumericOrderKey(const QString &text, const QStringList &dateFormats, const QLocale &locale = QLocale());
+
+    bool lessThan(const NumericOrderKey &other) const;
+
+private:
+    QString m_text;
+    int m_rank = 2;
+    double m_number = 0;
+    QDate m_date;
+};
+
 // Orders texts as numbers first (by value), then, when a date format is given,
 // dates (by date), then everything else; ties and plain texts by UTF-16 code
 // units. Ranking the kinds keeps the order transitive, which sorting needs.

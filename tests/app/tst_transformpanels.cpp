@@ -1,6 +1,7 @@
 // Every registered transform kind opens its panel on a small processed
 // dataset, and every one of its parameters gets a row: an editor of its kind,
-// or the read-only summary while its kind has no editor, never a blank.
+// or the read-only summary while its kind has no editor, never a blank; and
+// only the parameters listed below still show that summary.
 #include <QtTest>
 
 #include "transform/parameter.h"
@@ -15,6 +16,75 @@
 #include "../graph/testnodes.h"
 
 #include <QFormLayout>
+#include <QSet>
+
+namespace {
+
+// The editor class of each parameter kind.
+QString editorClassOf(ParameterKind kind)
+{
+    switch (kind) {
+    case ParameterKind::SingleColumn:
+        return QStringLiteral("SingleColumnFilteredParameterWidget");
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::RemoveColumns:
+        return QStringLiteral("MultipleColumnsParameterWidget");
+    case ParameterKind::SortColumns:
+    case ParameterKind::PivotColumns:
+        return QStringLiteral("SortColumnsParameterWidget");
+    case ParameterKind::FilterColumns:
+        return QStringLiteral("FilterColumnsParameterWidget");
+    case ParameterKind::ReorderColumns:
+        return QStringLiteral("ReorderColumnsParameterWidget");
+    case ParameterKind::Bool:
+        return QStringLiteral("BoolParameterWidget");
+    case ParameterKind::Selection:
+        return QStringLiteral("SelectionParameterWidget");
+    case ParameterKind::Text:
+        return QStringLiteral("TextParameterWidget");
+    case ParameterKind::Int:
+        return QStringLiteral("IntParameterWidget");
+    case ParameterKind::Char:
+        return QStringLiteral("CharParameterWidget");
+    case ParameterKind::IfRules:
+        return QStringLiteral("IfParameterWidget");
+    case ParameterKind::Script:
+        return QStringLiteral("ScriptParameterWidget");
+    case ParameterKind::RenameColumns:
+        return QStringLiteral("RenameColumnsParameterWidget");
+    case ParameterKind::SplitRows:
+        return QStringLiteral("SplitRowsParameterWidget");
+    case ParameterKind::ColumnOptions:
+        return QStringLiteral("UniqueParameterWidget");
+    case ParameterKind::ReplaceTerms:
+        return QStringLiteral("ReplaceTermsParameterWidget");
+    case ParameterKind::Real:
+        return QStringLiteral("RealParameterWidget");
+    case ParameterKind::LongText:
+        return QStringLiteral("LongTextParameterWidget");
+    case ParameterKind::VerifyRules:
+        return QStringLiteral("VerifyRulesParameterWidget");
+    case ParameterKind::Label:
+        return QStringLiteral("LabelParameterWidget");
+    case ParameterKind::Date:
+        return QStringLiteral("DateParameterWidget");
+    case ParameterKind::Locale:
+        return QStringLiteral("LocaleParameterWidget");
+    }
+    return QString();
+}
+
+// The parameters whose editors are still to come, as "type name/parameter name":
+// the If, Unique, script (Javascript and Substitute) and Verify editors.
+const QSet<QString> summaryOnly{
+    QStringLiteral("If/If"),
+    QStringLiteral("Unique/Column_Options"),
+    QStringLiteral("Javascript/Script"),
+    QStringLiteral("Substitute/Script"),
+    QStringLiteral("Verify/Rules"),
+};
+
+} // namespace
 
 class TestTransformPanels : public QObject
 {
@@ -24,6 +94,7 @@ private slots:
     void initTestCase();
     void everyParameterHasARow_data();
     void everyParameterHasARow();
+    void onlyListedParametersLackTheirEditor();
 
 private:
     TestApplication m_application;
@@ -89,6 +160,31 @@ void TestTransformPanels::everyParameterHasARow()
         if (auto *summary = qobject_cast<ParameterSummaryWidget *>(editor))
             QVERIFY2(!summary->text().isEmpty(), qPrintable(parameter->name()));
     }
+}
+
+void TestTransformPanels::onlyListedParametersLackTheirEditor()
+{
+    QSet<QString> summaries;
+    QStringList wrong;
+    for (const Transform *prototype : transformPrototypes()) {
+        TestScene scene;
+        auto *node = scene.place(new TransformNode(prototype->clone()), {300, 0});
+        FakeInputNode *input = scene.placeInput({0, 0});
+        scene.link(input, node);
+        node->transform()->createParameters({input}, true);
+        TransformItemWidget panel(nullptr, node);
+        for (const Parameter *parameter : node->transform()->options()) {
+            const QString name = prototype->typeName() + QLatin1Char('/') + parameter->name();
+            const QWidget *editor = panel.parameterWidgetByName(parameter->name());
+            if (qobject_cast<const ParameterSummaryWidget *>(editor))
+                summaries.insert(name);
+            else if (QLatin1String(editor->metaObject()->className()) != editorClassOf(parameter->kind()))
+                wrong.append(name + QLatin1Char(' ') + QLatin1String(editor->metaObject()->className()));
+        }
+    }
+    QCOMPARE(wrong, QStringList());
+    // Both ways: an editor that arrives takes its parameter off the list.
+    QCOMPARE(summaries, summaryOnly);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformPanels)

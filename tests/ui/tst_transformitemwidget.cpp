@@ -66,6 +66,8 @@ public:
                                               QStringLiteral("t")));
         addOption(std::make_unique<Parameter>(ParameterKind::SortColumns, QStringLiteral("Levels"),
                                               QStringLiteral("Sorting"), input));
+        addOption(std::make_unique<Parameter>(ParameterKind::Script, QStringLiteral("Script"),
+                                              QStringLiteral("Script"), QStringLiteral("1 + 1")));
     }
     std::unique_ptr<Transform> clone() const override { return cloneAs<PanelKindsTransform>(); }
     ParameterStates parameterStates() const override
@@ -156,8 +158,9 @@ void TestTransformItemWidget::rowLabels_data()
     QTest::newRow("int") << closenessName << "Closeness:";
     QTest::newRow("selection") << matchName << "Matching:";
     QTest::newRow("empty label: no row label") << "Unlabelled" << "";
+    QTest::newRow("sort levels: the editor's own headings") << "Levels" << "";
     // Until its editor exists a structured kind shows its summary under its label.
-    QTest::newRow("summary row") << "Levels" << "Sorting:";
+    QTest::newRow("summary row") << "Script" << "Script:";
 }
 
 void TestTransformItemWidget::rowLabels()

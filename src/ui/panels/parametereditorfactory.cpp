@@ -10,11 +10,14 @@
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
+#include "ui/parameters/multiplecolumnsparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
 #include "ui/parameters/renamecolumnsparameterwidget.h"
+#include "ui/parameters/reordercolumnsparameterwidget.h"
 #include "ui/parameters/replacetermsparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 
@@ -51,16 +54,19 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new SplitRowsParameterWidget(parent, parameter);
     case ParameterKind::ReplaceTerms:
         return new ReplaceTermsParameterWidget(parent, parameter);
-    // The structured kinds whose editors are still to come.
     case ParameterKind::MultipleColumns:
-    case ParameterKind::SortColumns:
-    case ParameterKind::ReorderColumns:
-    case ParameterKind::IfRules:
     case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+    case ParameterKind::PivotColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
+    case ParameterKind::ReorderColumns:
+        return new ReorderColumnsParameterWidget(parent, parameter);
+    // The structured kinds whose editors are still to come.
+    case ParameterKind::IfRules:
     case ParameterKind::Script:
     case ParameterKind::ColumnOptions:
     case ParameterKind::VerifyRules:
-    case ParameterKind::PivotColumns:
         return new ParameterSummaryWidget(parent, parameter);
     }
     return nullptr;

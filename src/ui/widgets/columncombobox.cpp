@@ -31,8 +31,10 @@ void ColumnComboBox::setItems(const QStringList &texts, const QStringList &data,
     SignalBlockerList blockers;
     blockers.add(this);
     clear();
+    // All rows at once: the combo re-measures itself once, not once per column.
+    insertItems(0, texts);
     for (int i = 0; i < texts.size(); ++i)
-        addItem(QIcon(), texts.at(i), data.value(i));
+        setItemData(i, data.value(i), Qt::UserRole);
     if (index >= count())
         setCurrentIndex(count() > 0 ? 0 : -1);
     else

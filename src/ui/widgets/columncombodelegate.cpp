@@ -3,8 +3,24 @@
 #include <QApplication>
 #include <QPainter>
 
+namespace {
+
+constexpr int checkBoxGap = 10;
+
+QStyle *styleOf(const QStyleOptionViewItem &option)
+{
+    return option.widget ? option.widget->style() : QApplication::style();
+}
+
+} // namespace
+
 ColumnComboDelegate::ColumnComboDelegate(QObject *parent) : QStyledItemDelegate(parent)
 {
+}
+
+int ColumnComboDelegate::textInset(const QStyleOptionViewItem &) const
+{
+    return comboInset;
 }
 
 void ColumnComboDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -15,8 +31,8 @@ void ColumnComboDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     const QWidget *widget = item.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    // The style draws background, selection and focus; the two lines are ours.
+    QStyle *style = styleOf(item);
+    // The style draws background, selection, check box and focus; the two lines are ours.
     const QString name = item.text;
     item.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
@@ -29,9 +45,10 @@ void ColumnComboDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                                    : QPalette::Disabled;
     const QColor nameColor = item.palette.color(group, selected ? QPalette::BrightText : QPalette::Text);
     const QColor samplesColor = item.palette.color(group, selected ? QPalette::BrightText : QPalette::Mid);
-    QRect upper = item.rect.adjusted(leftInset, 0, 0, 0);
+    const int inset = textInset(item);
+    QRect upper = item.rect.adjusted(inset, 0, 0, 0);
     upper.setHeight(item.rect.height() / 2);
-    QRect lower = item.rect.adjusted(leftInset, 0, 0, 0);
+    QRect lower = item.rect.adjusted(inset, 0, 0, 0);
     lower.setTop(upper.bottom() + 1);
     painter->setPen(nameColor);
     painter->drawText(upper, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, name);
@@ -46,5 +63,15 @@ QSize ColumnComboDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const QFontMetrics metrics(option.font);
     const int width = std::max(metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
                                metrics.horizontalAdvance(index.data(Qt::UserRole).toString()));
-    return QSize(width + leftInset, int(2.2 * metrics.height()));
+    return QSize(width + extraWidth(), int(2.2 * metrics.height()));
+}
+
+ColumnListViewDelegate::ColumnListViewDelegate(QObject *parent) : ColumnComboDelegate(parent)
+{
+}
+
+int ColumnListViewDelegate::textInset(const QStyleOptionViewItem &option) const
+{
+    const QRect box = styleOf(option)->subElementRect(QStyle::SE_CheckBoxIndicator, &option, option.widget);
+    return box.right() + checkBoxGap;
 }

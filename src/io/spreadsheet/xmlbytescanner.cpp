@@ -291,6 +291,9 @@ QString XmlByteScanner::elementText()
 
 QString XmlByteScanner::decode(Bytes bytes)
 {
+    // An absent value has no bytes at all, which memchr may not be given.
+    if (bytes.isEmpty())
+        return QString();
     if (!std::memchr(bytes.data, '&', size_t(bytes.size)))
         return QString::fromUtf8(bytes.data, bytes.size);
     QByteArray decoded;

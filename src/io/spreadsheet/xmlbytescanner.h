@@ -27,7 +27,7 @@ public:
         template <int N>
         bool operator==(const char (&text)[N]) const
         {
-            return size == N - 1 && std::memcmp(data, text, N - 1) == 0;
+            return size == N - 1 && (size == 0 || std::memcmp(data, text, N - 1) == 0);
         }
         bool isEmpty() const { return size == 0; }
     };

@@ -282,6 +282,7 @@ void MainWindow::onNodesChanged()
 {
     onUpdateRunStatus();
     updateNodeStatusCounts();
+    setWindowModified(true);
 }
 
 void MainWindow::onNodeDataChanged(Node *node)

@@ -27,7 +27,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 
-MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_programPath(arguments.value(0))
 {
     setupUi(this);
     Settings *store = settings();
@@ -41,6 +42,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     QString documentArgument;
     readArguments(arguments, &documentArgument);
     applyToolbarIconSize();
+    addHelpToToolBar();
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     setCentralWidget(m_mainSplitter);
@@ -58,6 +60,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_logPane->setVisible(m_viewLogAction->isChecked());
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
@@ -107,6 +110,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connectHelpActions();
     connectToolActions();
     connectRecentDocuments();
+    connectMoreActions();
     m_undoRedoTimer.setSingleShot(true);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
 
@@ -128,6 +132,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
         chosen = documentArgument;
     if (chosen.isEmpty() && !m_commandLineMode && !m_newWindow && store->openPreviousAtStart() == 1)
         chosen = absolutePathFrom(store->previousPath(), app()->applicationFolder());
+    if (chosen.isEmpty() && !m_commandLineMode && !m_newWindow && store->openPreviousAtStart() == 2)
+        chosen = chooseRecentDocumentAtStart();
     if (m_commandLineMode) {
         runCommandLine(chosen);
         return;
@@ -137,6 +143,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setMenuStatusTips(menu);
     addShortcutsToToolBarTips();
+    finishStartUp();
     QCoreApplication::instance()->installEventFilter(this);
     onUpdateRunStatus();
     updateUndoRedoActions();
@@ -245,8 +252,10 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
+    connect(m_scene, &GraphScene::doubleClickNode, this, &MainWindow::onShowNodeFullscreen);
     connectActionPane();
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
+    connectItemPaneToScene();
     // Undo copies come back to life with their connections to the pane kept.
     connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);
@@ -264,6 +273,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     const bool accepted = maybeSave();
     event->setAccepted(accepted);
+    // The pane's own window goes with the main window.
+    if (accepted)
+        attachItemPane();
     if (accepted && !m_commandLineMode && app()) {
         Settings *store = settings();
         store->setValue(QStringLiteral("geometry"), saveGeometry());
@@ -280,6 +292,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::onNodesChanged()
 {
+    updateItemActions();
     onUpdateRunStatus();
     updateNodeStatusCounts();
     setWindowModified(true);

@@ -61,8 +61,11 @@ void MainWindow::connectItemCommands()
     connect(m_graphView, &GraphPane::outputToFileRequested, this, &MainWindow::onOutputDataToFile);
     connect(m_editDeleteAction, &QAction::triggered, this, &MainWindow::onEditDeleteAction);
 
-    // Window shortcuts: a dialog open over the window keeps its own keys.
-    const auto addShortcut = [this](const QKeySequence &keys) { return new QShortcut(keys, this); };
+    // Application-wide, so that they also work in the right pane's own window;
+    // a modal dialog over the window still keeps its own keys.
+    const auto addShortcut = [this](const QKeySequence &keys) {
+        return new QShortcut(keys, this, nullptr, nullptr, Qt::ApplicationShortcut);
+    };
     connect(addShortcut(QKeySequence(Qt::CTRL | Qt::Key_D)), &QShortcut::activated, this,
             &MainWindow::onDuplicateBranch);
     connect(addShortcut(QKeySequence(Qt::ALT | Qt::Key_Left)), &QShortcut::activated, this,
@@ -196,8 +199,11 @@ bool MainWindow::addOutputToFile(const QString &path)
 
 void MainWindow::onEditDeleteAction()
 {
-    if (!m_scene->isRunning())
-        m_scene->deleteSelected();
+    if (m_scene->isRunning())
+        return;
+    // The panel must go before the item it shows.
+    closeItemPane();
+    m_scene->deleteSelected();
 }
 
 void MainWindow::onDuplicateBranch()
@@ -236,4 +242,5 @@ void MainWindow::onGraphSelectionChanged()
     m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
     showStatusMessage(selectionText(items, connections), 0);
     onUpdateRunStatus();
+    showSelectionInItemPane();
 }

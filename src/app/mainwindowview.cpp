@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/settings.h"
@@ -12,6 +13,7 @@
 #include "graph/graphscene.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/finditemsdialog.h"
+#include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
@@ -176,7 +178,10 @@ void MainWindow::updateIcons()
     if (m_actionPane)
         m_actionPane->updateIcons();
     m_logPane->updateIcons();
+    if (m_howDoIButton)
+        m_howDoIButton->updateIcons();
     m_statusBar->updateIcons();
+    m_itemPane->updateHeaderColors();
     if (m_findItemsDialog)
         m_findItemsDialog->updateIcons();
     // A balloon drawn in the old theme would look out of place.

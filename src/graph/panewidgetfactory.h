@@ -27,6 +27,11 @@ public:
     // Shows the dataset modally near the screen position.
     virtual void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
                                  const Dataset &dataset) = 0;
+    // A one-time tip at the anchor for 20 seconds, unless shown before; true when shown now.
+    virtual bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message);
+
+    // The tip through the installed factory; false without one.
+    static bool offerTip(QWidget *anchor, const QString &key, const QString &title, const QString &message);
 
     static void install(std::unique_ptr<PaneWidgetFactory> factory);
     static PaneWidgetFactory *instance();

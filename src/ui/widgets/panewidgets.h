@@ -11,4 +11,5 @@ public:
     void updateMenuFilter(QMenu *menu) override;
     void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
                          const Dataset &dataset) override;
+    bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message) override;
 };

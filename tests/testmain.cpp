@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <cstring>
@@ -45,6 +46,12 @@ bool TestMain::registerTestClass(const char *name, ApplicationKind application, 
 
 int main(int argc, char *argv[])
 {
+    // Standard locations (the recovery document among them) live below the
+    // home folder, even in test mode: each test process gets its own, so that
+    // tests running at once never open each other's files.
+    QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     if (argc > 1 && argv[1][0] != '-') {
         const auto test = testClasses().constFind(QString::fromLocal8Bit(argv[1]));
         if (test == testClasses().constEnd()) {

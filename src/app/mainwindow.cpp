@@ -295,6 +295,7 @@ void MainWindow::onNodesChanged()
     updateItemActions();
     onUpdateRunStatus();
     updateNodeStatusCounts();
+    setWindowModified(true);
 }
 
 void MainWindow::onNodeDataChanged(Node *node)

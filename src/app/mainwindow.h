@@ -80,6 +80,9 @@ public:
     // The example command line; why items were left out goes to warnings, one per line.
     QString commandLineText(QString *warnings) const;
     QStringList enabledOutputsSummary(int maxLines) const;
+    // Sets every enabled output to write mode Disabled, after asking when ask
+    // is set; true when one was changed.
+    bool disableOutputs(bool ask, const QString &documentPath);
 
     // The command line.
     void logInfo(const QString &text);
@@ -266,6 +269,9 @@ private:
     void applyStoredLocale();
     // Asks for new files of inputs whose files are missing; true when one was chosen.
     bool chooseMissingInputFiles(const QString &documentPath);
+    // On opening a document whose auto run is on, the "open_auto_run" choice
+    // (mainwindowautorun.cpp); true when it changed auto run or the outputs.
+    bool applyOpenAutoRunPolicy(const QString &documentPath, bool *autoRun);
     void showStatusMessage(const QString &text, int timeoutMs);
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();

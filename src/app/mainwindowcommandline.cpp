@@ -202,6 +202,21 @@ void MainWindow::runCommandLine(const QString &path)
     m_commandLineExitCode = m_scene->nodesInState(int(ItemStatus::Error)).isEmpty() ? 0 : 1;
 }
 
+namespace {
+
+// The file the run wrote, or would have written: its name macros expanded.
+QString reportedOutputPath(const OutputNode &output)
+{
+    if (output.state() == int(ItemStatus::UpToDate) && output.writeMode() != int(WriteMode::Disabled))
+        return output.displayPath(false);
+    QString path = output.path();
+    QString sheet = output.sheetName();
+    output.expandPathMacros(path, sheet);
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
 void MainWindow::reportCommandLineRun(bool verbose)
 {
     auto reportWarnings = [this](const Node *node) {
@@ -239,7 +254,7 @@ void MainWindow::reportCommandLineRun(bool verbose)
         const auto *outputNode = static_cast<const OutputNode *>(output);
         const QString location = outputNode->writesMultipleFiles()
                                      ? outputFileModeText(int(OutputFileMode::MultipleFiles))
-                                     : output->displayPath(false);
+                                     : reportedOutputPath(*outputNode);
         const QString mode = writeModeText(outputNode->writeMode());
         if (ok)
             logInfo(QStringLiteral(" Output file: %1, %2, OK").arg(location, mode));

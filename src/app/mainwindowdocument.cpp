@@ -142,6 +142,8 @@ bool MainWindow::openDocument(const QString &path)
         warningBox(this, content.warnings);
 
     const bool inputChosen = chooseMissingInputFiles(absolute);
+    bool autoRun = content.autoRun;
+    const bool autoRunChecked = applyOpenAutoRunPolicy(absolute, &autoRun);
     setDocumentPath(absolute);
     if (!isAutoRecoveryFile(absolute))
         app()->setDocumentFolder(absolute);
@@ -150,12 +152,12 @@ bool MainWindow::openDocument(const QString &path)
     const bool inputReplaced = applyFileOverrides();
 
     app()->processEvents();
-    if (m_runAutoAction->isChecked() == content.autoRun)
+    if (m_runAutoAction->isChecked() == autoRun)
         m_scene->runIfAutoRun();
     else
-        m_runAutoAction->setChecked(content.autoRun);
+        m_runAutoAction->setChecked(autoRun);
     warnSharedOutputFiles();
-    setWindowModified(inputReplaced || inputChosen || isAutoRecoveryFile(absolute));
+    setWindowModified(inputReplaced || inputChosen || autoRunChecked || isAutoRecoveryFile(absolute));
     if (content.laterVersion) {
         const QString text = QStringLiteral(
             "This document was created with a later version of the software.\n"

@@ -46,9 +46,11 @@ void MainWindow::onPrepareUndo(const QString &hint)
 void MainWindow::onFinishUndo()
 {
     BusyCursor busy;
-    if (!m_undoList.isEmpty() && m_undoPosition == -1 && m_undoList.first() != m_scene
-        && m_scene->isSameAs(m_undoList.first())) {
-        delete m_undoList.takeFirst();
+    if (!m_undoList.isEmpty() && m_undoPosition == -1 && m_undoList.first() != m_scene) {
+        if (m_scene->isSameAs(m_undoList.first()))
+            delete m_undoList.takeFirst();
+        else
+            setWindowModified(true); // Every edit that leaves a step changed the document.
     }
     updateUndoRedoActions();
 }

@@ -13,8 +13,9 @@ Application *app()
 
 Settings *settings()
 {
+    // Items built alone (tests, tools) have no application: their callers
+    // take null as "the defaults".
     Application *application = app();
-    Q_ASSERT(application);
     return application ? application->settings() : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "core/systeminfo.h"
 #include "core/textlabeldialog.h"
 #include "core/theme.h"
+#include "core/verifyrules.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -59,10 +60,13 @@ Application::Application(int &argc, char **argv, const QString &applicationFolde
     m_settings = Settings::createForFolder(m_applicationFolder.absolutePath());
     m_colors = std::make_unique<Colors>([this] { return m_settings.get(); });
     m_encodings = availableEncodings();
+    // New date rules of Verify start with the user's first date format.
+    VerifyRules::setFirstDateFormatSource([this] { return m_settings ? m_settings->firstDateFormat() : QString(); });
 }
 
 Application::~Application()
 {
+    VerifyRules::setFirstDateFormatSource(nullptr);
     releaseMemoryReserve();
     m_outOfMemoryDialog.reset();
     m_settings.reset();

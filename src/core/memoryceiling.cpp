@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <limits>
+
 namespace {
 
 MemoryCeiling::Reader &reader()
@@ -87,4 +89,42 @@ void MemoryCeiling::throwIfExceeded()
 void MemoryCeiling::reset()
 {
     exceededFlag = false;
+}
+
+bool MemoryCeiling::asksUser()
+{
+    return bool(dialog());
+}
+
+void MemoryCeiling::throwIfUserStopped()
+{
+    if (asksUser())
+        throwIfExceeded();
+    else
+        reset();
+}
+
+double MemoryCeiling::limitGB()
+{
+    const Settings *store = app() ? settings() : nullptr;
+    return store ? store->maxMemoryUsage() : Settings::defaultMaxMemoryUsageGB;
+}
+
+bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns)
+{
+    constexpr qint64 largestIndex = std::numeric_limits<int>::max();
+    if (rows < 0 || columns < 0 || rows > largestIndex || columns > largestIndex)
+        return false;
+    constexpr double bytesPerCell = 8.0;
+    constexpr double bytesPerRow = 32.0;
+    constexpr double bytesPerColumn = 64.0;
+    const double bytes = double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
+                         + double(columns) * bytesPerColumn;
+    return usedGB() + bytes / double(1ull << 30) <= limitGB();
+}
+
+QString MemoryCeiling::exceededText()
+{
+    return QStringLiteral("Maximum memory exceeded: the item needed more than the %1 GB allowed in 'Preferences'.")
+        .arg(QString::number(limitGB()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // The memory ceiling of a run. Items check it whenever they report progress;
@@ -35,4 +37,20 @@ public:
     // Throws MaxMemoryException once for a recorded stop, clearing the record.
     static void throwIfExceeded();
     static void reset();
+
+    // Whether a stop is the user's answer in the window (which closes the
+    // program) rather than the ceiling's own (which ends the item only).
+    static bool asksUser();
+    // Between the items of a run: throws for a stop the user chose; a stop of
+    // the ceiling's own has ended its item already and is dropped.
+    static void throwIfUserStopped();
+    // The ceiling in GB: the setting, or its default without an application.
+    static double limitGB();
+    // Checked before a result is built: whether a dataset of rows x columns
+    // fits under the ceiling beside what the process holds, counted at the
+    // least such a dataset takes (a reference per cell, a record per row),
+    // and within what a dataset can index.
+    static bool allowsDataset(qint64 rows, qint64 columns);
+    // The warning of an item that the ceiling ended.
+    static QString exceededText();
 };

@@ -24,6 +24,7 @@ class Settings : public QSettings
 {
 public:
     enum Storage { NativeStorage = 0, IniFileStorage = 1 };
+    static constexpr double defaultMaxMemoryUsageGB = 4.0;
     // Setters take numbers by value and everything else by const reference.
     template<typename T>
     using Argument = std::conditional_t<std::is_scalar<T>::value, T, const T &>;
@@ -70,7 +71,7 @@ public:
 
     // Preferences
     DARTFOLD_CACHED(double, processingDelay, ProcessingDelay, "processing_delay", 2.0)
-    DARTFOLD_CACHED(double, maxMemoryUsage, MaxMemoryUsage, "max_memory_usage", 4.0)
+    DARTFOLD_CACHED(double, maxMemoryUsage, MaxMemoryUsage, "max_memory_usage", defaultMaxMemoryUsageGB)
     DARTFOLD_CACHED(int, optimizeFor, OptimizeFor, "optimize_for", 0)
     DARTFOLD_CACHED(int, openPreviousAtStart, OpenPreviousAtStart, "open_previous_at_start", 2)
     DARTFOLD_CACHED(int, openAutoRun, OpenAutoRun, "open_auto_run", 1)

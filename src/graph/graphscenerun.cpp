@@ -114,7 +114,7 @@ void GraphScene::runFromRoots(bool releaseUpstream)
     for (Node *node : all) {
         if (node->upstreamNodes(false).isEmpty())
             node->process(true, releaseUpstream);
-        MemoryCeiling::throwIfExceeded();
+        MemoryCeiling::throwIfUserStopped();
         if (Node::stopRequest()) {
             emit showLogMessage(QStringLiteral("  Stopped by user"));
             break;
@@ -164,7 +164,7 @@ void GraphScene::runSelected()
             node->process(false, false);
             pending.removeAll(node);
             processedAny = true;
-            MemoryCeiling::throwIfExceeded();
+            MemoryCeiling::throwIfUserStopped();
         }
         // An item whose upstream item cannot be processed would wait for ever.
         if (!processedAny) {

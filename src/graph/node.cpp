@@ -7,6 +7,7 @@
 #include "core/colors.h"
 #include "core/colorutils.h"
 #include "core/enums.h"
+#include "core/maxmemoryexception.h"
 #include "core/memoryceiling.h"
 #include "core/settings.h"
 #include "graph/connection.h"
@@ -20,6 +21,10 @@
 
 #include <cmath>
 #include <limits>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -388,7 +393,7 @@ void Node::runProcessing(bool releaseUpstream)
     emit processingStart(this);
     QElapsedTimer timer;
     timer.start();
-    const bool ok = computeDataset();
+    const bool ok = computeWithinMemoryCeiling();
     assignColumnIds();
     m_processingTime = timer.elapsed();
     m_processedAt = QDateTime::currentDateTime();
@@ -399,6 +404,29 @@ void Node::runProcessing(bool releaseUpstream)
     finishProcessing();
     if (releaseUpstream)
         releaseUpstreamDatasets();
+}
+
+bool Node::computeWithinMemoryCeiling()
+{
+    try {
+        const bool ok = computeDataset();
+        // A kind that reported progress without throwing leaves the stop recorded.
+        if (MemoryCeiling::asksUser() || !MemoryCeiling::exceeded())
+            return ok;
+        MemoryCeiling::reset();
+    } catch (const MaxMemoryException &) {
+        // The user chose to close the program.
+        if (MemoryCeiling::asksUser())
+            throw;
+    }
+    m_dataset.clear();
+#ifdef __GLIBC__
+    // What the item freed stays with the process unless handed back, and the
+    // items after it measure what the process holds.
+    malloc_trim(0);
+#endif
+    addWarning(MemoryCeiling::exceededText());
+    return false;
 }
 
 void Node::assignColumnIds()
@@ -444,8 +472,10 @@ void Node::reportProgress(qint64 done, qint64 total, qint64 every, double from, 
 void Node::onProcessed(double fractionProcessed)
 {
     // This slot runs inside Qt's signal delivery: a stop for lack of memory is
-    // recorded here and thrown by the code that reported the progress.
-    if (MemoryCeiling::check())
+    // recorded here and thrown by the code that reported the progress. The
+    // user's choice to close ends the whole run; the ceiling's own stop (no
+    // one to ask) ends the item only.
+    if (MemoryCeiling::check() && MemoryCeiling::asksUser())
         stopRequested = true;
     switch (m_progressThrottle.decide(fractionProcessed, m_progress, monotonicMs())) {
     case ProgressThrottle::Skip:

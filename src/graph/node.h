@@ -269,6 +269,9 @@ protected:
 
 private:
     void runProcessing(bool releaseUpstream);
+    // computeDataset, with the memory ceiling's own stop (no one in a window
+    // to ask) ending this item in error rather than the whole program.
+    bool computeWithinMemoryCeiling();
     QSet<Node *> reachableNodes(bool upstream, bool includeSelf) const;
 
     Dataset m_dataset;

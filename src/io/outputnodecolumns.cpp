@@ -198,20 +198,17 @@ void OutputNode::refreshParameters()
 {
     if (!m_referencesPending)
         return;
-    m_multiFileColumn = ColumnId();
-    m_excelManualFormats.clear();
-    m_jsonManualTypes.clear();
-    if (const Node *input = singleInputDataset()) {
-        const Dataset &data = input->dataset();
-        bool ok = false;
-        const int number = m_multiFileColumnText.trimmed().toInt(&ok);
-        if (ok && number > 0)
-            m_multiFileColumn = data.columnId(number - 1);
-        m_excelManualFormats = manualHashFromText(data, m_excelManualFormatsText,
-                                                  int(ExcelCellFormat::Hyperlink));
-        m_jsonManualTypes = manualHashFromText(data, m_jsonManualTypesText,
-                                               int(JsonValueType::RawData));
-    }
+    // Read against no columns (no input, or one that failed), the stored
+    // column settings would all be lost: they wait for a source with columns.
+    const Node *input = singleInputDataset();
+    if (!input || input->state() != int(ItemStatus::UpToDate) || input->dataset().hasNoColumns())
+        return;
+    const Dataset &data = input->dataset();
+    bool ok = false;
+    const int number = m_multiFileColumnText.trimmed().toInt(&ok);
+    m_multiFileColumn = ok && number > 0 ? data.columnId(number - 1) : ColumnId();
+    m_excelManualFormats = manualHashFromText(data, m_excelManualFormatsText, int(ExcelCellFormat::Hyperlink));
+    m_jsonManualTypes = manualHashFromText(data, m_jsonManualTypesText, int(JsonValueType::RawData));
     m_multiFileColumnText.clear();
     m_excelManualFormatsText.clear();
     m_jsonManualTypesText.clear();

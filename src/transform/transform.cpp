@@ -267,6 +267,17 @@ void Transform::clearMessages()
     m_resultText.clear();
 }
 
+bool Transform::resultFitsInMemory(qint64 rows, qint64 columns)
+{
+    if (MemoryCeiling::allowsDataset(rows, columns))
+        return true;
+    addWarning(QStringLiteral("Maximum memory exceeded: a result of %1 rows x %2 columns would not fit in the "
+                              "%3 GB allowed in 'Preferences'.")
+                   .arg(QString::number(rows), QString::number(columns), QString::number(MemoryCeiling::limitGB())));
+    setResultText(QStringLiteral("Maximum memory exceeded"));
+    return false;
+}
+
 int Transform::keywordMatchCount(const QStringList &words) const
 {
     const QSet<QString> known = keywords();

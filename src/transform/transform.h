@@ -169,6 +169,11 @@ protected:
         MemoryCeiling::throwIfExceeded();
     }
 
+    // Asked before a result of rows x columns is built from a parameter: false,
+    // with a warning, when it would not fit under the memory ceiling. The kind
+    // then sets the error flag and builds nothing.
+    bool resultFitsInMemory(qint64 rows, qint64 columns);
+
     // For clone: a new object of the kind, made with the given constructor
     // arguments, holding copies of these parameters in place of its own.
     template <typename Kind, typename... Arguments>

@@ -6,6 +6,7 @@
 #include "app/actionpane.h"
 #include "app/actionpanewidgets.h"
 #include "app/mainwindow.h"
+#include "io/inputnode.h"
 #include "app/transformbutton.h"
 #include "core/appaccess.h"
 #include "core/settings.h"
@@ -448,7 +449,8 @@ void TestActionPane::clickAddsConnectedItem()
     auto *pane = window.findChild<ActionPane *>(QStringLiteral("ActionPane"));
     QVERIFY(pane);
     GraphScene *scene = window.scene();
-    auto *input = new FakeInputNode;
+    // A real input: the edit below writes the recovery document, which holds it.
+    auto *input = new InputNode(0, QStringLiteral("/data/in.csv"), QString(), QStringLiteral("in"));
     scene->addItem(input);
     input->setCentre(QPointF(0, 0));
     input->connectToScene(scene);

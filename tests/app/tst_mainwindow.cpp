@@ -11,6 +11,7 @@
 #include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
 #include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "io/transformdocument.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/logtextedit.h"
@@ -18,12 +19,14 @@
 #include "ui/widgets/statusbar.h"
 
 #include "../core/testapplication.h"
+#include "scenedescription.h"
 
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +63,10 @@ private slots:
     void missingInputsQuestion();
     void failedOpenNeverSavesEmptyScene();
     void cancelledCloseKeepsRecovery();
+    void everyEditMarksModified_data();
+    void everyEditMarksModified();
+    void openingAsksBeforeOutputsWrite_data();
+    void openingAsksBeforeOutputsWrite();
     void runLinesReachLogPane();
     void logActionFollowsPaneHeight();
     void helpCommandsOpenTopics();
@@ -68,6 +75,9 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
+    // Writes "<name>.transform" of the items described (scenedescription.h),
+    // reading m_dir/a.csv and writing into m_dir/out.
+    QString writeDocument(const QString &name, const QString &description, bool autoRun);
     NoteNode *addNote(MainWindow &window, const QString &hint);
 
     TestApplication m_application;
@@ -267,6 +277,122 @@ void TestMainWindow::cancelledCloseKeepsRecovery()
     m_answer = QMessageBox::Discard;
     QVERIFY(window->close());
     QVERIFY(!QFile::exists(autoRecoveryFilePath()));
+}
+
+QString TestMainWindow::writeDocument(const QString &name, const QString &description, bool autoRun)
+{
+    QFile input(m_dir.filePath(QStringLiteral("a.csv")));
+    if (input.open(QIODevice::WriteOnly))
+        input.write("x,y\n1,2\n");
+    input.close();
+    QDir(m_dir.path()).mkpath(QStringLiteral("out"));
+    GraphScene scene;
+    buildScene(scene, description, m_dir.path());
+    const QString path = m_dir.filePath(name + QStringLiteral(".transform"));
+    QString error;
+    if (!saveTransformDocument(scene, QString(), BatchValues(), path, autoRun, &error))
+        qWarning() << error;
+    return path;
+}
+
+void TestMainWindow::everyEditMarksModified_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("modified");
+    for (const char *edit : {"add note", "delete", "duplicate", "connect", "disconnect"})
+        QTest::newRow(edit) << QString::fromLatin1(edit) << true;
+    QTest::newRow("a run alone") << QStringLiteral("run") << false;
+}
+
+// Without the mark, closing would neither ask nor keep the recovery document.
+void TestMainWindow::everyEditMarksModified()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, modified);
+    auto window = makeWindow();
+    QVERIFY(window->openDocument(writeDocument(QStringLiteral("edits"), QStringLiteral("I:in;O:out:1;O:other:1;0>1"),
+                                               false)));
+    QVERIFY(!window->isWindowModified());
+    GraphScene *scene = window->scene();
+    Node *input = scene->inputNodes().first();
+    Node *out = nullptr;
+    Node *other = nullptr;
+    for (IONode *output : scene->outputNodes())
+        (output->alias() == QStringLiteral("out") ? out : other) = output;
+    if (edit == QStringLiteral("add note")) {
+        addNote(*window, edit);
+    } else if (edit == QStringLiteral("delete")) {
+        other->setSelected(true);
+        scene->deleteSelected();
+    } else if (edit == QStringLiteral("duplicate")) {
+        input->setSelected(true);
+        window->onDuplicateBranch();
+    } else if (edit == QStringLiteral("connect")) {
+        scene->startConnecting(input);
+        scene->connectTo(other);
+    } else if (edit == QStringLiteral("disconnect")) {
+        out->setSelected(true);
+        window->disconnectWithConfirmation(int(GraphScene::DisconnectMode::Selected));
+    } else {
+        window->onRunEverythingAction();
+    }
+    QCOMPARE(window->isWindowModified(), modified);
+    m_answer = QMessageBox::Cancel;
+    QCOMPARE(window->close(), !modified);
+}
+
+void TestMainWindow::openingAsksBeforeOutputsWrite_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("autoRun");
+    QTest::addColumn<bool>("outputsEnabled");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("leave auto run") << 0 << false << "" << true << true << false;
+    QTest::newRow("ask to disable auto run, yes") << 1 << true << "DisableAutoRunDlg" << false << true << true;
+    QTest::newRow("ask to disable auto run, no") << 1 << false << "DisableAutoRunDlg" << true << true << false;
+    QTest::newRow("ask to disable outputs, yes") << 2 << true << "DisableOutputsDlg" << true << false << true;
+    QTest::newRow("ask to disable outputs, no") << 2 << false << "DisableOutputsDlg" << true << true << false;
+    QTest::newRow("disable outputs") << 3 << false << "" << true << false << true;
+    QTest::newRow("disable auto run") << 4 << false << "" << false << true << true;
+}
+
+// A document whose auto run is on writes its outputs as soon as it is opened;
+// "open_auto_run" decides whether the user is asked first.
+void TestMainWindow::openingAsksBeforeOutputsWrite()
+{
+    QFETCH(int, policy);
+    QFETCH(bool, accept);
+    QFETCH(QString, dialog);
+    QFETCH(bool, autoRun);
+    QFETCH(bool, outputsEnabled);
+    QFETCH(bool, modified);
+
+    const QString path = writeDocument(QStringLiteral("auto"), QStringLiteral("I:in;O:out:1:written;0>1"), true);
+    const QString written = m_dir.filePath(QStringLiteral("out/written.csv"));
+    QFile::remove(written);
+    m_application.application()->settings()->setOpenAutoRun(policy);
+    auto window = makeWindow();
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = QString::fromLatin1(open->metaObject()->className());
+            answer.stop();
+            accept ? open->accept() : open->reject();
+        }
+    });
+    answer.start(10);
+    QVERIFY(window->openDocument(path));
+    QCOMPARE(shown, dialog);
+    QCOMPARE(window->isAutoRun(), autoRun);
+    const auto *output = static_cast<const OutputNode *>(window->scene()->outputNodes().first());
+    QCOMPARE(output->writeMode() != int(WriteMode::Disabled), outputsEnabled);
+    QCOMPARE(QFile::exists(written), autoRun && outputsEnabled);
+    QCOMPARE(window->isWindowModified(), modified);
+    window->setWindowModified(false);
 }
 
 void TestMainWindow::runLinesReachLogPane()

@@ -28,6 +28,8 @@ public:
     {
         QStandardPaths::setTestModeEnabled(true);
         Q_ASSERT(m_dir.isValid());
+        m_hadTempFolder = qEnvironmentVariableIsSet("TMPDIR");
+        m_previousTempFolder = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tempFolder()));
         QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
         QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
@@ -41,6 +43,11 @@ public:
     {
         setMessageBoxHandler(nullptr);
         m_application.reset();
+        // The folder goes with this object: later tests get the one they had.
+        if (m_hadTempFolder)
+            qputenv("TMPDIR", m_previousTempFolder);
+        else
+            qunsetenv("TMPDIR");
     }
 
     void recordMessages()
@@ -71,6 +78,8 @@ public:
     QList<ShownMessage> messages;
 
 private:
+    bool m_hadTempFolder = false;
+    QByteArray m_previousTempFolder;
     QTemporaryDir m_dir;
     int m_argc = 1;
     char m_name[9] = "dartfold";

@@ -6,6 +6,8 @@
 #include "core/maxmemoryexception.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/verifyrulekinds.h"
+#include "core/verifyrules.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -48,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void accessFunctions();
+    void newDateRulesTakeTheUsersFormat();
     void fatalExceptionInHandler_data();
     void fatalExceptionInHandler();
     void fatalExceptionAsksMainWindowToSaveWork();
@@ -93,6 +97,19 @@ void TestApplicationObject::accessFunctions()
     // No ini file beside the program: the native store, which the test redirected.
     QCOMPARE(settings()->storage(), int(Settings::NativeStorage));
     QVERIFY(settings()->fileName().startsWith(m_test->folder()));
+}
+
+// The running program hands Verify the user's first date format.
+void TestApplicationObject::newDateRulesTakeTheUsersFormat()
+{
+    settings()->setDateFormats(QStringLiteral("yyyy.MM.dd\ndd/MM/yyyy"));
+    VerifyRules rules;
+    const QList<VerifyRule> list = rules.columnRules(ColumnId(1, 1));
+    const auto dateRule = std::find_if(list.cbegin(), list.cend(), [](const VerifyRule &rule) {
+        return rule.kind == int(VerifyColumnRuleKind::ValidDateInFormat);
+    });
+    QVERIFY(dateRule != list.cend());
+    QCOMPARE(dateRule->textValue(), QStringLiteral("yyyy.MM.dd"));
 }
 
 void TestApplicationObject::fatalExceptionInHandler_data()

@@ -69,6 +69,7 @@ private slots:
     void chainOfDiamondsRunsEachItemOnce();
     void releasingRunKeepsDataStillNeeded();
     void rowsProcessedAreBatched();
+    void memoryCeilingStopsTheRun_data();
     void memoryCeilingStopsTheRun();
     void memoryCeilingReachesApplicationGuard();
 
@@ -89,6 +90,7 @@ void TestRunEngine::cleanup()
 {
     Node::setStopRequest(false);
     MemoryCeiling::setReader(nullptr);
+    MemoryCeiling::setDialog(nullptr);
     MemoryCeiling::reset();
 }
 
@@ -330,17 +332,30 @@ void TestRunEngine::rowsProcessedAreBatched()
     QCOMPARE(settings()->totalRowsProcessed(), before + 2);
 }
 
+void TestRunEngine::memoryCeilingStopsTheRun_data()
+{
+    QTest::addColumn<bool>("asked");
+    // In the window the user chose to close: the stop ends the run and the program.
+    QTest::newRow("user closes") << true;
+    // With no one to ask (a command-line run) the item ends in error and the run goes on.
+    QTest::newRow("no one to ask") << false;
+}
+
 void TestRunEngine::memoryCeilingStopsTheRun()
 {
+    QFETCH(bool, asked);
     TestScene scene;
     FakeInputNode *input = scene.placeInput({0, 0});
     for (int row = 0; row < 5000; ++row)
         input->source.appendRow({QString::number(row), QStringLiteral("y")}, true);
     TransformNode *transform = placeCounting(scene, {240, 0});
     FakeOutputNode *output = scene.placeOutput({480, 0});
+    FakeInputNode *other = scene.placeInput({0, 240});
     scene.link(input, transform);
     scene.link(transform, output);
     MemoryCeiling::setReader([] { return 5.0; });
+    if (asked)
+        MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer(); });
 
     bool thrown = false;
     try {
@@ -348,11 +363,17 @@ void TestRunEngine::memoryCeilingStopsTheRun()
     } catch (const MaxMemoryException &) {
         thrown = true;
     }
-    QVERIFY(thrown);
-    QVERIFY(Node::stopRequest());
+    QCOMPARE(thrown, asked);
+    QCOMPARE(Node::stopRequest(), asked);
     QVERIFY(!scene.isRunning());
     QCOMPARE(output->writes, 0);
     QVERIFY(!MemoryCeiling::exceeded());
+    if (!asked) {
+        QCOMPARE(transform->state(), int(ItemStatus::Error));
+        QCOMPARE(transform->warningsText(true), MemoryCeiling::exceededText());
+        QVERIFY(transform->dataset().hasNoColumns());
+        QCOMPARE(other->state(), int(ItemStatus::UpToDate));
+    }
 }
 
 void TestRunEngine::memoryCeilingReachesApplicationGuard()
@@ -362,6 +383,7 @@ void TestRunEngine::memoryCeilingReachesApplicationGuard()
     TransformNode *transform = placeCounting(scene, {240, 0});
     scene.link(input, transform);
     MemoryCeiling::setReader([] { return 5.0; });
+    MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer(); });
     m_application.messages.clear();
 
     QTimer::singleShot(0, &scene, [&scene] { scene.run(GraphScene::Everything, false); });

@@ -87,6 +87,7 @@ private slots:
     void cloneCopiesOptionsAndPendingTexts();
     void storedReferencesResolve_data();
     void storedReferencesResolve();
+    void storedReferencesWaitForColumns();
     void manualFormatsFollowMovedColumns();
     void generalModeGivesGeneralEverywhere();
     void manualTypesStoreOnlyNonAutomatic();
@@ -479,6 +480,29 @@ void TestOutputNode::storedReferencesResolve()
     QCOMPARE(flow.output->multiFileColumnNumber(), expectedFilesColumn);
     QCOMPARE(flow.output->excelManualFormatList(), expectedFormats);
     QCOMPARE(flow.output->jsonManualTypeList(), expectedTypes);
+}
+
+// An input that failed (a missing file) has no columns to read the stored
+// settings against: they stay as texts, saved as they were, until one has.
+void TestOutputNode::storedReferencesWaitForColumns()
+{
+    OutputFlow flow(documentOutput(QStringLiteral("3"), QStringLiteral("0\x1f" "2"), QStringLiteral("1")),
+                    makeDataset({"a", "b", "c"}, {{"1", "2", "3"}}));
+    flow.input->fails = true;
+    flow.input->process(false, false);
+    QCOMPARE(flow.input->state(), int(ItemStatus::Error));
+    flow.output->refreshParameters();
+    QVERIFY(flow.output->referencesPending());
+    QCOMPARE(flow.output->multiFileColumnText(), QStringLiteral("3"));
+    QCOMPARE(flow.output->excelManualFormatsText(), QStringLiteral("0\x1f" "2"));
+    QCOMPARE(flow.output->jsonManualTypesText(), QStringLiteral("1"));
+
+    flow.input->fails = false;
+    flow.input->process(false, false);
+    flow.output->refreshParameters();
+    QVERIFY(!flow.output->referencesPending());
+    QCOMPARE(flow.output->multiFileColumnNumber(), 3);
+    QCOMPARE(flow.output->excelManualFormatList(), (QList<int>{0, 2, 0}));
 }
 
 void TestOutputNode::manualFormatsFollowMovedColumns()

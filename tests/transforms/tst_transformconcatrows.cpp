@@ -130,10 +130,10 @@ void TestTransformConcatRows::execute_data()
     QTest::newRow("fixed pairs") << letters << QVariantMap{{"Rows", 2}}
                                  << QStringList{"#h|h", "a|b", "c|d", "e|"} << "5 rows concatenated into 3";
     QTest::newRow("fixed, one row per group") << letters << QVariantMap{{"Rows", 1}} << letters << "No changes";
-    // More rows per group than the input holds make one row of every input row.
+    // More rows per group than the input holds still give w x k columns.
     QTest::newRow("fixed, group beyond the input")
-        << QStringList{"#x|y", "a|1", "b|2"} << QVariantMap{{"Rows", 999999999}}
-        << QStringList{"#x|y|x|y", "a|1|b|2"} << "2 rows concatenated into 1";
+        << QStringList{"#x|y", "a|1", "b|2"} << QVariantMap{{"Rows", 3}}
+        << QStringList{"#x|y|x|y|x|y", "a|1|b|2||"} << "2 rows concatenated into 1";
 
     const QVariantMap untilNew{{"Mode", "Variable"}, {"Matches", op(1)}, {"Value", "NEW"}};
     const QStringList news{"NEW", "a", "b", "NEW", "c"};

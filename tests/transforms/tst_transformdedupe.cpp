@@ -4,6 +4,9 @@
 #include "slicetestsources.h"
 #include "transforms/row/dedupeprogress.h"
 #include "transforms/row/transformdedupe.h"
+#include "transform/editdistance.h"
+
+#include <QRandomGenerator>
 
 namespace {
 
@@ -38,6 +41,8 @@ private slots:
     void rowKey();
     void counts_data();
     void counts();
+    void fuzzySearchFindsWhatEveryPairFinds_data();
+    void fuzzySearchFindsWhatEveryPairFinds();
     void stopRequested();
     void progress_data();
     void progress();
@@ -312,6 +317,106 @@ void TestTransformDedupe::counts()
                                          DedupeAction(mode), false, foundGroups, foundDuplicates);
     QCOMPARE(foundGroups, groups);
     QCOMPARE(foundDuplicates, duplicates);
+}
+
+void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds_data()
+{
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("columns");
+    for (const int threshold : {40, 55, 70, 80, 95}) {
+        for (const int columns : {1, 2})
+            QTest::addRow("%d%%, %d column(s)", threshold, columns) << threshold << columns;
+    }
+}
+
+// The search compares a row only with the keys that can be close enough: it
+// must find exactly what comparing with every earlier key finds.
+void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds()
+{
+    QFETCH(int, threshold);
+    QFETCH(int, columns);
+    // Words of a small alphabet and of every length up to 30 (empty and single
+    // characters among them), each followed by copies with a few random edits.
+    QRandomGenerator random(threshold * 10 + columns);
+    auto word = [&random] {
+        QString text;
+        const int length = random.bounded(31);
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(u'a' + random.bounded(6)));
+        return text;
+    };
+    auto edited = [&random](QString text) {
+        for (int edits = random.bounded(4); edits > 0; --edits) {
+            const int at = random.bounded(text.size() + 1);
+            const int kind = random.bounded(3);
+            if (kind == 0 || at == text.size())
+                text.insert(at, QChar(u'a' + random.bounded(6)));
+            else if (kind == 1)
+                text.remove(at, 1);
+            else
+                text[at] = QChar(u'a' + random.bounded(6));
+        }
+        return text;
+    };
+    QStringList lines;
+    while (lines.size() < 600) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column)
+            cells.append(word());
+        lines.append(cells.join(QLatin1Char('|')));
+        for (int copies = random.bounded(3); copies > 0; --copies) {
+            QStringList changed;
+            for (const QString &cell : qAsConst(cells))
+                changed.append(edited(cell));
+            lines.append(changed.join(QLatin1Char('|')));
+        }
+    }
+    auto source = sourceFromLines(lines, itemId);
+    const Dataset &input = source->dataset();
+    QList<int> selected;
+    for (int column = 1; column <= columns; ++column)
+        selected.append(column);
+
+    // Every earlier group's first key, the closest (earliest of equals) winning.
+    QVector<QStringList> groupKeys;
+    QStringList expected;
+    for (int row = 0; row < input.rowCount(); ++row) {
+        const QStringList key = TransformDedupe::rowKey(input, row, selected, true, false, false);
+        int group = 0;
+        int closeness = 0;
+        for (int candidate = 0; candidate < groupKeys.size(); ++candidate) {
+            const int score = similarityPercentLists(key, groupKeys.at(candidate), threshold);
+            if (score >= threshold && score > closeness) {
+                group = candidate + 1;
+                closeness = score;
+            }
+        }
+        if (group == 0) {
+            groupKeys.append(key);
+            group = groupKeys.size();
+        }
+        expected.append(QStringLiteral("%1 %2 %3").arg(row + 1).arg(group).arg(closeness));
+    }
+
+    int groups = 0;
+    int duplicates = 0;
+    const Dataset result = TransformDedupe::findDuplicateGroups(nullptr, input, selected, true, false, false,
+                                                                threshold, DedupeAction::AddDuplicateInformation,
+                                                                false, groups, duplicates);
+    QStringList found;
+    for (int row = 0; row < result.rowCount(); ++row) {
+        const QString closeness = result.cell(row, columns + 2);
+        found.append(QStringLiteral("%1 %2 %3")
+                         .arg(result.cell(row, columns + 1), result.cell(row, columns),
+                              closeness.isEmpty() ? QStringLiteral("0") : closeness));
+    }
+    std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) {
+        return a.section(QLatin1Char(' '), 0, 0).toInt() < b.section(QLatin1Char(' '), 0, 0).toInt();
+    });
+    QCOMPARE(found, expected);
+    QCOMPARE(groups, groupKeys.size());
+    // The near copies give the search something to find.
+    QVERIFY(duplicates > 0);
 }
 
 void TestTransformDedupe::stopRequested()

@@ -20,6 +20,8 @@ private slots:
     void globalsLastAcrossRuns();
     void scriptThatDoesNotCompile();
     void endlessScriptIsStopped();
+    void endlessConversionIsStopped_data();
+    void endlessConversionIsStopped();
     void stopRequest();
     void names_data();
     void names();
@@ -222,6 +224,29 @@ void TestTransformJavascript::endlessScriptIsStopped()
     // Code that runs while the function is made is watched too.
     run = runOn(transform, input, {{"Script", "}); while (true) {} (function() {"}});
     QCOMPARE(transform.warnings(), QStringList({"Javascript stopped: the script ran for more than 0.3 seconds."}));
+    QVERIFY(run.error);
+}
+
+void TestTransformJavascript::endlessConversionIsStopped_data()
+{
+    QTest::addColumn<QString>("script");
+    const QString endless = QStringLiteral("function() { while (true) {} }");
+    QTest::newRow("result turned into text") << QStringLiteral("return {toString: %1};").arg(endless);
+    QTest::newRow("thrown value turned into text") << QStringLiteral("throw {toString: %1};").arg(endless);
+    QTest::newRow("thrown error turned into text")
+        << QStringLiteral("var e = new Error('x'); e.toString = %1; throw e;").arg(endless);
+}
+
+// Turning a script's value into the cell's text runs script code too.
+void TestTransformJavascript::endlessConversionIsStopped()
+{
+    QFETCH(QString, script);
+    TransformJavascript::setCallTimeLimitForTesting(300);
+    TransformJavascript transform;
+    const TransformRun run = runOn(transform, {"#A", "1", "2"}, {{"Script", script}});
+    QCOMPARE(transform.warnings(),
+             QStringList({"Javascript stopped: dataset row 1 ran for more than 0.3 seconds."}));
+    QCOMPARE(columnOf(run.output, 1), QStringList({"", ""}));
     QVERIFY(run.error);
 }
 

@@ -273,11 +273,11 @@ void TestTransformNewRows::wrongInputsOrMissingParameters()
     QCOMPARE(bare.resultText(), QStringLiteral("No changes"));
 }
 
-// One row asking for a billion new rows still reports progress while they are
+// One row asking for many new rows still reports progress while they are
 // made, so that the memory ceiling can end the run.
 void TestTransformNewRows::hugeNumberCanBeStopped()
 {
-    auto source = sourceFromLines({"#n", "999999999"}, itemId);
+    auto source = sourceFromLines({"#n", "50000000"}, itemId);
     TransformNewRows transform;
     transform.createParameters({source.get()}, false);
     setOptions(transform, {{"Number_How_Name", "Set from a column"}});

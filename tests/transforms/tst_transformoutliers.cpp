@@ -124,6 +124,15 @@ void TestTransformOutliers::execute_data()
     QVariantMap unset = {{"Add_Scores", true}};
     QTest::newRow("score column without a column") << QStringList{"#A|B", "1|2"} << unset
                                                    << QStringList{"#A|B|Score", "1|2|"} << "1 col added";
+    // Too few numbers to score: every row stays, whatever the action.
+    QVariantMap keepNumbers = keep;
+    keepNumbers["Non_Numeric"] = QStringLiteral("Treat as not outlier");
+    QTest::newRow("too few numbers keep every row")
+        << QStringList{"#V", "1", "x", "2"} << keepNumbers << QStringList{"#V", "1", "x", "2"} << "1 non-numeric";
+    QVariantMap removeNonNumeric = remove;
+    removeNonNumeric["Non_Numeric"] = QStringLiteral("Treat as outlier");
+    QTest::newRow("too few numbers remove no row")
+        << QStringList{"#V", "1", "x"} << removeNonNumeric << QStringList{"#V", "1", "x"} << "1 non-numeric";
     QVariantMap allEqual = keep;
     allEqual["Non_Numeric"] = QStringLiteral("Treat as not outlier");
     QTest::newRow("no spread removes every row when keeping outliers")

@@ -128,9 +128,9 @@ void TestUnitTables::temperatureNamesInListOrder()
              QStringList({"Celsius/Centigrade", "Fahrenheit", "Kelvin"}));
 }
 
+// Another test may have built the map already: building is repeatable.
 void TestUnitTables::unitMapIsFilledByBuild()
 {
-    QVERIFY(TransformUnits::unitMap().isEmpty());
     TransformUnits::buildUnitMap();
     QCOMPARE(TransformUnits::unitMap().size(), 75);
     TransformUnits::buildUnitMap();

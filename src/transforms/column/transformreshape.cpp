@@ -47,7 +47,7 @@ QString TransformReshape::description() const
     return QStringLiteral("Change the number of columns and rows.");
 }
 
-Dataset TransformReshape::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformReshape::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     const Dataset *input = singleInput(inputs);
     const Parameter *size = optionByName(newSizeName);
@@ -65,7 +65,12 @@ Dataset TransformReshape::execute(const QList<SourceItem *> &inputs, bool &)
     }
 
     const qint64 cellCount = columnCount * rowCount;
-    const int newRowCount = int((cellCount + width - 1) / width);
+    const qint64 rowsNeeded = (cellCount + width - 1) / width;
+    if (!resultFitsInMemory(rowsNeeded, width)) {
+        error = true;
+        return Dataset();
+    }
+    const int newRowCount = int(rowsNeeded);
     Dataset output;
     output.setColumnCount(width);
     qint64 cell = 0;

@@ -2,9 +2,6 @@
 
 #include "core/enums.h"
 #include "core/numbertext.h"
-#include "transform/parameter.h"
-#include "transform/sourceitem.h"
-#include "transforms/format/directionoptions.h"
 
 #include <QVector>
 
@@ -37,25 +34,18 @@ void pack(QStringList &values, int first, int end, bool toEnd)
 
 } // namespace
 
-QSet<QString> TransformSlide::keywords() const
+TransformSlide::TransformSlide()
+    : DirectionTransform(
+        {54, true, QStringLiteral("Slide"),
+         QStringLiteral("Move non-empty values in selected columns to adjacent empty cells."),
+         QStringLiteral("fills aligns indents unindents justify up down left right empty moves shuffles across")
+             .split(QLatin1Char(' ')),
+         {QStringLiteral("Direction to move non-empty values. E.g. '%1' means move non-empty values downward into "
+                         "empty cells."),
+          QStringLiteral("Use '%1' to slide a cell only when it has the same value in the 'Key column' column as "
+                         "an adjacent cell."),
+          QStringLiteral("Only slide if the 2 adjacent rows have the same value in this column.")}})
 {
-    QSet<QString> words = Transform::keywords();
-    for (const char *word : {"fills", "aligns", "indents", "unindents", "justify", "up", "down",
-                             "left", "right", "empty", "moves", "shuffles", "across"})
-        words.insert(QLatin1String(word));
-    return words;
-}
-
-void TransformSlide::createParameters(const QList<SourceItem *> &inputs, bool applyDefaults)
-{
-    Transform::createParameters(inputs, applyDefaults);
-    DirectionOptions::declare(
-        *this, inputs, applyDefaults,
-        {QStringLiteral("Direction to move non-empty values. E.g. '%1' means move non-empty values "
-                        "downward into empty cells."),
-         QStringLiteral("Use '%1' to slide a cell only when it has the same value in the 'Key "
-                        "column' column as an adjacent cell."),
-         QStringLiteral("Only slide if the 2 adjacent rows have the same value in this column.")});
 }
 
 std::unique_ptr<Transform> TransformSlide::clone() const
@@ -63,36 +53,8 @@ std::unique_ptr<Transform> TransformSlide::clone() const
     return cloneAs<TransformSlide>();
 }
 
-QString TransformSlide::displayName() const
+Dataset TransformSlide::transformCells(const Dataset &input, const DirectionOptions &options)
 {
-    return QStringLiteral("Slide");
-}
-
-QString TransformSlide::typeName() const
-{
-    return QStringLiteral("Slide");
-}
-
-QString TransformSlide::description() const
-{
-    return QStringLiteral("Move non-empty values in selected columns to adjacent empty cells.");
-}
-
-ParameterStates TransformSlide::parameterStates() const
-{
-    return DirectionOptions::states(*this);
-}
-
-Dataset TransformSlide::execute(const QList<SourceItem *> &inputs, bool &error)
-{
-    Q_UNUSED(error)
-    if (inputs.size() != 1)
-        return Dataset();
-    DirectionOptions options;
-    if (!DirectionOptions::read(*this, options))
-        return Dataset();
-
-    const Dataset &input = inputs.first()->dataset();
     Dataset output = input;
     if (options.columns.isEmpty()) {
         setResultText(QStringLiteral("No changes"));

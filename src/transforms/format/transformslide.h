@@ -1,29 +1,17 @@
 #pragma once
 
-#include "transform/transform.h"
+#include "transforms/format/directiontransform.h"
 
 // Moves the non-empty values of the selected columns into neighbouring empty
 // cells, packing them in one direction.
-class TransformSlide : public Transform
+class TransformSlide : public DirectionTransform
 {
     Q_OBJECT
 
 public:
-    int typeId() const override { return 54; }
-    QSet<QString> keywords() const override;
-    int category() const override { return Format; }
-    bool isAdvanced() const override { return true; }
-    bool supportsCompareChanges() const override { return true; }
-    bool keepsCellMarks() const override { return false; }
-    void createParameters(const QList<SourceItem *> &inputs, bool applyDefaults) override;
+    TransformSlide();
     std::unique_ptr<Transform> clone() const override;
-    QString displayName() const override;
-    QString typeName() const override;
-    Dataset execute(const QList<SourceItem *> &inputs, bool &error) override;
-    QString description() const override;
-    int minimumInputs() const override { return 1; }
-    int maximumInputs() const override { return 1; }
-    bool usesDateFormats() const override { return false; }
-    bool hasDependentParameters() const override { return true; }
-    ParameterStates parameterStates() const override;
+
+protected:
+    Dataset transformCells(const Dataset &input, const DirectionOptions &options) override;
 };

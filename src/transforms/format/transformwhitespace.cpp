@@ -5,6 +5,7 @@
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -46,57 +47,26 @@ bool isOtherCategory(QChar::Category category)
     }
 }
 
-// Code units up to this one are printable ASCII or controls; the table
-// lookup is needed only above it.
-bool isNonPrintableAscii(ushort code)
+// Judged code unit by code unit: both halves of a surrogate pair are of the
+// surrogate category, so a character outside the Basic Multilingual Plane
+// (an emoji) goes whole. ASCII needs no table lookup.
+bool isNonPrintable(QChar c)
 {
-    return code < 0x20 || code == 0x7F;
-}
-
-// How many code units at position i form one character (2 for a surrogate
-// pair) and whether that character is to go. A character outside the Basic
-// Multilingual Plane is judged as a whole: an emoji is printable and stays,
-// where judging its two halves apart would drop it as two surrogates.
-int nonPrintableAt(const QString &text, int i, bool *remove)
-{
-    const QChar c = text.at(i);
     const ushort code = c.unicode();
-    if (code < 0x80) {
-        *remove = isNonPrintableAscii(code);
-        return 1;
-    }
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        const uint character = QChar::surrogateToUcs4(c, text.at(i + 1));
-        *remove = isOtherCategory(QChar::category(character));
-        return 2;
-    }
-    *remove = isOtherCategory(c.category());
-    return 1;
+    if (code < 0x80)
+        return code < 0x20 || code == 0x7F;
+    return isOtherCategory(c.category());
 }
 
 void removeNonPrintable(QString &text)
 {
-    const int size = text.size();
-    int i = 0;
-    bool remove = false;
-    while (i < size) {
-        const int length = nonPrintableAt(text, i, &remove);
-        if (remove)
-            break;
-        i += length;
-    }
-    if (i == size)
+    const auto first = std::find_if(text.cbegin(), text.cend(), isNonPrintable);
+    if (first == text.cend())
         return;
-    QString kept;
-    kept.reserve(size);
-    kept.append(text.constData(), i);
-    while (i < size) {
-        const int length = nonPrintableAt(text, i, &remove);
-        if (!remove)
-            kept.append(text.constData() + i, length);
-        i += length;
-    }
-    text = kept;
+    // Taken before begin() detaches the text from its other owners.
+    const int from = int(first - text.cbegin());
+    const auto kept = std::remove_if(text.begin() + from, text.end(), isNonPrintable);
+    text.truncate(int(kept - text.begin()));
 }
 
 void collapseSpaces(QString &text)

@@ -45,7 +45,7 @@ bool TransformCross::orderInputs(const QList<SourceItem *> &inputs)
     return inputs.size() >= 2 && inputIds(inputs) != m_inputIds;
 }
 
-Dataset TransformCross::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformCross::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     Dataset result;
     const int count = inputs.size();
@@ -84,6 +84,11 @@ Dataset TransformCross::execute(const QList<SourceItem *> &inputs, bool &)
             for (const Dataset *dataset : qAsConst(datasets))
                 width += dataset->columnCount();
 
+            if (width >= 1 && !resultFitsInMemory(rows, width)) {
+                error = true;
+                m_inputIds = inputIds(inputs);
+                return Dataset();
+            }
             if (width >= 1) {
                 result.setColumnCount(width);
                 for (qint64 row = 0; row < rows; ++row) {

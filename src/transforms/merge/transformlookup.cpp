@@ -6,6 +6,7 @@
 #include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "transform/closenessparameter.h"
 #include "transform/condition.h"
 #include "transform/editdistance.h"
 #include "transform/findinglist.h"
@@ -194,12 +195,8 @@ void TransformLookup::createParameters(const QList<SourceItem *> &inputs, bool a
         "matches types may be much slower.\nClick the ? button for more details."));
     applyDefault(applyDefaults, matchType);
 
-    Parameter *fuzziness = addOption(std::make_unique<Parameter>(ParameterKind::Int, fuzzinessName,
-                                                                 QStringLiteral("Closeness"), 80));
-    fuzziness->setMinimum(40);
-    fuzziness->setMaximum(99);
-    fuzziness->setSuffix(QStringLiteral("%"));
-    fuzziness->setToolTip(QStringLiteral("How close the match has to be as a percentage to be considered a match."));
+    Parameter *fuzziness = addOption(closenessParameter(
+        fuzzinessName, QStringLiteral("How close the match has to be as a percentage to be considered a match.")));
     applyDefault(applyDefaults, fuzziness);
 
     const QStringList valuesUsedChoices{QStringLiteral("First"), QStringLiteral("All")};

@@ -67,6 +67,24 @@ QJSValue argumentOf(const QString &text, int type)
     return QJSValue(text);
 }
 
+// A script's value as text, and where an error value says it was raised.
+struct ScriptValueText
+{
+    QString text;
+    bool isError = false;
+    int line = 0;
+};
+
+ScriptValueText scriptValueText(const QJSValue &value)
+{
+    ScriptValueText converted;
+    converted.text = value.toString();
+    converted.isError = value.isError();
+    if (converted.isError)
+        converted.line = value.property(QStringLiteral("lineNumber")).toInt();
+    return converted;
+}
+
 } // namespace
 
 TransformJavascript::TransformJavascript() = default;
@@ -191,8 +209,11 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
     };
 
     QStringList messages;
+    // Turning a value into text may run script code too (its toString, a
+    // getter): every conversion happens inside the watched window.
     watchdog.callStarted();
     QJSValue function = m_engine->evaluate(program, QString(), 1);
+    const ScriptValueText made = function.isError() ? scriptValueText(function) : ScriptValueText();
     watchdog.callFinished();
     if (watchdog.fired() || function.isError() || !function.isCallable()) {
         // Calling what is not a function would fill the column with
@@ -200,10 +221,7 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
         if (watchdog.fired())
             addWarning(stoppedText(QStringLiteral("the script")));
         else if (function.isError())
-            addWarning(
-                QStringLiteral("Error: %1 at script line %2.")
-                    .arg(function.toString(),
-                         QString::number(function.property(QStringLiteral("lineNumber")).toInt())));
+            addWarning(QStringLiteral("Error: %1 at script line %2.").arg(made.text, QString::number(made.line)));
         else
             addWarning(QStringLiteral("Error: the script does not make a function."));
         error = true;
@@ -250,20 +268,18 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
 
         watchdog.callStarted();
         const QJSValue result = function.call(arguments);
+        const ScriptValueText value = scriptValueText(result);
         watchdog.callFinished();
         if (watchdog.fired()) {
             stopMessage = stoppedText(QStringLiteral("dataset row %1").arg(row + 1));
             break;
         }
-        output.setValue(DataIndex(row), newColumn, result.toString());
-        if (result.isError()) {
+        output.setValue(DataIndex(row), newColumn, value.text);
+        if (value.isError) {
             ++scriptErrors;
             if (messages.size() < messageLines)
-                messages.append(
-                    QStringLiteral("Error: %1 at script line %2 for dataset row %3.")
-                        .arg(result.toString(),
-                             QString::number(result.property(QStringLiteral("lineNumber")).toInt()),
-                             QString::number(row + 1)));
+                messages.append(QStringLiteral("Error: %1 at script line %2 for dataset row %3.")
+                                    .arg(value.text, QString::number(value.line), QString::number(row + 1)));
             else if (messages.size() == messageLines)
                 messages.append(QStringLiteral("..."));
         }

@@ -251,11 +251,13 @@ Dataset TransformOutliers::execute(const QList<SourceItem *> &inputs, bool &)
         }
 
         // Rows are only flagged here and taken out in one pass at the end.
+        // Too few numbers to score leaves every row as it is.
         std::vector<bool> removed(std::size_t(rowCount), false);
         int remaining = rowCount;
         const QString lowerText = formatDouble(lowerFence);
         const QString upperText = formatDouble(upperFence);
-        for (int row = rowCount - 1; row >= 0; --row) {
+        const int lastTreatedRow = numbers.size() < 3 ? -1 : rowCount - 1;
+        for (int row = lastTreatedRow; row >= 0; --row) {
             reportRowProgress(row, rowCount, 0.66, 0.34);
             const bool hasScore = scored[std::size_t(row)];
             const double score = scores[std::size_t(row)];

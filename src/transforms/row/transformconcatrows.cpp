@@ -171,7 +171,7 @@ ParameterStates TransformConcatRows::parameterStates() const
             qMakePair(repeatKeyColumnName, m == ByKey)};
 }
 
-Dataset TransformConcatRows::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformConcatRows::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     Dataset output;
     if (inputs.size() != 1)
@@ -190,7 +190,7 @@ Dataset TransformConcatRows::execute(const QList<SourceItem *> &inputs, bool &)
             concatByKey(input, output);
             break;
         default:
-            concatFixed(input, output);
+            concatFixed(input, output, error);
             break;
         }
         const int identified = qMin(input.columnCount(), output.columnCount());
@@ -198,6 +198,8 @@ Dataset TransformConcatRows::execute(const QList<SourceItem *> &inputs, bool &)
             output.setColumnId(column, input.columnId(column));
     }
 
+    if (error)
+        return output;
     setResultText(output == input ? QStringLiteral("No changes")
                                   : QStringLiteral("%1 rows concatenated into %2")
                                         .arg(formatInt(input.rowCount(), true),
@@ -205,28 +207,31 @@ Dataset TransformConcatRows::execute(const QList<SourceItem *> &inputs, bool &)
     return output;
 }
 
-bool TransformConcatRows::concatFixed(const Dataset &input, Dataset &output)
+bool TransformConcatRows::concatFixed(const Dataset &input, Dataset &output, bool &error)
 {
     const Parameter *rows = optionByName(rowsName);
     if (!rows)
         return false;
     const int rowCount = input.rowCount();
-    // A group never holds more rows than the input has: columns for rows that
-    // do not exist would only be empty, and a large setting would make more
-    // columns than memory (or an int) holds.
-    const int perGroup = qMin(rows->toInt(), rowCount);
+    const int perGroup = rows->toInt();
     if (perGroup < 2) {
         output = input;
         return true;
     }
+    // A group of more rows than the input has still gives its full width.
+    const qint64 newRowCount = (qint64(rowCount) + perGroup - 1) / perGroup;
+    if (!resultFitsInMemory(newRowCount, qint64(input.columnCount()) * perGroup)) {
+        error = true;
+        return false;
+    }
     const int width = input.columnCount();
     output.setColumnCount(width * perGroup);
-    for (int first = 0; first < rowCount; first += perGroup) {
-        reportRowProgress(first, rowCount);
+    for (qint64 first = 0; first < rowCount; first += perGroup) {
+        reportRowProgress(int(first), rowCount);
         QStringList joined;
         joined.reserve(width * perGroup);
-        const int end = qMin(first + perGroup, rowCount);
-        for (int row = first; row < end; ++row)
+        const int end = int(qMin<qint64>(first + perGroup, rowCount));
+        for (int row = int(first); row < end; ++row)
             joined.append(input.constRow(row));
         output.appendRow(joined, true);
     }

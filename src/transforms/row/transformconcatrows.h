@@ -31,7 +31,7 @@ public:
 private:
     // Each mode returns false, leaving the output alone, when one of its
     // parameters is missing.
-    bool concatFixed(const Dataset &input, Dataset &output);
+    bool concatFixed(const Dataset &input, Dataset &output, bool &error);
     bool concatVariable(const Dataset &input, Dataset &output);
     bool concatByKey(const Dataset &input, Dataset &output);
 };

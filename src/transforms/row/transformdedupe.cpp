@@ -3,10 +3,12 @@
 #include "core/enumtexts.h"
 #include "core/memoryceiling.h"
 #include "core/numbertext.h"
+#include "transform/closenessparameter.h"
 #include "transform/editdistance.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/row/dedupeprogress.h"
+#include "transforms/row/fuzzykeyindex.h"
 #include "transforms/row/rowtexts.h"
 
 #include <QHash>
@@ -109,6 +111,12 @@ private:
     bool m_withCounts;
 };
 
+// The keys of a fuzzy search; none for an exact one.
+std::unique_ptr<FuzzyKeyIndex> fuzzyIndex(int threshold)
+{
+    return threshold < exactThreshold ? std::make_unique<FuzzyKeyIndex>(threshold) : nullptr;
+}
+
 // One row of the "Add duplicate information" result, before ordering.
 struct GroupedRow
 {
@@ -126,7 +134,8 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
     const bool drilldown = !fuzzy && !keepDuplicates && recordDrilldown;
     // Key -> result row of its kept first occurrence (for drill-down).
     QHash<QStringList, int> seen;
-    QVector<QStringList> seenInOrder;
+    // The kept keys, for the fuzzy search.
+    std::unique_ptr<FuzzyKeyIndex> kept = fuzzyIndex(threshold);
     const int rowCount = input.rowCount();
     int row = 0;
     for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
@@ -134,9 +143,10 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         const QStringList key = keys.key(row);
         auto found = seen.constFind(key);
         bool duplicate = found != seen.constEnd();
-        if (!duplicate && fuzzy) {
-            duplicate = std::any_of(seenInOrder.cbegin(), seenInOrder.cend(), [&](const QStringList &other) {
-                return similarityPercentLists(key, other, threshold) >= threshold;
+        if (!duplicate && kept) {
+            const QVector<int> candidates = kept->candidates(key);
+            duplicate = std::any_of(candidates.cbegin(), candidates.cend(), [&](int candidate) {
+                return similarityPercentLists(key, kept->key(candidate), threshold) >= threshold;
             });
         }
         if (duplicate) {
@@ -154,8 +164,8 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
                 result.addSourceRow(resultRow, DataIndex(), row);
         }
         seen.insert(key, resultRow);
-        if (fuzzy)
-            seenInOrder.append(key);
+        if (kept)
+            kept->add(key);
     }
     if (row == rowCount)
         progress.report(rowCount, seen.size(), rowCount - seen.size());
@@ -167,10 +177,11 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
 Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
                                 int threshold, Dataset result, int &groups, int &duplicates)
 {
-    const bool fuzzy = threshold < exactThreshold;
     TransformDedupe::addDuplicateInfoColumns(result);
     QHash<QStringList, int> groupOfKey;
-    QVector<QStringList> groupKeys; // the first row's key of each group, by group number - 1
+    // The first row's key of each group, by group number - 1, for the fuzzy search.
+    std::unique_ptr<FuzzyKeyIndex> groupKeys = fuzzyIndex(threshold);
+    int groupCount = 0;
     QVector<int> duplicatesOfGroup;
     QVector<GroupedRow> grouped;
     const int rowCount = input.rowCount();
@@ -178,14 +189,14 @@ Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, 
     int found = 0;
     int row = 0;
     for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
-        progress.atRow(row, groupKeys.size(), found);
+        progress.atRow(row, groupCount, found);
         const QStringList key = keys.key(row);
         int group = groupOfKey.value(key, 0);
         int closeness = group > 0 ? exactThreshold : 0;
-        if (group == 0 && fuzzy) {
+        if (group == 0 && groupKeys) {
             // The closest group wins; of equally close ones the earliest.
-            for (int candidate = 0; candidate < groupKeys.size(); ++candidate) {
-                const int score = similarityPercentLists(key, groupKeys.at(candidate), threshold);
+            for (const int candidate : groupKeys->candidates(key)) {
+                const int score = similarityPercentLists(key, groupKeys->key(candidate), threshold);
                 if (score >= threshold && score > closeness) {
                     group = candidate + 1;
                     closeness = score;
@@ -193,9 +204,10 @@ Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, 
             }
         }
         if (group == 0) {
-            groupKeys.append(key);
+            if (groupKeys)
+                groupKeys->add(key);
             duplicatesOfGroup.append(0);
-            group = groupKeys.size();
+            group = ++groupCount;
             groupOfKey.insert(key, group);
             grouped.append({group, false, 0, row});
         } else {
@@ -205,7 +217,7 @@ Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, 
         }
     }
     if (row == rowCount)
-        progress.report(rowCount, groupKeys.size(), found);
+        progress.report(rowCount, groupCount, found);
 
     // Each group's first row, then its duplicates from the closest to the
     // least close, in input order among equals.
@@ -231,7 +243,7 @@ Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, 
         cells.append(entry.duplicate ? QString() : formatInt(duplicatesOfGroup.at(entry.group - 1)));
         result.appendRow(cells, true);
     }
-    groups = groupKeys.size();
+    groups = groupCount;
     duplicates = found;
     return result;
 }
@@ -262,14 +274,10 @@ void TransformDedupe::createParameters(const QList<SourceItem *> &inputs, bool a
                                          "close, but not identical.\nFuzzy matching is slower."));
     applyDefault(applyDefaults, matchType);
 
-    Parameter *fuzziness = addOption(std::make_unique<Parameter>(ParameterKind::Int, fuzzinessName,
-                                                                 QStringLiteral("Closeness"), 80));
-    fuzziness->setMinimum(40);
-    fuzziness->setMaximum(99);
-    fuzziness->setSuffix(QStringLiteral("%"));
-    fuzziness->setToolTip(QStringLiteral(
-        "How close the match has to be as a percentage to be considered a duplicate.\n"
-        "E.g. setting it to 80 means text in checked columns must be at least 80% the same."));
+    Parameter *fuzziness = addOption(closenessParameter(
+        fuzzinessName,
+        QStringLiteral("How close the match has to be as a percentage to be considered a duplicate.\n"
+                       "E.g. setting it to 80 means text in checked columns must be at least 80% the same.")));
     applyDefault(applyDefaults, fuzziness);
 
     Parameter *caseSensitive = addOption(std::make_unique<Parameter>(

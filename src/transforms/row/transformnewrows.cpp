@@ -31,6 +31,7 @@ enum Location { Above = 0, Below = 1 };
 enum RowChoice { EveryRow = 0, RowsWhere = 1, FirstRow = 2, LastRow = 3 };
 
 constexpr int listedFindings = 5;
+constexpr int rowsPerMemoryCheck = 100000;
 
 // Cells of the number column that give no rows, listed up to five.
 struct NumberFindings
@@ -183,7 +184,7 @@ ParameterStates TransformNewRows::parameterStates() const
     return states;
 }
 
-Dataset TransformNewRows::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformNewRows::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     Dataset output;
     if (inputs.size() != 1)
@@ -280,12 +281,17 @@ Dataset TransformNewRows::execute(const QList<SourceItem *> &inputs, bool &)
                 }
             }
 
+            // One huge number would outgrow memory before its first check below.
+            if (count >= rowsPerMemoryCheck && !resultFitsInMemory(qint64(output.rowCount()) + count + 1, width)) {
+                error = true;
+                return Dataset();
+            }
             const QStringList &made = newRowKind == Copied ? cells : newRow;
             if (!above)
                 output.appendRow(cells, true);
             for (int i = 0; i < count; ++i) {
                 // Lets the memory ceiling stop a run that one huge number would make endless.
-                if (i > 0 && i % 100000 == 0) {
+                if (i > 0 && i % rowsPerMemoryCheck == 0) {
                     emit processed(double(row) / rowCount);
                     MemoryCeiling::throwIfExceeded();
                 }

@@ -153,7 +153,7 @@ ParameterStates TransformSequence::parameterStates() const
     return states;
 }
 
-Dataset TransformSequence::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformSequence::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     if (inputs.size() != 1)
         return Dataset();
@@ -168,7 +168,10 @@ Dataset TransformSequence::execute(const QList<SourceItem *> &inputs, bool &)
         complete = complete && optionByName(name);
 
     if (complete && findBounds(run)) {
-        addMissingRows(run);
+        if (!addMissingRows(run)) {
+            error = true;
+            return Dataset();
+        }
         fillNewRows(run);
     }
 
@@ -284,9 +287,14 @@ bool TransformSequence::findBounds(Run &run)
     return generate;
 }
 
-void TransformSequence::addMissingRows(Run &run)
+bool TransformSequence::addMissingRows(Run &run)
 {
     Dataset &output = run.output;
+    const qint64 first = run.mode == Dates ? run.minimumDate.toJulianDay() : run.minimum;
+    const qint64 last = run.mode == Dates ? run.maximumDate.toJulianDay() : run.maximum;
+    const qint64 count = last - first + 1;
+    if (!resultFitsInMemory(output.rowCount() + count, output.columnCount() + 1))
+        return false;
     output.addColumn();
     const int width = output.columnCount();
     QStringList newRow;
@@ -295,9 +303,6 @@ void TransformSequence::addMissingRows(Run &run)
         newRow.append(QString());
     newRow[width - 1] = newRowMarker;
 
-    const qint64 first = run.mode == Dates ? run.minimumDate.toJulianDay() : run.minimum;
-    const qint64 last = run.mode == Dates ? run.maximumDate.toJulianDay() : run.maximum;
-    const qint64 count = last - first + 1;
     const qint64 step = run.ascending ? 1 : -1;
     const qint64 start = run.ascending ? first : last;
     for (qint64 i = 0; i < count; ++i) {
@@ -317,6 +322,7 @@ void TransformSequence::addMissingRows(Run &run)
     output.sortByColumns({run.ascending ? key : -key},
                          run.mode == Dates ? QStringList{run.dateFormat} : QStringList(), false, 0, 0, false,
                          true, true, nullptr);
+    return true;
 }
 
 void TransformSequence::fillNewRows(Run &run)

@@ -32,6 +32,6 @@ private:
     // Steps of execute; each returns false when the sequence cannot be made.
     struct Run;
     bool findBounds(Run &run);
-    void addMissingRows(Run &run);
+    bool addMissingRows(Run &run);
     void fillNewRows(Run &run);
 };

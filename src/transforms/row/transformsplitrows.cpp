@@ -63,7 +63,7 @@ ParameterStates TransformSplitRows::parameterStates() const
                       splitSettings->toSplitRowsSettings().mode != SplitRowsSettings::EveryNColumns)};
 }
 
-Dataset TransformSplitRows::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformSplitRows::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     Dataset output;
     if (inputs.size() != 1)
@@ -82,6 +82,11 @@ Dataset TransformSplitRows::execute(const QList<SourceItem *> &inputs, bool &)
                 cuts.prepend(0);
             if (cuts.last() != input.columnCount())
                 cuts.append(input.columnCount());
+            // Every piece is a row as wide as the widest: few columns can make a lot of cells.
+            if (!resultFitsInMemory(qint64(input.rowCount()) * (cuts.size() - 1), width)) {
+                error = true;
+                return Dataset();
+            }
             output.setColumnCount(width);
             for (int column = 0; column < width; ++column)
                 output.setColumnId(column, input.columnId(column));

@@ -10,6 +10,7 @@
 #include "graph/node.h"
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
+#include "io/inputnode.h"
 #include "ui/panels/inputitemwidget.h"
 #include "ui/panels/noteitemwidget.h"
 #include "ui/panels/outputitemwidget.h"
@@ -77,7 +78,7 @@ ItemWidget *ItemPane::createPanel(Node *node)
 {
     switch (node->type()) {
     case Node::InputType:
-        if (auto *input = qobject_cast<IONode *>(node))
+        if (auto *input = qobject_cast<InputNode *>(node))
             return new InputItemWidget(this, input);
         break;
     case Node::TransformType:

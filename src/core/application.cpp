@@ -245,7 +245,9 @@ QString Application::folderOfFile(const QString &filePath)
 QStringList Application::availableEncodings()
 {
     // Several names reach one codec (aliases, and more names than the aliases list):
-    // each codec is offered once, under the first of its names.
+    // each codec is offered once, under its own name. Qt may list a codec first
+    // under an internal name ("ibm-5348_P100-1997" for windows-1252), which
+    // neither a user nor a document from another machine would know.
     QStringList names;
     QSet<const QTextCodec *> listed;
     const QList<QByteArray> codecNames = QTextCodec::availableCodecs();
@@ -254,7 +256,7 @@ QStringList Application::availableEncodings()
         if (!codec || listed.contains(codec))
             continue;
         listed.insert(codec);
-        names.append(QString::fromLatin1(name));
+        names.append(QString::fromLatin1(codec->name()));
     }
     std::sort(names.begin(), names.end());
     return names;

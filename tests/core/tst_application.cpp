@@ -287,6 +287,9 @@ void TestApplicationObject::encodingsSortedWithoutAliases()
 {
     const QStringList encodings = app()->encodings();
     QVERIFY(encodings.contains(QStringLiteral("UTF-8")));
+    // Each under the name documents use, never an internal one.
+    QVERIFY(encodings.contains(QStringLiteral("windows-1252")));
+    QVERIFY(encodings.contains(QStringLiteral("ISO-8859-1")));
     QStringList sorted = encodings;
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(encodings, sorted);

@@ -17,6 +17,7 @@ void IOItemWidget::createDataPane(const QString &editTip, const QString &folderT
     createTabs();
     auto *tools = new QHBoxLayout;
     addRunButton(tools);
+    addSourceButtons(tools);
     updateRunButton();
     addClipboardButton(tools);
     if (m_ioNode->isFile()) {

@@ -32,6 +32,8 @@ protected:
     void createDataPane(const QString &editTip, const QString &folderTip);
     // The file the edit and folder buttons open.
     virtual QString filePath() const;
+    // Buttons of the item's own that follow the run button.
+    virtual void addSourceButtons(QBoxLayout *) {}
     // The re-run request of an edit; propagate: mark the items downstream too.
     void requestRun(bool startTimer, bool propagate);
 

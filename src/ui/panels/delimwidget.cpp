@@ -2,6 +2,7 @@
 
 #include "core/enumtexts.h"
 #include "core/windowutils.h"
+#include "ui/panels/compactrow.h"
 #include "ui/widgets/highlightemptylineedit.h"
 
 #include <QComboBox>
@@ -11,12 +12,7 @@
 DelimWidget::DelimWidget(QWidget *parent, DelimiterType type, QChar customChar, bool withAutomatic)
     : QWidget(parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *layout = createCompactRowLayout(this);
 
     m_comboBox = new QComboBox(this);
     m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,38 +1,22 @@
 #include "ui/panels/schemawidget.h"
 
-#include "core/windowutils.h"
 #include "io/inputnode.h"
+#include "ui/panels/compactrow.h"
 #include "ui/panels/schemadialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QToolButton>
 
 SchemaWidget::SchemaWidget(QWidget *parent, InputNode *node) : QWidget(parent), m_node(node), m_schema(node->schema())
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    m_comboBox = new QComboBox(this);
+    createCompactRowLayout(this);
+    m_comboBox = addCompactRowCombo(
+        this, QStringLiteral("Use a schema to manage what happens if columns are added, removed or change position in "
+                             "the input."));
     m_comboBox->addItems({QStringLiteral("No"), QStringLiteral("Yes")});
     m_comboBox->setCurrentIndex(m_schema.inUse ? 1 : 0);
-    m_comboBox->setToolTip(
-        QStringLiteral("Use a schema to manage what happens if columns are added, removed or change position in the "
-                       "input."));
-    m_comboBox->setSizePolicy(policy);
-    installMouseWheelFilter(m_comboBox);
-    layout->addWidget(m_comboBox);
-
-    m_editButton = new QToolButton(this);
-    m_editButton->setText(QString(QChar(0x2026)));
-    m_editButton->setToolTip(QStringLiteral("Edit the input schema."));
-    m_editButton->setMaximumHeight(sizeHintHeight(m_comboBox));
+    m_editButton = addEllipsisButton(this, m_comboBox, QStringLiteral("Edit the input schema."));
     m_editButton->setVisible(isYes());
-    layout->addWidget(m_editButton);
 
     m_schema.inUse = isYes();
     connect(m_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SchemaWidget::onShowChanged);

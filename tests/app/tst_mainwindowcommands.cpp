@@ -30,6 +30,7 @@
 
 #include "../core/testapplication.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QShortcut>

@@ -289,6 +289,7 @@ void TestOutputItemWidget::rowsFollowTheType_data()
     QTest::addColumn<QStringList>("rows");
     const QStringList head{"Output to:", "File:", "Type:"};
     const QStringList tail{"Write mode:", "Alias:"};
+    const QStringList tailWithComment{"Write mode:", "File comment:", "Alias:"};
     QTest::newRow("delimited") << int(FileFormat::DelimitedText)
                                << head + QStringList{"Delimiter:", "Quoting:", "Line endings:", "Encoding:",
                                                      "Byte Order Mark", "write header"}
@@ -301,13 +302,12 @@ void TestOutputItemWidget::rowsFollowTheType_data()
                                  + tail;
     QTest::newRow("xml") << int(FileFormat::Xml)
                          << head + QStringList{"Line endings:", "Encoding:", "Byte Order Mark", "remove empty",
-                                               "Above root:", "Root name:", "Below root:", "Row name:",
-                                               "File comment:"}
-                                + tail;
+                                               "Above root:", "Root name:", "Below root:", "Row name:"}
+                                + tailWithComment;
     QTest::newRow("html") << int(FileFormat::Html)
                           << head + QStringList{"Line endings:", "Encoding:", "Byte Order Mark",
-                                                "escape special characters", "write header", "File comment:"}
-                                 + tail;
+                                                "escape special characters", "write header"}
+                                 + tailWithComment;
 }
 
 void TestOutputItemWidget::rowsFollowTheType()
@@ -462,6 +462,7 @@ void TestOutputItemWidget::excelWithoutSheetShowsTheProductName()
     QCOMPARE(output->path(), file(QStringLiteral("out.xlsx")));
     QVERIFY(output->sheetName().isEmpty());
     // The run button takes the sheet over.
+    output->setSelected(true);
     panel.processSelected();
     QCOMPARE(output->sheetName(), QStringLiteral("Dartfold"));
     QVERIFY(QFile::exists(file(QStringLiteral("out.xlsx"))));
@@ -607,8 +608,7 @@ void TestOutputItemWidget::roundTrip()
         };
     } else if (option == QLatin1String("style template")) {
         selectData(panel.fileTypeCombo(), int(FileFormat::ExcelXlsx));
-        QVERIFY(writeBytes(file(QStringLiteral("style.xlsx")), "x"));
-        typePath(panel.styleTemplateChooser(), file(QStringLiteral("style.xlsx")));
+        panel.styleTemplateChooser()->setPath(file(QStringLiteral("style.xlsx")));
         panel.styleTemplateCheckBox()->setChecked(true);
         value = [](const OutputNode *node) {
             return QVariant(QVariantList{node->excelUseStyleTemplate(), node->excelStyleTemplatePath()});
@@ -620,12 +620,14 @@ void TestOutputItemWidget::roundTrip()
         panel.aboveRootEdit()->setPlainText(QStringLiteral("<?xml-stylesheet href=\"s.css\"?>"));
         value = [](const OutputNode *node) { return QVariant(node->xmlAboveRoot()); };
     } else if (option == QLatin1String("root name")) {
+        selectData(panel.fileTypeCombo(), int(FileFormat::Xml));
         QTest::keyClicks(panel.rootNameEdit(), QStringLiteral("doc.list"));
         value = [](const OutputNode *node) { return QVariant(node->xmlRoot()); };
     } else if (option == QLatin1String("below root")) {
         panel.belowRootEdit()->setPlainText(QStringLiteral("<!-- end -->"));
         value = [](const OutputNode *node) { return QVariant(node->xmlBelowRoot()); };
     } else if (option == QLatin1String("row name")) {
+        selectData(panel.fileTypeCombo(), int(FileFormat::Xml));
         QTest::keyClicks(panel.rowNameEdit(), QStringLiteral("entry"));
         value = [](const OutputNode *node) { return QVariant(node->xmlRow()); };
     } else if (option == QLatin1String("escape html")) {
@@ -649,6 +651,7 @@ void TestOutputItemWidget::roundTrip()
         panel.writeModeChooser()->overwriteCombo()->setCurrentIndex(0);
         value = [](const OutputNode *node) { return QVariant(node->overwriteSheet()); };
     } else if (option == QLatin1String("file comment")) {
+        selectData(panel.fileTypeCombo(), int(FileFormat::Xml));
         QTest::keyClicks(panel.fileCommentEdit(), QStringLiteral("made on {date}"));
         value = [](const OutputNode *node) { return QVariant(node->fileComment(false)); };
     } else if (option == QLatin1String("alias")) {

@@ -1,6 +1,7 @@
 #include "ui/panels/columnchoices.h"
 
 #include "core/windowutils.h"
+#include "ui/panels/compactrow.h"
 
 #include "ui_columnchoicesdialog.h"
 
@@ -11,31 +12,15 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-ColumnChoicesWidget::ColumnChoicesWidget(QWidget *parent, const ColumnChoiceTexts &texts, int mode)
-    : QWidget(parent), m_combo(new QComboBox(this)), m_button(new QToolButton(this))
+ColumnChoicesWidget::ColumnChoicesWidget(QWidget *parent, const ColumnChoiceTexts &texts, int mode) : QWidget(parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-
+    createCompactRowLayout(this);
+    m_combo = addCompactRowCombo(this, texts.modeToolTip);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QSizePolicy comboPolicy(QSizePolicy::Preferred, m_combo->sizePolicy().verticalPolicy());
-    comboPolicy.setHorizontalStretch(1);
-    m_combo->setSizePolicy(comboPolicy);
-    installMouseWheelFilter(m_combo);
     m_combo->addItems(texts.modeTexts);
     m_combo->setCurrentIndex(mode);
-    m_combo->setToolTip(texts.modeToolTip);
-
-    m_button->setText(QString(QChar(0x2026)));
-    m_button->setToolTip(texts.buttonToolTip);
-    m_button->setMaximumHeight(m_combo->sizeHint().height());
+    m_button = addEllipsisButton(this, m_combo, texts.buttonToolTip);
     m_button->setHidden(mode != manualMode);
-    layout->addWidget(m_combo);
-    layout->addWidget(m_button);
 
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &ColumnChoicesWidget::onComboChanged);
     connect(m_button, &QToolButton::clicked, this, &ColumnChoicesWidget::manualEditClicked);

@@ -57,8 +57,8 @@ public slots:
     void onComboChanged();
 
 private:
-    QComboBox *m_combo;
-    QToolButton *m_button;
+    QComboBox *m_combo = nullptr;
+    QToolButton *m_button = nullptr;
 };
 
 // One row per column: its name and a combo of the values.

@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/windowutils.h"
+#include "ui/panels/compactrow.h"
 #include "ui/panels/writemodecombobox.h"
 
 #include <QHBoxLayout>
@@ -13,12 +14,7 @@ WriteModeWidget::WriteModeWidget(QWidget *parent, int writeMode, int overwriteMo
       m_overwriteCombo(new QComboBox(this)),
       m_isExcel(isExcel)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
+    QHBoxLayout *layout = createCompactRowLayout(this);
 
     for (int mode = int(WriteMode::Disabled); mode <= int(WriteMode::New); ++mode)
         m_writeModeCombo->addItem(writeModeText(mode));

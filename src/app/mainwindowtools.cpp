@@ -27,7 +27,7 @@ void MainWindow::onViewFindToggled(bool on)
     if (!m_findItemsDialog) {
         m_findItemsDialog = new FindItemsDialog(this, m_scene);
         // Closing deletes the window; the action follows without asking again.
-        connect(m_findItemsDialog, &QObject::destroyed, this, [this] {
+        connect(m_findItemsDialog, &QObject::destroyed, m_viewFindAction, [this] {
             const QSignalBlocker blocker(m_viewFindAction);
             m_viewFindAction->setChecked(false);
         });

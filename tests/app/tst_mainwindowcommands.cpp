@@ -289,6 +289,8 @@ std::unique_ptr<MainWindow> TestMainWindowCommands::openWindow()
 {
     auto window = std::make_unique<MainWindow>(QStringList{m_program});
     window->setUpdateCheckTiming(10, 0);
+    // Room for the flow beside the item pane, so zooming either way is possible.
+    window->resize(1400, 900);
     if (!window->openDocument(m_document))
         return nullptr;
     return window;

@@ -6,7 +6,10 @@
 #include "core/enums.h"
 #include "ui/widgets/attentioncolor.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QToolButton>
 #include <QWidget>
 
 // A source item of named columns, two rows of values, in any state.
@@ -24,6 +27,46 @@ public:
 private:
     int m_state;
 };
+
+// The source's columns as they are after an upstream change: names and
+// identities in their new order.
+inline void reshapeSource(StateSource &source, const QStringList &names, const QList<ColumnId> &ids)
+{
+    Dataset &dataset = source.mutableDataset();
+    dataset.clear();
+    dataset.setColumnCount(names.size());
+    dataset.setHeader(names);
+    dataset.setHasHeader(true);
+    dataset.setColumnIds(ids);
+    source.appendRows(2);
+}
+
+// A parameter's value text as a document holds it: elements joined by U+001F.
+inline QString documentText(const QStringList &elements)
+{
+    return elements.join(QChar(0x1F));
+}
+
+inline void setClipboardText(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+inline QString clipboardText()
+{
+    return QApplication::clipboard()->text();
+}
+
+// An editor's tool button, found by the start of its tool tip.
+inline QToolButton *toolButton(const QWidget *editor, const QString &toolTipStart)
+{
+    const QList<QToolButton *> buttons = editor->findChildren<QToolButton *>();
+    for (QToolButton *button : buttons) {
+        if (button->toolTip().startsWith(toolTipStart))
+            return button;
+    }
+    return nullptr;
+}
 
 // Whether the widget, painted as it stands, shows a pixel of the attention colour.
 inline bool showsAttentionFrame(QWidget *widget)

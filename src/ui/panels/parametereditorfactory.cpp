@@ -5,13 +5,17 @@
 #include "ui/parameters/boolparameterwidget.h"
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
+#include "ui/parameters/filtercolumnsparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
 #include "ui/parameters/longtextparameterwidget.h"
 #include "ui/parameters/realparameterwidget.h"
+#include "ui/parameters/renamecolumnsparameterwidget.h"
+#include "ui/parameters/replacetermsparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
@@ -39,18 +43,22 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new DateParameterWidget(parent, parameter);
     case ParameterKind::Locale:
         return new LocaleParameterWidget(parent, parameter);
+    case ParameterKind::FilterColumns:
+        return new FilterColumnsParameterWidget(parent, parameter);
+    case ParameterKind::RenameColumns:
+        return new RenameColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterKind::ReplaceTerms:
+        return new ReplaceTermsParameterWidget(parent, parameter);
     // The structured kinds whose editors are still to come.
     case ParameterKind::MultipleColumns:
     case ParameterKind::SortColumns:
-    case ParameterKind::FilterColumns:
     case ParameterKind::ReorderColumns:
     case ParameterKind::IfRules:
     case ParameterKind::RemoveColumns:
     case ParameterKind::Script:
-    case ParameterKind::RenameColumns:
-    case ParameterKind::SplitRows:
     case ParameterKind::ColumnOptions:
-    case ParameterKind::ReplaceTerms:
     case ParameterKind::VerifyRules:
     case ParameterKind::PivotColumns:
         return new ParameterSummaryWidget(parent, parameter);

@@ -19,12 +19,25 @@ SourceColumns sourceColumns(const SourceItem *source)
     return SourceColumns{dataset.columnNames(), dataset.valuesText(sampleRows, sampleLength)};
 }
 
-SourceColumns processedSourceColumns(const SourceItem *source)
+bool isSourceProcessed(const SourceItem *source)
 {
     if (!source)
-        return SourceColumns();
+        return false;
     const int state = source->state();
-    if (state != int(ItemStatus::UpToDate) && state != int(ItemStatus::Error))
-        return SourceColumns();
-    return sourceColumns(source);
+    return state == int(ItemStatus::UpToDate) || state == int(ItemStatus::Error);
+}
+
+SourceColumns processedSourceColumns(const SourceItem *source)
+{
+    return isSourceProcessed(source) ? sourceColumns(source) : SourceColumns();
+}
+
+QString missingColumnName()
+{
+    return QStringLiteral("<Missing column>");
+}
+
+QString missingColumnSamples()
+{
+    return QStringLiteral("( no longer in the input )");
 }

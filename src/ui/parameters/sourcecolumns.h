@@ -15,4 +15,10 @@ struct SourceColumns
 // The source's columns, whatever its state; none without a source.
 SourceColumns sourceColumns(const SourceItem *source);
 // Columns are offered only while the source is "Up to date" or "Error".
+bool isSourceProcessed(const SourceItem *source);
 SourceColumns processedSourceColumns(const SourceItem *source);
+
+// How an editor lists a column that its value names but the source no longer
+// has: kept under this name, marked, and never replaced by another column.
+QString missingColumnName();
+QString missingColumnSamples();

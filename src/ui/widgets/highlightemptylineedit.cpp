@@ -7,6 +7,12 @@ HighlightEmptyLineEdit::HighlightEmptyLineEdit(QWidget *parent) : QLineEdit(pare
 {
 }
 
+void HighlightEmptyLineEdit::setHighlightWhenEmpty(bool on)
+{
+    m_highlightWhenEmpty = on;
+    update();
+}
+
 bool HighlightEmptyLineEdit::isHighlighted() const
 {
     return isEnabled() && m_highlightWhenEmpty && text().isEmpty();

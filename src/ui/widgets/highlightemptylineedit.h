@@ -12,6 +12,7 @@ public:
 
     // For one-character fields: a key press replaces the character.
     void setSelectAllOnKeyPress(bool on) { m_selectAllOnKeyPress = on; }
+    void setHighlightWhenEmpty(bool on);
     bool isHighlighted() const;
 
 protected:

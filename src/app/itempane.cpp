@@ -11,6 +11,7 @@
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "ui/panels/inputitemwidget.h"
 #include "ui/panels/noteitemwidget.h"
 #include "ui/panels/outputitemwidget.h"
@@ -86,7 +87,7 @@ ItemWidget *ItemPane::createPanel(Node *node)
             return new TransformItemWidget(this, transform);
         break;
     case Node::OutputType:
-        if (auto *output = qobject_cast<IONode *>(node))
+        if (auto *output = qobject_cast<OutputNode *>(node))
             return new OutputItemWidget(this, output);
         break;
     case Node::NoteType:

@@ -5,6 +5,7 @@
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
+#include "ui/widgets/fileextensiontypedialog.h"
 #include "ui/widgets/insufficientmemorydialog.h"
 #include "ui/widgets/panewidgets.h"
 
@@ -99,7 +100,10 @@ int main(int argc, char *argv[])
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(application);
-    Settings::setFileFormatCatalog(fileFormatCatalog());
+    FileFormatCatalog catalog = fileFormatCatalog();
+    // A run without a window never asks.
+    catalog.chooseFileType = FileExtensionTypeDialog::chooser(!asksForCommandLineRun(argc, argv));
+    Settings::setFileFormatCatalog(catalog);
     ItemFactory::install(std::make_unique<IOItemFactory>());
     PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
 

@@ -230,6 +230,7 @@ public slots:
     void onCenterPaneFocus();
     void onGraphSelectionChanged();
     void onEditPreferences();
+    void onEditLocale();
     void onHelpCheckForUpdates();
     void onAutoCheckForUpdates();
     void onViewTimingProfileToggled(bool on);

@@ -42,6 +42,7 @@ void MainWindow::addHelpToToolBar()
 void MainWindow::connectMoreActions()
 {
     connect(m_editPreferencesAction, &QAction::triggered, this, &MainWindow::onEditPreferences);
+    connect(m_editLocaleAction, &QAction::triggered, this, &MainWindow::onEditLocale);
     connect(m_helpCheckForUpdatesAction, &QAction::triggered, this, &MainWindow::onHelpCheckForUpdates);
     connect(m_viewTimingProfileAction, &QAction::toggled, this, &MainWindow::onViewTimingProfileToggled);
     connect(m_viewToolBarAction, &QAction::toggled, this, &MainWindow::onToolBarVisibilityToggled);

@@ -18,6 +18,8 @@
 #include "io/ioitemfactory.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
+#include "ui/panels/localedialog.h"
+#include "ui/panels/localewidget.h"
 #include "ui/widgets/actionbutton.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/howdoibutton.h"
@@ -28,6 +30,7 @@
 
 #include "../core/testapplication.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QShortcut>
@@ -125,6 +128,7 @@ const QList<CommandRow> &commandRows()
         {"m_editSnapToGridAction", NoSetup, Toggled, ""},
         {"m_editSelectAllAction", NoSetup, SelectedCount, "3"},
         {"m_editDeleteAction", SelectInput, ItemCount, "2"},
+        {"m_editLocaleAction", NoSetup, ModalWindow, "LocaleDialog"},
         {"m_editPreferencesAction", NoSetup, ModalWindow, "PreferencesDialog"},
         {"m_runAutoAction", NoSetup, Toggled, ""},
         {"m_runChangedAction", AutoRunOffUnprocessed, NothingUnprocessed, ""},
@@ -195,6 +199,7 @@ private slots:
     void timingProfile();
     void rowsNotice_data();
     void rowsNotice();
+    void localeOfTheDocument();
     void itemCommandsAndHints();
     void paletteTips();
     void deletingOnlyConnectionsTip();
@@ -479,7 +484,6 @@ void TestMainWindowCommands::everyCommandHasItsEffect()
 void TestMainWindowCommands::everyCommandIsCovered()
 {
     const QSet<QString> notYetBuilt{
-        QStringLiteral("m_editLocaleAction"),         // the locale dialog comes with the input and output panels
         QStringLiteral("m_viewCompareHeadersAction"), // built with the exploration windows
         QStringLiteral("m_viewCompareDataAction"),    // built with the exploration windows
         QStringLiteral("m_viewNodeSummaryAction"),    // built with the exploration windows
@@ -646,6 +650,25 @@ void TestMainWindowCommands::rowsNotice()
     if (!shown.isEmpty())
         QVERIFY(BalloonTip::currentBalloon()->accessibleDescription().endsWith(shown));
     settings()->setTotalRowsProcessed(0);
+    QLocale::setDefault(before);
+}
+
+void TestMainWindowCommands::localeOfTheDocument()
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    window->setWindowModified(false);
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<LocaleDialog *>(QApplication::activeModalWidget())) {
+            dialog->localeWidget()->languageCombo()->setCurrentText(QStringLiteral("German"));
+            dialog->accept();
+        }
+    });
+    window->findChild<QAction *>(QStringLiteral("m_editLocaleAction"))->trigger();
+    QCOMPARE(QLocale(), QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(window->isWindowModified());
     QLocale::setDefault(before);
 }
 

@@ -2,8 +2,13 @@
 
 #include "core/application.h"
 #include "core/appaccess.h"
+#include "core/signalblockerlist.h"
+#include "core/windowutils.h"
 #include "graph/ionode.h"
+#include "io/fileformat.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,4 +80,43 @@ void IOItemWidget::requestRun(bool startTimer, bool propagate)
     markNeedsUpdating(propagate);
     emit nodeStatusChanged();
     emit changeNeedsSave();
+}
+
+QCheckBox *IOItemWidget::addCheckBoxRow(const QString &text, bool checked, const QString &toolTip)
+{
+    auto *checkBox = new QCheckBox(text, this);
+    checkBox->setChecked(checked);
+    if (!toolTip.isEmpty())
+        checkBox->setToolTip(toolTip);
+    // A blank label: the undo step is named after the check box.
+    addOptionRow(QStringLiteral(" "), checkBox);
+    return checkBox;
+}
+
+QComboBox *IOItemWidget::addComboRow(const QString &label, const QString &toolTip)
+{
+    auto *combo = new QComboBox(this);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setToolTip(toolTip);
+    installMouseWheelFilter(combo);
+    addOptionRow(label, combo);
+    return combo;
+}
+
+QString IOItemWidget::fileTypeToolTip(const QList<int> &formats)
+{
+    QString tip = QStringLiteral("Choose file type.");
+    for (const int format : formats)
+        tip += QStringLiteral("\n%1: %2").arg(fileFormatName(format), fileFormatDescription(format));
+    return tip;
+}
+
+void IOItemWidget::selectFileType(QComboBox *combo, int fileType)
+{
+    const int index = combo->findData(fileType);
+    if (index < 0)
+        return;
+    SignalBlockerList blockers;
+    blockers.add(combo);
+    combo->setCurrentIndex(index);
 }

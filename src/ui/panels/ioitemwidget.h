@@ -3,6 +3,8 @@
 #include "ui/panels/itemwidget.h"
 
 class IONode;
+class QCheckBox;
+class QComboBox;
 
 // What the panels of input and output items share: the Data tab's tool row,
 // the item's file opened in an editor or in its folder, and the run that
@@ -36,6 +38,13 @@ protected:
     virtual void addSourceButtons(QBoxLayout *) {}
     // The re-run request of an edit; propagate: mark the items downstream too.
     void requestRun(bool startTimer, bool propagate);
+    // Option rows: a check box named by its own text, a combo that does not
+    // widen the form.
+    QCheckBox *addCheckBoxRow(const QString &text, bool checked, const QString &toolTip);
+    QComboBox *addComboRow(const QString &label, const QString &toolTip);
+    static QString fileTypeToolTip(const QList<int> &formats);
+    // Selects the entry whose data is the type, without reporting it.
+    static void selectFileType(QComboBox *combo, int fileType);
 
 private:
     IONode *m_ioNode;

@@ -69,6 +69,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_viewChangesAction->setChecked(store->showChanges());
     m_viewWarningsAction->setChecked(store->showWarnings());
     connectViewActions();
+    connectExplorationActions();
     applyStoredLocale();
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();

@@ -206,10 +206,15 @@ public slots:
     void onDuplicateBranch();
     void onCenterPaneFocus();
     void onGraphSelectionChanged();
+    // The windows that explore the items' datasets (mainwindowexplore.cpp).
+    void onCompareDatasets();
+    void onCompareHeaders();
+    void onViewNodeSummary();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void readArguments(const QStringList &arguments, QString *documentArgument);
@@ -237,6 +242,7 @@ private:
     void createActionPane();
     void connectActionPane();
     void connectViewActions();
+    void connectExplorationActions();
     void setCenterPaneTips(bool on, int level);
 
     QString m_documentPath;

@@ -239,7 +239,8 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
                                      int mostFrequentCount, bool mostFrequentFirst,
                                      bool mostFrequentTextWanted, bool checkDates,
                                      bool statisticsWanted, const QStringList &dateFormats,
-                                     int drillDownLimit) const
+                                     int drillDownLimit,
+                                     const std::function<bool(double)> &keepGoing) const
 {
     ColumnMetrics metrics;
     if (!column.isValid() || column.value() >= m_columnCount)
@@ -259,7 +260,13 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     int rowsRead = 0;
 
     const QString noDates;
-    for (DataIndex row : rows) {
+    const int rowsGiven = rows.size();
+    for (int position = 0; position < rowsGiven; ++position) {
+        if (keepGoing && (position & 0xfff) == 0 && !keepGoing(double(position) / rowsGiven)) {
+            metrics.sampled = true; // only the rows read so far count
+            break;
+        }
+        const DataIndex row = rows.at(position);
         if (!row.isValid() || row.value() >= rowCount())
             continue;
         ++rowsRead;
@@ -382,9 +389,10 @@ ColumnMetrics Dataset::columnProfile(DataIndex column, const QList<DataIndex> &r
                                      int mostFrequentCount, bool mostFrequentFirst,
                                      bool mostFrequentTextWanted, bool checkDates,
                                      bool statisticsWanted, const QStringList &dateFormats,
-                                     int drillDownLimit) const
+                                     int drillDownLimit,
+                                     const std::function<bool(double)> &keepGoing) const
 {
     return columnMetrics(column, rows, mostFrequentCount, mostFrequentFirst,
                          mostFrequentTextWanted, checkDates, statisticsWanted, dateFormats,
-                         drillDownLimit);
+                         drillDownLimit, keepGoing);
 }

@@ -11,4 +11,6 @@ public:
     void updateMenuFilter(QMenu *menu) override;
     void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
                          const Dataset &dataset) override;
+    void showCompareDatasets(QWidget *parent, const QList<Node *> &nodes) override;
+    void showCompareHeaders(QWidget *parent, const QList<Node *> &nodes) override;
 };

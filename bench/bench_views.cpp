@@ -8,6 +8,7 @@
 #include "ui/views/datatablemodel.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +26,8 @@ private slots:
     void initTestCase();
     void columnFrequencies_data();
     void columnFrequencies();
+    void columnProfile_data();
+    void columnProfile();
     void peerHashCount_data();
     void peerHashCount();
     void compare_data();
@@ -114,6 +117,23 @@ void BenchViews::columnFrequencies()
         rows = dialog.profile().emptyCount + dialog.profile().nonEmptyCount;
     }
     QCOMPARE(rows, million);
+}
+
+// The window's profile alone, without the window.
+void BenchViews::columnProfile_data()
+{
+    columnFrequencies_data();
+}
+
+void BenchViews::columnProfile()
+{
+    QFETCH(int, column);
+    const QList<DataIndex> rows = m_before.allRowIndexes();
+    ColumnProfile profile;
+    QBENCHMARK {
+        profile = m_before.columnProfile(DataIndex(column), rows, 20, true, false, false, false, QStringList(), -1);
+    }
+    QCOMPARE(profile.emptyCount + profile.nonEmptyCount, million);
 }
 
 void BenchViews::peerHashCount_data()

@@ -56,6 +56,8 @@ public:
     }
 
     bool clicked = false;
+    // The panel paints even over a window frozen for the work.
+    bool panelPaints = false;
 
 private:
     void check()
@@ -66,6 +68,7 @@ private:
             for (QPushButton *button : window->findChildren<QPushButton *>()) {
                 if (button->text() == QLatin1String("Stop") && !clicked) {
                     clicked = true;
+                    panelPaints = button->window()->updatesEnabled();
                     m_timer.stop();
                     button->click();
                 }

@@ -95,6 +95,7 @@ private slots:
     void swapAndOptionsKept();
     void stoppedComparisonSaysSo();
     void overviewStrip();
+    void shownWindowRepaints();
 
 private:
     TestApplication m_application;
@@ -177,6 +178,10 @@ void TestCompareDatasets::keyAlignment()
     const auto left = itemWith(keyed(leftKeys), 0, 1);
     const auto right = itemWith(keyed(rightKeys), 100, 2);
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    // Until both keys are chosen there is nothing to line up.
+    child<QComboBox>(dialog, "m_compareByComboBox")->setCurrentIndex(1);
+    QCOMPARE(dialog.leftAligned().rowCount(), 0);
+    QCOMPARE(dialog.rowDifferences(), 0);
     compareByKeys(dialog);
     QCOMPARE(alignedPairs(dialog), pairs);
     QCOMPARE(dialog.rowDifferences(), differences);
@@ -284,12 +289,21 @@ void TestCompareDatasets::stoppedComparisonSaysSo()
     StopClicker stopper;
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
     QVERIFY(dialog.wasStopped());
+    QVERIFY(stopper.panelPaints);
     const int compared = dialog.leftAligned().rowCount();
     QVERIFY(compared > 5 && compared < 20000);
     QCOMPARE(dialog.rightAligned().rowCount(), compared);
     QCOMPARE(dialog.rowDifferences(), 1);
     QVERIFY(child<QLabel>(dialog, "m_numRowDifferencesLabel")->text().contains(QLatin1String("stopped by user")));
     QCOMPARE(child<DataTableView>(dialog, "m_leftDataTableView")->model()->rowCount(), compared);
+
+    // Over the shown window the panel is part of it, and the window still paints.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    StopClicker again;
+    child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(2);
+    QVERIFY(again.clicked && again.panelPaints);
+    QVERIFY(dialog.wasStopped());
 }
 
 void TestCompareDatasets::overviewStrip()
@@ -322,6 +336,20 @@ void TestCompareDatasets::overviewStrip()
     DiffsOverview idle(nullptr);
     idle.setView(&empty);
     QCOMPARE(idle.rowAtY(10), -1);
+}
+
+void TestCompareDatasets::shownWindowRepaints()
+{
+    const auto left = itemWith(tableOf({"a", "1", "2"}), 0, 1);
+    const auto right = itemWith(tableOf({"a", "1", "3"}), 100, 2);
+    CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.rowDifferences(), 1);
+    child<QComboBox>(dialog, "m_compareByComboBox")->setCurrentIndex(1);
+    QCOMPARE(dialog.rowDifferences(), 0);
+    QVERIFY(dialog.updatesEnabled());
+    QCOMPARE(child<QLabel>(dialog, "m_numRowDifferencesLabel")->text(), QStringLiteral("0"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCompareDatasets)

@@ -341,7 +341,10 @@ CompareDatasetsDialog::~CompareDatasetsDialog()
 void CompareDatasetsDialog::refreshComparison()
 {
     const BusyCursor busy;
-    const UpdateBlocker blocker(this);
+    // The tables and the strip are frozen, not the window: the Stop panel has to paint.
+    const UpdateBlocker leftBlocker(m_ui->m_leftDataTableView);
+    const UpdateBlocker rightBlocker(m_ui->m_rightDataTableView);
+    const UpdateBlocker stripBlocker(m_ui->m_diffsOverview);
     DataTableModel *leftModel = m_ui->m_leftDataTableView->dataModel();
     DataTableModel *rightModel = m_ui->m_rightDataTableView->dataModel();
     m_leftAligned = Dataset();
@@ -624,7 +627,6 @@ void CompareDatasetsDialog::onLeftViewCurrentRowChange()
 void CompareDatasetsDialog::onSwap()
 {
     const BusyCursor busy;
-    const UpdateBlocker blocker(this);
     std::swap(m_leftNode, m_rightNode);
     const int leftKey = m_ui->m_leftKeyComboBox->currentIndex();
     const int rightKey = m_ui->m_rightKeyComboBox->currentIndex();

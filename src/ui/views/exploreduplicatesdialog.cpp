@@ -10,6 +10,7 @@
 #include "transforms/row/transformdedupe.h"
 #include "ui/views/bardelegate.h"
 #include "ui/views/datatablemodel.h"
+#include "ui/views/workstopper.h"
 #include "ui/widgets/tips.h"
 #include "ui_exploreduplicatesdialog.h"
 
@@ -226,7 +227,7 @@ void ExploreDuplicatesDialog::onProcessed(double progress, int nonDupesFound, in
 {
     m_ui->m_progressBar->setValue(int(progress * 100));
     m_ui->m_infoLabel->setText(foundText(nonDupesFound, dupesFound));
-    QCoreApplication::processEvents();
+    WorkStopper::letEventsRun();
 }
 
 void ExploreDuplicatesDialog::onPopulateTable()

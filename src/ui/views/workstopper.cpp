@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 namespace {
 
@@ -28,6 +27,18 @@ WorkStopper::~WorkStopper()
 {
     qApp->removeEventFilter(this);
     delete m_panel;
+}
+
+void WorkStopper::letEventsRun()
+{
+    // Without a window system, or between frames, pending events are all.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    // Also hands what was painted to the window system, which otherwise
+    // gets it only when the event loop next waits.
+    QGuiApplication::sync();
 }
 
 int WorkStopper::pauseInterval()
@@ -54,7 +65,7 @@ bool WorkStopper::pauseIfDue(double progress)
     showPanel();
     if (progress >= 0.0 && !m_stopped)
         m_label->setText(QStringLiteral("Working... %1%").arg(int(progress * 100)));
-    QCoreApplication::processEvents();
+    letEventsRun();
     m_sinceLastPause.restart();
     return !m_stopped;
 }
@@ -63,10 +74,12 @@ void WorkStopper::showPanel()
 {
     if (m_panel)
         return;
-    // A window of its own, so that it paints while the window under it is
-    // frozen for the work.
-    m_panel = new QFrame(m_window, Qt::Tool | Qt::FramelessWindowHint);
+    // Over a shown window the panel is part of it; a window still being
+    // built gets a small window of its own in the middle of the screen.
+    const bool inWindow = m_window && m_window->isVisible();
+    m_panel = inWindow ? new QFrame(m_window) : new QFrame(m_window, Qt::Tool | Qt::FramelessWindowHint);
     m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(m_panel);
     layout->setContentsMargins(8, 6, 8, 6);
     m_label = new QLabel(QStringLiteral("Working..."), m_panel);
@@ -77,22 +90,20 @@ void WorkStopper::showPanel()
     layout->addWidget(m_label);
     layout->addWidget(m_stopButton);
     m_panel->adjustSize();
-    QRect area;
-    if (m_window && m_window->isVisible())
-        area = m_window->frameGeometry();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
     const QSize size = m_panel->sizeHint();
-    m_panel->move(area.center().x() - size.width() / 2, area.bottom() - size.height() - 40);
+    if (inWindow) {
+        const QRect area = m_window->rect();
+        m_panel->move(area.center().x() - size.width() / 2, area.bottom() - size.height() - 12);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        m_panel->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     m_panel->show();
     m_panel->raise();
 }
 
 bool WorkStopper::isInPanel(QObject *object) const
 {
-    // Input arrives at the native window first, then at its widgets.
-    if (const auto *window = qobject_cast<QWindow *>(object))
-        return m_panel && window == m_panel->windowHandle();
     for (QObject *item = object; item; item = item->parent()) {
         if (item == m_panel)
             return true;
@@ -102,6 +113,10 @@ bool WorkStopper::isInPanel(QObject *object) const
 
 bool WorkStopper::eventFilter(QObject *watched, QEvent *event)
 {
+    // Input reaches the native windows first and then their widgets, where
+    // it is judged: only the widgets show whether it is meant for the panel.
+    if (!watched->isWidgetType())
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {

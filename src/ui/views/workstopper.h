@@ -12,9 +12,10 @@ class QWidget;
 // Long work on the GUI thread that keeps its window alive and can be stopped.
 // The work calls keepGoing() often (every row is fine): at most every
 // pauseInterval() it lets pending events run, and from the first such pause
-// a small panel with a Stop button shows over the window. While the work
-// runs the user's input reaches only that button; Escape and closing the
-// window stop the work too.
+// a small panel with a Stop button shows at the foot of the window. While
+// the work runs the user's input reaches only that button; Escape and
+// closing the window stop the work too. The window must not be frozen for
+// the work (UpdateBlocker): freeze only the widgets being refilled.
 class WorkStopper : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     bool keepGoingNow(double progress = -1.0) { return pauseIfDue(progress); }
     bool wasStopped() const { return m_stopped; }
     QPushButton *stopButton() const { return m_stopButton; }
+
+    // Runs pending events and shows what they painted at once, as work
+    // that pauses for events must.
+    static void letEventsRun();
 
     // How long the work may keep the events waiting, in milliseconds.
     static int pauseInterval();

@@ -361,7 +361,7 @@ void ActionPaneWidgets::updateIcons()
 {
     for (CollapsibleHeaderLabel *header : {m_inputHeader, m_transformHeader, m_outputHeader}) {
         if (header)
-            header->updateStyleSheet();
+            header->applyStyle();
     }
     for (ActionButton *button : {m_fromFileButton, m_fromClipboardButton, m_toFileButton}) {
         if (button)

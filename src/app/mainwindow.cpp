@@ -58,6 +58,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     m_logPane->setVisible(m_viewLogAction->isChecked());
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
@@ -248,6 +249,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
     connectActionPane();
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
+    connectItemPaneToScene();
     // Undo copies come back to life with their connections to the pane kept.
     connect(m_scene, &GraphScene::nodesAdded, m_graphView, &GraphPane::onNodesAdded, Qt::UniqueConnection);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphView, &GraphPane::onNodesDeleted, Qt::UniqueConnection);

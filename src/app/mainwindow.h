@@ -22,6 +22,7 @@ class ActionPane;
 class FindItemsDialog;
 class GraphPane;
 class GraphScene;
+class ItemPane;
 class LogPane;
 class StatusBar;
 
@@ -109,6 +110,9 @@ public:
     // kind: 0 from the selected items, 1 to them, 2 both.
     void disconnectWithConfirmation(int kind);
     void updateZoomActions();
+
+    // The item pane on the right (mainwindowitempane.cpp).
+    ItemPane *itemPane() const { return m_itemPane; }
 
     // View options and themes (mainwindowview.cpp).
     void applyTheme();
@@ -206,6 +210,7 @@ public slots:
     void onDuplicateBranch();
     void onCenterPaneFocus();
     void onGraphSelectionChanged();
+    void onUpdateSelectedDataCellsSummary();
     // The windows that explore the items' datasets (mainwindowexplore.cpp).
     void onCompareDatasets();
     void onCompareHeaders();
@@ -240,6 +245,12 @@ private:
     void showStatusMessage(const QString &text, int timeoutMs);
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();
+    void createItemPane();
+    void connectItemPaneToScene();
+    void showSelectionInItemPane();
+    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
+    int closeItemPane();
+    void reselectItem(int id);
     void connectActionPane();
     void connectViewActions();
     void connectExplorationActions();
@@ -252,6 +263,7 @@ private:
     GraphScene *m_scene = nullptr;
     GraphPane *m_graphView = nullptr;
     LogPane *m_logPane = nullptr;
+    ItemPane *m_itemPane = nullptr;
     StatusBar *m_statusBar = nullptr;
     BatchValues m_batchValues;
     bool m_commandLineMode = false;

@@ -52,6 +52,7 @@ bool MainWindow::maybeSave()
 
 void MainWindow::clearDocument()
 {
+    closeItemPane();
     m_logPane->clear();
     m_scene->deleteAllItems();
     if (m_actionPane) {

@@ -196,8 +196,11 @@ bool MainWindow::addOutputToFile(const QString &path)
 
 void MainWindow::onEditDeleteAction()
 {
-    if (!m_scene->isRunning())
-        m_scene->deleteSelected();
+    if (m_scene->isRunning())
+        return;
+    // The panel must go before the item it shows.
+    closeItemPane();
+    m_scene->deleteSelected();
 }
 
 void MainWindow::onDuplicateBranch()
@@ -236,4 +239,5 @@ void MainWindow::onGraphSelectionChanged()
     m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
     showStatusMessage(selectionText(items, connections), 0);
     onUpdateRunStatus();
+    showSelectionInItemPane();
 }

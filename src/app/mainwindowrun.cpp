@@ -2,6 +2,7 @@
 // a run and the feedback of a run.
 #include "app/mainwindow.h"
 
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/messagebox.h"
@@ -109,6 +110,7 @@ void MainWindow::onUpdateRunStatus()
                              || !m_scene->nodesInState(int(ItemStatus::Error)).isEmpty();
     m_runChangedAction->setEnabled(!automatic && unprocessed);
     m_runSelectedAction->setEnabled(!automatic && !m_scene->nodes(true).isEmpty());
+    m_itemPane->updateRunButton();
 }
 
 void MainWindow::onAllowUserInteraction(bool allow)
@@ -127,6 +129,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         }
     }
     m_graphView->setEnabled(allow);
+    m_itemPane->setEnabled(allow);
     QMainWindow::statusBar()->setEnabled(allow);
     m_runStopAction->setEnabled(!allow);
     if (allow) {

@@ -84,6 +84,7 @@ void MainWindow::onEditRedo()
 
 void MainWindow::restoreUndoStep()
 {
+    const int shownId = closeItemPane();
     if (m_undoList.contains(m_scene))
         m_scene->disconnect(this);
     else
@@ -94,6 +95,7 @@ void MainWindow::restoreUndoStep()
     m_scene->setInputWatchActive(true);
     m_graphView->onZoomToFit();
     m_graphView->viewport()->update();
+    reselectItem(shownId);
     m_undoRedoTimer.stop();
     m_undoRedoTimer.setSingleShot(true);
     m_undoRedoTimer.start(int(settings()->processingDelay() * 1000));

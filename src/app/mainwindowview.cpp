@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/settings.h"
@@ -177,6 +178,7 @@ void MainWindow::updateIcons()
         m_actionPane->updateIcons();
     m_logPane->updateIcons();
     m_statusBar->updateIcons();
+    m_itemPane->updateHeaderColors();
     if (m_findItemsDialog)
         m_findItemsDialog->updateIcons();
     // A balloon drawn in the old theme would look out of place.

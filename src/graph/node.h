@@ -104,6 +104,8 @@ public:
     bool upstreamUpToDate() const;
     virtual bool canProcess() const = 0;
     QString shortSizeText() const;
+    // "<rows> row(s) x <columns> col(s)", the size of the result in full.
+    QString resultSizeText() const;
     virtual int boxShape() const { return 0; }
 
     const Dataset &dataset() const override { return m_dataset; }

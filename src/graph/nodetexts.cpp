@@ -143,6 +143,15 @@ QString Node::shortSizeText() const
              abbreviateCount(rows, 1000), plural(rows, QStringLiteral("row"), QStringLiteral("rows")));
 }
 
+QString Node::resultSizeText() const
+{
+    const qint64 rows = rowCount();
+    const qint64 columns = columnCount();
+    return QStringLiteral("%1 %2 x %3 %4")
+        .arg(countText(rows), plural(rows, QStringLiteral("row"), QStringLiteral("rows")), countText(columns),
+             plural(columns, QStringLiteral("col"), QStringLiteral("cols")));
+}
+
 QString Node::warningsText(bool skipEmpty) const
 {
     QStringList lines = m_warnings;

@@ -1,22 +1,53 @@
 #include "ui/panels/headerlabel.h"
 
+#include <QPainter>
+
+namespace {
+
+constexpr int maximumMinimumWidth = 250;
+
+} // namespace
+
 HeaderLabel::HeaderLabel(const QString &text, const QColor &background, const QColor &textColor,
-                         const QColor &thirdColor, QWidget *parent)
-    : QLabel(text, parent)
+                         const QColor &frameColor, QWidget *parent)
+    : QLabel(QStringLiteral(" %1").arg(text), parent)
 {
-    setColors(background, textColor, thirdColor);
+    QSizePolicy policy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    policy.setHorizontalStretch(1);
+    setSizePolicy(policy);
+    setContentsMargins(3, 3, 3, 3);
+    setFrameStyle(QFrame::Panel | QFrame::Plain);
+    setAutoFillBackground(false);
+    setColors(background, textColor, frameColor);
 }
 
-void HeaderLabel::setColors(const QColor &background, const QColor &textColor, const QColor &thirdColor)
+void HeaderLabel::setColors(const QColor &background, const QColor &textColor, const QColor &frameColor)
 {
     m_background = background;
     m_textColor = textColor;
-    m_thirdColor = thirdColor;
-    updateStyleSheet();
+    m_frameColor = frameColor;
+    applyStyle();
 }
 
-void HeaderLabel::updateStyleSheet()
+void HeaderLabel::applyStyle()
 {
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-weight: 500; }")
                       .arg(m_background.name(), m_textColor.name()));
+}
+
+QSize HeaderLabel::minimumSizeHint() const
+{
+    QSize hint = QLabel::minimumSizeHint();
+    hint.setWidth(qMin(hint.width(), maximumMinimumWidth));
+    return hint;
+}
+
+void HeaderLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!m_frameColor.isValid())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(m_frameColor, height() / 4));
+    painter.drawRect(rect());
 }

@@ -1,7 +1,12 @@
 #include "ui/parameters/tablewidget.h"
 
+#include "core/signalblockerlist.h"
 #include "core/windowutils.h"
+#include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/widgets/attentioncolor.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,34 +14,234 @@
 
 #include <algorithm>
 
-TableWidget::TableWidget(QWidget *parent, bool claimDeleteKeys)
-    : QTableWidget(parent), m_claimDeleteKeys(claimDeleteKeys)
+TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
+    : QTableWidget(parent), m_acceptDeleteKeys(acceptDeleteKeys)
 {
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    policy.setHorizontalStretch(1);
+    policy.setVerticalStretch(1);
+    setSizePolicy(policy);
     setSortingEnabled(false);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(defaultRowHeight);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->setMinimumSectionSize(defaultRowHeight);
+    verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
+    // Mouse events arrive at the viewport, keys and focus at the table.
     installEventFilter(this);
     viewport()->installEventFilter(this);
 }
 
-bool TableWidget::isRowSelected(int row) const
-{
-    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
-    return std::any_of(ranges.cbegin(), ranges.cend(), [row](const QTableWidgetSelectionRange &range) {
-        return row >= range.topRow() && row <= range.bottomRow();
-    });
-}
+TableWidget::~TableWidget() = default;
 
 QList<int> TableWidget::selectedRows() const
 {
     QList<int> rows;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (isRowSelected(row))
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        if (range.leftColumn() != 0 || range.rightColumn() != columnCount() - 1)
+            continue;
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
             rows.append(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+bool TableWidget::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
+
+QList<int> TableWidget::allRows() const
+{
+    QList<int> rows;
+    rows.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        rows.append(row);
+    return rows;
+}
+
+void TableWidget::clearCurrentCell()
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    setCurrentIndex(QModelIndex());
+    for (const QTableWidgetSelectionRange &range : ranges)
+        setRangeSelected(range, true);
+}
+
+void TableWidget::removeAllRows()
+{
+    while (rowCount() > 0)
+        removeRow(rowCount() - 1);
+}
+
+void TableWidget::removeSelectedRows()
+{
+    const int row = currentRow();
+    const int column = currentColumn();
+    const QList<int> rows = selectedRows();
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        removeRow(*it);
+    setFocus();
+    clearSelection();
+    const int kept = std::min(row, rowCount() - 1);
+    if (kept < 0) {
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    selectRow(kept);
+    setCurrentCell(kept, column);
+}
+
+void TableWidget::onDel()
+{
+    changeRows(&TableWidget::removeSelectedRows);
+}
+
+void TableWidget::onClear()
+{
+    changeRows(&TableWidget::removeAllRows);
+}
+
+void TableWidget::changeRows(void (TableWidget::*change)())
+{
+    {
+        SignalBlockerList blockers;
+        blockers.add(this);
+        (this->*change)();
+    }
+    updateGeometry();
+    emit contentChanged();
+}
+
+void TableWidget::moveRowUp(int row)
+{
+    if (row < 1 || row >= rowCount())
+        return;
+    SignalBlockerList blockers;
+    blockers.add(this);
+    insertRow(row - 1);
+    // The row to move is now at row + 1.
+    for (int column = 0; column < columnCount(); ++column) {
+        if (QTableWidgetItem *item = takeItem(row + 1, column)) {
+            setItem(row - 1, column, item);
+        } else if (QWidget *widget = cellWidget(row + 1, column)) {
+            // Re-parented by the new cell; removing the old row then finds it gone.
+            setCellWidget(row - 1, column, widget);
+        }
+    }
+    removeRow(row + 1);
+}
+
+void TableWidget::moveSelectionUp()
+{
+    QList<int> moved;
+    for (int row = 1; row < rowCount(); ++row) {
+        if (isRowSelected(row)) {
+            moveRowUp(row);
+            moved.append(row - 1);
+        }
+    }
+    selectRowsAfterMove(moved);
+    if (!moved.isEmpty()) {
+        if (QTableWidgetItem *lowest = item(moved.last(), 0))
+            scrollToItem(lowest);
+    }
+}
+
+void TableWidget::moveSelectionDown()
+{
+    QList<int> moved;
+    for (int row = rowCount() - 2; row >= 0; --row) {
+        if (isRowSelected(row)) {
+            moveRowUp(row + 1);
+            moved.append(row + 1);
+        }
+    }
+    selectRowsAfterMove(moved);
+    if (!moved.isEmpty()) {
+        if (QTableWidgetItem *lowest = item(moved.first(), 0))
+            scrollToItem(lowest);
+    }
+}
+
+void TableWidget::selectRowsAfterMove(const QList<int> &rows)
+{
+    setFocus();
+    clearSelection();
+    for (int row : rows)
+        setRangeSelected(QTableWidgetSelectionRange(row, 0, row, columnCount() - 1), true);
+}
+
+void TableWidget::emptyCell(int row, int column)
+{
+    if (QWidget *widget = cellWidget(row, column)) {
+        removeCellWidget(row, column);
+        widget->hide();
+        widget->deleteLater();
+    }
+    delete takeItem(row, column);
+}
+
+QComboBox *TableWidget::setCellCombo(int row, int column, const QStringList &items, int currentIndex)
+{
+    emptyCell(row, column);
+    auto *combo = new QComboBox(this);
+    combo->setAttribute(Qt::WA_MacSmallSize);
+    combo->addItems(items);
+    if (currentIndex >= 0 && currentIndex < combo->count())
+        combo->setCurrentIndex(currentIndex);
+    setCellWidget(row, column, combo);
+    installMouseWheelFilter(combo);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TableWidget::contentChanged);
+    return combo;
+}
+
+SingleColumnFilteredWidget *TableWidget::setCellWidgetConnected(int row, int column, const QStringList &names,
+                                                                const QStringList &samples, int index)
+{
+    emptyCell(row, column);
+    auto *chooser = new SingleColumnFilteredWidget(this, true);
+    chooser->setColumns(names, samples, index);
+    setCellWidget(row, column, chooser);
+    connect(chooser, &SingleColumnFilteredWidget::currentIndexChanged, this, &TableWidget::contentChanged);
+    return chooser;
+}
+
+bool TableWidget::isColumnPopupOpen(int column) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        QWidget *widget = cellWidget(row, column);
+        if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
+            if (combo->view() && combo->view()->isVisible())
+                return true;
+        } else if (const auto *chooser = qobject_cast<const SingleColumnFilteredWidget *>(widget)) {
+            if (chooser->isPopupVisible())
+                return true;
+        }
+    }
+    return false;
+}
+
+void TableWidget::updateCellWidgetIcons()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            if (auto *chooser = qobject_cast<SingleColumnFilteredWidget *>(cellWidget(row, column)))
+                chooser->updateIcons();
+        }
+    }
+}
+
+bool TableWidget::canMoveSelectionUp() const
+{
+    return rowCount() > 0 && selectedRowCount() > 0 && !isRowSelected(0);
+}
+
+bool TableWidget::canMoveSelectionDown() const
+{
+    return rowCount() > 0 && selectedRowCount() > 0 && !isRowSelected(lastRow());
 }
 
 int TableWidget::fullContentHeight() const
@@ -50,21 +255,40 @@ int TableWidget::fullContentHeight() const
     const int least = headerHeight + 2 * (verticalHeader()->defaultSectionSize() + frameWidth());
     height = std::max(height, least);
     const int screen = availableScreenHeight(this);
-    return screen > 0 ? std::min(height, screen * 9 / 10) : height;
+    return screen > 0 ? std::min(height, screen) : height;
+}
+
+int TableWidget::preferredHeight() const
+{
+    int height = horizontalHeader()->height() + 2;
+    const int shown = std::min(rowCount(), 5);
+    for (int row = 0; row < shown; ++row)
+        height += rowHeight(row);
+    if (horizontalScrollBar()->isVisible())
+        height += horizontalScrollBar()->height();
+    return height;
+}
+
+QSize TableWidget::sizeHint() const
+{
+    return QSize(QAbstractScrollArea::sizeHint().width(), fullContentHeight());
+}
+
+bool TableWidget::event(QEvent *event)
+{
+    if (m_acceptDeleteKeys && event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableWidget::event(event);
 }
 
 bool TableWidget::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        if (m_claimDeleteKeys && watched == this) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-                event->accept();
-                return true;
-            }
-        }
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
@@ -76,4 +300,13 @@ bool TableWidget::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QTableWidget::eventFilter(watched, event);
+}
+
+void TableWidget::paintEmptyTable(const QString &hint, bool withFrame)
+{
+    if (rowCount() > 0)
+        return;
+    drawTextInRect(viewport(), hint, false);
+    if (withFrame && isEnabled())
+        drawAttentionFrame(viewport(), viewport()->rect().adjusted(1, 1, -1, -1));
 }

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -33,6 +35,8 @@ namespace {
 
 const int maxSummaryCells = 100000;
 const int maxSummaryRows = 100000;
+// A filter over many rows lets the window repaint at least this often.
+const qint64 filterEventIntervalMs = 200;
 
 } // namespace
 
@@ -232,20 +236,42 @@ void DataTableView::paintEvent(QPaintEvent *event)
     drawTextInRect(viewport(), overlayText(), false);
 }
 
+bool DataTableView::keepResponsive(QElapsedTimer &clock, int generation, int rows)
+{
+    if (clock.elapsed() < filterEventIntervalMs)
+        return true;
+    // User input waits: nothing may remove the view or edit its item meanwhile.
+    const QPointer<DataTableView> guard(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    clock.restart();
+    // A filter started meanwhile (after a run refreshed the view) takes over.
+    return guard && generation == m_filterGeneration && rows == m_model->rowCount();
+}
+
 void DataTableView::applyFilter(const QString &text, DataTableFilterMode mode)
 {
+    const int generation = ++m_filterGeneration;
     if (text.isEmpty()) {
         clearFilter();
+        return;
     } else if (mode == DataTableFilterMode::RowData) {
+        QElapsedTimer clock;
+        clock.start();
         for (int row = 0, rows = m_model->rowCount(); row < rows; ++row) {
             const bool hide = !m_model->rowContains(row, text, Qt::CaseInsensitive);
             if (hide != isRowHidden(row))
                 setRowHidden(row, hide);
             m_rowsFiltered = m_rowsFiltered || hide;
+            if (row % 1024 == 0 && !keepResponsive(clock, generation, rows))
+                return;
         }
     } else if (mode == DataTableFilterMode::ColumnName || mode == DataTableFilterMode::ColumnData) {
         const QStringList names = m_model->columnNames();
+        QElapsedTimer clock;
+        clock.start();
         for (int column = 0, columns = m_model->columnCount(); column < columns; ++column) {
+            if (!keepResponsive(clock, generation, m_model->rowCount()))
+                return;
             const bool found = mode == DataTableFilterMode::ColumnName
                 ? names.value(column).contains(text, Qt::CaseInsensitive)
                 : m_model->columnContains(column, text, Qt::CaseInsensitive);
@@ -260,6 +286,7 @@ void DataTableView::applyFilter(const QString &text, DataTableFilterMode mode)
 
 void DataTableView::clearFilter()
 {
+    const int generation = ++m_filterGeneration;
     if (m_columnsFiltered) {
         for (int column = 0, columns = m_model->columnCount(); column < columns; ++column) {
             if (isColumnHidden(column))
@@ -268,9 +295,13 @@ void DataTableView::clearFilter()
         m_columnsFiltered = false;
     }
     if (m_rowsFiltered) {
+        QElapsedTimer clock;
+        clock.start();
         for (int row = 0, rows = m_model->rowCount(); row < rows; ++row) {
             if (isRowHidden(row))
                 setRowHidden(row, false);
+            if (row % 1024 == 0 && !keepResponsive(clock, generation, rows))
+                return;
         }
         m_rowsFiltered = false;
     }

@@ -7,6 +7,7 @@
 class Dataset;
 class DataTableModel;
 class Node;
+class QElapsedTimer;
 
 // How the data filter of an item panel matches.
 enum class DataTableFilterMode { ColumnName = 0, RowData = 1, ColumnData = 2 };
@@ -102,6 +103,9 @@ private:
     void goToMarkedRow(bool forward);
     void addCopyActions(QMenu *menu, bool withHeaderOnly);
     void keepHeaderSizes();
+    // Lets pending events other than user input through when a filter has run
+    // long; false when the filter must stop (the view went, or another began).
+    bool keepResponsive(QElapsedTimer &clock, int generation, int rows);
 
     int m_menuRow = -1;
     int m_menuColumn = -1;
@@ -114,5 +118,6 @@ private:
     QString m_noDataText;
     int m_savedHorizontalScroll = 0;
     int m_savedVerticalScroll = 0;
+    int m_filterGeneration = 0;
     bool m_scrollRestoreArmed = true;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/widgets/attentioncolor.h"
 
-#include <QPainter>
 
 HighlightEmptyLineEdit::HighlightEmptyLineEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -25,8 +24,5 @@ void HighlightEmptyLineEdit::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
     if (!isHighlighted())
         return;
-    QPainter painter(this);
-    painter.setPen(QPen(attentionColor(), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+    drawAttentionFrame(this, rect().adjusted(2, 2, -2, -2));
 }

@@ -15,11 +15,6 @@ bool HighlightNotLastItemCombo::isHighlighted() const
 
 void HighlightNotLastItemCombo::paintEvent(QPaintEvent *event)
 {
-    const QString sheet = isHighlighted()
-        ? QStringLiteral("QComboBox{ color: %1; }").arg(attentionColor().name())
-        : QString();
-    // Setting an equal sheet again would repaint without end.
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
+    showAttentionText(this, QStringLiteral("QComboBox"), isHighlighted());
     QComboBox::paintEvent(event);
 }

@@ -9,10 +9,6 @@ HighlightUncheckedCheckBox::HighlightUncheckedCheckBox(const QString &text, QWid
 
 void HighlightUncheckedCheckBox::paintEvent(QPaintEvent *event)
 {
-    const QString sheet = isHighlighted()
-        ? QStringLiteral("QCheckBox{ color: %1; }").arg(attentionColor().name())
-        : QString();
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
+    showAttentionText(this, QStringLiteral("QCheckBox"), isHighlighted());
     QCheckBox::paintEvent(event);
 }

@@ -141,7 +141,11 @@ void StatusBar::showMemoryAndLocale()
 
 void StatusBar::setSelectionSummary(const QString &text)
 {
+    // The summary goes before the memory and locale come back: for a moment
+    // both would ask for room, and the window would grow to give it.
     const bool empty = text.isEmpty();
+    if (empty)
+        m_selectionLabel->hide();
     m_memoryLabel->setVisible(empty);
     m_memorySpacer->setVisible(empty);
     m_localeLabel->setVisible(empty);

@@ -1,0 +1,178 @@
+// Taking a panel's whole dataset out of the program without an output item:
+// the clipboard, a temporary file opened in an editor, or a file of the
+// user's choice; and opening files and folders through the desktop.
+#include "ui/panels/itemwidget.h"
+
+#include "core/application.h"
+#include "core/appaccess.h"
+#include "core/busycursor.h"
+#include "core/dataset.h"
+#include "core/fileformatkind.h"
+#include "core/messagebox.h"
+#include "core/settings.h"
+#include "graph/node.h"
+#include "graph/nodetexts.h"
+#include "io/exceloutput.h"
+#include "io/outputfile.h"
+#include "io/structuredoutput.h"
+#include "io/textwriters.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextStream>
+#include <QUrl>
+
+namespace {
+
+constexpr qint64 confirmCopyCells = 1000000;
+const QString productName = QStringLiteral("Dartfold");
+
+bool writeWorkbook(const QString &path, FileFormat format, const Dataset &dataset)
+{
+    ExcelColumnFormats formats;
+    for (int column = 0; column < dataset.columnCount(); ++column)
+        formats.insert(column, ExcelCellFormat::Text);
+    ExcelOutputOptions options;
+    options.fileType = format;
+    options.writeMode = WriteMode::Overwrite;
+    options.formatsMode = ExcelFormatsMode::Manual;
+    return writeExcelOutput(path, productName, dataset, formats, ExcelDateFormats(), options).success;
+}
+
+// Writes the text formats; the delimited writer's note on replaced characters comes back in note.
+bool writeText(QIODevice &device, const QString &path, FileFormat format, const Dataset &dataset, QString *note)
+{
+    const QString encoding = QStringLiteral("UTF-8");
+    const LineEnding ending = LineEnding::Automatic;
+    QTextStream stream(&device);
+    switch (format) {
+    case FileFormat::Json:
+    case FileFormat::Xml:
+    case FileFormat::VCard:
+    case FileFormat::Yaml: {
+        StructuredOutputOptions options;
+        options.fileType = format;
+        options.bom = format != FileFormat::Json;
+        options.encoding = encoding;
+        options.lineEnding = ending;
+        if (format == FileFormat::Xml || format == FileFormat::Yaml)
+            options.fileComment = fileCreatedComment();
+        for (int column = 0; column < dataset.columnCount(); ++column)
+            options.jsonTypes.insert(column, JsonValueType::String);
+        StructuredOutputReport report;
+        if (!writeStructuredOutput(stream, dataset, options, report, nullptr))
+            return false;
+        break;
+    }
+    case FileFormat::Html:
+        writeHtml(stream, dataset, true, encoding, 2, path, fileCreatedComment(), ending, true, true, nullptr);
+        break;
+    case FileFormat::Markdown:
+        writeMarkdown(stream, dataset, true, encoding, fileCreatedComment(), ending, true, nullptr);
+        break;
+    default: {
+        // A ".tsv" or ".txt" reads best with tabs and no quotes.
+        const bool tabbed = QFileInfo(path).suffix().toLower().startsWith(QLatin1Char('t'));
+        writeDelimited(stream, dataset, true, encoding, tabbed ? DelimiterType::Tab : DelimiterType::Comma,
+                       QChar(), tabbed ? OutputQuoting::Never : OutputQuoting::AsNeeded, ending, true, note,
+                       nullptr);
+        break;
+    }
+    }
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
+} // namespace
+
+void ItemWidget::onClickedClipboard()
+{
+    const Dataset &dataset = m_node->dataset();
+    const qint64 rows = dataset.rowCount();
+    const qint64 columns = dataset.columnCount();
+    if (rows * columns >= confirmCopyCells) {
+        const QString question = QStringLiteral("Are you sure you want to copy %1 rows x %2 cols into the clipboard?")
+                                     .arg(rows)
+                                     .arg(columns);
+        if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return;
+    }
+    const BusyCursor busy;
+    QGuiApplication::clipboard()->setMimeData(dataset.toMimeData(settings()->copyDataAs()));
+}
+
+void ItemWidget::onClickedEditTemp()
+{
+    const QString path = app() ? app()->newTempFilePath(QStringLiteral("csv")) : QString();
+    if (path.isEmpty() || !writeDataToFile(path)) {
+        criticalMessage(this, QStringLiteral("Unable to write to '%1'.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openFileInEditor(this, path);
+}
+
+bool ItemWidget::writeDataToFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    Settings *store = settings();
+    // Blocked extensions are never written, whichever chooser named them.
+    if (store->isOutputExtensionBlocked(path))
+        return false;
+    const int type = store->outputFileType(this, path, int(FileFormat::NoFormat), true);
+    if (type == int(FileFormat::NoFormat) || type < 0)
+        return false;
+    const FileFormat format = FileFormat(type);
+    const BusyCursor busy;
+    if (isExcelFormat(format))
+        return writeWorkbook(path, format, m_node->dataset());
+    OutputFile file(path, WriteMode::Overwrite);
+    if (file.open() != OutputFile::OpenResult::Opened)
+        return false;
+    QString note;
+    if (!writeText(*file.device(), path, format, m_node->dataset(), &note) || !file.commit())
+        return false;
+    if (!note.isEmpty())
+        warningBox(this, note);
+    return true;
+}
+
+void ItemWidget::openFileInEditor(QWidget *parent, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo::exists(file)) {
+        criticalMessage(parent, QStringLiteral("File '%1' not found.").arg(file));
+        return;
+    }
+    bool opened = false;
+    {
+        const BusyCursor busy;
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
+    if (!opened) {
+        criticalMessage(parent,
+                        QStringLiteral("Unable to open '%1'. Make sure there is an editor associated with this "
+                                       "file type.")
+                            .arg(file));
+    }
+}
+
+void ItemWidget::openFolder(QWidget *parent, const QString &path)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (!QFileInfo(folder).isDir()) {
+        criticalMessage(parent, QStringLiteral("Folder '%1' not found.").arg(folder));
+        return;
+    }
+    bool opened = false;
+    {
+        const BusyCursor busy;
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    }
+    if (!opened)
+        criticalMessage(parent, QStringLiteral("Unable to open folder '%1'.").arg(folder));
+}

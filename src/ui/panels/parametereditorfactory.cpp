@@ -1,0 +1,59 @@
+#include "ui/panels/parametereditorfactory.h"
+
+#include "transform/parameter.h"
+#include "ui/panels/parametersummarywidget.h"
+#include "ui/parameters/boolparameterwidget.h"
+#include "ui/parameters/charparameterwidget.h"
+#include "ui/parameters/dateparameterwidget.h"
+#include "ui/parameters/intparameterwidget.h"
+#include "ui/parameters/labelparameterwidget.h"
+#include "ui/parameters/localeparameterwidget.h"
+#include "ui/parameters/longtextparameterwidget.h"
+#include "ui/parameters/realparameterwidget.h"
+#include "ui/parameters/selectionparameterwidget.h"
+#include "ui/parameters/singlecolumnfilteredparameterwidget.h"
+#include "ui/parameters/textparameterwidget.h"
+
+QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
+{
+    switch (parameter->kind()) {
+    case ParameterKind::SingleColumn:
+        return new SingleColumnFilteredParameterWidget(parent, parameter);
+    case ParameterKind::Bool:
+        return new BoolParameterWidget(parent, parameter);
+    case ParameterKind::Selection:
+        return new SelectionParameterWidget(parent, parameter);
+    case ParameterKind::Text:
+        return new TextParameterWidget(parent, parameter);
+    case ParameterKind::Int:
+        return new IntParameterWidget(parent, parameter);
+    case ParameterKind::Char:
+        return new CharParameterWidget(parent, parameter);
+    case ParameterKind::Real:
+        return new RealParameterWidget(parent, parameter);
+    case ParameterKind::LongText:
+        return new LongTextParameterWidget(parent, parameter);
+    case ParameterKind::Label:
+        return new LabelParameterWidget(parent, parameter);
+    case ParameterKind::Date:
+        return new DateParameterWidget(parent, parameter);
+    case ParameterKind::Locale:
+        return new LocaleParameterWidget(parent, parameter);
+    // The structured kinds whose editors are still to come.
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::SortColumns:
+    case ParameterKind::FilterColumns:
+    case ParameterKind::ReorderColumns:
+    case ParameterKind::IfRules:
+    case ParameterKind::RemoveColumns:
+    case ParameterKind::Script:
+    case ParameterKind::RenameColumns:
+    case ParameterKind::SplitRows:
+    case ParameterKind::ColumnOptions:
+    case ParameterKind::ReplaceTerms:
+    case ParameterKind::VerifyRules:
+    case ParameterKind::PivotColumns:
+        return new ParameterSummaryWidget(parent, parameter);
+    }
+    return nullptr;
+}

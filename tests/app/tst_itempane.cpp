@@ -1,0 +1,308 @@
+// The right pane of the main window: a panel per selected item, the tab it
+// keeps, the processing delay that runs an edit with exactly the items it
+// affects, undo that puts the value and the panel back, the selected-cells
+// summary and the widths of the three panes.
+#include <QtTest>
+
+#include "app/itempane.h"
+#include "app/mainwindow.h"
+#include "core/appaccess.h"
+#include "core/enums.h"
+#include "core/settings.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "graph/itemfactory.h"
+#include "graph/notenode.h"
+#include "graph/transformnode.h"
+#include "io/autorecovery.h"
+#include "io/fileformat.h"
+#include "io/ioitemfactory.h"
+#include "io/transformdocument.h"
+#include "transform/parameter.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+#include "ui/panels/itemwidget.h"
+#include "ui/panels/transformitemwidget.h"
+#include "ui/views/datatableview.h"
+#include "ui/widgets/statusbar.h"
+
+#include "../core/testapplication.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+class TestItemPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void panelOfEachKind_data();
+    void panelOfEachKind();
+    void noPanelUnlessOneItem();
+    void switchingKeepsTheTab();
+    void delayCountsFromTheLastEdit();
+    void editRunsTheItemAndDownstreamAfterTheDelay();
+    void undoPutsValueAndPanelBack();
+    void selectingAnotherItemAppliesThePendingEdit();
+    void flushRunsAnItemThatNeedsIt();
+    void deletingTheItemWithAPendingEdit();
+    void selectedCellsSummaryInStatusBar();
+    void paneWidthsAreKept();
+
+private:
+    // in.csv -> Sort (amount, descending) -> out.csv, run once; the Sort item selected.
+    void buildFlow();
+    QCheckBox *sortCheckBox(const QString &name) const;
+    QAction *action(const char *name) const;
+
+    TestApplication m_application;
+    QTemporaryDir m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    IONode *m_input = nullptr;
+    TransformNode *m_sort = nullptr;
+    IONode *m_output = nullptr;
+};
+
+void TestItemPane::initTestCase()
+{
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+    Settings::setFileFormatCatalog(fileFormatCatalog());
+    ItemFactory::install(std::make_unique<IOItemFactory>());
+    QFile csv(m_dir.filePath(QStringLiteral("in.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("id,name,amount\n1,Ann,30\n2,Bob,5\n3,Cid,12\n");
+}
+
+void TestItemPane::init()
+{
+    settings()->setProcessingDelay(2.0);
+    removeAutoRecoveryFile();
+    m_window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
+    m_window->resize(1400, 900);
+    m_window->scene()->setSnapToGrid(false);
+    action("m_runAutoAction")->setChecked(true);
+    buildFlow();
+}
+
+void TestItemPane::cleanup()
+{
+    m_window->setWindowModified(false);
+    m_window.reset();
+}
+
+QAction *TestItemPane::action(const char *name) const
+{
+    return m_window->findChild<QAction *>(QLatin1String(name));
+}
+
+void TestItemPane::buildFlow()
+{
+    GraphScene *scene = m_window->scene();
+    m_window->inputDataFromFiles({m_dir.filePath(QStringLiteral("in.csv"))}, QPointF());
+    m_input = scene->inputNodes().first();
+    scene->clearSelection();
+    m_input->setSelected(true);
+    m_sort = scene->addTransform(transformByTypeName(QStringLiteral("Sort")));
+    scene->clearSelection();
+    m_sort->setSelected(true);
+    QVERIFY(m_window->addOutputToFile(m_dir.filePath(QStringLiteral("out.csv"))));
+    m_output = scene->outputNodes().first();
+    scene->run(GraphScene::Everything, true);
+    m_sort->transform()->optionByName(QStringLiteral("Columns"))->readValue(QStringLiteral("-3"),
+                                                                            transformDocumentVersion);
+    scene->run(GraphScene::Everything, true);
+    scene->clearSelection();
+    m_sort->setSelected(true);
+}
+
+QCheckBox *TestItemPane::sortCheckBox(const QString &name) const
+{
+    auto *panel = qobject_cast<TransformItemWidget *>(m_window->itemPane()->panel());
+    return panel ? qobject_cast<QCheckBox *>(panel->parameterWidgetByName(name)) : nullptr;
+}
+
+void TestItemPane::panelOfEachKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("panelClass");
+    QTest::newRow("input") << int(Node::InputType) << "InputItemWidget";
+    QTest::newRow("transform") << int(Node::TransformType) << "TransformItemWidget";
+    QTest::newRow("output") << int(Node::OutputType) << "OutputItemWidget";
+    QTest::newRow("note") << int(Node::NoteType) << "NoteItemWidget";
+}
+
+void TestItemPane::panelOfEachKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, panelClass);
+    GraphScene *scene = m_window->scene();
+    Node *node = kind == Node::InputType       ? static_cast<Node *>(m_input)
+                 : kind == Node::TransformType ? static_cast<Node *>(m_sort)
+                 : kind == Node::OutputType    ? static_cast<Node *>(m_output)
+                                               : scene->addNote(QPointF(0, 300));
+    scene->clearSelection();
+    node->setSelected(true);
+    ItemWidget *panel = m_window->itemPane()->panel();
+    QVERIFY(panel);
+    QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), panelClass);
+    QCOMPARE(panel->node(), node);
+}
+
+void TestItemPane::noPanelUnlessOneItem()
+{
+    GraphScene *scene = m_window->scene();
+    QVERIFY(m_window->itemPane()->panel());
+    m_input->setSelected(true);
+    QVERIFY(!m_window->itemPane()->panel());
+    scene->clearSelection();
+    QVERIFY(!m_window->itemPane()->panel());
+}
+
+void TestItemPane::switchingKeepsTheTab()
+{
+    ItemWidget *panel = m_window->itemPane()->panel();
+    panel->tabWidget()->setCurrentIndex(ItemWidget::InfoTab);
+    m_window->scene()->clearSelection();
+    m_output->setSelected(true);
+    QCOMPARE(m_window->itemPane()->panel()->tabWidget()->currentIndex(), int(ItemWidget::InfoTab));
+}
+
+void TestItemPane::delayCountsFromTheLastEdit()
+{
+    settings()->setProcessingDelay(1.5);
+    ItemPane *pane = m_window->itemPane();
+    QTimer *timer = pane->processingTimer();
+    pane->onRestartTimerIfActive();
+    QVERIFY(!timer->isActive());
+    pane->onRestartTimer();
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1500);
+    QVERIFY(timer->isSingleShot());
+    pane->onStopTimer();
+    QVERIFY(!timer->isActive());
+    // A delay of 0 runs at the next pass of the event loop.
+    settings()->setProcessingDelay(0.0);
+    QSignalSpy sortRuns(m_sort, &Node::processingStart);
+    m_sort->setState(int(ItemStatus::NeedsUpdating), true);
+    pane->onRestartTimer();
+    QTRY_COMPARE(sortRuns.size(), 1);
+}
+
+void TestItemPane::editRunsTheItemAndDownstreamAfterTheDelay()
+{
+    QSignalSpy inputRuns(m_input, &Node::processingStart);
+    QSignalSpy sortRuns(m_sort, &Node::processingStart);
+    QSignalSpy outputRuns(m_output, &Node::processingStart);
+    settings()->setProcessingDelay(0.2);
+    m_window->setWindowModified(false);
+    sortCheckBox(QStringLiteral("Rank_Add"))->click();
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(m_window->itemPane()->processingTimer()->isActive());
+    QCOMPARE(m_window->itemPane()->processingTimer()->interval(), 200);
+    QCOMPARE(settings()->transformDefault(QStringLiteral("Sort"), QStringLiteral("Rank_Add")).toBool(), true);
+    QCOMPARE(sortRuns.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(outputRuns.size(), 1, 5000);
+    QCOMPARE(sortRuns.size(), 1);
+    QCOMPARE(inputRuns.size(), 0);
+    QFile out(m_dir.filePath(QStringLiteral("out.csv")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QVERIFY(out.readLine().contains("Rank"));
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Rank_Add"), false);
+}
+
+void TestItemPane::undoPutsValueAndPanelBack()
+{
+    sortCheckBox(QStringLiteral("Rank_Add"))->click();
+    m_window->itemPane()->onFlushTimer();
+    QCOMPARE(action("m_editUndoAction")->text(), QStringLiteral("&Undo 'add rank' change"));
+    action("m_editUndoAction")->trigger();
+    ItemWidget *panel = m_window->itemPane()->panel();
+    QVERIFY(panel);
+    auto *sort = qobject_cast<TransformNode *>(panel->node());
+    QVERIFY(sort);
+    QCOMPARE(sort->transform()->typeName(), QStringLiteral("Sort"));
+    QCOMPARE(sort->transform()->optionByName(QStringLiteral("Rank_Add"))->toBool(), false);
+    QVERIFY(!sortCheckBox(QStringLiteral("Rank_Add"))->isChecked());
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Rank_Add"), false);
+}
+
+void TestItemPane::selectingAnotherItemAppliesThePendingEdit()
+{
+    QSignalSpy sortRuns(m_sort, &Node::processingStart);
+    sortCheckBox(QStringLiteral("Case_Sensitive"))->click();
+    QVERIFY(m_window->itemPane()->processingTimer()->isActive());
+    m_window->scene()->clearSelection();
+    QCOMPARE(sortRuns.size(), 1);
+    QVERIFY(!m_window->itemPane()->processingTimer()->isActive());
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Case_Sensitive"), true);
+}
+
+void TestItemPane::flushRunsAnItemThatNeedsIt()
+{
+    QSignalSpy sortRuns(m_sort, &Node::processingStart);
+    ItemPane *pane = m_window->itemPane();
+    pane->onFlushTimer();
+    QCOMPARE(sortRuns.size(), 0);
+    m_sort->setState(int(ItemStatus::NeedsUpdating), true);
+    pane->onFlushTimer();
+    QCOMPARE(sortRuns.size(), 1);
+}
+
+void TestItemPane::deletingTheItemWithAPendingEdit()
+{
+    sortCheckBox(QStringLiteral("Case_Sensitive"))->click();
+    QVERIFY(m_window->itemPane()->processingTimer()->isActive());
+    action("m_editDeleteAction")->trigger();
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(!m_window->itemPane()->processingTimer()->isActive());
+    QCOMPARE(m_window->scene()->transformNodes().size(), 0);
+    settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Case_Sensitive"), true);
+}
+
+void TestItemPane::selectedCellsSummaryInStatusBar()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    DataTableView *view = m_window->itemPane()->panel()->dataView();
+    view->selectionModel()->select(QItemSelection(view->model()->index(0, 2), view->model()->index(2, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QLabel *label = m_window->findChild<StatusBar *>()->selectionLabel();
+    const QString summary = label->text();
+    QVERIFY2(summary.contains(QStringLiteral("3")), qPrintable(summary));
+    QCOMPARE(summary, view->selectionSummary());
+    // Another item's panel has no selection; the summary goes without widening the window.
+    const int width = m_window->width();
+    m_window->scene()->clearSelection();
+    m_input->setSelected(true);
+    QVERIFY(label->isHidden());
+    QCOMPARE(m_window->width(), width);
+}
+
+void TestItemPane::paneWidthsAreKept()
+{
+    auto *splitter = qobject_cast<QSplitter *>(static_cast<QMainWindow *>(m_window.get())->centralWidget());
+    QCOMPARE(splitter->count(), 3);
+    QCOMPARE(splitter->widget(2), m_window->itemPane());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    splitter->setSizes({150, 600, 640});
+    const QList<int> sizes = splitter->sizes();
+    m_window.reset();
+    QCOMPARE(settings()->splitterWidths(), sizes);
+    init();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(qobject_cast<QSplitter *>(static_cast<QMainWindow *>(m_window.get())->centralWidget())->sizes(), sizes);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestItemPane)
+#include "tst_itempane.moc"

@@ -1,0 +1,95 @@
+// Every registered transform kind opens its panel on a small processed
+// dataset, and every one of its parameters gets a row: an editor of its kind,
+// or the read-only summary while its kind has no editor, never a blank.
+#include <QtTest>
+
+#include "transform/parameter.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+#include "ui/panels/parametersummarywidget.h"
+#include "ui/panels/transformitemwidget.h"
+#include "ui/parameters/parameterwidget.h"
+
+#include "../core/testapplication.h"
+#include "../graph/testnodes.h"
+
+#include <QFormLayout>
+
+class TestTransformPanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyParameterHasARow_data();
+    void everyParameterHasARow();
+
+private:
+    TestApplication m_application;
+};
+
+void TestTransformPanels::initTestCase()
+{
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+}
+
+void TestTransformPanels::everyParameterHasARow_data()
+{
+    QTest::addColumn<QString>("typeName");
+    const QList<Transform *> prototypes = transformPrototypes();
+    QCOMPARE(prototypes.size(), 72);
+    for (const Transform *prototype : prototypes)
+        QTest::newRow(qPrintable(prototype->typeName())) << prototype->typeName();
+}
+
+void TestTransformPanels::everyParameterHasARow()
+{
+    QFETCH(QString, typeName);
+    const Transform *prototype = transformByTypeName(typeName);
+    TestScene scene;
+    QList<SourceItem *> sources;
+    const int inputs = qMin(qMax(prototype->minimumInputs(), 1), qMin(prototype->maximumInputs(), 2));
+    auto *node = scene.place(new TransformNode(prototype->clone()), {300, 0});
+    for (int i = 0; i < inputs; ++i) {
+        FakeInputNode *input = scene.placeInput({0, 150.0 * i}, QStringLiteral("/data/in%1.csv").arg(i));
+        input->source = Dataset();
+        input->source.setColumnCount(3);
+        input->source.setHeader({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("date")});
+        input->source.setHasHeader(true);
+        input->source.appendRow({QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("2024-01-31")}, true);
+        input->source.appendRow({QStringLiteral("2"), QStringLiteral("Bob"), QStringLiteral("2024-02-29")}, true);
+        scene.link(input, node);
+        sources.append(input);
+    }
+    node->transform()->createParameters(sources, true);
+    scene.run(GraphScene::Everything, true);
+
+    TransformItemWidget panel(nullptr, node);
+    const ParameterStates states = node->transform()->parameterStates();
+    for (const Parameter *parameter : node->transform()->options()) {
+        QWidget *editor = panel.parameterWidgetByName(parameter->name());
+        QVERIFY2(editor, qPrintable(parameter->name()));
+        QCOMPARE(dynamic_cast<ParameterWidget *>(editor)->parameter(), parameter);
+        int row = -1;
+        QFormLayout::ItemRole role;
+        panel.optionForm()->getWidgetPosition(editor, &row, &role);
+        bool enabled = true;
+        for (const auto &state : states) {
+            if (state.first == parameter->name()) {
+                enabled = state.second;
+                break;
+            }
+        }
+        // A parameter that others switch off is left out of the form, and only then.
+        QVERIFY2((row >= 0) == (enabled || !node->transform()->hasDependentParameters()),
+                 qPrintable(parameter->name()));
+        if (auto *summary = qobject_cast<ParameterSummaryWidget *>(editor))
+            QVERIFY2(!summary->text().isEmpty(), qPrintable(parameter->name()));
+    }
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestTransformPanels)
+#include "tst_transformpanels.moc"

@@ -1,0 +1,248 @@
+// Taking a panel's whole dataset out: the clipboard in its three formats,
+// with the question before a million cells, and files in the format of
+// their extension, each read back (workbooks with an independent reader).
+#include <QtTest>
+
+#include "../core/testapplication.h"
+#include "../io/pythonscripts.h"
+#include "panelfixtures.h"
+
+#include "core/appaccess.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
+#include "ui/panels/transformitemwidget.h"
+
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+namespace {
+
+// Two columns whose values need quoting, a tab and a line break.
+Dataset exportDataset()
+{
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    dataset.setHeader({QStringLiteral("name"), QStringLiteral("note")});
+    dataset.setHasHeader(true);
+    dataset.appendRow({QStringLiteral("Ann"), QStringLiteral("a,b")}, true);
+    dataset.appendRow({QStringLiteral("Bob"), QStringLiteral("tab\there")}, true);
+    dataset.appendRow({QStringLiteral("007"), QStringLiteral("two\nlines")}, true);
+    return dataset;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPanelExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copyAsksFromAMillionCells_data();
+    void copyAsksFromAMillionCells();
+    void clipboardFormats_data();
+    void clipboardFormats();
+    void textFiles_data();
+    void textFiles();
+    void jsonValuesAreStrings();
+    void workbookHasOneTextSheet();
+    void blockedExtensionIsNotWritten();
+    void openingAMissingFile();
+
+private:
+    std::unique_ptr<TransformItemWidget> panelFor(const Dataset &dataset);
+
+    TestApplication m_application;
+    std::unique_ptr<PanelTestWindow> m_window;
+    std::unique_ptr<PanelFlow> m_flow;
+    QTemporaryDir m_dir;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+};
+
+void TestPanelExport::initTestCase()
+{
+    Settings::setFileFormatCatalog(fileFormatCatalog());
+}
+
+void TestPanelExport::init()
+{
+    m_window = std::make_unique<PanelTestWindow>();
+    m_application.messages.clear();
+    m_answer = QMessageBox::Ok;
+    setMessageBoxHandler([this](QMessageBox::Icon icon, QWidget *, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_application.messages.append({icon, title, text});
+        return m_answer;
+    });
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestPanelExport::cleanup()
+{
+    m_flow.reset();
+    m_window.reset();
+    m_application.recordMessages();
+}
+
+std::unique_ptr<TransformItemWidget> TestPanelExport::panelFor(const Dataset &dataset)
+{
+    m_flow = std::make_unique<PanelFlow>();
+    m_flow->input->source = dataset;
+    m_flow->run();
+    return std::make_unique<TransformItemWidget>(nullptr, m_flow->transformNode);
+}
+
+void TestPanelExport::copyAsksFromAMillionCells_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("1000 x 1000") << 1000 << true;
+    QTest::newRow("999 x 1000") << 999 << false;
+}
+
+void TestPanelExport::copyAsksFromAMillionCells()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, asks);
+    Dataset dataset;
+    dataset.setColumnCount(1000);
+    const QStringList row = QVector<QString>(1000, QStringLiteral("v")).toList();
+    for (int i = 0; i < rows; ++i)
+        dataset.appendRow(row, true);
+    auto panel = panelFor(dataset);
+    m_answer = QMessageBox::Cancel;
+    panel->onClickedClipboard();
+    QCOMPARE(m_application.messages.size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(m_application.messages.first().text,
+                 QStringLiteral("Are you sure you want to copy 1000 rows x 1000 cols into the clipboard?"));
+    }
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied && copied->hasText(), !asks);
+}
+
+void TestPanelExport::clipboardFormats_data()
+{
+    QTest::addColumn<int>("copyDataAs");
+    QTest::addColumn<QString>("plainText");
+    const QString csv = QStringLiteral("name,note\r\nAnn,\"a,b\"\r\nBob,tab\there\r\n007,\"two\nlines\"");
+    QTest::newRow("comma separated") << 0 << csv;
+    QTest::newRow("tab separated") << 1 << QStringLiteral("name\tnote\r\nAnn\ta,b\r\nBob\ttab here\r\n007\ttwo lines");
+    QTest::newRow("plain text") << 2 << QStringLiteral("namenote\r\nAnna,b\r\nBobtab\there\r\n007two\nlines");
+}
+
+void TestPanelExport::clipboardFormats()
+{
+    QFETCH(int, copyDataAs);
+    QFETCH(QString, plainText);
+    settings()->setCopyDataAs(copyDataAs);
+    auto panel = panelFor(exportDataset());
+    panel->onClickedClipboard();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(data->text(), plainText);
+    QCOMPARE(QString::fromUtf8(data->data(QStringLiteral("text/csv"))),
+             QStringLiteral("name,note\r\nAnn,\"a,b\"\r\nBob,tab\there\r\n007,\"two\nlines\""));
+    QVERIFY(data->html().contains(QStringLiteral("<td>007</td>")));
+    settings()->setCopyDataAs(0);
+}
+
+void TestPanelExport::textFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("csv: quoted as needed, with a byte-order mark")
+        << "data.csv" << QByteArray("\xEF\xBB\xBFname,note\r\nAnn,\"a,b\"\r\nBob,tab\there\r\n007,\"two\nlines\"\r\n")
+        << "";
+    QTest::newRow("tsv: tabs and line breaks replaced, with a note")
+        << "data.tsv" << QByteArray("\xEF\xBB\xBFname\tnote\r\nAnn\ta,b\r\nBob\ttab here\r\n007\ttwo lines\r\n")
+        << "2";
+}
+
+void TestPanelExport::textFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, note);
+    auto panel = panelFor(exportDataset());
+    const QString path = m_dir.filePath(name);
+    QVERIFY(panel->writeDataToFile(path));
+    QCOMPARE(readAll(path), content);
+    QCOMPARE(m_application.messages.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty())
+        QVERIFY(m_application.messages.first().text.contains(note));
+}
+
+void TestPanelExport::jsonValuesAreStrings()
+{
+    Dataset numbers;
+    numbers.setColumnCount(2);
+    numbers.setHeader({QStringLiteral("id"), QStringLiteral("ok")});
+    numbers.setHasHeader(true);
+    numbers.appendRow({QStringLiteral("7"), QStringLiteral("true")}, true);
+    auto panel = panelFor(numbers);
+    const QString path = m_dir.filePath(QStringLiteral("data.json"));
+    QVERIFY(panel->writeDataToFile(path));
+    const QByteArray bytes = readAll(path);
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonObject record = document.array().first().toObject();
+    QCOMPARE(record.value(QStringLiteral("id")), QJsonValue(QStringLiteral("7")));
+    QCOMPARE(record.value(QStringLiteral("ok")), QJsonValue(QStringLiteral("true")));
+}
+
+void TestPanelExport::workbookHasOneTextSheet()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is not installed");
+    auto panel = panelFor(exportDataset());
+    const QString path = m_dir.filePath(QStringLiteral("data.xlsx"));
+    QVERIFY(panel->writeDataToFile(path));
+    QByteArray output;
+    const QString code = QStringLiteral(
+        "import sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "sheet = book.active\n"
+        "print(book.sheetnames)\n"
+        "print([[c.value for c in row] for row in sheet.iter_rows()])\n"
+        "print(sorted({c.number_format for row in sheet.iter_rows(min_row=2) for c in row}))\n");
+    QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+    const QStringList lines = QString::fromUtf8(output).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("['Dartfold']"));
+    QCOMPARE(lines.value(1), QStringLiteral("[['name', 'note'], ['Ann', 'a,b'], ['Bob', 'tab\\there'], "
+                                            "['007', 'two\\nlines']]"));
+    QCOMPARE(lines.value(2), QStringLiteral("['@']"));
+}
+
+void TestPanelExport::blockedExtensionIsNotWritten()
+{
+    auto panel = panelFor(exportDataset());
+    const QString path = m_dir.filePath(QStringLiteral("data.exe"));
+    QVERIFY(!panel->writeDataToFile(path));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestPanelExport::openingAMissingFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("gone.csv"));
+    ItemWidget::openFileInEditor(nullptr, path);
+    QCOMPARE(m_application.messages.last().text, QStringLiteral("File '%1' not found.").arg(path));
+    ItemWidget::openFolder(nullptr, m_dir.filePath(QStringLiteral("none/x.csv")));
+    QCOMPARE(m_application.messages.last().text,
+             QStringLiteral("Folder '%1' not found.").arg(m_dir.filePath(QStringLiteral("none"))));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestPanelExport)
+#include "tst_panelexport.moc"

@@ -6,6 +6,7 @@
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
 #include "ui/widgets/insufficientmemorydialog.h"
+#include "ui/views/panelwindows.h"
 #include "ui/widgets/panewidgets.h"
 
 #include <QByteArray>
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     Settings::setFileFormatCatalog(fileFormatCatalog());
     ItemFactory::install(std::make_unique<IOItemFactory>());
     PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
+    installPanelWindows();
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())

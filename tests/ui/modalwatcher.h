@@ -1,6 +1,6 @@
 // Closes every modal window soon after it opens, so that code which runs a
 // window with exec() returns in a test; each window is first handed to an
-// optional inspector and its class name recorded.
+// optional inspector, which may answer it, and its class name recorded.
 #pragma once
 
 #include <QApplication>
@@ -34,6 +34,9 @@ private:
         opened.append(QString::fromLatin1(modal->metaObject()->className()));
         if (m_inspect)
             m_inspect(modal);
+        // The inspector may have answered the window itself.
+        if (!modal->isVisible())
+            return;
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else

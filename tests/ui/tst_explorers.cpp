@@ -12,6 +12,9 @@
 #include "ui/views/datatableview.h"
 #include "ui/views/exploreduplicatesdialog.h"
 #include "ui/views/explorekeysdialog.h"
+#include "ui/panels/panelviews.h"
+#include "ui/views/panelwindows.h"
+#include "modalwatcher.h"
 #include "viewtables.h"
 
 #include <QCheckBox>
@@ -70,6 +73,7 @@ private slots:
     void keysFound();
     void keyTablesAndLabels();
     void keyChoicesReadBack();
+    void panelHooks();
 
 private:
     TestApplication m_application;
@@ -277,6 +281,43 @@ void TestExplorers::keyChoicesReadBack()
         QVERIFY(dialog.caseSensitive());
     }
     QCOMPARE(settings()->exploreKeysWindowIndex(), 2);
+}
+
+// What the item panel hands over and gets back: 0-based columns there, 1-based here.
+void TestExplorers::panelHooks()
+{
+    installPanelWindows();
+    const PanelViews &views = PanelViews::installed();
+    QVERIFY(views.showColumnFrequencies && views.exploreDuplicates && views.exploreKeys);
+    const Dataset input = tableOf({"a|b|c", "1|2|3"});
+    DuplicatesChoice choice;
+    choice.columns = {2};
+    choice.closeness = 70;
+    QList<int> shownChecked;
+    {
+        ModalWatcher watcher([&shownChecked](QWidget *window) {
+            auto *dialog = qobject_cast<ExploreDuplicatesDialog *>(window);
+            shownChecked = dialog->checkedColumns();
+            dialog->findChild<ColumnCheckList *>()->setCheckedColumns({1, 3});
+            dialog->findChild<QCheckBox *>(QStringLiteral("m_ignoreSpacesCheckBox"))->setChecked(true);
+            dialog->accept();
+        });
+        QVERIFY(views.exploreDuplicates(nullptr, input, choice));
+    }
+    QCOMPARE(shownChecked, QList<int>({3}));
+    QCOMPARE(choice.columns, QList<int>({0, 2}));
+    QCOMPARE(choice.matchType, 1);
+    QCOMPARE(choice.closeness, 70);
+    QVERIFY(choice.ignoreSpaces && !choice.caseSensitive);
+
+    const auto top = itemWith({"k", "1"}, 1);
+    const auto bottom = itemWith({"k", "1"}, 2);
+    KeysChoice keys;
+    keys.topKeyColumn = 1;
+    ModalWatcher cancel;
+    QVERIFY(!views.exploreKeys(nullptr, top.get(), bottom.get(), keys));
+    QCOMPARE(cancel.opened, QStringList({"ExploreKeysDialog"}));
+    QCOMPARE(keys.topKeyColumn, 1);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestExplorers)

@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
     cmake ninja-build g++ make pkg-config libicu-dev
-    qtbase5-dev qtdeclarative5-dev libqt5svg5-dev
+    qtbase5-dev qtdeclarative5-dev libqt5svg5-dev breeze-icon-theme
     libquazip5-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt python3-yaml
 )

@@ -52,6 +52,11 @@ void ActionPane::focusFilter()
     m_widgets->focusFilter();
 }
 
+void ActionPane::showInputTip()
+{
+    m_widgets->showInputTip();
+}
+
 void ActionPane::updateColors()
 {
     m_widgets->updateColors();

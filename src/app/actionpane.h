@@ -27,6 +27,7 @@ public:
     void setItems(const QList<Node *> &nodes);
     void updateSelection(const QList<Node *> &nodes, const QList<Connection *> &connections);
     void focusFilter();
+    void showInputTip();
     void updateColors();
     void updateIcons();
     ActionButton *toFileButton() const;

@@ -15,10 +15,13 @@
 #include "ui/panels/collapsibleheaderlabel.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/highlightuncheckedcheckbox.h"
+#include "ui/widgets/moviedlg.h"
+#include "ui/widgets/tips.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QKeySequence>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -66,11 +69,7 @@ CollapsibleHeaderLabel *makeHeader(int itemType, const ItemColors &colors, QWidg
     return header;
 }
 
-void markTipShown(const QString &key)
-{
-    if (app())
-        settings()->setBoolTrue(key);
-}
+constexpr int tipMs = 20000;
 
 } // namespace
 
@@ -303,6 +302,52 @@ void ActionPaneWidgets::setItems(const QList<Node *> &nodes)
             ++m_transformItemCount;
     }
     applyFilter();
+    // Someone with data and no transform yet is shown how transforms are added, once.
+    if (!isVisible() || m_inputItemCount < 1 || m_transformItemCount != 0 || !app()
+        || settings()->boolValue(TipKeys::transformButton))
+        return;
+    settings()->setBoolTrue(TipKeys::transformButton);
+    MovieDlg dialog(window());
+    dialog.exec();
+}
+
+QScrollArea *ActionPaneWidgets::scrollArea() const
+{
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent))
+            return area;
+    }
+    return nullptr;
+}
+
+bool ActionPaneWidgets::showPaletteTip(QWidget *anchor, const QString &key, const QString &title,
+                                       const QString &message)
+{
+    return showTipOnce(anchor, scrollArea(), key, title, message, QString(), tipMs, true, true, false);
+}
+
+void ActionPaneWidgets::showInputTip()
+{
+    if (isVisible() && m_fromFileButton)
+        showPaletteTip(m_fromFileButton, TipKeys::inputButton, QStringLiteral("Add datasets to transform"),
+                       QStringLiteral("Click an input button to add your dataset (or drag the file(s) onto the "
+                                      "Center pane).\nCSV/Excel/fixed width/JSON/plain text/TSV/vCard/XML formats "
+                                      "are supported."));
+}
+
+void ActionPaneWidgets::showSelectionTips(int inputs, int transforms)
+{
+    if (!isVisible() || inputs != 0 || transforms < 1 || !app() || !settings()->boolValue(TipKeys::editTransform)
+        || !settings()->boolValue(TipKeys::helpTransform))
+        return;
+    // One balloon at a time: the second tip waits for a later selection.
+    if (m_showAdvancedCheckBox && !m_showAdvancedCheckBox->isChecked())
+        showPaletteTip(m_showAdvancedCheckBox, TipKeys::advancedTransform, QStringLiteral("Advanced transforms"),
+                       QStringLiteral("Check to show all transforms, including advanced."));
+    if (m_keywordFilter)
+        showPaletteTip(m_keywordFilter, TipKeys::filterTransform, QStringLiteral("Find transforms"),
+                       QStringLiteral("Type keywords in the transforms filter to find the right transform (%1).")
+                           .arg(QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::NativeText)));
 }
 
 void ActionPaneWidgets::updateSelection(const QList<Node *> &nodes, const QList<Connection *> &connections)
@@ -335,6 +380,7 @@ void ActionPaneWidgets::updateSelection(const QList<Node *> &nodes, const QList<
                                                                       outputs, notes, connections.size()));
     if (m_toFileButton)
         m_toFileButton->setButtonEnabled(!gray || GraphScene::isSingleSourceSelection(inputs, transforms, outputs));
+    showSelectionTips(inputs, transforms);
 }
 
 void ActionPaneWidgets::focusFilter()
@@ -448,7 +494,7 @@ void ActionPaneWidgets::onTransformButtonClicked()
     if (!button || !button->transform())
         return;
     emit addedTransform(button->transform());
-    markTipShown(QStringLiteral("tip_transform_button"));
+    markTipShown(TipKeys::transformButton);
 }
 
 void ActionPaneWidgets::onCategoryChanged()
@@ -460,7 +506,7 @@ void ActionPaneWidgets::onCategoryChanged()
 
 void ActionPaneWidgets::onAdvancedChanged()
 {
-    markTipShown(QStringLiteral("tip_advanced_transform"));
+    markTipShown(TipKeys::advancedTransform);
     applyFilter();
     for (TransformButton *button : qAsConst(m_transformButtons))
         button->refreshToolTip();
@@ -468,7 +514,7 @@ void ActionPaneWidgets::onAdvancedChanged()
 
 void ActionPaneWidgets::onMatchTextChanged()
 {
-    markTipShown(QStringLiteral("tip_filter_transform"));
+    markTipShown(TipKeys::filterTransform);
     applyFilter();
 }
 

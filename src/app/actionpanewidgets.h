@@ -18,6 +18,7 @@ class Node;
 class TransformButton;
 
 class QComboBox;
+class QScrollArea;
 class QVBoxLayout;
 
 // The content of the left pane: the buttons that add inputs, transforms and
@@ -46,6 +47,8 @@ public:
     void setItems(const QList<Node *> &nodes);
     void updateSelection(const QList<Node *> &nodes, const QList<Connection *> &connections);
     void focusFilter();
+    // The first tip of a new user, at the From File button.
+    void showInputTip();
     void updateColors();
     void updateIcons();
 
@@ -99,6 +102,9 @@ private:
     static bool isCategoryEntry(int data) { return data >= 0 && data <= 6; }
     static bool isUsageEntry(int data) { return data >= lastMostUsedEntry && data <= firstLastUsedEntry; }
     bool isVisibleForEntry(const Transform *transform, int data) const;
+    QScrollArea *scrollArea() const;
+    bool showPaletteTip(QWidget *anchor, const QString &key, const QString &title, const QString &message);
+    void showSelectionTips(int inputs, int transforms);
 
     QVBoxLayout *m_mainLayout = nullptr;
     CollapsibleHeaderLabel *m_inputHeader = nullptr;

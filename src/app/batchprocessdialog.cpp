@@ -7,6 +7,7 @@
 #include "core/enumtexts.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/theme.h"
 #include "core/windowutils.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
@@ -43,6 +44,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    setWindowIcon(themedIcon(QStringLiteral("pages-stack@1x.png")));
     m_stopButton->setEnabled(false);
     m_tableWidget->setRowCount(0);
 

@@ -133,32 +133,23 @@ bool BatchRun::runRow(int row, const BatchRow &cells, const BatchRunOptions &opt
     writeLine(QString());
     writeLine(QStringLiteral("Processing row=%1").arg(row + 1));
 
+    // An input whose cell names no file keeps the location the document gives it.
     AliasTable table;
     QSet<QString> resolved;
-    bool inputWithoutFile = false;
     for (const IONode *input : qAsConst(m_inputs)) {
         const QString alias = input->alias();
         if (alias.isEmpty() || !cells.contains(alias) || resolved.contains(alias))
             continue;
         resolved.insert(alias);
         const QStringList locations = inputLocations(input, cells.value(alias).text);
-        if (locations.isEmpty()) {
-            inputWithoutFile = true;
+        if (locations.isEmpty())
             continue;
-        }
         QStringList &list = table[alias];
         for (const QString &location : locations) {
             if (!list.contains(location))
                 list.append(location);
         }
     }
-    // A run would read the document's own file in place of the missing one
-    // and write it to this row's outputs.
-    if (inputWithoutFile && !table.isEmpty()) {
-        writeLine(QStringLiteral("Row %1 not run: an input location names no file.").arg(row + 1), true);
-        return !m_stopRequested;
-    }
-
     const QStringList aliases = table.keys();
     const QList<QStringList> combinations = locationCombinations(table);
     for (int k = 0; k < combinations.size(); ++k) {

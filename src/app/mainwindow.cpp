@@ -27,7 +27,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 
-MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_programPath(arguments.value(0))
 {
     setupUi(this);
     Settings *store = settings();
@@ -41,6 +42,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     QString documentArgument;
     readArguments(arguments, &documentArgument);
     applyToolbarIconSize();
+    addHelpToToolBar();
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     setCentralWidget(m_mainSplitter);
@@ -109,6 +111,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     connectHelpActions();
     connectToolActions();
     connectRecentDocuments();
+    connectMoreActions();
     m_undoRedoTimer.setSingleShot(true);
     connect(&m_undoRedoTimer, &QTimer::timeout, this, &MainWindow::onProcessUndoRedoChanges);
 
@@ -130,6 +133,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
         chosen = documentArgument;
     if (chosen.isEmpty() && !m_commandLineMode && !m_newWindow && store->openPreviousAtStart() == 1)
         chosen = absolutePathFrom(store->previousPath(), app()->applicationFolder());
+    if (chosen.isEmpty() && !m_commandLineMode && !m_newWindow && store->openPreviousAtStart() == 2)
+        chosen = chooseRecentDocumentAtStart();
     if (m_commandLineMode) {
         runCommandLine(chosen);
         return;
@@ -139,6 +144,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent) : QMainWin
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setMenuStatusTips(menu);
     addShortcutsToToolBarTips();
+    finishStartUp();
     QCoreApplication::instance()->installEventFilter(this);
     onUpdateRunStatus();
     updateUndoRedoActions();
@@ -247,6 +253,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::showNodeLogMessage, this, &MainWindow::onShowLogMessage);
     connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
+    connect(m_scene, &GraphScene::doubleClickNode, this, &MainWindow::onShowNodeFullscreen);
     connectActionPane();
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
     connectItemPaneToScene();
@@ -267,6 +274,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     const bool accepted = maybeSave();
     event->setAccepted(accepted);
+    // The pane's own window goes with the main window.
+    if (accepted)
+        attachItemPane();
     if (accepted && !m_commandLineMode && app()) {
         Settings *store = settings();
         store->setValue(QStringLiteral("geometry"), saveGeometry());
@@ -283,6 +293,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::onNodesChanged()
 {
+    updateItemActions();
     onUpdateRunStatus();
     updateNodeStatusCounts();
 }

@@ -20,6 +20,7 @@
 
 class ActionPane;
 class FindItemsDialog;
+class HowDoIButton;
 class GraphPane;
 class GraphScene;
 class ItemPane;
@@ -129,6 +130,21 @@ public:
     // The status bar's text for a selection; empty for none.
     static QString selectionText(int items, int connections);
 
+    // Start-up, hints, preferences, updates and screens (mainwindowstartup.cpp,
+    // mainwindowhints.cpp, mainwindowpreferences.cpp, mainwindowupdates.cpp, mainwindowscreens.cpp).
+    static constexpr int updateCheckEventType = 1002;
+    HowDoIButton *howDoIButton() const { return m_howDoIButton; }
+    void updateItemActions();
+    void updateCommandLineAction();
+    void showTimingProfile();
+    void clearTimingProfile();
+    void updateMemoryUsage();
+    void checkForUpdates(bool automatic);
+    // The waits of the update check, shortened by the tests.
+    void setUpdateCheckTiming(int cycleMs, int noticeMs);
+    // In two-screen mode the right pane is a window of its own.
+    bool isItemPaneDetached() const;
+
     // MainWindowInterface
     QString documentPath() const override { return m_documentPath; }
     void clearAllDatasets() override { clearAllItemData(); }
@@ -210,6 +226,17 @@ public slots:
     void onDuplicateBranch();
     void onCenterPaneFocus();
     void onGraphSelectionChanged();
+    void onEditPreferences();
+    void onHelpCheckForUpdates();
+    void onAutoCheckForUpdates();
+    void onViewTimingProfileToggled(bool on);
+    void onToolBarVisibilityToggled(bool on);
+    void onToolBarVisibilityChanged();
+    void onTwoScreenModeToggled(bool on);
+    void onItemPaneClosed();
+    void onShowNodeFullscreen();
+    void onNodeCommentChange(Node *node);
+    void onRightPaneFocus();
     void onUpdateSelectedDataCellsSummary();
     // The windows that explore the items' datasets (mainwindowexplore.cpp).
     void onCompareDatasets();
@@ -220,6 +247,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void readArguments(const QStringList &arguments, QString *documentArgument);
@@ -255,8 +284,18 @@ private:
     void connectViewActions();
     void connectExplorationActions();
     void setCenterPaneTips(bool on, int level);
+    void addHelpToToolBar();
+    void connectMoreActions();
+    // The last steps of start-up outside a command-line run: dialogs, tips, checks.
+    void finishStartUp();
+    // The document the Open Recent window offers at start-up; empty for none.
+    QString chooseRecentDocumentAtStart();
+    void showRowsProcessedNotice();
+    void attachItemPane();
 
     QString m_documentPath;
+    // The program as it was started, for New Window.
+    QString m_programPath;
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_centreSplitter = nullptr;
     QPointer<ActionPane> m_actionPane;
@@ -284,4 +323,8 @@ private:
     int m_appliedUiTheme = 0;
     bool m_applyingTheme = false;
     QTimer m_themeTimer;
+    HowDoIButton *m_howDoIButton = nullptr;
+    QList<int> m_splitterSizesBeforeDetaching;
+    int m_updateCheckCycleMs = 1000;
+    int m_updateNoticeMs = 4000;
 };

@@ -35,17 +35,12 @@ void MainWindow::connectActionPane()
         if (m_actionPane)
             m_actionPane->onTransformNodeAddedByUser(typeName);
     });
-    const auto refreshItems = [this] {
-        if (m_actionPane)
-            m_actionPane->setItems(m_scene->nodes());
-    };
-    connect(m_scene, &GraphScene::nodesAdded, this, refreshItems);
-    connect(m_scene, &GraphScene::nodesDeleted, this, refreshItems);
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         if (m_actionPane)
             m_actionPane->updateSelection(m_scene->nodes(true), m_scene->connections(true));
     });
-    refreshItems();
+    // Later changes reach the pane through updateItemActions.
+    m_actionPane->setItems(m_scene->nodes());
 }
 
 void MainWindow::onAddedTransform(Transform *transform)

@@ -85,10 +85,8 @@ void MainWindow::onFileNewAction()
 
 void MainWindow::onFileNewWindowAction()
 {
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.isEmpty())
-        return;
-    QProcess::startDetached(arguments.first(), {QStringLiteral("-new_window")});
+    if (!m_programPath.isEmpty())
+        QProcess::startDetached(m_programPath, {QStringLiteral("-new_window")});
 }
 
 void MainWindow::onFileOpenAction()
@@ -192,7 +190,7 @@ void MainWindow::setDocumentPath(const QString &path)
     else
         m_documentPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     updateWindowTitle();
-    m_fileCommandLineAction->setEnabled(!m_documentPath.isEmpty() && !m_scene->nodes().isEmpty());
+    updateCommandLineAction();
     if (m_documentPath.isEmpty())
         onUpdateRecentDocs();
     else

@@ -1,6 +1,7 @@
 // The Help menu and the status bar's feedback and video buttons.
 #include "app/mainwindow.h"
 
+#include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/messagebox.h"
 #include "core/settings.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString webSite = QStringLiteral("https://www.dartfold.com");
+const QString webSite = webSiteAddress();
 const QString forumSite = QStringLiteral("https://forum.dartfold.com");
 
 } // namespace
@@ -33,7 +34,9 @@ void MainWindow::connectHelpActions()
 
 void MainWindow::onHelp()
 {
-    showHelpTopic(QStringLiteral("Introduction"), this);
+    // The help of the item the right pane shows, else the introduction.
+    if (!m_itemPane->showHelp())
+        showHelpTopic(QStringLiteral("Introduction"), this);
 }
 
 void MainWindow::onHelpQuickStart()

@@ -18,10 +18,8 @@ void MainWindow::createItemPane()
     m_mainSplitter->addWidget(m_itemPane);
     m_mainSplitter->setSizes(settings()->splitterWidths());
     connect(m_itemPane, &ItemPane::nodeStatusChanged, this, &MainWindow::onUpdateRunStatus);
-    connect(m_itemPane, &ItemPane::nodeCommentChanged, this, [this](Node *node) {
-        node->update();
-        m_graphView->clearToolTip();
-    });
+    connect(m_itemPane, &ItemPane::nodeCommentChanged, this, &MainWindow::onNodeCommentChange);
+    connect(m_itemPane, &ItemPane::closed, this, &MainWindow::onItemPaneClosed);
     connect(m_itemPane, &ItemPane::selectedDataCellsChanged, this, &MainWindow::onUpdateSelectedDataCellsSummary);
     connect(m_itemPane, &ItemPane::changeNeedsSave, this, &MainWindow::onChangeNeedsSave);
     connect(m_itemPane, &ItemPane::warnOverwritingOutputMoreThanOnce, this, &MainWindow::warnSharedOutputFiles);

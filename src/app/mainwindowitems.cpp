@@ -61,8 +61,11 @@ void MainWindow::connectItemCommands()
     connect(m_graphView, &GraphPane::outputToFileRequested, this, &MainWindow::onOutputDataToFile);
     connect(m_editDeleteAction, &QAction::triggered, this, &MainWindow::onEditDeleteAction);
 
-    // Window shortcuts: a dialog open over the window keeps its own keys.
-    const auto addShortcut = [this](const QKeySequence &keys) { return new QShortcut(keys, this); };
+    // Application-wide, so that they also work in the right pane's own window;
+    // a modal dialog over the window still keeps its own keys.
+    const auto addShortcut = [this](const QKeySequence &keys) {
+        return new QShortcut(keys, this, nullptr, nullptr, Qt::ApplicationShortcut);
+    };
     connect(addShortcut(QKeySequence(Qt::CTRL | Qt::Key_D)), &QShortcut::activated, this,
             &MainWindow::onDuplicateBranch);
     connect(addShortcut(QKeySequence(Qt::ALT | Qt::Key_Left)), &QShortcut::activated, this,

@@ -2,18 +2,22 @@
 // a run and the feedback of a run.
 #include "app/mainwindow.h"
 
+#include "app/actionpane.h"
 #include "app/itempane.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/messagebox.h"
 #include "core/settings.h"
+#include "core/theme.h"
 #include "core/updateblocker.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/node.h"
+#include "ui/widgets/balloontip.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
+#include "ui/widgets/tips.h"
 
 #include <QMenuBar>
 #include <QPainter>
@@ -22,6 +26,15 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <iterator>
+
+namespace {
+
+constexpr int runTipMs = 4000;
+constexpr int achievementMs = 20000;
+constexpr quint64 firstNoticedRows = 1000000;
+
+} // namespace
 
 void MainWindow::runScene(int mode)
 {
@@ -51,8 +64,13 @@ void MainWindow::onRunStopAction()
 {
     showStatusMessage(QStringLiteral("Run stopped by user"), 2000);
     Node::setStopRequest(true);
-    if (m_runAutoAction->isChecked())
-        m_runAutoAction->setChecked(false);
+    if (!m_runAutoAction->isChecked())
+        return;
+    m_runAutoAction->setChecked(false);
+    if (QWidget *button = m_mainToolBar->widgetForAction(m_runAutoAction))
+        showTipOnce(button, nullptr, TipKeys::restartAutoRun, QStringLiteral("Auto run"),
+                    QStringLiteral("Click here to go back to auto running changes."), QString(), runTipMs, true,
+                    false, true);
 }
 
 void MainWindow::onRunAutoToggled(bool on)
@@ -109,8 +127,14 @@ void MainWindow::onUpdateRunStatus()
     const bool unprocessed = !m_scene->nodesInState(int(ItemStatus::NeedsUpdating)).isEmpty()
                              || !m_scene->nodesInState(int(ItemStatus::Error)).isEmpty();
     m_runChangedAction->setEnabled(!automatic && unprocessed);
+    m_graphView->clearToolTip();
     m_runSelectedAction->setEnabled(!automatic && !m_scene->nodes(true).isEmpty());
     m_itemPane->updateRunButton();
+    QWidget *button = m_mainToolBar->widgetForAction(m_runChangedAction);
+    if (m_runChangedAction->isEnabled() && button)
+        showTipOnce(button, nullptr, TipKeys::runUnprocessed, QStringLiteral("Run unprocessed"),
+                    QStringLiteral("Click here to run unprocessed changes."), QString(), runTipMs, true, false,
+                    true);
 }
 
 void MainWindow::onAllowUserInteraction(bool allow)
@@ -128,15 +152,19 @@ void MainWindow::onAllowUserInteraction(bool allow)
             menuAction->setEnabled(allow);
         }
     }
-    m_graphView->setEnabled(allow);
-    m_itemPane->setEnabled(allow);
-    QMainWindow::statusBar()->setEnabled(allow);
+    const QList<QWidget *> panes{m_actionPane.data(), m_graphView, m_itemPane, m_logPane, QMainWindow::statusBar()};
+    for (QWidget *pane : panes) {
+        if (pane)
+            pane->setEnabled(allow);
+    }
     m_runStopAction->setEnabled(!allow);
     if (allow) {
         // A stop during an auto run switched auto run off while the run held the layout.
         updateRunLayout(m_runAutoAction->isChecked());
-        updateUndoRedoActions();
+        updateItemActions();
         updateZoomActions();
+        updateUndoRedoActions();
+        onUpdateRecentDocs();
         onEnableTwoScreenMode();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
@@ -147,7 +175,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
 
 void MainWindow::onShowProgress(int percentage)
 {
-    QPixmap icon(QStringLiteral(":/icons/DFX_128.png"));
+    QPixmap icon = themedPixmap(QStringLiteral("DFX_128.png"));
     if (!icon.isNull() && percentage >= 1 && percentage <= 99) {
         QPainter painter(&icon);
         QColor grey(Qt::lightGray);
@@ -198,8 +226,79 @@ void MainWindow::onSelectIconsOfType(int kind)
 void MainWindow::onCompletedTransforms()
 {
     showStatusMessage(QStringLiteral("Processing completed"), 2000);
+    if (m_viewTimingProfileAction->isChecked())
+        showTimingProfile();
+    showRowsProcessedNotice();
     m_viewCompareHeadersAction->setEnabled(m_scene->severalSelectedUpToDate());
     m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
+}
+
+void MainWindow::showRowsProcessedNotice()
+{
+    Settings *store = settings();
+    const quint64 total = store->totalRowsProcessed() + GraphScene::pendingRowsProcessed();
+    if (total < firstNoticedRows)
+        return;
+    const int level = int(std::log10(double(total)));
+    if (level < store->totalNextExpRowsToNotify())
+        return;
+    const QString lines[] = {
+        QStringLiteral("Take that, Excel!"),
+        QStringLiteral("Maybe have a lie down?"),
+        QStringLiteral("We're glad to see you're getting value for money."),
+        QStringLiteral("Welcome to the billion rows club."),
+        QStringLiteral("We think your boss should give you a raise!"),
+        QStringLiteral("To infinity, and beyond!"),
+        QStringLiteral("Please post a screenshot of this on the user forum at forum.dartfold.com!"),
+    };
+    const int line = level - 6;
+    const QString cheer = line >= 0 && line < int(std::size(lines)) ? lines[line] : QStringLiteral("Awesome!!");
+    quint64 power = 1;
+    for (int k = 0; k < level; ++k)
+        power *= 10;
+    BalloonTip::showBalloon(this, QStringLiteral("Achievement"),
+                            QStringLiteral("You have now transformed more than %1 rows of data in Dartfold.\n%2")
+                                .arg(QLocale().toString(power), cheer),
+                            achievementMs, false);
+    store->setTotalNextExpRowsToNotify(level + 1);
+}
+
+void MainWindow::onViewTimingProfileToggled(bool on)
+{
+    if (on)
+        showTimingProfile();
+    else
+        clearTimingProfile();
+    m_graphView->viewport()->update();
+}
+
+void MainWindow::showTimingProfile()
+{
+    QList<Node *> timed;
+    qint64 total = 0;
+    for (Node *node : m_scene->nodes()) {
+        if (node->showsTiming() && node->state() == int(ItemStatus::UpToDate)) {
+            timed.append(node);
+            total += node->processingMsecs();
+        }
+    }
+    if (total < 1) {
+        clearTimingProfile();
+        return;
+    }
+    for (Node *node : m_scene->nodes()) {
+        if (timed.contains(node))
+            node->showTiming(double(node->processingMsecs()) / double(total));
+        else
+            node->hideTiming();
+    }
+    m_graphView->viewport()->update();
+}
+
+void MainWindow::clearTimingProfile()
+{
+    for (Node *node : m_scene->nodes())
+        node->hideTiming();
 }
 
 void MainWindow::onShowStatusBarMessage(const QString &message)

@@ -13,6 +13,7 @@
 #include "graph/graphscene.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/finditemsdialog.h"
+#include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
@@ -177,6 +178,8 @@ void MainWindow::updateIcons()
     if (m_actionPane)
         m_actionPane->updateIcons();
     m_logPane->updateIcons();
+    if (m_howDoIButton)
+        m_howDoIButton->updateIcons();
     m_statusBar->updateIcons();
     m_itemPane->updateHeaderColors();
     if (m_findItemsDialog)

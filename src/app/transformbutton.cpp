@@ -16,7 +16,7 @@ QString TransformButton::toolTipText() const
     if (hasIcon)
         tip += QLatin1Char('\n') + m_transform->iconHtml();
     tip += QLatin1Char('\n') + m_transform->inputsText();
-    tip += QStringLiteral("\nClick the ? button for more details.");
+    tip += moreDetailsText();
     if (const auto *palette = qobject_cast<const ActionPaneWidgets *>(parentWidget())) {
         if (!palette->isShowAdvancedChecked())
             tip += QStringLiteral("\nCheck '%1' (above) to see all transforms.").arg(palette->showAdvancedText());

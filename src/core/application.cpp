@@ -6,6 +6,7 @@
 #include "core/mainwindowinterface.h"
 #include "core/maxmemoryexception.h"
 #include "core/messagebox.h"
+#include "core/resources.h"
 #include "core/settings.h"
 #include "core/systeminfo.h"
 #include "core/textlabeldialog.h"
@@ -37,6 +38,7 @@ void copyAllKeys(const Settings &from, Settings &to)
 Application::Application(int &argc, char **argv, const QString &applicationFolder)
     : QApplication(argc, argv)
 {
+    initDartfoldResources();
     // Held so that the fatal paths below still have memory to tell the user.
     m_memoryReserve = new char[memoryReserveBytes];
     std::fill(m_memoryReserve, m_memoryReserve + memoryReserveBytes, 0);

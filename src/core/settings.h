@@ -110,6 +110,9 @@ public:
     DARTFOLD_DIRECT(QString, defaultOutputExtension, DefaultOutputExtension, "default_output_extension", QStringLiteral("csv"))
     DARTFOLD_DIRECT(QString, defaultExportExtension, DefaultExportExtension, "default_export_extension", QStringLiteral("csv"))
     int autoUpdateInterval() const;
+    // Where the update check asks; https only.
+    DARTFOLD_DIRECT(QString, updateCheckUrl, UpdateCheckUrl, "update_check_url",
+                    QStringLiteral("https://www.dartfold.com/updates.php"))
 
     // Main window state and usage counts
     DARTFOLD_CACHED(bool, showComments, ShowComments, "show_comments", true)
@@ -180,6 +183,7 @@ public:
     DARTFOLD_CACHED(bool, firstHelpShow, FirstHelpShow, "first_help_show", true)
     DARTFOLD_CACHED(bool, introVideoClicked, IntroVideoClicked, "intro_video_clicked", false)
     DARTFOLD_CACHED(bool, howDoIClicked, HowDoIClicked, "how_do_i_clicked", false)
+    DARTFOLD_CACHED(bool, showGettingStarted, ShowGettingStarted, "show_getting_started", true)
 
 #undef DARTFOLD_CACHED
 #undef DARTFOLD_DIRECT

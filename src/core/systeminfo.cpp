@@ -12,6 +12,11 @@ QString supportEmailAddress()
     return QStringLiteral("support@dartfold.com");
 }
 
+QString webSiteAddress()
+{
+    return QStringLiteral("https://www.dartfold.com");
+}
+
 int versionMajor()
 {
     return 2;

@@ -4,6 +4,8 @@
 
 QString productName();
 QString supportEmailAddress();
+// The maker's web site, without a trailing "/".
+QString webSiteAddress();
 int versionMajor();
 int versionMinor();
 int versionPatch();

@@ -377,7 +377,8 @@ QList<Node *> GraphScene::findNodes(const QStringList &terms, bool matchAll, boo
         if (result)
             found.append(node);
     }
-    sortColumnsFirst(found);
+    // In reading order: top to bottom, then left to right.
+    sortRowsFirst(found);
     return found;
 }
 

@@ -94,6 +94,8 @@ public:
     // settings at most once a minute, and when the program ends.
     static void addRowsProcessed(qint64 rows);
     static void flushRowsProcessed();
+    // The rows counted since the last flush, not yet in the settings.
+    static quint64 pendingRowsProcessed();
 
     // Undo snapshots.
     GraphScene *clone() const;

@@ -14,6 +14,7 @@
 #include "graph/itemfactory.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
+#include "graph/panewidgetfactory.h"
 #include "graph/positionorder.h"
 #include "graph/transformnode.h"
 #include "graph/undocheckpoint.h"
@@ -25,6 +26,9 @@
 #include <cmath>
 
 namespace {
+
+// More transform items than this, and the quick way of adding them is worth a tip.
+constexpr int typingTipTransforms = 5;
 
 void processPendingEvents()
 {
@@ -381,6 +385,12 @@ TransformNode *GraphScene::addTransform(const Transform *prototype)
     emit transformNodeAddedByUser(node->helpTopic());
     processPendingEvents();
     runIfAutoRun();
+    QGraphicsView *pane = views().value(0);
+    if (pane && transformNodes().size() > typingTipTransforms) {
+        PaneWidgetFactory::offerTip(pane, QStringLiteral("tip_transform_shortcut"), QStringLiteral("Keyboard shortcut"),
+                                    QStringLiteral("Add a new transform quickly by typing a few letters of it's name."));
+        pane->setFocus();
+    }
     return node;
 }
 

@@ -12,6 +12,7 @@
 #include "graph/ionode.h"
 #include "graph/node.h"
 #include "graph/nodeoverlayitem.h"
+#include "graph/panewidgetfactory.h"
 #include "graph/positionorder.h"
 #include "graph/transformnode.h"
 #include "graph/undocheckpoint.h"
@@ -19,6 +20,7 @@
 #include "transform/transform.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -136,6 +138,8 @@ void GraphScene::disconnectSelected(DisconnectMode mode)
 
 void GraphScene::deleteSelected()
 {
+    // Someone deleting only connections may not know that items can go without breaking the flow.
+    const bool tipDue = !connections(true).isEmpty() && nodes(true).isEmpty();
     {
         BusyCursor busy;
         UndoCheckpoint checkpoint(QStringLiteral("delete"));
@@ -193,6 +197,11 @@ void GraphScene::deleteSelected()
     }
     runIfAutoRun();
     emit nodesDeleted();
+    if (tipDue)
+        PaneWidgetFactory::offerTip(views().value(0), QStringLiteral("tip_delete_connection"),
+                                    QStringLiteral("Deleting connections"),
+                                    QStringLiteral("You can delete/insert transforms without deleting connections. "
+                                                   "See 'Reference>Connections' in the help."));
 }
 
 void GraphScene::onDuplicateBranch()

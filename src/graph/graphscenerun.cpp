@@ -250,6 +250,11 @@ void GraphScene::addRowsProcessed(qint64 rows)
     pendingRows += rows;
 }
 
+quint64 GraphScene::pendingRowsProcessed()
+{
+    return quint64(pendingRows);
+}
+
 void GraphScene::flushRowsProcessed()
 {
     lastRowsFlush().start();

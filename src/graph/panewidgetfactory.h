@@ -33,6 +33,11 @@ public:
     // Compare the datasets of the first two items, or the headers of all, modally.
     virtual void showCompareDatasets(QWidget *parent, const QList<Node *> &nodes) = 0;
     virtual void showCompareHeaders(QWidget *parent, const QList<Node *> &nodes) = 0;
+    // A one-time tip at the anchor for 20 seconds, unless shown before; true when shown now.
+    virtual bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message);
+
+    // The tip through the installed factory; false without one.
+    static bool offerTip(QWidget *anchor, const QString &key, const QString &title, const QString &message);
 
     static void install(std::unique_ptr<PaneWidgetFactory> factory);
     static PaneWidgetFactory *instance();

@@ -65,7 +65,7 @@ private slots:
     void overwrittenLocationsCounted();
     void logFile_data();
     void logFile();
-    void rowWithMissingInputRunsNothing();
+    void missingInputKeepsDocumentLocation();
     void sheetLists_data();
     void sheetLists();
 
@@ -383,23 +383,29 @@ void TestBatchRun::logFile()
     QVERIFY(unlogged.contains(QStringLiteral("1 run of the .transform file")));
 }
 
-void TestBatchRun::rowWithMissingInputRunsNothing()
+void TestBatchRun::missingInputKeepsDocumentLocation()
 {
     openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite, true);
     BatchRow cells = row(path(QStringLiteral("in/a.csv")), path(QStringLiteral("out/r.csv")));
     cells.insert(QStringLiteral("ref"), {path(QStringLiteral("in/gone.csv")), false});
     cells.insert(QStringLiteral("refout"), {path(QStringLiteral("out/ref.csv")), false});
     const QStringList lines = runBatch({cells});
-    QVERIFY(lines.contains(QStringLiteral("! Row 1 not run: an input location names no file.")));
-    QCOMPARE(lines.count(QStringLiteral("Aliases:")), 0);
+    QVERIFY(lines.contains(QStringLiteral("! Input file '%1' not found.").arg(path(QStringLiteral("in/gone.csv")))));
+    QCOMPARE(lines.count(QStringLiteral("Aliases:")), 1);
+    QVERIFY(lines.contains(QStringLiteral("1 run of the .transform file")));
     QVERIFY(lines.contains(QStringLiteral("! 1 input/transform/output error")));
-    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files), QStringList());
-
-    cells.insert(QStringLiteral("ref"), {path(QStringLiteral("in/c.csv")), false});
-    const QStringList both = runBatch({cells});
-    QVERIFY(both.contains(QStringLiteral("1 run of the .transform file")));
+    // The unresolved input reads the document's own file.
     QCOMPARE(readFile(QStringLiteral("out/r.csv")), fileA);
     QCOMPARE(readFile(QStringLiteral("out/ref.csv")), fileC);
+
+    // With no input resolved the row runs nothing.
+    QFile::remove(path(QStringLiteral("out/r.csv")));
+    QFile::remove(path(QStringLiteral("out/ref.csv")));
+    cells.insert(QStringLiteral("in"), {path(QStringLiteral("in/gone.csv")), false});
+    const QStringList none = runBatch({cells});
+    QCOMPARE(none.count(QStringLiteral("Aliases:")), 0);
+    QVERIFY(none.contains(QStringLiteral("! 2 input/transform/output errors")));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files), QStringList());
 }
 
 void TestBatchRun::sheetLists_data()

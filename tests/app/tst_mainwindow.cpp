@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 
 namespace {
@@ -388,9 +389,14 @@ void TestMainWindow::helpCommandsOpenTopics()
     for (const auto &command : commands) {
         m_application.messages.clear();
         window->findChild<QAction *>(command.first)->trigger();
-        QCOMPARE(m_application.messages.size(), 1);
-        QVERIFY2(m_application.messages.first().text.contains(QStringLiteral("'%1'").arg(command.second)),
-                 qPrintable(m_application.messages.first().text));
+        QCOMPARE(m_application.messages.size(), 0);
+        QTextBrowser *viewer = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *browser = qobject_cast<QTextBrowser *>(widget))
+                viewer = browser;
+        }
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->source().fileName(), command.second + QStringLiteral(".html"));
     }
 }
 

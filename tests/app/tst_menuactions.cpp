@@ -240,6 +240,8 @@ Document TestMenuActions::makeDocument(Setup setup)
         if (setup == Setup::TwoInputs)
             document.right->setSelected(true);
     }
+    // Items placed straight into the scene: the window refreshes its item commands as after an edit.
+    window.onNodesChanged();
     return document;
 }
 
@@ -273,7 +275,7 @@ void TestMenuActions::viewActions()
             }
         }
     }
-    QVERIFY(command->isEnabled());
+    QTRY_VERIFY(command->isEnabled());
     if (action == QLatin1String("m_viewToggleThemeAction") && !QFile::exists(QStringLiteral(":qdarkstyle/style.qss")))
         QTest::ignoreMessage(QtWarningMsg, "Unable to set dark stylesheet, file not found");
     const QVariantMap before = snapshot(document);

@@ -6,6 +6,7 @@
 
 #include "core/application.h"
 #include "core/messagebox.h"
+#include "core/settings.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -34,6 +35,7 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("native")));
         m_application = std::make_unique<Application>(m_argc, m_argv, m_dir.filePath(QStringLiteral("bin")));
         recordMessages();
+        skipFirstUseWindows();
     }
     ~TestApplication()
     {
@@ -48,6 +50,18 @@ public:
             messages.append({icon, title, text});
             return QMessageBox::Ok;
         });
+    }
+
+    // A new user's windows (getting started, how to add transforms) and the
+    // Open Recent window at start-up wait for a click, and the automatic update
+    // check would ask the network: the tests that want them switch them on again.
+    void skipFirstUseWindows()
+    {
+        Settings *store = m_application->settings();
+        store->setShowGettingStarted(false);
+        store->setOpenPreviousAtStart(0);
+        store->setBoolTrue(QStringLiteral("tip_transform_button"));
+        store->setValue(QStringLiteral("auto_update_interval"), 3);
     }
 
     Application *application() const { return m_application.get(); }

@@ -36,7 +36,9 @@ private slots:
     void cleanupTestCase();
     void effectiveUiTheme_data();
     void effectiveUiTheme();
-    void themedIconPath();
+    void everyIconNameShowsAnIcon_data();
+    void everyIconNameShowsAnIcon();
+    void iconThemeFollowsTheLook();
     void fileDialogOptionsFollowSetting();
     void mimeDataText_data();
     void mimeDataText();
@@ -89,12 +91,42 @@ void TestTheme::effectiveUiTheme()
     Settings::setDesktopDarkModeProbe(&paletteIsDark);
 }
 
-void TestTheme::themedIconPath()
+void TestTheme::everyIconNameShowsAnIcon_data()
 {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("theme");
+    for (const QString &name : themedIconFileNames()) {
+        QTest::newRow(qPrintable(name + QStringLiteral(" light"))) << name << int(UiTheme::Light);
+        QTest::newRow(qPrintable(name + QStringLiteral(" dark"))) << name << int(UiTheme::Dark);
+    }
+}
+
+// Icon-only buttons are blank without an icon: every name the program uses must give a picture.
+void TestTheme::everyIconNameShowsAnIcon()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, theme);
+    settings()->setUiTheme(theme);
+    const QIcon icon = themedIcon(fileName);
+    QVERIFY2(!icon.isNull(), qPrintable(fileName));
+    QVERIFY2(!themedPixmap(fileName).isNull(), qPrintable(fileName));
+}
+
+void TestTheme::iconThemeFollowsTheLook()
+{
+    Settings::setDesktopDarkModeProbe([] { return false; });
     settings()->setUiTheme(int(UiTheme::Dark));
-    QCOMPARE(::themedIconPath(QStringLiteral("close_18.png")), QStringLiteral(":/icons/dark/close_18.png"));
+    themedIcon(QStringLiteral("close_18.png"));
+    QCOMPARE(QIcon::fallbackThemeName(), programIconThemeName(true));
+    // A desktop icon theme drawn for the light look is not used for the dark one.
+    QCOMPARE(QIcon::themeName(), programIconThemeName(true));
     settings()->setUiTheme(int(UiTheme::Light));
-    QCOMPARE(::themedIconPath(QStringLiteral("close_18.png")), QStringLiteral(":/icons/light/close_18.png"));
+    themedIcon(QStringLiteral("close_18.png"));
+    QCOMPARE(QIcon::fallbackThemeName(), programIconThemeName(false));
+    // Freedesktop names only; our own pictures come from the resources.
+    QVERIFY(freedesktopIconNames(QStringLiteral("join.png")).isEmpty());
+    QCOMPARE(freedesktopIconNames(QStringLiteral("close_18.png")).value(0), QStringLiteral("window-close"));
+    Settings::setDesktopDarkModeProbe(&paletteIsDark);
 }
 
 void TestTheme::fileDialogOptionsFollowSetting()

@@ -43,6 +43,7 @@ private slots:
     void findNodes_data();
     void findNodes();
     void findNodesById();
+    void findNodesInReadingOrder();
     void filesInFolderStopsAfterLimit();
     void filesInFolderListsFoldersLast();
     void selectNthInput();
@@ -150,6 +151,21 @@ void TestGraphScene::findNodesById()
     // Notes left out by kind.
     QVERIFY(scene.findNodes({}, true, true, true, true, true, true, true, false, true, true, true,
                             Qt::CaseSensitive).isEmpty());
+}
+
+void TestGraphScene::findNodesInReadingOrder()
+{
+    TestScene scene;
+    const QList<QPair<QString, QPointF>> items{{QStringLiteral("right"), {480, 0}},
+                                               {QStringLiteral("below"), {0, 120}},
+                                               {QStringLiteral("left"), {0, 0.4}},
+                                               {QStringLiteral("middle"), {240, 0}}};
+    for (const auto &item : items)
+        scene.placeInput(item.second)->setAlias(item.first);
+    const QList<Node *> result = scene.findNodes({}, true, true, true, true, true, true, true, true, true, true,
+                                                 true, Qt::CaseSensitive);
+    QCOMPARE(aliasesOf(result), (QStringList{QStringLiteral("left"), QStringLiteral("middle"),
+                                             QStringLiteral("right"), QStringLiteral("below")}));
 }
 
 void TestGraphScene::filesInFolderStopsAfterLimit()

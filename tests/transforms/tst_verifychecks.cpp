@@ -2,6 +2,7 @@
 #include "rowtables.h"
 #include "transforms/other/verifychecks.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(VerifyRule)
@@ -24,6 +25,10 @@ private slots:
     void datasetRules_data();
     void datasetRules();
     void recordsAcrossColumns();
+
+private:
+    // A folder and a file that exist whatever ran before.
+    QTemporaryDir m_folder;
 };
 
 namespace {
@@ -113,8 +118,11 @@ void TestVerifyChecks::cellRules_data()
     add("upper case", {"ABC", "AbC", "", "1!"}, Kind::IsUpperCase, none, {1});
     add("title case", {"O'Neil Road", "Main street", ""}, Kind::IsTitleCase, none, {1});
     add("sentence case", {"Main street.", "Main Street.", ""}, Kind::IsSentenceCase, none, {1});
-    add("local folder", {QDir::tempPath(), "", "/no/such/folder/anywhere"}, Kind::IsLocalFolder, none, {1, 2});
-    add("local file", {QString::fromUtf8(__FILE__), QDir::tempPath(), "", " "}, Kind::IsLocalFile, none, {1, 2, 3});
+    const QString folder = m_folder.path();
+    const QString file = m_folder.filePath(QStringLiteral("present.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    add("local folder", {folder, "", "/no/such/folder/anywhere"}, Kind::IsLocalFolder, none, {1, 2});
+    add("local file", {file, folder, "", " "}, Kind::IsLocalFile, none, {1, 2, 3});
     add("email", {"write to ann@example.com today", "ann@example", "", "BOB@EXAMPLE.ORG"}, Kind::IsValidEmail, none, {1, 2});
     add("telephone", {"1 (123) 456 7890", "+91 (123) 456-7890", " 1 (123) 456 7890", "1.123.456.7890", ""},
         Kind::IsValidTelephone, none, {2, 4});

@@ -201,7 +201,10 @@ void TestDataTableView::fitKeepsUserWidths()
     view.resize(2000, 300);
     view.show();
     view.fitColumnWidths();
-    QCOMPARE(view.columnWidth(0), 30);
+    // The least width of a fitted column, or the header's own least width,
+    // which grows with the font of the machine.
+    const int narrowest = qMax(30, view.horizontalHeader()->minimumSectionSize());
+    QCOMPARE(view.columnWidth(0), narrowest);
     // A wide column is capped at 300, then takes its full width from the room left.
     const int full = int((view.fontMetrics().horizontalAdvance(wide) + 16) * 1.1);
     QVERIFY(full > 300 && full < 1500);
@@ -211,7 +214,7 @@ void TestDataTableView::fitKeepsUserWidths()
     view.fitColumnWidths();
     view.fitColumnWidths();
     QCOMPARE(view.columnWidth(1), 80);
-    QCOMPARE(view.columnWidth(0), 30);
+    QCOMPARE(view.columnWidth(0), narrowest);
 
     // With no room left the wide column stays at the cap.
     view.resize(200, 300);

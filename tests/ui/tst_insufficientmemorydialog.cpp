@@ -3,11 +3,26 @@
 #include "../core/testapplication.h"
 #include "core/memoryceiling.h"
 #include "core/settings.h"
+#include "core/mainwindowinterface.h"
 #include "ui/widgets/insufficientmemorydialog.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QRadioButton>
+
+// A main window with the status bar that shows the ceiling.
+class StatusWindow : public QMainWindow, public MainWindowInterface
+{
+public:
+    StatusWindow() { setStatusBar(statusBarWidget = new StatusBar(this)); }
+    QString documentPath() const override { return QString(); }
+    void clearAllDatasets() override {}
+    bool writeAutoRecoveryDocument() override { return false; }
+
+    StatusBar *statusBarWidget = nullptr;
+};
 
 class TestInsufficientMemoryDialog : public QObject
 {
@@ -70,6 +85,8 @@ void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog()
     Settings *store = m_application.application()->settings();
     store->setMaxMemoryUsage(2.0);
     MemoryCeiling::setReader([used] { return used; });
+    StatusWindow window;
+    window.show();
     InsufficientMemoryDialog::install();
     bool shown = false;
     // Answers the modal dialog once it runs.
@@ -87,6 +104,11 @@ void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog()
         QCoreApplication::processEvents();
     QCOMPARE(shown, asked);
     QCOMPARE(store->maxMemoryUsage(), ceilingAfter);
+    // A raised ceiling shows in the status bar before the run goes on.
+    QString tip;
+    bool warn = false;
+    if (asked && !stops)
+        QCOMPARE(window.statusBarWidget->memoryLabel()->text(), StatusBar::memoryText(used, ceilingAfter, &tip, &warn));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestInsufficientMemoryDialog)

@@ -7,10 +7,15 @@
 #include "ui/widgets/actionbutton.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/helpbutton.h"
+#include "ui/widgets/helptopics.h"
 #include "ui/widgets/highlightuncheckedcheckbox.h"
 #include "ui/widgets/hoverbutton.h"
+#include "ui/widgets/howdoibutton.h"
+#include "ui/widgets/tips.h"
 
 #include <QKeySequence>
+#include <QMenu>
+#include <QTemporaryDir>
 
 class TestPaletteWidgets : public QObject
 {
@@ -24,6 +29,10 @@ private slots:
     void filterEditReportsOnceAndClearsOnEscape();
     void checkBoxHighlightedWhileEnabledAndUnchecked_data();
     void checkBoxHighlightedWhileEnabledAndUnchecked();
+    void howDoIList_data();
+    void howDoIList();
+    void howDoIHighlightUntilClicked();
+    void howDoIListShipsWithTheProgram();
 
 private:
     TestApplication m_application;
@@ -39,7 +48,8 @@ void TestPaletteWidgets::actionButtonToolTip_data()
                                    << QStringLiteral("Add it. (%1)").arg(QKeySequence(QStringLiteral("Alt+O"))
                                                                              .toString(QKeySequence::NativeText))
                                           + more;
-    QTest::newRow("without shortcut") << "Add it." << "" << QStringLiteral("Add it.") + more;
+    // Without a shortcut the template is shown as it stands, "%1" included.
+    QTest::newRow("without shortcut") << "Add it. (%1)" << "" << QStringLiteral("Add it. (%1)") + more;
 }
 
 void TestPaletteWidgets::actionButtonToolTip()
@@ -47,8 +57,9 @@ void TestPaletteWidgets::actionButtonToolTip()
     QFETCH(QString, toolTip);
     QFETCH(QString, shortcut);
     QFETCH(QString, expected);
+    // The tip is there from construction.
     ActionButton button(nullptr, QStringLiteral("To File"), toolTip, QStringLiteral("Output_data"), shortcut);
-    button.refreshToolTip();
+    QCOMPARE(button.hoverButton()->objectName(), QStringLiteral("ActionButton"));
     QCOMPARE(button.hoverButton()->toolTip(), expected);
     QCOMPARE(button.helpButton()->toolTip(), expected);
     QCOMPARE(button.hoverButton()->shortcut(), QKeySequence(shortcut));
@@ -131,6 +142,83 @@ void TestPaletteWidgets::checkBoxHighlightedWhileEnabledAndUnchecked()
     QCOMPARE(box.isHighlighted(), highlighted);
     box.grab();
     QCOMPARE(box.styleSheet().contains(QLatin1String("#fc3300")), highlighted);
+}
+
+void TestPaletteWidgets::howDoIList_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("platforms") << "all^Join data^Join\n ALL ^ Sort it ^ Sort \nwin^Windows way^Windows\n"
+                                  "linux^Elsewhere^Other"
+                               << QStringList{"Join data", "Sort it", "Windows way"}
+                               << QStringList{"Join data", "Sort it", "Windows way"};
+    QTest::newRow("wrong field counts and blank lines")
+        << "all^Two fields\n\n   \nall^a^b^c\nall^Kept^Kept_topic" << QStringList{"Kept"} << QStringList{"Kept"};
+    QTest::newRow("empty topic listed but not offered") << "all^No topic^ \nall^Yes^Yes_topic"
+                                                        << QStringList{"No topic", "Yes"} << QStringList{"Yes"};
+    QTest::newRow("repeated text takes the later topic")
+        << "all^Same^First\nall^Same^Second" << QStringList{"Same", "Same"} << QStringList{"Same", "Same"};
+}
+
+void TestPaletteWidgets::howDoIList()
+{
+    QFETCH(QString, lines);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, menu);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("howdoi.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.toUtf8());
+    file.close();
+    HowDoIButton button(nullptr, path);
+    QCOMPARE(button.texts(), texts);
+    QMenu shown;
+    button.fillMenu(&shown);
+    QStringList entries;
+    for (const QAction *action : shown.actions()) {
+        entries.append(action->text());
+        QCOMPARE(action->data().toString(), button.topic(action->text()));
+    }
+    QCOMPARE(entries, menu);
+    if (texts.contains(QStringLiteral("Same")))
+        QCOMPARE(button.topic(QStringLiteral("Same")), QStringLiteral("Second"));
+    // Without the list the menu is empty, and nothing is said.
+    HowDoIButton missing(nullptr, dir.filePath(QStringLiteral("none.txt")));
+    QVERIFY(missing.texts().isEmpty());
+}
+
+void TestPaletteWidgets::howDoIHighlightUntilClicked()
+{
+    Settings *store = m_application.application()->settings();
+    store->setHowDoIClicked(false);
+    store->setValue(QStringLiteral("sessions"), 10);
+    HowDoIButton early(nullptr);
+    QVERIFY(early.styleSheet().contains(QStringLiteral("#fc3300")));
+    store->setValue(QStringLiteral("sessions"), 11);
+    QVERIFY(HowDoIButton(nullptr).styleSheet().isEmpty());
+    store->setValue(QStringLiteral("sessions"), 0);
+    // The click runs the menu; close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    early.click();
+    QVERIFY(early.styleSheet().isEmpty());
+    QVERIFY(store->howDoIClicked());
+    QVERIFY(store->boolValue(TipKeys::howDoI));
+    QVERIFY(HowDoIButton(nullptr).styleSheet().isEmpty());
+}
+
+// Every question of the list that ships opens a help page of the program.
+void TestPaletteWidgets::howDoIListShipsWithTheProgram()
+{
+    const HowDoIButton button(nullptr);
+    QVERIFY(button.texts().size() >= 20);
+    for (const QString &text : button.texts())
+        QVERIFY2(QFile::exists(QStringLiteral("%1/%2.html").arg(helpFilePath(), button.topic(text))),
+                 qPrintable(text));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestPaletteWidgets)

@@ -85,6 +85,8 @@ void ItemWidget::createTabs()
     QVBoxLayout *charsLayout = nullptr;
     newPage(m_tabWidget, QStringLiteral("Characters"), &charsLayout);
     m_charsWidget = new CharsWidget(this, m_node);
+    // A hidden page still sets the tabs' least size: the counts table scrolls instead of widening the pane.
+    m_charsWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     charsLayout->addWidget(m_charsWidget);
     m_charsWidget->setActive(true);
     m_warningsPane = newMessagePane(m_tabWidget, QStringLiteral("Warnings"),

@@ -21,6 +21,8 @@ ActionButton::ActionButton(QWidget *parent, const QString &text, const QString &
     layout->addWidget(m_helpButton);
     if (!m_shortcut.isEmpty())
         m_hoverButton->setShortcut(QKeySequence(m_shortcut));
+    // Built here the virtual call reaches this class's own text; kinds of button refresh theirs later.
+    refreshToolTip();
     connect(m_hoverButton, &QPushButton::clicked, this, &ActionButton::clicked);
     connect(m_hoverButton, &HoverButton::hoverStatusChange, this, &ActionButton::hoverStatusChange);
     connect(m_helpButton, &HelpButton::helpRequested, this, &ActionButton::helpRequested);
@@ -61,9 +63,14 @@ void ActionButton::updateIcons()
 
 QString ActionButton::toolTipText() const
 {
-    QString tip = m_toolTip;
-    tip.replace(QLatin1String("%1"), shortcutText());
-    return tip + QStringLiteral("\nClick the ? button for more details.");
+    // Without a shortcut the template stays as it is, "%1" included.
+    const QString tip = m_shortcut.isEmpty() ? m_toolTip : m_toolTip.arg(shortcutText());
+    return tip + moreDetailsText();
+}
+
+QString ActionButton::moreDetailsText()
+{
+    return QStringLiteral("\nClick the ? button for more details.");
 }
 
 QString ActionButton::shortcutText() const

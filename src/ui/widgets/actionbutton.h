@@ -28,6 +28,8 @@ public:
     bool isButtonEnabled() const;
 
     void refreshToolTip();
+    // The line that points to the "?" button, which kinds of button append to their own tips.
+    static QString moreDetailsText();
     void updateIcons();
 
 signals:

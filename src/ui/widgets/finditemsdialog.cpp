@@ -75,7 +75,8 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     connect(m_selectPrevButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectPrev);
     connect(m_ui->m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
     onUpdateButtons();
-    restoreWindowGeometry(this, geometryKey);
+    // Without a stored size the window fits its contents.
+    restoreWindowGeometry(this, geometryKey, true);
     updateIcons();
 }
 

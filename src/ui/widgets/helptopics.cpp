@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/busycursor.h"
 #include "core/messagebox.h"
+#include "core/resources.h"
 #include "core/settings.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ void placeFirstTime(QTextBrowser *viewer)
 
 QString helpFilePath()
 {
+    initDartfoldResources();
     return QStringLiteral(":/help");
 }
 

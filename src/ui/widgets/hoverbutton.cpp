@@ -2,6 +2,7 @@
 
 HoverButton::HoverButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
+    setObjectName(QStringLiteral("ActionButton"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -2,8 +2,12 @@
 
 #include "core/appaccess.h"
 #include "core/memoryceiling.h"
+#include "core/settings.h"
+#include "core/theme.h"
+#include "ui/widgets/statusbar.h"
 #include "ui_insufficientmemorydialog.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
 InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB)
@@ -11,7 +15,7 @@ InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedG
       m_ui(std::make_unique<Ui::InsufficientMemoryDialog>())
 {
     m_ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/DFX_128.png")));
+    setWindowIcon(themedIcon(QStringLiteral("DFX_128.png")));
     m_ui->m_label->setText(m_ui->m_label->text()
                                .arg(QString::number(maximumGB, 'f', 1))
                                .arg(QString::number(usedGB, 'f', 1)));
@@ -47,6 +51,20 @@ void InsufficientMemoryDialog::install()
         MemoryCeiling::Answer answer;
         answer.exitChosen = dialog.exitChosen();
         answer.newLimitGB = dialog.maxMemoryGB();
+        if (!answer.exitChosen)
+            raiseLimit(answer.newLimitGB);
         return answer;
     });
+}
+
+void InsufficientMemoryDialog::raiseLimit(double limitGB)
+{
+    if (Settings *store = settings())
+        store->setMaxMemoryUsage(limitGB);
+    // The status bar shows the new figures before the run goes on.
+    if (QMainWindow *window = mainWindow()) {
+        if (auto *statusBar = window->findChild<StatusBar *>())
+            statusBar->updateMemoryUsage();
+    }
+    QCoreApplication::processEvents();
 }

@@ -23,6 +23,8 @@ public:
 
     // Makes this dialog the one the memory ceiling asks through.
     static void install();
+    // Stores the raised ceiling and shows it in the status bar at once.
+    static void raiseLimit(double limitGB);
 
 private:
     std::unique_ptr<Ui::InsufficientMemoryDialog> m_ui;

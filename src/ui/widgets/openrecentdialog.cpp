@@ -1,5 +1,7 @@
 #include "ui/widgets/openrecentdialog.h"
 
+#include "core/theme.h"
+
 #include "core/appaccess.h"
 #include "core/application.h"
 #include "core/enumtexts.h"
@@ -108,7 +110,7 @@ void OpenRecentDialog::onChangeDateFilter()
     tree->clear();
     QSet<QString> seen;
     const QDateTime now = QDateTime::currentDateTime();
-    const QIcon icon(QStringLiteral(":/icons/DFX_16.png"));
+    const QIcon icon = themedIcon(QStringLiteral("DFX_16.png"));
     const int filter = m_ui->m_lastModifiedCombo->currentIndex();
     const QString excluded = absoluteEntry(m_excludedFile);
     for (const QString &entry : qAsConst(m_recentFiles)) {

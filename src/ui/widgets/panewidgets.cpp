@@ -3,6 +3,7 @@
 #include "ui/views/comparedatasetsdialog.h"
 #include "ui/views/compareheadersdialog.h"
 #include "ui/views/datapreviewdialog.h"
+#include "ui/widgets/tips.h"
 #include "ui/widgets/typeablemenu.h"
 
 QMenu *PaneWidgets::createTypeableMenu(const QPoint &screenPosition, const QString &title, QWidget *parent,
@@ -34,4 +35,9 @@ void PaneWidgets::showCompareHeaders(QWidget *parent, const QList<Node *> &nodes
 {
     CompareHeadersDialog dialog(parent, nodes);
     dialog.exec();
+}
+
+bool PaneWidgets::showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message)
+{
+    return ::showTipOnce(anchor, nullptr, key, title, message);
 }

@@ -13,4 +13,5 @@ public:
                          const Dataset &dataset) override;
     void showCompareDatasets(QWidget *parent, const QList<Node *> &nodes) override;
     void showCompareHeaders(QWidget *parent, const QList<Node *> &nodes) override;
+    bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message) override;
 };

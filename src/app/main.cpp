@@ -7,6 +7,7 @@
 #include "transforms/transformkinds.h"
 #include "ui/widgets/fileextensiontypedialog.h"
 #include "ui/widgets/insufficientmemorydialog.h"
+#include "ui/views/panelwindows.h"
 #include "ui/widgets/panewidgets.h"
 
 #include <QByteArray>
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
     Settings::setFileFormatCatalog(catalog);
     ItemFactory::install(std::make_unique<IOItemFactory>());
     PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
+    installPanelWindows();
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished())

@@ -72,6 +72,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_viewChangesAction->setChecked(store->showChanges());
     m_viewWarningsAction->setChecked(store->showWarnings());
     connectViewActions();
+    connectExplorationActions();
     applyStoredLocale();
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();

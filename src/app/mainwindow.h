@@ -242,10 +242,15 @@ public slots:
     void onNodeCommentChange(Node *node);
     void onRightPaneFocus();
     void onUpdateSelectedDataCellsSummary();
+    // The windows that explore the items' datasets (mainwindowexplore.cpp).
+    void onCompareDatasets();
+    void onCompareHeaders();
+    void onViewNodeSummary();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void customEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -284,6 +289,7 @@ private:
     void reselectItem(int id);
     void connectActionPane();
     void connectViewActions();
+    void connectExplorationActions();
     void setCenterPaneTips(bool on, int level);
     void addHelpToToolBar();
     void connectMoreActions();

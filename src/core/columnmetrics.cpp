@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -21,56 +23,111 @@ const int missingDateExamples = 3;
 
 enum class ValueClass { Empty, Number, Boolean, Date, Text };
 
-// A distinct value with its rows. Every occurrence of a text reads the same,
-// so each value is read once however often it repeats. The first row is kept
-// apart so that a value met once costs no list.
+// A distinct value: its text (a cell of the dataset, which outlives the
+// profile), how many rows hold it, the first and last of them (positions in
+// the given rows; the others are chained from one to the next), and what
+// kind of value it is. Every occurrence of a text reads the same, so each
+// value is classified once however often it repeats.
 struct ValueEntry
 {
-    void addRow(DataIndex row)
-    {
-        if (count++ == 0)
-            firstRow = row;
-        else
-            laterRows.append(row);
-    }
-    QList<DataIndex> rows() const { return QList<DataIndex>{firstRow} + laterRows; }
-
+    const QString *text = nullptr;
+    uint hash = 0;
     int count = 0;
-    DataIndex firstRow;
-    QList<DataIndex> laterRows;
+    int firstPosition = -1;
+    int lastPosition = -1;
     ValueClass valueClass = ValueClass::Text;
     double number = 0;
     QDate date;
 };
 
-using FrequencyTable = QHash<QString, ValueEntry>;
-
-ValueEntry classify(const QString &text, const QString &dateFormat)
+// The distinct values of a column in the order they first appear, found by
+// open addressing: no allocation per value and no copy of any text, so that
+// a million distinct values cost little more than hashing them.
+class ValueTable
 {
-    ValueEntry entry;
+public:
+    ValueTable() : m_slots(1024, -1), m_mask(1023) {}
+
+    int size() const { return int(m_entries.size()); }
+    ValueEntry &operator[](int index) { return m_entries[size_t(index)]; }
+    const ValueEntry &operator[](int index) const { return m_entries[size_t(index)]; }
+    const std::vector<ValueEntry> &entries() const { return m_entries; }
+
+    // The entry of the text; a new one when the text is new (*added then true).
+    int findOrAdd(const QString &text, bool *added)
+    {
+        const uint hash = qHash(text);
+        size_t slot = hash & m_mask;
+        for (int index = m_slots[slot]; index >= 0; index = m_slots[slot]) {
+            const ValueEntry &entry = m_entries[size_t(index)];
+            if (entry.hash == hash && *entry.text == text) {
+                *added = false;
+                return index;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        const int index = size();
+        m_entries.push_back(ValueEntry());
+        m_entries.back().text = &text;
+        m_entries.back().hash = hash;
+        m_slots[slot] = index;
+        if (m_entries.size() * 2 > m_slots.size())
+            grow();
+        *added = true;
+        return index;
+    }
+
+private:
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, -1);
+        m_mask = m_slots.size() - 1;
+        for (int index = 0; index < size(); ++index) {
+            size_t slot = m_entries[size_t(index)].hash & m_mask;
+            while (m_slots[slot] >= 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = index;
+        }
+    }
+
+    std::vector<ValueEntry> m_entries;
+    std::vector<int> m_slots; // entry indexes, -1 for a free slot
+    size_t m_mask;
+};
+
+// The rows of a value, following the chain of its positions.
+QList<DataIndex> rowsOf(const ValueEntry &entry, const QList<DataIndex> &rows, const std::vector<int> &nextPosition)
+{
+    QList<DataIndex> valueRows;
+    valueRows.reserve(entry.count);
+    for (int position = entry.firstPosition; position >= 0; position = nextPosition[size_t(position)])
+        valueRows.append(rows.at(position));
+    return valueRows;
+}
+
+void classify(ValueEntry &entry, const QString &dateFormat)
+{
+    const QString &text = *entry.text;
     if (text.isEmpty()) {
         entry.valueClass = ValueClass::Empty;
-        return entry;
+        return;
     }
     bool ok = false;
     entry.number = textToDouble(text, false, true, &ok);
     if (ok) {
         entry.valueClass = ValueClass::Number;
-        return entry;
+        return;
     }
     textToBool(text, false, false, &ok);
     if (ok) {
         entry.valueClass = ValueClass::Boolean;
-        return entry;
+        return;
     }
     if (!dateFormat.isEmpty()) {
         entry.date = textToDate(text, dateFormat);
-        if (entry.date.isValid()) {
+        if (entry.date.isValid())
             entry.valueClass = ValueClass::Date;
-            return entry;
-        }
     }
-    return entry;
 }
 
 // Drill-down rows while counting: one list per kind without hashing each time.
@@ -116,30 +173,28 @@ QString countText(qint64 count)
     return formatInt(count, false);
 }
 
-void fillMostFrequent(ColumnMetrics &metrics, const FrequencyTable &table, int wanted,
+void fillMostFrequent(ColumnMetrics &metrics, const ValueTable &table, int wanted,
                       bool mostFrequentFirst, int rowsGiven)
 {
-    QMap<int, QStringList> valuesByCount;
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        valuesByCount[it.value().count].append(it.key());
+    std::map<int, std::vector<int>> valuesByCount;
+    for (int index = 0; index < table.size(); ++index)
+        valuesByCount[table[index].count].push_back(index);
 
     // A lone leftover value is listed rather than shown as "(1 other value)".
     const int distinct = table.size();
     const int limit = wanted == distinct - 1 ? wanted + 1 : wanted;
     qint64 listedRows = 0;
-    while (metrics.mostFrequent.size() < limit && !valuesByCount.isEmpty()) {
-        const auto group = mostFrequentFirst ? std::prev(valuesByCount.end())
-                                             : valuesByCount.begin();
-        const int count = group.key();
-        QStringList values = group.value();
+    while (metrics.mostFrequent.size() < limit && !valuesByCount.empty()) {
+        const auto group = mostFrequentFirst ? std::prev(valuesByCount.end()) : valuesByCount.begin();
+        const int count = group->first;
+        std::vector<int> values = std::move(group->second);
         valuesByCount.erase(group);
         // Only the values that still fit need their text order.
-        const int fitting = qMin(values.size(), limit - metrics.mostFrequent.size());
-        std::partial_sort(values.begin(), values.begin() + fitting, values.end());
-        values.erase(values.begin() + fitting, values.end());
-        for (const QString &value : qAsConst(values)) {
-            if (metrics.mostFrequent.size() >= limit)
-                break;
+        const int fitting = qMin(int(values.size()), limit - metrics.mostFrequent.size());
+        std::partial_sort(values.begin(), values.begin() + fitting, values.end(),
+                          [&table](int a, int b) { return *table[a].text < *table[b].text; });
+        for (int position = 0; position < fitting; ++position) {
+            const QString &value = *table[values[size_t(position)]].text;
             const QString shown = value.isEmpty() ? QStringLiteral("(empty)") : value;
             metrics.mostFrequent.append(qMakePair(shown, countText(count)));
             listedRows += count;
@@ -155,24 +210,29 @@ void fillMostFrequent(ColumnMetrics &metrics, const FrequencyTable &table, int w
     }
 }
 
-// Removes the empty value from the table unless every value is distinct, as
-// the distinct, unique and duplicated counts then leave it out too.
-QString mostFrequentText(FrequencyTable &table, int rowsGiven)
+// Leaves out the empty value (*emptyLeftOut) unless every value is distinct,
+// as the distinct, unique and duplicated counts then leave it out too. The
+// values tied for the highest count come in the order in which a hash of all
+// values, built in the order they appeared, lists them.
+QString mostFrequentText(const ValueTable &table, int rowsGiven, bool *emptyLeftOut)
 {
     const QString notAvailable = QStringLiteral("N/A");
     if (table.size() == rowsGiven)
         return notAvailable;
-    table.remove(QString());
-    if (table.isEmpty())
+    QHash<QString, int> order;
+    for (int index = 0; index < table.size(); ++index)
+        order.insert(*table[index].text, index);
+    *emptyLeftOut = order.remove(QString()) > 0;
+    if (order.isEmpty())
         return notAvailable;
 
     int highest = 0;
-    for (const ValueEntry &entry : qAsConst(table))
-        highest = qMax(highest, entry.count);
+    for (const int index : qAsConst(order))
+        highest = qMax(highest, table[index].count);
     QStringList kept;
     int others = 0;
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (it.value().count != highest)
+    for (auto it = order.cbegin(); it != order.cend(); ++it) {
+        if (table[it.value()].count != highest)
             continue;
         if (kept.size() < mostFrequentTextValues)
             kept.append(clipText(it.key(), mostFrequentTextLength, true));
@@ -239,7 +299,8 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
                                      int mostFrequentCount, bool mostFrequentFirst,
                                      bool mostFrequentTextWanted, bool checkDates,
                                      bool statisticsWanted, const QStringList &dateFormats,
-                                     int drillDownLimit) const
+                                     int drillDownLimit,
+                                     const std::function<bool(double)> &keepGoing) const
 {
     ColumnMetrics metrics;
     if (!column.isValid() || column.value() >= m_columnCount)
@@ -251,7 +312,8 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     const bool readDates = checkDates && !metrics.dateFormat.isEmpty();
 
     KindRows kindRows(drillDownLimit);
-    FrequencyTable table;
+    ValueTable table;
+    std::vector<int> nextPosition(size_t(rows.size()), -1);
     QList<double> numbers;
     numbers.reserve(rows.size());
     QSet<qint64> days;
@@ -259,16 +321,28 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     int rowsRead = 0;
 
     const QString noDates;
-    for (DataIndex row : rows) {
+    const int rowsGiven = rows.size();
+    for (int position = 0; position < rowsGiven; ++position) {
+        if (keepGoing && (position & 0xfff) == 0 && !keepGoing(double(position) / rowsGiven)) {
+            metrics.sampled = true; // only the rows read so far count
+            break;
+        }
+        const DataIndex row = rows.at(position);
         if (!row.isValid() || row.value() >= rowCount())
             continue;
         ++rowsRead;
         const QString &text = cell(row, column);
         const int length = text.size();
-        auto entry = table.find(text);
-        if (entry == table.end())
-            entry = table.insert(text, classify(text, readDates ? metrics.dateFormat : noDates));
-        entry->addRow(row);
+        bool added = false;
+        ValueEntry *entry = &table[table.findOrAdd(text, &added)];
+        if (added) {
+            classify(*entry, readDates ? metrics.dateFormat : noDates);
+            entry->firstPosition = position;
+        } else {
+            nextPosition[size_t(entry->lastPosition)] = position;
+        }
+        entry->lastPosition = position;
+        ++entry->count;
 
         kindRows.track(MetricKind::MinLengthIncludingEmpty, row, length,
                        metrics.minLengthIncludingEmpty, true);
@@ -340,21 +414,24 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
 
     if (mostFrequentCount >= 1)
         fillMostFrequent(metrics, table, mostFrequentCount, mostFrequentFirst, rowsRead);
+    bool emptyLeftOut = false;
     if (mostFrequentTextWanted)
-        metrics.mostFrequentText = mostFrequentText(table, rowsRead);
+        metrics.mostFrequentText = mostFrequentText(table, rowsRead, &emptyLeftOut);
 
-    metrics.distinctCount = table.size();
+    metrics.distinctCount = table.size() - (emptyLeftOut ? 1 : 0);
     QList<DataIndex> uniqueRows;
-    for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (it.value().count == 1) {
+    for (const ValueEntry &entry : table.entries()) {
+        if (emptyLeftOut && entry.text->isEmpty())
+            continue;
+        if (entry.count == 1) {
             ++metrics.uniqueCount;
             if (drillDownLimit != 0)
-                ColumnMetrics::addRowTo(uniqueRows, it.value().firstRow, drillDownLimit, false);
+                ColumnMetrics::addRowTo(uniqueRows, rows.at(entry.firstPosition), drillDownLimit, false);
         } else {
             ++metrics.duplicatedCount;
-            QList<DataIndex> valueRows = it.value().rows();
+            QList<DataIndex> valueRows = rowsOf(entry, rows, nextPosition);
             std::sort(valueRows.begin(), valueRows.end());
-            metrics.duplicates.insert(it.key(), valueRows);
+            metrics.duplicates.insert(*entry.text, valueRows);
         }
     }
     std::sort(uniqueRows.begin(), uniqueRows.end());
@@ -382,9 +459,10 @@ ColumnMetrics Dataset::columnProfile(DataIndex column, const QList<DataIndex> &r
                                      int mostFrequentCount, bool mostFrequentFirst,
                                      bool mostFrequentTextWanted, bool checkDates,
                                      bool statisticsWanted, const QStringList &dateFormats,
-                                     int drillDownLimit) const
+                                     int drillDownLimit,
+                                     const std::function<bool(double)> &keepGoing) const
 {
     return columnMetrics(column, rows, mostFrequentCount, mostFrequentFirst,
                          mostFrequentTextWanted, checkDates, statisticsWanted, dateFormats,
-                         drillDownLimit);
+                         drillDownLimit, keepGoing);
 }

@@ -16,6 +16,7 @@
 #include <QtCore/QVector>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -189,12 +190,16 @@ public:
                                 int mostFrequentCount, bool mostFrequentFirst,
                                 bool mostFrequentTextWanted, bool checkDates,
                                 bool statisticsWanted, const QStringList &dateFormats,
-                                int drillDownLimit) const;
+                                int drillDownLimit,
+                                const std::function<bool(double)> &keepGoing = {}) const;
+    // keepGoing, when given, is asked now and then with the share of rows
+    // read; false ends the reading, and the profile covers the rows read.
     ColumnMetrics columnProfile(DataIndex column, const QList<DataIndex> &rows,
                                 int mostFrequentCount, bool mostFrequentFirst,
                                 bool mostFrequentTextWanted, bool checkDates,
                                 bool statisticsWanted, const QStringList &dateFormats,
-                                int drillDownLimit) const;
+                                int drillDownLimit,
+                                const std::function<bool(double)> &keepGoing = {}) const;
 
 private:
     std::vector<double> sortRows(const QList<int> &keys,

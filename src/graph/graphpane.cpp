@@ -275,7 +275,7 @@ void GraphPane::showDataPreviewUnderCursor()
         if (!isDataNode(node) || node->state() != int(ItemStatus::UpToDate))
             return;
         if (PaneWidgetFactory *factory = PaneWidgetFactory::instance()) {
-            const QString title = QStringLiteral("%1 (%2)").arg(node->displayName(), node->shortSizeText());
+            const QString title = QStringLiteral("%1 (%2)").arg(node->displayName(), node->sizeText());
             factory->showDataPreview(this, screenPosition, title, node->dataset());
         }
         return;

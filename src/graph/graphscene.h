@@ -172,6 +172,9 @@ public slots:
     // Adds the transform whose prototype the triggering menu action carries.
     void onAddedTransformFromRightClick();
     void onDuplicateBranch();
+    // With at least two items selected, all up to date: the comparison windows.
+    void onCompareDatasets();
+    void onCompareHeaders();
     void onHighlightTransformNodes(bool on, int transformType);
     void onPosChanged(const QList<Node *> &moved);
     void onSourceChanged(Node *node);

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 
 #include <memory>
 
 class Dataset;
+class Node;
 class QMenu;
 class QWidget;
 
 // Makes the widgets of higher layers that the centre pane opens: the menu
-// that filters its entries by typed letters, and the data preview window.
+// that filters its entries by typed letters, the data preview window and the
+// two comparison windows.
 // The program installs its factory at start-up; without one the pane falls
 // back to a plain menu and shows no preview.
 class PaneWidgetFactory
@@ -27,6 +30,9 @@ public:
     // Shows the dataset modally near the screen position.
     virtual void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
                                  const Dataset &dataset) = 0;
+    // Compare the datasets of the first two items, or the headers of all, modally.
+    virtual void showCompareDatasets(QWidget *parent, const QList<Node *> &nodes) = 0;
+    virtual void showCompareHeaders(QWidget *parent, const QList<Node *> &nodes) = 0;
     // A one-time tip at the anchor for 20 seconds, unless shown before; true when shown now.
     virtual bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message);
 

@@ -1,7 +1,8 @@
 // Every registered transform kind opens its panel on a small processed
 // dataset, and every one of its parameters gets a row: an editor of its kind,
 // or the read-only summary while its kind has no editor, never a blank; and
-// only the parameters listed below still show that summary.
+// only the parameters listed below still show that summary. The panel's
+// explore buttons open the windows they name.
 #include <QtTest>
 
 #include "transform/parameter.h"
@@ -11,12 +12,15 @@
 #include "ui/panels/parametersummarywidget.h"
 #include "ui/panels/transformitemwidget.h"
 #include "ui/parameters/parameterwidget.h"
+#include "ui/views/panelwindows.h"
 
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
+#include "../ui/modalwatcher.h"
 
 #include <QFormLayout>
 #include <QSet>
+#include <QToolButton>
 
 namespace {
 
@@ -84,6 +88,29 @@ const QSet<QString> summaryOnly{
     QStringLiteral("Verify/Rules"),
 };
 
+
+// A processed node of the kind, fed by as many small inputs as it takes (at most 2).
+TransformNode *placeKind(TestScene &scene, const Transform *prototype)
+{
+    QList<SourceItem *> sources;
+    const int inputs = qMin(qMax(prototype->minimumInputs(), 1), qMin(prototype->maximumInputs(), 2));
+    auto *node = scene.place(new TransformNode(prototype->clone()), {300, 0});
+    for (int i = 0; i < inputs; ++i) {
+        FakeInputNode *input = scene.placeInput({0, 150.0 * i}, QStringLiteral("/data/in%1.csv").arg(i));
+        input->source = Dataset();
+        input->source.setColumnCount(3);
+        input->source.setHeader({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("date")});
+        input->source.setHasHeader(true);
+        input->source.appendRow({QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("2024-01-31")}, true);
+        input->source.appendRow({QStringLiteral("2"), QStringLiteral("Bob"), QStringLiteral("2024-02-29")}, true);
+        scene.link(input, node);
+        sources.append(input);
+    }
+    node->transform()->createParameters(sources, true);
+    scene.run(GraphScene::Everything, true);
+    return node;
+}
+
 } // namespace
 
 class TestTransformPanels : public QObject
@@ -95,6 +122,8 @@ private slots:
     void everyParameterHasARow_data();
     void everyParameterHasARow();
     void onlyListedParametersLackTheirEditor();
+    void exploreButtonsOpenTheirWindows_data();
+    void exploreButtonsOpenTheirWindows();
 
 private:
     TestApplication m_application;
@@ -121,22 +150,7 @@ void TestTransformPanels::everyParameterHasARow()
     QFETCH(QString, typeName);
     const Transform *prototype = transformByTypeName(typeName);
     TestScene scene;
-    QList<SourceItem *> sources;
-    const int inputs = qMin(qMax(prototype->minimumInputs(), 1), qMin(prototype->maximumInputs(), 2));
-    auto *node = scene.place(new TransformNode(prototype->clone()), {300, 0});
-    for (int i = 0; i < inputs; ++i) {
-        FakeInputNode *input = scene.placeInput({0, 150.0 * i}, QStringLiteral("/data/in%1.csv").arg(i));
-        input->source = Dataset();
-        input->source.setColumnCount(3);
-        input->source.setHeader({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("date")});
-        input->source.setHasHeader(true);
-        input->source.appendRow({QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("2024-01-31")}, true);
-        input->source.appendRow({QStringLiteral("2"), QStringLiteral("Bob"), QStringLiteral("2024-02-29")}, true);
-        scene.link(input, node);
-        sources.append(input);
-    }
-    node->transform()->createParameters(sources, true);
-    scene.run(GraphScene::Everything, true);
+    TransformNode *node = placeKind(scene, prototype);
 
     TransformItemWidget panel(nullptr, node);
     const ParameterStates states = node->transform()->parameterStates();
@@ -185,6 +199,39 @@ void TestTransformPanels::onlyListedParametersLackTheirEditor()
     QCOMPARE(wrong, QStringList());
     // Both ways: an editor that arrives takes its parameter off the list.
     QCOMPARE(summaries, summaryOnly);
+}
+
+void TestTransformPanels::exploreButtonsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("window");
+    for (const Transform *prototype : transformPrototypes()) {
+        if (prototype->supportsExploreKeys())
+            QTest::newRow(qPrintable(prototype->typeName())) << prototype->typeName() << "ExploreKeysDialog";
+        else if (prototype->supportsExploreDuplicates())
+            QTest::newRow(qPrintable(prototype->typeName())) << prototype->typeName() << "ExploreDuplicatesDialog";
+    }
+    QTest::newRow("column values") << QStringLiteral("Sort") << "ColFrequenciesDialog";
+}
+
+// With the windows installed as at start-up, every explore button shows and opens its window.
+void TestTransformPanels::exploreButtonsOpenTheirWindows()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QString, window);
+    installPanelWindows();
+    TestScene scene;
+    TransformNode *node = placeKind(scene, transformByTypeName(typeName));
+    TransformItemWidget panel(nullptr, node);
+    panel.show();
+    QAbstractButton *button = panel.columnValuesButton();
+    if (window != QLatin1String("ColFrequenciesDialog"))
+        button = panel.exploreButton();
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    ModalWatcher watcher;
+    button->click();
+    QCOMPARE(watcher.opened, QStringList(window));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformPanels)

@@ -50,12 +50,16 @@ public:
     {
         previews.append({position, title, dataset.rowCount()});
     }
+    void showCompareDatasets(QWidget *, const QList<Node *> &nodes) override { datasetComparisons.append(nodes); }
+    void showCompareHeaders(QWidget *, const QList<Node *> &nodes) override { headerComparisons.append(nodes); }
 
     QStringList filters;
     // The entries of each menu when its filter was applied.
     QList<QStringList> filteredEntries;
     int filterUpdates = 0;
     QList<PreviewRequest> previews;
+    QList<QList<Node *>> datasetComparisons;
+    QList<QList<Node *>> headerComparisons;
 };
 
 inline RecordingWidgetFactory *installRecordingFactory()

@@ -9,6 +9,7 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "ui/panels/transformitemwidget.h"
+#include "ui/views/charswidget.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 #include "ui/widgets/delayededitplaintextedit.h"
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +62,7 @@ private slots:
     void messageTabs_data();
     void messageTabs();
     void commentEditIsOneUndoStep();
+    void charactersTabCountsOnlyWhenSeen();
     void compareDatasetOnlyWithOneUpstream();
     void disabledWhileUpstreamNotUpToDate();
     void filterModeChangeReappliesText();
@@ -314,6 +317,37 @@ void TestItemWidget::commentEditIsOneUndoStep()
     QCOMPARE(m_window->prepared.last(), QStringLiteral("comment changed"));
     QCOMPARE(commented.size(), 2);
     QCOMPARE(needsSave.size(), 2);
+}
+
+// The Characters tab recounts after a refresh while it is shown, and only once seen otherwise.
+void TestItemWidget::charactersTabCountsOnlyWhenSeen()
+{
+    PanelFlow flow;
+    auto panel = makePanel(flow);
+    panel->show();
+    QCOMPARE(panel->tabWidget()->tabText(ItemWidget::CharsTab), QStringLiteral("Characters"));
+    CharsWidget *chars = panel->charsWidget();
+    QVERIFY(chars && chars->isStale());
+    panel->tabWidget()->setCurrentIndex(ItemWidget::CharsTab);
+    QVERIFY(!chars->isStale());
+    QCOMPARE(chars->table()->columnCount(), flow.transformNode->dataset().columnCount());
+
+    flow.input->source.setColumnCount(3);
+    flow.input->source.setHeader({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    flow.run();
+    const int columns = flow.transformNode->dataset().columnCount();
+    panel->updateStatus();
+    QVERIFY(!chars->isStale());
+    QCOMPARE(chars->table()->columnCount(), columns);
+
+    panel->tabWidget()->setCurrentIndex(ItemWidget::DataTab);
+    flow.input->source.setColumnCount(4);
+    flow.run();
+    panel->updateStatus();
+    QVERIFY(chars->isStale());
+    QCOMPARE(chars->table()->columnCount(), columns);
+    panel->tabWidget()->setCurrentIndex(ItemWidget::CharsTab);
+    QCOMPARE(chars->table()->columnCount(), flow.transformNode->dataset().columnCount());
 }
 
 void TestItemWidget::compareDatasetOnlyWithOneUpstream()

@@ -13,6 +13,7 @@
 #include "graph/node.h"
 #include "ui/panels/headerlabel.h"
 #include "ui/parameters/parameterwidget.h"
+#include "ui/views/charswidget.h"
 #include "ui/views/datatableview.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/helpbutton.h"
@@ -292,6 +293,8 @@ void ItemWidget::updateHeaderColors()
     m_header->applyStyle();
     if (m_filterEdit)
         m_filterEdit->updateIcons();
+    if (m_charsWidget)
+        m_charsWidget->updateIcons();
     for (auto it = m_icons.cbegin(); it != m_icons.cend(); ++it) {
         if (auto *button = qobject_cast<QToolButton *>(it.key()))
             button->setIcon(themedIcon(it.value()));

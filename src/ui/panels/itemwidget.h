@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QPointer>
 
+class CharsWidget;
 class DataTableView;
 class DelayedEditPlainTextEdit;
 class DelayedFilterEdit;
@@ -38,7 +39,7 @@ class ItemWidget : public QFrame
 
 public:
     // The tabs, in their order.
-    enum Tab { DataTab = 0, WarningsTab, InfoTab, CommentTab, DetailsTab };
+    enum Tab { DataTab = 0, CharsTab, WarningsTab, InfoTab, CommentTab, DetailsTab };
 
     ItemWidget(QWidget *parent, Node *node);
     ~ItemWidget() override;
@@ -87,6 +88,7 @@ public:
     QFormLayout *optionForm() const { return m_optionForm; }
     QTabWidget *tabWidget() const { return m_tabWidget; }
     DataTableView *dataView() const { return m_dataView; }
+    CharsWidget *charsWidget() const { return m_charsWidget; }
     QToolButton *runButton() const { return m_runButton; }
     QToolButton *clipboardButton() const { return m_clipboardButton; }
     QToolButton *showWhitespaceButton() const { return m_showWhitespaceButton; }
@@ -234,6 +236,7 @@ private:
     QComboBox *m_filterModeCombo = nullptr;
     DataTableView *m_dataView = nullptr;
     QTextEdit *m_detailsPane = nullptr;
+    CharsWidget *m_charsWidget = nullptr;
     QPlainTextEdit *m_warningsPane = nullptr;
     QPlainTextEdit *m_infoPane = nullptr;
     DelayedEditPlainTextEdit *m_commentEdit = nullptr;

@@ -14,6 +14,7 @@
 #include "graph/node.h"
 #include "graph/undocheckpoint.h"
 #include "ui/panels/panelviews.h"
+#include "ui/views/charswidget.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 #include "ui/widgets/delayededitplaintextedit.h"
@@ -81,6 +82,13 @@ void ItemWidget::createTabs()
     m_tabWidget->setSizePolicy(policy);
     newPage(m_tabWidget, QStringLiteral("Data"), &m_dataLayout);
     createStatusRow();
+    QVBoxLayout *charsLayout = nullptr;
+    newPage(m_tabWidget, QStringLiteral("Characters"), &charsLayout);
+    m_charsWidget = new CharsWidget(this, m_node);
+    // A hidden page still sets the tabs' least size: the counts table scrolls instead of widening the pane.
+    m_charsWidget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    charsLayout->addWidget(m_charsWidget);
+    m_charsWidget->setActive(true);
     m_warningsPane = newMessagePane(m_tabWidget, QStringLiteral("Warnings"),
                                     QStringLiteral("Warnings from the most recent processing."));
     m_infoPane = newMessagePane(m_tabWidget, QStringLiteral("Info"),
@@ -266,6 +274,8 @@ void ItemWidget::setCurrentTab(int index)
 
 void ItemWidget::setDataFont(const QFont &font)
 {
+    if (m_charsWidget)
+        m_charsWidget->setDataFont(font);
     if (!m_dataView)
         return;
     m_dataView->setFont(font);
@@ -294,6 +304,8 @@ void ItemWidget::updateStatus()
     updateStatusText();
     updateResultText();
     reapplyDataFilter();
+    if (m_charsWidget)
+        m_charsWidget->setActive(true);
     updateDetails();
     updateWarningsTab();
     updateInfoTab();

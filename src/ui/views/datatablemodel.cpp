@@ -105,6 +105,17 @@ QStringList DataTableModel::columnNames() const
     return m_dataset->columnNames();
 }
 
+ColumnProfile DataTableModel::columnProfile(int column, const QList<DataIndex> &rows, int frequencies,
+                                            bool mostFrequentFirst, bool textSummary,
+                                            bool includeDates, bool includeStatistics,
+                                            const QStringList &dateFormats, int exampleLimit,
+                                            const std::function<bool(double)> &keepGoing) const
+{
+    return m_dataset->columnProfile(DataIndex(column), rows, frequencies, mostFrequentFirst,
+                                    textSummary, includeDates, includeStatistics, dateFormats,
+                                    exampleLimit, keepGoing);
+}
+
 QStringList DataTableModel::valuesText(int maxValues, int maxLength) const
 {
     return m_dataset->valuesText(maxValues, maxLength);

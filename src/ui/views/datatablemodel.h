@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/columnmetrics.h"
 #include "core/dataindex.h"
 
 #include <QAbstractTableModel>
@@ -48,6 +49,11 @@ public:
     QStringList valuesText(int maxValues, int maxLength) const;
     bool columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const;
     bool rowContains(int row, const QString &text, Qt::CaseSensitivity cs) const;
+    ColumnProfile columnProfile(int column, const QList<DataIndex> &rows, int frequencies,
+                                bool mostFrequentFirst, bool textSummary, bool includeDates,
+                                bool includeStatistics, const QStringList &dateFormats,
+                                int exampleLimit,
+                                const std::function<bool(double)> &keepGoing = {}) const;
     QModelIndex cellIndex(int row, int column) const { return index(row, column); }
 
     bool highlightChanges() const { return m_highlightChanges; }

@@ -10,6 +10,7 @@
 #include "core/textutilities.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
+#include "ui/views/colfrequenciesdialog.h"
 #include "ui/views/datasetclipboard.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/widgets/rowvaluesdialog.h"
@@ -75,6 +76,8 @@ DataTableView::DataTableView(QWidget *parent, bool withFilterActions)
             &DataTableView::onHeaderSectionResized);
     connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &DataTableView::onVerticalHeaderDoubleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &DataTableView::onHorizontalHeaderDoubleClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, &DataTableView::onDoubleClicked);
     // Column widths fit once a resize ends, when the mouse button is let go.
     qApp->installEventFilter(this);
@@ -582,6 +585,8 @@ void DataTableView::onHorizontalHeaderRightClicked(const QPoint &position)
 {
     m_menuColumn = horizontalHeader()->logicalIndexAt(position);
     QMenu menu(this);
+    menu.addAction(QStringLiteral("Show &Column Values"), this, &DataTableView::onShowColData)
+        ->setEnabled(m_menuColumn >= 0);
     addCopyActions(&menu, true);
     menu.exec(horizontalHeader()->mapToGlobal(position));
 }
@@ -634,6 +639,27 @@ void DataTableView::onVerticalHeaderDoubleClicked(int row)
 void DataTableView::onShowRowData()
 {
     onVerticalHeaderDoubleClicked(m_menuRow);
+}
+
+void DataTableView::showColumnFrequencies(int column)
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    ColFrequenciesDialog dialog(this, m_model, column);
+    dialog.exec();
+}
+
+void DataTableView::onHorizontalHeaderDoubleClicked(int column)
+{
+    // The windows of an item's data need the item; a view of a loose dataset opens none.
+    if (m_model && m_model->node())
+        showColumnFrequencies(column);
+}
+
+void DataTableView::onShowColData()
+{
+    if (m_menuColumn >= 0 && m_model && m_model->node())
+        showColumnFrequencies(m_menuColumn);
 }
 
 void DataTableView::onShowValue()

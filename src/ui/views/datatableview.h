@@ -55,6 +55,9 @@ public:
     void goToNextMarkedRow();
     void goToPrevMarkedRow();
 
+    // Opens the column values window for the column.
+    void showColumnFrequencies(int column);
+
     void copySelection(bool withHeader, bool withRows);
     QString selectionSummary() const;
 
@@ -67,7 +70,9 @@ signals:
 
 public slots:
     void onVerticalHeaderDoubleClicked(int row);
+    void onHorizontalHeaderDoubleClicked(int column);
     void onShowRowData();
+    void onShowColData();
     void onShowValue();
     void onDoubleClicked(const QModelIndex &index);
     void onDrilldown();

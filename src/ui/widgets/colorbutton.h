@@ -10,7 +10,7 @@ class ColorButton : public QLabel
     Q_OBJECT
 
 public:
-    explicit ColorButton(QWidget *parent, const QColor &color = QColor());
+    explicit ColorButton(QWidget *parent = nullptr, const QColor &color = QColor());
 
     QColor color() const { return m_color; }
     // Shows the colour; emits nothing.

@@ -1,5 +1,8 @@
 #include "ui/widgets/panewidgets.h"
 
+#include "ui/views/comparedatasetsdialog.h"
+#include "ui/views/compareheadersdialog.h"
+#include "ui/views/datapreviewdialog.h"
 #include "ui/widgets/tips.h"
 #include "ui/widgets/typeablemenu.h"
 
@@ -15,9 +18,23 @@ void PaneWidgets::updateMenuFilter(QMenu *menu)
         typeable->updateFilter();
 }
 
-void PaneWidgets::showDataPreview(QWidget *, const QPoint &, const QString &, const Dataset &)
+void PaneWidgets::showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
+                                  const Dataset &dataset)
 {
-    // The preview window of the dataset views comes with those views.
+    DataPreviewDialog dialog(parent, screenPosition, title, dataset);
+    dialog.exec();
+}
+
+void PaneWidgets::showCompareDatasets(QWidget *parent, const QList<Node *> &nodes)
+{
+    CompareDatasetsDialog dialog(parent, nodes);
+    dialog.exec();
+}
+
+void PaneWidgets::showCompareHeaders(QWidget *parent, const QList<Node *> &nodes)
+{
+    CompareHeadersDialog dialog(parent, nodes);
+    dialog.exec();
 }
 
 bool PaneWidgets::showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message)

@@ -11,5 +11,7 @@ public:
     void updateMenuFilter(QMenu *menu) override;
     void showDataPreview(QWidget *parent, const QPoint &screenPosition, const QString &title,
                          const Dataset &dataset) override;
+    void showCompareDatasets(QWidget *parent, const QList<Node *> &nodes) override;
+    void showCompareHeaders(QWidget *parent, const QList<Node *> &nodes) override;
     bool showTipOnce(QWidget *anchor, const QString &key, const QString &title, const QString &message) override;
 };

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/application.h"
+#include "core/memoryceiling.h"
+#include "core/memoryusage.h"
 #include "core/settings.h"
 #include "io/fileformat.h"
 #include "io/ioitemfactory.h"
@@ -80,11 +82,24 @@ void useLargeMemoryPages(int, char **, char **)
 __attribute__((section(".preinit_array"), used)) void (*const largeMemoryPages)(int, char **, char **) =
     useLargeMemoryPages;
 
+// The allocator keeps freed pages for reuse, and they still count as the
+// process's memory: before the ceiling is called passed, hand them back and
+// measure again, so an item that failed does not fail the items after it.
+double memoryInUseGB()
+{
+    const double used = processMemoryUsageGB();
+    if (used <= MemoryCeiling::limitGB())
+        return used;
+    mi_collect(true);
+    return processMemoryUsageGB();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     std::set_new_handler(outOfMemory);
+    MemoryCeiling::setReader(memoryInUseGB);
     qSetGlobalQHashSeed(0);
     qInstallMessageHandler(writeMessage);
     // A run without a window works on machines without a display.

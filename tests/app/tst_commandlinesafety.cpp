@@ -190,7 +190,7 @@ void TestCommandLineSafety::memoryCeilingEndsTheItemNotTheRun()
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 1, qPrintable(result.standardError));
     QVERIFY(!QFile::exists(output));
-    QCOMPARE(m_runner.readFile(copy), csv);
+    QVERIFY2(m_runner.readFile(copy) == csv, qPrintable(result.standardOutput + result.standardError));
     QVERIFY2(result.standardOutput.contains(
                  QStringLiteral("Maximum memory exceeded: the item needed more than the 0.2 GB allowed in 'Preferences'.")),
              qPrintable(result.standardOutput + result.standardError));

@@ -375,6 +375,8 @@ void Dataset::internValue(DataIndex column, QString &text)
     // Texts taken from another dataset come again and again as the same
     // instance: once pooled, it is known by its address without a lookup.
     const quintptr address = quintptr(text.data_ptr());
+    if (store.recentlyPooled.isEmpty())
+        store.recentlyPooled.resize(ValueStore::recentSize);
     quintptr &recent = store.recentlyPooled[(address >> 4) % ValueStore::recentSize];
     if (recent == address) {
         ++store.hits;
@@ -391,7 +393,7 @@ void Dataset::internValue(DataIndex column, QString &text)
     if (++store.lookups == sampleSize && store.hits < sampleSize / 20) {
         store.pooling = false;
         store.pool = StringPool();
-        store.recentlyPooled.fill(0);
+        store.recentlyPooled = QVector<quintptr>();
     }
 }
 

@@ -15,7 +15,6 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
-#include <array>
 #include <functional>
 #include <vector>
 
@@ -227,8 +226,9 @@ private:
     {
         static constexpr int recentSize = 256;
         StringPool pool;
-        // Addresses of pooled texts met lately (each held by the pool).
-        std::array<quintptr, recentSize> recentlyPooled{};
+        // Addresses of pooled texts met lately (each held by the pool);
+        // allocated on first use, as wide tables have many columns.
+        QVector<quintptr> recentlyPooled;
         int lookups = 0;
         int hits = 0;
         bool pooling = true;

@@ -6,30 +6,20 @@
 #include "ui/parameters/sourcecolumns.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString nativeKeyText(int key)
-{
-    return QKeySequence(key).toString(QKeySequence::NativeText);
-}
-
-} // namespace
 
 IfParameterWidget::IfParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
 {
     QHBoxLayout *row = nullptr;
     QVBoxLayout *layout = addEditorLayout(this, &row);
-    m_addIfButton = m_buttons.add(this, row, QStringLiteral("Add an ELSE IF. (%1)").arg(nativeKeyText(Qt::Key_Insert)),
+    m_addIfButton = m_buttons.add(this, row, QStringLiteral("Add an ELSE IF. (%1)").arg(keyName(Qt::Key_Insert)),
                                   QStringLiteral("add-button@2x.png"));
     m_addIfButton->setText(QStringLiteral("ELSE IF"));
     m_addAndButton = m_buttons.add(
         this, row,
-        QStringLiteral("Add an AND to an IF/ELSE IF. (%1)").arg(nativeKeyText(Qt::CTRL | Qt::Key_Insert)),
+        QStringLiteral("Add an AND to an IF/ELSE IF. (%1)").arg(keyName(Qt::CTRL | Qt::Key_Insert)),
         QStringLiteral("add-button@2x.png"));
     m_addAndButton->setText(QStringLiteral("AND"));
     for (QToolButton *button : {m_addIfButton, m_addAndButton})
@@ -40,7 +30,7 @@ IfParameterWidget::IfParameterWidget(QWidget *parent, Parameter *parameter)
                                  QStringLiteral("arrow-down@2x.png"));
     m_deleteButton = m_buttons.add(
         this, row,
-        QStringLiteral("Remove the selected IF/ELSE IF(s) or AND(s). (%1)").arg(nativeKeyText(Qt::Key_Delete)),
+        QStringLiteral("Remove the selected IF/ELSE IF(s) or AND(s). (%1)").arg(keyName(Qt::Key_Delete)),
         QStringLiteral("remove-button@2x.png"));
     row->addStretch();
 

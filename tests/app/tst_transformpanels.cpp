@@ -81,7 +81,6 @@ QString editorClassOf(ParameterKind kind)
 // The parameters whose editors are still to come, as "type name/parameter name":
 // the If, Unique, script (Javascript and Substitute) and Verify editors.
 const QSet<QString> summaryOnly{
-    QStringLiteral("If/If"),
     QStringLiteral("Unique/Column_Options"),
     QStringLiteral("Javascript/Script"),
     QStringLiteral("Substitute/Script"),

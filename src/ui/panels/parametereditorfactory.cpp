@@ -6,6 +6,7 @@
 #include "ui/parameters/charparameterwidget.h"
 #include "ui/parameters/dateparameterwidget.h"
 #include "ui/parameters/filtercolumnsparameterwidget.h"
+#include "ui/parameters/ifparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/labelparameterwidget.h"
 #include "ui/parameters/localeparameterwidget.h"
@@ -62,8 +63,9 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
-    // The structured kinds whose editors are still to come.
     case ParameterKind::IfRules:
+        return new IfParameterWidget(parent, parameter);
+    // The structured kinds whose editors are still to come.
     case ParameterKind::Script:
     case ParameterKind::ColumnOptions:
     case ParameterKind::VerifyRules:

@@ -2,12 +2,7 @@
 
 #include "core/enums.h"
 #include "core/enumtexts.h"
-#include "core/signalblockerlist.h"
-#include "ui/parameters/lineeditwithinsertcontrolchars.h"
-#include "ui/parameters/singlecolumnfilteredwidget.h"
-#include "ui/parameters/sourcecolumns.h"
 #include "ui/parameters/tableclipboard.h"
-#include "ui/widgets/operatorcomboboxdelegate.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -16,10 +11,6 @@
 namespace {
 
 enum Column { ColumnCell = 0, OperatorCell = 1, ValueCell = 2 };
-
-const char missingColumnProperty[] = "missingColumn";
-
-const QString anyColumnText = QStringLiteral("<Any>");
 
 // The column of a copied term: empty for any column, else "<item>*<number>".
 bool isColumnIdText(const QString &text)
@@ -38,7 +29,7 @@ bool readOperator(const QString &text, int *op)
 } // namespace
 
 FilterColumnsTableWidget::FilterColumnsTableWidget(QWidget *parent)
-    : TermsTableWidget(parent, QStringLiteral("Add filter terms"))
+    : TermsTableWidget(parent, QStringLiteral("Add filter terms")), m_cells(ColumnCell)
 {
     setColumnCount(3);
     setHorizontalHeaderLabels({QStringLiteral("Column"), QStringLiteral("Op."), QStringLiteral("Value")});
@@ -47,21 +38,12 @@ FilterColumnsTableWidget::FilterColumnsTableWidget(QWidget *parent)
     horizontalHeader()->setSectionResizeMode(ValueCell, QHeaderView::Stretch);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
-    for (int op : conditionOperators(true))
-        m_operatorTexts.append(comparisonOperatorText(op, true));
 }
 
 void FilterColumnsTableWidget::setTerms(const QStringList &names, const QStringList &samples,
                                         const QList<Condition> &terms, const QHash<ColumnId, int> &columnNumbers)
 {
-    m_columnNames = QStringList{anyColumnText} + names;
-    m_sampleTexts = samples;
-    m_columnNumbers = columnNumbers;
-    m_columnsByPosition = QVector<ColumnId>(names.size() + 1);
-    for (auto it = columnNumbers.constBegin(); it != columnNumbers.constEnd(); ++it) {
-        if (it.value() > 0 && it.value() < m_columnsByPosition.size())
-            m_columnsByPosition[it.value()] = it.key();
-    }
+    m_cells.setColumns(names, samples, columnNumbers);
     setRowCount(terms.size());
     for (int row = 0; row < terms.size(); ++row)
         setRow(row, terms.at(row));
@@ -73,65 +55,27 @@ void FilterColumnsTableWidget::setRow(int row, const Condition &term)
 {
     if (row < 0 || row >= rowCount())
         return;
-    SignalBlockerList blockers;
-    blockers.add(this);
-
-    const bool missing = !term.column.isNull() && !m_columnNumbers.contains(term.column);
-    QStringList names = m_columnNames;
-    QStringList samples = m_sampleTexts;
-    if (missing) {
-        names.append(missingColumnName());
-        samples.append(missingColumnSamples());
-    }
-    const int position = missing ? names.size() - 1 : m_columnNumbers.value(term.column, 0);
-    SingleColumnFilteredWidget *chooser = setCellWidgetConnected(row, ColumnCell, names, samples, position);
-    chooser->setHighlight(false);
-    chooser->setToolTip(QStringLiteral("The column(s) to filter by."));
-    if (missing)
-        chooser->setProperty(missingColumnProperty, term.column.toVariant());
-
-    QComboBox *operators = setCellCombo(row, OperatorCell, m_operatorTexts, term.op);
-    operators->setToolTip(QStringLiteral("The filter operation."));
-    OperatorComboBoxDelegate::install(operators);
+    const ConditionCells::ToolTips toolTips{
+        QStringLiteral("The column(s) to filter by."), QStringLiteral("The filter operation."),
+        QStringLiteral("The term you wish to filter on (whitespace sensitive).\nYou can use column variables. e.g. "
+                       "$(1) to reference the first column value.\nSee 'Column variables' in the help.")};
+    QComboBox *operators = m_cells.setRow(this, row, term, toolTips);
     connect(operators, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FilterColumnsTableWidget::onOperatorChanged);
-
-    auto *value = new LineEditWithInsertControlChars(this);
-    value->setAttribute(Qt::WA_MacSmallSize);
-    value->setText(term.value);
-    value->setToolTip(QStringLiteral("The term you wish to filter on (whitespace sensitive).\nYou can use column "
-                                     "variables. e.g. $(1) to reference the first column value.\nSee 'Column "
-                                     "variables' in the help."));
-    setCellWidget(row, ValueCell, value);
-    connect(value, &QLineEdit::textEdited, this, &TableWidget::contentChanged);
 }
 
 ColumnId FilterColumnsTableWidget::columnIdForIndex(int position) const
 {
-    return position > 0 && position < m_columnsByPosition.size() ? m_columnsByPosition.at(position) : ColumnId();
-}
-
-ColumnId FilterColumnsTableWidget::rowColumn(int row) const
-{
-    const auto *chooser = qobject_cast<const SingleColumnFilteredWidget *>(cellWidget(row, ColumnCell));
-    const int position = chooser->currentIndex();
-    const QVariant missing = chooser->property(missingColumnProperty);
-    if (missing.isValid() && position == chooser->count() - 1)
-        return ColumnId::fromVariant(missing);
-    return columnIdForIndex(position);
+    return m_cells.columnIdForIndex(position);
 }
 
 QList<Condition> FilterColumnsTableWidget::terms() const
 {
     QList<Condition> result;
+    Condition term;
     for (int row = 0; row < rowCount(); ++row) {
-        const auto *chooser = qobject_cast<const SingleColumnFilteredWidget *>(cellWidget(row, ColumnCell));
-        const auto *operators = qobject_cast<const QComboBox *>(cellWidget(row, OperatorCell));
-        const auto *value = qobject_cast<const QLineEdit *>(cellWidget(row, ValueCell));
-        if (!chooser || !operators || !value)
-            continue;
-        result.append(Condition(rowColumn(row), int(toComparisonOperator(operators->currentIndex())),
-                                value->text()));
+        if (m_cells.readRow(this, row, &term))
+            result.append(term);
     }
     return result;
 }
@@ -150,11 +94,7 @@ void FilterColumnsTableWidget::appendNewTerm()
 
 void FilterColumnsTableWidget::onOperatorChanged()
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        const auto *operators = qobject_cast<const QComboBox *>(cellWidget(row, OperatorCell));
-        if (QWidget *value = cellWidget(row, ValueCell))
-            value->setEnabled(!operators || !isEmptinessOperator(operators->currentIndex()));
-    }
+    m_cells.enableValueCells(this);
 }
 
 void FilterColumnsTableWidget::onCopy()

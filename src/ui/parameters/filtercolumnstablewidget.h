@@ -2,10 +2,10 @@
 
 #include "core/columnid.h"
 #include "transform/condition.h"
+#include "ui/parameters/conditioncells.h"
 #include "ui/parameters/termstablewidget.h"
 
 #include <QHash>
-#include <QVector>
 
 // The terms of a filter, one row each: a column chooser ("<Any>" first), an
 // operator and a value.
@@ -39,15 +39,7 @@ protected:
     void updateCellStates() override { onOperatorChanged(); }
 
 private:
-    // The column of a row's chooser: the chosen source column, any column,
-    // or the missing column the row was given.
-    ColumnId rowColumn(int row) const;
     void appendTerm(const Condition &term);
 
-    QStringList m_columnNames;
-    QStringList m_sampleTexts;
-    QStringList m_operatorTexts;
-    QHash<ColumnId, int> m_columnNumbers;
-    // The inverse of m_columnNumbers, by position.
-    QVector<ColumnId> m_columnsByPosition;
+    ConditionCells m_cells;
 };

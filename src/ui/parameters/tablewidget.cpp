@@ -117,21 +117,34 @@ void TableWidget::changeRows(void (TableWidget::*change)())
 
 void TableWidget::moveRowUp(int row)
 {
-    if (row < 1 || row >= rowCount())
+    moveRowTo(row, row - 1);
+}
+
+void TableWidget::moveRowTo(int from, int to)
+{
+    if (to < 0 || from <= to || from >= rowCount())
         return;
     SignalBlockerList blockers;
     blockers.add(this);
-    insertRow(row - 1);
-    // The row to move is now at row + 1.
+    insertRow(to);
+    // The row to move is now at from + 1.
+    const int source = from + 1;
+    int spanEnd = 0;
     for (int column = 0; column < columnCount(); ++column) {
-        if (QTableWidgetItem *item = takeItem(row + 1, column)) {
-            setItem(row - 1, column, item);
-        } else if (QWidget *widget = cellWidget(row + 1, column)) {
+        // Every cell of a span reports it: copy it once, from its first cell.
+        const int span = columnSpan(source, column);
+        if (span > 1 && column >= spanEnd) {
+            setSpan(to, column, 1, span);
+            spanEnd = column + span;
+        }
+        if (QTableWidgetItem *item = takeItem(source, column)) {
+            setItem(to, column, item);
+        } else if (QWidget *widget = cellWidget(source, column)) {
             // Re-parented by the new cell; removing the old row then finds it gone.
-            setCellWidget(row - 1, column, widget);
+            setCellWidget(to, column, widget);
         }
     }
-    removeRow(row + 1);
+    removeRow(source);
 }
 
 void TableWidget::moveSelectionUp()

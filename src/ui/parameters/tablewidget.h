@@ -38,6 +38,9 @@ public:
     void moveSelectionDown();
     // Moves row (at least 1) one place up, with its items and cell widgets.
     void moveRowUp(int row);
+    // Moves row from up to the place of row to, with its items, cell widgets
+    // and spans; the rows from to on shift down by one.
+    void moveRowTo(int from, int to);
 
     QComboBox *setCellCombo(int row, int column, const QStringList &items, int currentIndex);
     SingleColumnFilteredWidget *setCellWidgetConnected(int row, int column, const QStringList &names,

@@ -83,8 +83,6 @@ QString editorClassOf(ParameterKind kind)
 const QSet<QString> summaryOnly{
     QStringLiteral("If/If"),
     QStringLiteral("Unique/Column_Options"),
-    QStringLiteral("Javascript/Script"),
-    QStringLiteral("Substitute/Script"),
     QStringLiteral("Verify/Rules"),
 };
 

@@ -15,6 +15,7 @@
 #include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
 #include "ui/parameters/replacetermsparameterwidget.h"
+#include "ui/parameters/scriptparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
@@ -62,9 +63,10 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
+    case ParameterKind::Script:
+        return new ScriptParameterWidget(parent, parameter);
     // The structured kinds whose editors are still to come.
     case ParameterKind::IfRules:
-    case ParameterKind::Script:
     case ParameterKind::ColumnOptions:
     case ParameterKind::VerifyRules:
         return new ParameterSummaryWidget(parent, parameter);

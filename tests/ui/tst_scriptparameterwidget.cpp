@@ -192,7 +192,7 @@ void TestScriptParameterWidget::unprocessedSourceKeepsTheOfferedColumns()
     fixture.source.setState(int(ItemStatus::UpToDate));
     fixture.editor->refresh();
     QCOMPARE(chooserItems(fixture.editor.get()), (QStringList{"<select>", "$(A)"}));
-    reshapeSource(fixture.source, {QStringLiteral("B")}, {ColumnId(90)});
+    reshapeSource(fixture.source, {QStringLiteral("B")}, {ColumnId(90, 1)});
     fixture.source.setState(int(ItemStatus::NeedsUpdating));
     fixture.editor->refresh();
     QCOMPARE(chooserItems(fixture.editor.get()), (QStringList{"<select>", "$(A)"}));
@@ -331,7 +331,7 @@ void TestScriptParameterWidget::endlessScriptIsStoppedWithAMessage()
     flow.typeScript(QStringLiteral("while (true) {}"));
     evalButton(flow.editor)->click();
     QCOMPARE(flow.node->state(), int(ItemStatus::Error));
-    QCOMPARE(flow.node->warnings().value(0),
+    QCOMPARE(flow.node->transform()->warnings().value(0),
              QStringLiteral("Javascript stopped: dataset row 1 ran for more than 0.1 seconds."));
     QVERIFY(flow.panel->warningsPane()->toPlainText().contains(QStringLiteral("Javascript stopped")));
     // The editor works on: a good script runs again.

@@ -99,6 +99,10 @@ void TestTransformJavascript::evaluate_data()
     QTest::newRow("text") << QStringList{"#Name", "ann", "bob"} << QVariantMap{{"Script", "return $(Name).toUpperCase();"}}
                           << QStringList{"ANN", "BOB"}
                           << QStringList{"Column 'Name' passed as Javascript String type"} << QStringList{};
+    QTest::newRow("ends in a line comment") << QStringList{"#A", "1"} << QVariantMap{{"Script", "return $(A) + 1; // next"}}
+                                            << QStringList{"2"}
+                                            << QStringList{"Column 'A' passed as Javascript Number type"}
+                                            << QStringList{};
     QTest::newRow("result forms") << QStringList{"#A", "1", "2", "3", "4", "5"}
                                   << QVariantMap{{"Script", "if ($(A) == 1) return 2.5;\nif ($(A) == 2) return 3;\n"
                                                             "if ($(A) == 3) return null;\nif ($(A) == 4) return true;"}}

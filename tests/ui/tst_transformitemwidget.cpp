@@ -159,8 +159,7 @@ void TestTransformItemWidget::rowLabels_data()
     QTest::newRow("selection") << matchName << "Matching:";
     QTest::newRow("empty label: no row label") << "Unlabelled" << "";
     QTest::newRow("sort levels: the editor's own headings") << "Levels" << "";
-    // Until its editor exists a structured kind shows its summary under its label.
-    QTest::newRow("summary row") << "Script" << "Script:";
+    QTest::newRow("script: the editor's own label") << "Script" << "";
 }
 
 void TestTransformItemWidget::rowLabels()

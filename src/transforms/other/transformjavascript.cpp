@@ -184,7 +184,9 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
     QStringList parameterNames;
     for (const int column : columns)
         parameterNames.append(QStringLiteral("col_%1_var").arg(column + 1));
-    const QString program = QStringLiteral("(function( %1 ) { %2 })")
+    // The closing brace goes on a line of its own, so that a script ending in
+    // a line comment does not comment it out.
+    const QString program = QStringLiteral("(function( %1 ) { %2\n})")
                                 .arg(parameterNames.join(QStringLiteral(", ")),
                                      references.withColumnNames(QStringLiteral("col_%1_var")));
 

@@ -16,6 +16,7 @@
 #include "ui/parameters/renamecolumnsparameterwidget.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
 #include "ui/parameters/replacetermsparameterwidget.h"
+#include "ui/parameters/scriptparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/parameters/sortcolumnsparameterwidget.h"
@@ -65,8 +66,9 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new ReorderColumnsParameterWidget(parent, parameter);
     case ParameterKind::IfRules:
         return new IfParameterWidget(parent, parameter);
-    // The structured kinds whose editors are still to come.
     case ParameterKind::Script:
+        return new ScriptParameterWidget(parent, parameter);
+    // The structured kinds whose editors are still to come.
     case ParameterKind::ColumnOptions:
     case ParameterKind::VerifyRules:
         return new ParameterSummaryWidget(parent, parameter);

@@ -19,6 +19,7 @@
 #include "ui/parameters/boolparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/parameterwidget.h"
+#include "ui/parameters/scriptparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/views/datatableview.h"
@@ -122,6 +123,7 @@ void TransformItemWidget::createParameterWidgets()
             interface->updateIcons();
         m_parameterWidgets.append(editor);
     }
+    updateScriptButtons();
     applyDependentParameterStates();
     updateFormRows(transform->hasDependentParameters());
 }
@@ -228,6 +230,10 @@ void TransformItemWidget::processChanges()
 {
     if (!runPendingChanges())
         return;
+    for (QWidget *editor : qAsConst(m_parameterWidgets)) {
+        if (auto *script = qobject_cast<ScriptParameterWidget *>(editor))
+            script->setEvaluationPending(false);
+    }
     if (dataView()) {
         showTipOnce(dataView(), nullptr, TipKeys::dataTransform, QStringLiteral("Transform results"),
                     QStringLiteral("Transforms are carried out automatically with 'Run>Auto Run' selected.\nThe "
@@ -252,6 +258,16 @@ void TransformItemWidget::updateRunButton()
     const bool autoRun = isAutoRunChecked();
     runButton()->setToolTip(autoRun ? QStringLiteral("Transform data.") : QStringLiteral("Transform this data."));
     runButton()->setVisible(!autoRun);
+    updateScriptButtons();
+}
+
+void TransformItemWidget::updateScriptButtons()
+{
+    const bool autoRun = isAutoRunChecked();
+    for (QWidget *editor : qAsConst(m_parameterWidgets)) {
+        if (auto *script = qobject_cast<ScriptParameterWidget *>(editor))
+            script->setEvaluateVisible(autoRun);
+    }
 }
 
 void TransformItemWidget::updateDataButtons()

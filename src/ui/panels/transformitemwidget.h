@@ -37,6 +37,8 @@ public:
     QList<QWidget *> parameterWidgets() const { return m_parameterWidgets; }
     QWidget *parameterWidgetByName(const QString &name) const;
     void applyDependentParameterStates();
+    // Evaluate buttons show exactly while auto run is on.
+    void updateScriptButtons();
 
     QPushButton *exploreButton() const { return m_exploreButton; }
     QCheckBox *compareCheckBox() const { return m_compareCheckBox; }

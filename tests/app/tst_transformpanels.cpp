@@ -85,7 +85,6 @@ const QSet<QString> summaryOnly{
     QStringLiteral("Unique/Column_Options"),
     QStringLiteral("Javascript/Script"),
     QStringLiteral("Substitute/Script"),
-    QStringLiteral("Verify/Rules"),
 };
 
 

@@ -285,17 +285,19 @@ void TestVerifyRulesParameterWidget::offeredKindsPerColumnType()
     QFETCH(int, type);
     QFETCH(QList<int>, kinds);
 
-    // Stored with the type, and chosen in the editor from another type.
+    // A column of the default rules, its type stored, and chosen in the editor from another type.
+    const auto defaultRules = [](ColumnId id, int columnType) {
+        VerifyRules rules;
+        rules.columnRules(id);
+        rules.setColumnType(id, columnType);
+        return rules;
+    };
     RulesEditor stored;
-    VerifyRules rules;
-    rules.setColumnType(stored.column(0), type);
-    stored.build(rules);
+    stored.build(defaultRules(stored.column(0), type));
     QCOMPARE(RulesEditor::shownKinds(stored.expanded(0)), kinds);
 
     RulesEditor chosen;
-    VerifyRules other;
-    other.setColumnType(chosen.column(0), type == 1 ? 2 : 1);
-    chosen.build(other);
+    chosen.build(defaultRules(chosen.column(0), type == 1 ? 2 : 1));
     QTreeWidgetItem *column = chosen.expanded(0);
     chosen.typeCombo(column)->setCurrentIndex(type);
     QCOMPARE(RulesEditor::shownKinds(column), kinds);

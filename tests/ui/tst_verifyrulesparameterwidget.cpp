@@ -553,5 +553,5 @@ void TestVerifyRulesParameterWidget::dateFormatRuleStartsWithFirstUserFormat()
     settings()->setDateFormats(formats);
 }
 
-DARTFOLD_TEST_MAIN(TestVerifyRulesParameterWidget)
+DARTFOLD_TEST_APPLESS_MAIN(TestVerifyRulesParameterWidget)
 #include "tst_verifyrulesparameterwidget.moc"

@@ -82,7 +82,6 @@ QString editorClassOf(ParameterKind kind)
 // the If, Unique, script (Javascript and Substitute) and Verify editors.
 const QSet<QString> summaryOnly{
     QStringLiteral("Unique/Column_Options"),
-    QStringLiteral("Verify/Rules"),
 };
 
 

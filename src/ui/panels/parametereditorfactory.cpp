@@ -22,6 +22,7 @@
 #include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
+#include "ui/parameters/verifyrulesparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
 {
@@ -64,13 +65,14 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
+    case ParameterKind::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     case ParameterKind::IfRules:
         return new IfParameterWidget(parent, parameter);
     case ParameterKind::Script:
         return new ScriptParameterWidget(parent, parameter);
     // The structured kinds whose editors are still to come.
     case ParameterKind::ColumnOptions:
-    case ParameterKind::VerifyRules:
         return new ParameterSummaryWidget(parent, parameter);
     }
     return nullptr;

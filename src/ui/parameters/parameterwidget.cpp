@@ -3,7 +3,22 @@
 #include "graph/undocheckpoint.h"
 #include "transform/parameter.h"
 
+#include <QEvent>
 #include <QWidget>
+
+bool isUserInteractionEvent(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+        return true;
+    default:
+        return false;
+    }
+}
 
 ParameterWidget::ParameterWidget(Parameter *parameter) : m_parameter(parameter)
 {

@@ -4,7 +4,12 @@
 #include <QVariant>
 
 class Parameter;
+class QEvent;
 class QWidget;
+
+// A press or release of a mouse button or key, or the focus coming in: what
+// an editor's widgets report as the user's interaction with it.
+bool isUserInteractionEvent(const QEvent *event);
 
 // What every editor of a transform option is besides its Qt widget: bound to
 // one Parameter, committing each edit as one named undo step. An editor class

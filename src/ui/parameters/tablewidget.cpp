@@ -2,6 +2,7 @@
 
 #include "core/signalblockerlist.h"
 #include "core/windowutils.h"
+#include "ui/parameters/parameterwidget.h"
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/widgets/attentioncolor.h"
 
@@ -301,17 +302,8 @@ bool TableWidget::event(QEvent *event)
 
 bool TableWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
+    if (isUserInteractionEvent(event))
         emit userInteraction();
-        break;
-    default:
-        break;
-    }
     return QTableWidget::eventFilter(watched, event);
 }
 

@@ -82,7 +82,6 @@ QString editorClassOf(ParameterKind kind)
 // the If, Unique, script (Javascript and Substitute) and Verify editors.
 const QSet<QString> summaryOnly{
     QStringLiteral("If/If"),
-    QStringLiteral("Unique/Column_Options"),
     QStringLiteral("Javascript/Script"),
     QStringLiteral("Substitute/Script"),
     QStringLiteral("Verify/Rules"),

@@ -20,6 +20,7 @@
 #include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
+#include "ui/parameters/uniqueparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
 {
@@ -62,10 +63,11 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
+    case ParameterKind::ColumnOptions:
+        return new UniqueParameterWidget(parent, parameter);
     // The structured kinds whose editors are still to come.
     case ParameterKind::IfRules:
     case ParameterKind::Script:
-    case ParameterKind::ColumnOptions:
     case ParameterKind::VerifyRules:
         return new ParameterSummaryWidget(parent, parameter);
     }

@@ -29,7 +29,8 @@ namespace {
 
 // Parameter values as the table gives them: column parameters by 1-based
 // column numbers of the input, sort levels as signed numbers (negative for
-// descending), filter terms as [keep, match any, [column, operator, value]...].
+// descending), filter terms as [keep, match any, [column, operator, value]...],
+// column options as one aggregate per column.
 using ParameterValues = QList<QPair<QString, QVariant>>;
 
 const QByteArray peopleCsv = "name,city,score\n"
@@ -45,6 +46,13 @@ const QByteArray pricesCsv = "Item,Unit price,Stock\n"
                              ",EUR,units\n"
                              "Pen,1.50,20\n"
                              "Ink,7.25,3\n";
+
+const QByteArray ordersCsv = "region,item,amount\n"
+                             "North,pen,2.5\n"
+                             "South,ink,4\n"
+                             "North,pad,1\n"
+                             "South,pen,3\n"
+                             "West,ink,10\n";
 
 const int numberRows = 100;
 
@@ -136,6 +144,7 @@ void TestRowTransformsRun::initTestCase()
     registry.installPrototypes(*m_application.application());
     m_runner.writeFile(QStringLiteral("people.csv"), peopleCsv);
     m_runner.writeFile(QStringLiteral("prices.csv"), pricesCsv);
+    m_runner.writeFile(QStringLiteral("orders.csv"), ordersCsv);
     m_runner.writeFile(QStringLiteral("numbers.csv"), numbersCsv(rowRange(0, numberRows - 1)));
 }
 
@@ -167,6 +176,14 @@ void TestRowTransformsRun::setValue(Parameter *parameter, const QVariant &value)
                                          fields.at(2).toString()));
         }
         parameter->setValue(filterTermsToVariant(terms));
+        break;
+    }
+    case ParameterKind::ColumnOptions: {
+        QList<ColumnOption> options;
+        const QVariantList list = value.toList();
+        for (int column = 0; column < list.size(); ++column)
+            options.append({parameter->columnIdForNumber(column + 1), list.at(column).toInt()});
+        parameter->setValue(columnOptionsToVariant(options));
         break;
     }
     default:
@@ -334,6 +351,15 @@ void TestRowTransformsRun::runsAndSavesAlike_data()
         << QByteArray("Item,Unit price EUR,Stock units\n"
                       "Pen,1.50,20\n"
                       "Ink,7.25,3\n");
+    QTest::newRow("unique regions, items joined, amounts summed and counted")
+        << QStringLiteral("Unique") << QStringLiteral("orders.csv")
+        << ParameterValues{{QStringLiteral("Column_Options"),
+                            QVariantList{int(Aggregate::KeepUnique), int(Aggregate::Concat), int(Aggregate::Sum)}},
+                           {QStringLiteral("Count"), true}}
+        << QByteArray("region,item,amount,Count\n"
+                      "North,\"pen,pad\",3.5,2\n"
+                      "South,\"ink,pen\",7,2\n"
+                      "West,ink,10,1\n");
 }
 
 void TestRowTransformsRun::runsAndSavesAlike()

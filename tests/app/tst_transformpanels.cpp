@@ -78,11 +78,6 @@ QString editorClassOf(ParameterKind kind)
     return QString();
 }
 
-// The parameters whose editors are still to come, as "type name/parameter name":
-// the If, Unique, script (Javascript and Substitute) and Verify editors.
-const QSet<QString> summaryOnly{
-    QStringLiteral("Unique/Column_Options"),
-};
 
 
 // A processed node of the kind, fed by as many small inputs as it takes (at most 2).
@@ -117,7 +112,7 @@ private slots:
     void initTestCase();
     void everyParameterHasARow_data();
     void everyParameterHasARow();
-    void onlyListedParametersLackTheirEditor();
+    void everyParameterHasItsEditor();
     void exploreButtonsOpenTheirWindows_data();
     void exploreButtonsOpenTheirWindows();
 
@@ -172,9 +167,9 @@ void TestTransformPanels::everyParameterHasARow()
     }
 }
 
-void TestTransformPanels::onlyListedParametersLackTheirEditor()
+void TestTransformPanels::everyParameterHasItsEditor()
 {
-    QSet<QString> summaries;
+    QStringList summaries;
     QStringList wrong;
     for (const Transform *prototype : transformPrototypes()) {
         TestScene scene;
@@ -187,14 +182,14 @@ void TestTransformPanels::onlyListedParametersLackTheirEditor()
             const QString name = prototype->typeName() + QLatin1Char('/') + parameter->name();
             const QWidget *editor = panel.parameterWidgetByName(parameter->name());
             if (qobject_cast<const ParameterSummaryWidget *>(editor))
-                summaries.insert(name);
+                summaries.append(name);
             else if (QLatin1String(editor->metaObject()->className()) != editorClassOf(parameter->kind()))
                 wrong.append(name + QLatin1Char(' ') + QLatin1String(editor->metaObject()->className()));
         }
     }
     QCOMPARE(wrong, QStringList());
-    // Both ways: an editor that arrives takes its parameter off the list.
-    QCOMPARE(summaries, summaryOnly);
+    // Every parameter has an editor of its own: none is left as a read-only summary.
+    QCOMPARE(summaries, QStringList());
 }
 
 void TestTransformPanels::exploreButtonsOpenTheirWindows_data()

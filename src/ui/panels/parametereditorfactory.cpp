@@ -22,6 +22,7 @@
 #include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/splitrowsparameterwidget.h"
 #include "ui/parameters/textparameterwidget.h"
+#include "ui/parameters/uniqueparameterwidget.h"
 #include "ui/parameters/verifyrulesparameterwidget.h"
 
 QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
@@ -71,9 +72,8 @@ QWidget *createParameterEditor(QWidget *parent, Parameter *parameter)
         return new IfParameterWidget(parent, parameter);
     case ParameterKind::Script:
         return new ScriptParameterWidget(parent, parameter);
-    // The structured kinds whose editors are still to come.
     case ParameterKind::ColumnOptions:
-        return new ParameterSummaryWidget(parent, parameter);
+        return new UniqueParameterWidget(parent, parameter);
     }
-    return nullptr;
+    return new ParameterSummaryWidget(parent, parameter);
 }

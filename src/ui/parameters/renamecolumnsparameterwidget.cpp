@@ -51,10 +51,7 @@ RenameColumnsParameterWidget::RenameColumnsParameterWidget(QWidget *parent, Para
     const int buttonHeight = buttons.last()->height();
 
     m_filterEdit = new DelayedFilterEdit(this, QStringLiteral("Filter columns"));
-    QSizePolicy policy = m_filterEdit->sizePolicy();
-    policy.setHorizontalStretch(1);
-    m_filterEdit->setSizePolicy(policy);
-    m_filterEdit->setMaximumWidth(300);
+    m_filterEdit->stretchUpTo(300);
     m_filterEdit->setFixedHeight(buttonHeight);
     m_filterEdit->setToolTip(QStringLiteral("Temporarily hide columns whose old or new name do not contains this "
                                             "text.\nSensitive to whitespace, but not case. Does *not* change the "

@@ -28,10 +28,8 @@ QString changeExample(const QString &from, const QString &to)
 
 } // namespace
 
-RenameColumnsTableWidget::RenameColumnsTableWidget(QWidget *parent) : TableWidget(parent, false)
+RenameColumnsTableWidget::RenameColumnsTableWidget(QWidget *parent) : ColumnsTableWidget(parent)
 {
-    setEditTriggers(QAbstractItemView::AllEditTriggers);
-    verticalHeader()->hide();
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("Old name"), QStringLiteral("New name")});
     horizontalHeader()->setSectionResizeMode(OldNameCell, QHeaderView::Stretch);
@@ -306,10 +304,4 @@ int RenameColumnsTableWidget::replaceInNames(int matchType, const QString &text,
             }
         },
         apply, example);
-}
-
-void RenameColumnsTableWidget::paintEvent(QPaintEvent *event)
-{
-    TableWidget::paintEvent(event);
-    paintEmptyTable(QStringLiteral("No columns"), true);
 }

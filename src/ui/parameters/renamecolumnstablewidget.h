@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/parameters/tablewidget.h"
+#include "ui/widgets/columnstablewidget.h"
 
 class QLineEdit;
 
 // One row per source column: its old name and an editable new name, with
 // tools that change every new name at once and a filter that hides rows.
-class RenameColumnsTableWidget : public TableWidget
+class RenameColumnsTableWidget : public ColumnsTableWidget
 {
     Q_OBJECT
 
@@ -45,9 +45,6 @@ public slots:
     void onPaste();
     void onCopy();
     void onItemChanged();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString oldName(int row) const;

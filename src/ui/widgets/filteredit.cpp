@@ -55,6 +55,14 @@ void FilterEdit::updateIcons()
                    qMax(minimumSizeHint().height(), button + 2 * frame + 2));
 }
 
+void FilterEdit::stretchUpTo(int maximumWidth)
+{
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalStretch(1);
+    setSizePolicy(policy);
+    setMaximumWidth(maximumWidth);
+}
+
 void FilterEdit::setHintText(const QString &text)
 {
     m_hintText = text;

@@ -18,6 +18,8 @@ public:
     void updateIcons();
     void setHintText(const QString &text);
     QString hintText() const { return m_hintText; }
+    // Takes a share of its row's spare width, up to maximumWidth.
+    void stretchUpTo(int maximumWidth);
 
 public slots:
     void updateCloseButton(const QString &text);

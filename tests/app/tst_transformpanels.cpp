@@ -19,7 +19,6 @@
 #include "../ui/modalwatcher.h"
 
 #include <QFormLayout>
-#include <QSet>
 #include <QToolButton>
 
 namespace {

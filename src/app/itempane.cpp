@@ -124,9 +124,11 @@ void ItemPane::closePanel()
         m_panel->processChanges();
         m_timer.stop();
     }
+    // Hidden while still the pane's panel: an editor going out of sight may
+    // ask for its item to run (a script typed but not yet evaluated).
     ItemWidget *panel = m_panel;
-    m_panel = nullptr;
     panel->hide();
+    m_panel = nullptr;
     delete panel;
     update();
 }

@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ private slots:
     void selectingAnotherItemAppliesThePendingEdit();
     void flushRunsAnItemThatNeedsIt();
     void deletingTheItemWithAPendingEdit();
+    void closingThePanelRunsAPendingScript();
     void selectedCellsSummaryInStatusBar();
     void paneWidthsAreKept();
 
@@ -266,6 +268,24 @@ void TestItemPane::deletingTheItemWithAPendingEdit()
     QVERIFY(!m_window->itemPane()->processingTimer()->isActive());
     QCOMPARE(m_window->scene()->transformNodes().size(), 0);
     settings()->setTransformDefault(QStringLiteral("Sort"), QStringLiteral("Case_Sensitive"), true);
+}
+
+void TestItemPane::closingThePanelRunsAPendingScript()
+{
+    GraphScene *scene = m_window->scene();
+    scene->clearSelection();
+    m_input->setSelected(true);
+    TransformNode *script = scene->addTransform(transformByTypeName(QStringLiteral("Javascript")));
+    scene->clearSelection();
+    script->setSelected(true);
+    auto *edit = m_window->itemPane()->panel()->findChild<QPlainTextEdit *>(QStringLiteral("m_scriptEdit"));
+    QVERIFY(edit);
+    QSignalSpy scriptRuns(script, &Node::processingStart);
+    QTest::keyClick(edit, Qt::Key_Space);
+    QCOMPARE(scriptRuns.size(), 0);
+    scene->clearSelection();
+    QVERIFY(!m_window->itemPane()->panel());
+    QCOMPARE(scriptRuns.size(), 1);
 }
 
 void TestItemPane::selectedCellsSummaryInStatusBar()

@@ -138,6 +138,9 @@ TextReadResult InputNode::readSpreadsheetInput(ProgressReporter *progress)
 
 TextReadResult InputNode::guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read)
 {
+    // The start, as the other items' work reports it: the window answers
+    // and Stop is heard before the first block is read.
+    reportProgress(0, 1, 1, 0.0, 0.0);
     InputReadProgress progress(this);
     try {
         return read(progress);

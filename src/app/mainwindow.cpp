@@ -155,6 +155,10 @@ MainWindow::~MainWindow()
     // Items deleted with the scene must not report their last selection changes to the panes.
     if (m_scene)
         m_scene->disconnect(this);
+    // Panes hidden by the base destructor still emit; their slots here would
+    // run on a half-destroyed window.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     m_undoRedoTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {

@@ -47,6 +47,9 @@ GraphScene::GraphScene(QObject *parent) : QGraphicsScene(parent)
 
 GraphScene::~GraphScene()
 {
+    // The base destructor deletes the items, which changes the selection;
+    // listeners must not hear of it from a scene that is no longer a GraphScene.
+    blockSignals(true);
     releaseDatasets();
 }
 

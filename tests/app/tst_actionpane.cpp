@@ -469,6 +469,7 @@ void TestActionPane::clickAddsConnectedItem()
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first()->helpTopic(), QStringLiteral("Sort"));
     QCOMPARE(added.first()->upstreamNodes(false), (QList<Node *>{input}));
+    QCOMPARE(scene->connections().size(), 1);
     QCOMPARE(pane->widgets()->usageHistory().recentTransforms(), QStringList{"Sort"});
     QCOMPARE(pane->widgets()->transformItemCount(), 1);
 }

@@ -174,6 +174,9 @@ void TestCommandLineSafety::transformRuns()
 // reports and exits as usual.
 void TestCommandLineSafety::memoryCeilingEndsTheItemNotTheRun()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine: resident memory stays above the ceiling.");
+#endif
     QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
     m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.2\n");
     // Ten thousand rows asking for 9,999 copies each: each number alone is

@@ -34,6 +34,8 @@
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -408,6 +410,11 @@ void TestMainWindowCommands::everyCommandHasItsEffect()
     case HelpTopic:
         QVERIFY(helpViewer() && helpViewer()->isVisible());
         QCOMPARE(helpViewer()->source().fileName(), detail + QStringLiteral(".html"));
+        // The pages share one style sheet: a table's header cells take its colour.
+        for (QTextFrame *frame : helpViewer()->document()->rootFrame()->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                QCOMPARE(table->cellAt(0, 0).format().background().color(), QColor(0xe8, 0xe8, 0xe8));
+        }
         break;
     case WebPage:
         QCOMPARE(m_catcher.urls.size(), 1);

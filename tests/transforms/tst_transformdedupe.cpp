@@ -323,8 +323,8 @@ void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds_data()
 {
     QTest::addColumn<int>("threshold");
     QTest::addColumn<int>("columns");
-    for (const int threshold : {40, 55, 70, 80, 95}) {
-        for (const int columns : {1, 2})
+    for (const int threshold : {40, 51, 55, 70, 80, 95}) {
+        for (const int columns : {1, 2, 3})
             QTest::addRow("%d%%, %d column(s)", threshold, columns) << threshold << columns;
     }
 }

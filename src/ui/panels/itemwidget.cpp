@@ -137,6 +137,10 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node) : QFrame(parent), m_node(nod
 
 ItemWidget::~ItemWidget()
 {
+    // Hiding the children in the base destructor makes them emit (selection,
+    // scroll ranges); by then this is no longer an ItemWidget.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     if (m_filterModeCombo && settings())
         settings()->setFilterDataIndex(m_filterModeCombo->currentIndex());
 }

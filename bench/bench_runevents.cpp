@@ -19,10 +19,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <mimalloc.h>
+
 #include <cstdio>
 
 int main()
 {
+    // The program's allocator, on large pages as the program asks for them.
+    mi_option_enable(mi_option_large_os_pages);
     TestApplication application;
     TransformRegistry registry;
     registerTransformKinds(registry);
@@ -72,6 +76,7 @@ int main()
     QString stoppedItem;
     QTimer stopper;
     stopper.setSingleShot(true);
+    stopper.setTimerType(Qt::PreciseTimer);
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         stoppedAt = clock.elapsed();
         stoppedItem = itemAtWork();

@@ -138,11 +138,11 @@ TextReadResult InputNode::readSpreadsheetInput(ProgressReporter *progress)
 
 TextReadResult InputNode::guardedRead(const std::function<TextReadResult(InputReadProgress &)> &read)
 {
-    // The start, as the other items' work reports it: the window answers
-    // and Stop is heard before the first block is read.
-    reportProgress(0, 1, 1, 0.0, 0.0);
     InputReadProgress progress(this);
     try {
+        // The start, as the other items' work reports it: the window answers
+        // and Stop is heard before the first block is read.
+        progress.reportProgress(0, 1, 1, 0.0, 0.0);
         return read(progress);
     } catch (const std::bad_alloc &) {
         // The readers answer this themselves; this catches what reaches here

@@ -206,5 +206,5 @@ void TestRunStop::stopEndsTheLongItem()
     QVERIFY(QFileInfo(outputPath).size() > 8);
 }
 
-DARTFOLD_TEST_MAIN(TestRunStop)
+DARTFOLD_TEST_APPLESS_MAIN(TestRunStop)
 #include "tst_runstop.moc"

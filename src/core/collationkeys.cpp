@@ -1,5 +1,7 @@
 #include "core/collationkeys.h"
 
+#include "core/keepgoingpoll.h"
+
 #include <QtCore/QLocale>
 
 #include <unicode/ucol.h>
@@ -37,13 +39,15 @@ std::unique_ptr<UCollator, CollatorCloser> openCollator()
 
 } // namespace
 
-CollationKeys::CollationKeys(const std::vector<const QString *> &texts)
+CollationKeys::CollationKeys(const std::vector<const QString *> &texts, KeepGoingPoll *poll)
 {
     const auto collator = openCollator();
     m_starts.reserve(texts.size() + 1);
     m_prefixes.reserve(texts.size());
     m_bytes.reserve(texts.size() * 16);
     for (const QString *text : texts) {
+        if (poll)
+            poll->stepOrThrow();
         const size_t start = m_bytes.size();
         m_starts.push_back(start);
         int length = 0;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class KeepGoingPoll;
+
 // Collation sort keys of many texts in the default locale's order (the order
 // of QCollator for QLocale()), kept in one block of bytes: comparing two keys
 // is a byte comparison, and the first eight bytes of each key, as a number,
@@ -13,7 +15,8 @@ class CollationKeys
 {
 public:
     CollationKeys() = default;
-    explicit CollationKeys(const std::vector<const QString *> &texts);
+    // A step of the poll per text; it may throw KeepGoingPoll::Stopped.
+    explicit CollationKeys(const std::vector<const QString *> &texts, KeepGoingPoll *poll = nullptr);
 
     quint64 prefix(int index) const { return m_prefixes[index]; }
     int compare(int indexA, int indexB) const;

@@ -96,10 +96,13 @@ public:
     bool isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const;
 
     // Reorders the rows by sort keys: 1-based column numbers, negative for
-    // descending. Ranks, when asked, go into the last column.
-    void sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
+    // descending. Ranks, when asked, go into the last column. keepGoing, when
+    // given, is asked now and then with the share of the work done; false
+    // ends the sort, leaves the rows as they were and returns false.
+    bool sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
                        int rankMethod, int rankByColumn, bool localeAware, bool caseSensitive,
-                       bool intelligent, QString *log);
+                       bool intelligent, QString *log,
+                       const std::function<bool(double)> &keepGoing = {});
 
     // String pools, one per column, used while a dataset is built.
     void internValue(DataIndex column, QString &text);
@@ -205,7 +208,8 @@ private:
                                  const QHash<DataIndex, QString> &dateColumns,
                                  const QList<DataIndex> &numberColumns, bool addRank,
                                  int rankMethod, int rankByColumn, bool localeAware,
-                                 bool caseSensitive, bool intelligent);
+                                 bool caseSensitive, bool intelligent,
+                                 const std::function<bool(double)> &keepGoing);
     static void cleanField(QString &text, bool trim, bool flatten);
     void storeText(DataIndex column, QString &text);
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);

@@ -4,12 +4,14 @@
 
 #include "core/cellcomparison.h"
 #include "core/enums.h"
+#include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
 #include "core/rowless.h"
 
 #include <QtCore/QMap>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -110,9 +112,10 @@ bool Dataset::isNumericColumn(DataIndex column, bool removeCurrency, int maxRows
     return counted > 0;
 }
 
-void Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
+bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,
                             int rankMethod, int rankByColumn, bool localeAware,
-                            bool caseSensitive, bool intelligent, QString *log)
+                            bool caseSensitive, bool intelligent, QString *log,
+                            const std::function<bool(double)> &keepGoing)
 {
     // Decide once per key column how its cells are read; the date test goes
     // first, so dates that also pass as numbers are dates.
@@ -132,9 +135,13 @@ void Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
     }
 
     if (!m_rows.isEmpty() && !keys.isEmpty()) {
-        const std::vector<double> ranks =
-            sortRows(keys, dateColumns, numberColumns, addRank, rankMethod, rankByColumn,
-                     localeAware, caseSensitive, intelligent);
+        std::vector<double> ranks;
+        try {
+            ranks = sortRows(keys, dateColumns, numberColumns, addRank, rankMethod, rankByColumn,
+                             localeAware, caseSensitive, intelligent, keepGoing);
+        } catch (const KeepGoingPoll::Stopped &) {
+            return false;
+        }
         // Written once the sort has let go of the old row list, so each row
         // detaches no copy.
         const DataIndex rankColumn = lastColumn();
@@ -164,6 +171,7 @@ void Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
         }
         *log = lines.join(QLatin1Char('\n'));
     }
+    return true;
 }
 
 // Reorders m_rows and returns the rank of each row in its new position (none
@@ -172,37 +180,50 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
                                       const QHash<DataIndex, QString> &dateColumns,
                                       const QList<DataIndex> &numberColumns, bool addRank,
                                       int rankMethod, int rankByColumn, bool localeAware,
-                                      bool caseSensitive, bool intelligent)
+                                      bool caseSensitive, bool intelligent,
+                                      const std::function<bool(double)> &keepGoing)
 {
     const QList<QStringList> original = m_rows;
-    const RowLess less(original, keys, dateColumns, numberColumns, localeAware,
-                       caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, intelligent);
     const int rowCount = original.size();
-    const std::vector<int> order = less.sortedRows();
+    // Steps: each key cell read (twice when typed), about n log n
+    // comparisons, the sorted list, the ranks.
+    const qint64 steps =
+        qint64(rowCount) * (2 * keys.size() + int(std::log2(rowCount + 1)) + 2 + (addRank ? 2 : 0));
+    KeepGoingPoll poll(keepGoing, steps);
+    const RowLess less(original, keys, dateColumns, numberColumns, localeAware,
+                       caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, intelligent, &poll);
+    const std::vector<int> order = less.sortedRows(&poll);
 
     QList<QStringList> sorted;
     sorted.reserve(rowCount);
-    for (int r : order)
+    for (int r : order) {
+        poll.stepOrThrow();
         sorted.append(original.at(r));
-    m_rows = sorted;
+    }
 
     std::vector<double> ranks;
-    if (!addRank)
+    if (!addRank) {
+        m_rows = sorted;
         return ranks;
+    }
     // Rows (original indexes) in sorted order within each group.
     QMap<QString, std::vector<int>> groups;
     const QString allRows = QStringLiteral("all");
-    for (int r : order)
+    for (int r : order) {
+        poll.stepOrThrow();
         groups[rankByColumn > 0 ? original.at(r).at(rankByColumn - 1) : allRows].push_back(r);
+    }
     std::vector<int> positionOf(rowCount);
     for (int position = 0; position < rowCount; ++position)
         positionOf[order[position]] = position;
     const RankMethod method = toRankMethod(rankMethod);
     ranks.resize(rowCount);
     for (const std::vector<int> &group : qAsConst(groups)) {
+        poll.stepOrThrow(qint64(group.size()));
         const std::vector<double> groupRank = groupRanks(group, less, method);
         for (int i = 0, size = int(group.size()); i < size; ++i)
             ranks[positionOf[group[i]]] = groupRank[i];
     }
+    m_rows = sorted;
     return ranks;
 }

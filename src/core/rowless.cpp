@@ -1,5 +1,6 @@
 #include "core/rowless.h"
 
+#include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
 
 #include <QtCore/QLocale>
@@ -12,7 +13,7 @@
 RowLess::RowLess(const QList<QStringList> &rows, const QList<int> &keys,
                  const QHash<DataIndex, QString> &dateFormats,
                  const QList<DataIndex> &numberColumns, bool localeAware,
-                 Qt::CaseSensitivity caseSensitivity, bool intelligent)
+                 Qt::CaseSensitivity caseSensitivity, bool intelligent, KeepGoingPoll *poll)
     : m_rowCount(rows.size()), m_localeAware(localeAware)
 {
     const int rowCount = m_rowCount;
@@ -25,29 +26,35 @@ RowLess::RowLess(const QList<QStringList> &rows, const QList<int> &keys,
         key.texts.reserve(rowCount);
         if (fold) {
             key.foldedTexts.reserve(rowCount);
-            for (int r = 0; r < rowCount; ++r)
+            for (int r = 0; r < rowCount; ++r) {
+                if (poll)
+                    poll->stepOrThrow();
                 key.foldedTexts.push_back(rows.at(r).at(column).toCaseFolded());
+            }
             for (int r = 0; r < rowCount; ++r)
                 key.texts.push_back(&key.foldedTexts[r]);
         } else {
-            for (int r = 0; r < rowCount; ++r)
+            for (int r = 0; r < rowCount; ++r) {
+                if (poll)
+                    poll->stepOrThrow();
                 key.texts.push_back(&rows.at(r).at(column));
+            }
         }
         if (localeAware)
-            key.collation = CollationKeys(key.texts);
+            key.collation = CollationKeys(key.texts, poll);
         if (!intelligent)
             continue;
         const QString dateFormat = dateFormats.value(column);
         const bool numbers = numberColumns.contains(column);
         if (!dateFormat.isEmpty() || numbers)
-            readTypedCells(key, rows, column, dateFormat, numbers);
+            readTypedCells(key, rows, column, dateFormat, numbers, poll);
     }
 }
 
 RowLess::~RowLess() = default;
 
 void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
-                             const QString &dateFormat, bool numbers) const
+                             const QString &dateFormat, bool numbers, KeepGoingPoll *poll) const
 {
     const int rowCount = rows.size();
     key.typed = true;
@@ -56,6 +63,8 @@ void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int
     // Date parsing with a format is slow and dates repeat: parse each text once.
     QHash<QString, qint64> days;
     for (int r = 0; r < rowCount; ++r) {
+        if (poll)
+            poll->stepOrThrow();
         const QString &text = rows.at(r).at(column);
         if (text.isEmpty()) {
             key.classes[r] = EmptyCell;
@@ -143,7 +152,7 @@ quint64 textPrefix(const QString &text)
 
 } // namespace
 
-std::vector<int> RowLess::sortedRows() const
+std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
 {
     // What the first key needs, next to the row number, so that most
     // comparisons read one contiguous item instead of chasing pointers.
@@ -162,6 +171,8 @@ std::vector<int> RowLess::sortedRows() const
     }
     const KeyColumn &first = m_keys.front();
     for (int r = 0; r < m_rowCount; ++r) {
+        if (poll)
+            poll->stepOrThrow();
         Item &item = items[r];
         item.row = r;
         item.cellClass = first.typed ? first.classes[r] : TextCell;
@@ -173,6 +184,8 @@ std::vector<int> RowLess::sortedRows() const
     // Settles the first key where the item can, else asks the full order,
     // which agrees with it.
     auto before = [&](const Item &a, const Item &b) {
+        if (poll)
+            poll->stepOrThrow();
         if (a.cellClass != b.cellClass)
             return descending ? a.cellClass > b.cellClass : a.cellClass < b.cellClass;
         if (a.cellClass == DateCell || a.cellClass == NumberCell) {

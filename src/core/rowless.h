@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class KeepGoingPoll;
+
 // The row order of Dataset::sortByColumns. Each key column's cells are read
 // once up front (numbers, dates, collation keys), so the n log n comparisons
 // only compare prepared values.
@@ -22,12 +24,16 @@
 //
 // Holds pointers into `rows`, which must outlive it unchanged. Not copyable:
 // hand it to algorithms with std::cref.
+//
+// Reading the cells and sorting take a step of the poll, when given, per
+// cell and per comparison, and may throw KeepGoingPoll::Stopped.
 class RowLess
 {
 public:
     RowLess(const QList<QStringList> &rows, const QList<int> &keys,
             const QHash<DataIndex, QString> &dateFormats, const QList<DataIndex> &numberColumns,
-            bool localeAware, Qt::CaseSensitivity caseSensitivity, bool intelligent);
+            bool localeAware, Qt::CaseSensitivity caseSensitivity, bool intelligent,
+            KeepGoingPoll *poll = nullptr);
     ~RowLess();
     RowLess(const RowLess &) = delete;
     RowLess &operator=(const RowLess &) = delete;
@@ -36,7 +42,7 @@ public:
     bool operator()(int rowA, int rowB) const;
     // All row indexes in this order. Faster than std::sort with this object:
     // the first key's prepared value travels with each row.
-    std::vector<int> sortedRows() const;
+    std::vector<int> sortedRows(KeepGoingPoll *poll = nullptr) const;
     // Whether the two rows compare equal on every key, as the sort saw them.
     bool isTied(int rowA, int rowB) const { return compareKeys(rowA, rowB) == 0; }
 
@@ -55,7 +61,7 @@ private:
     };
 
     void readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
-                        const QString &dateFormat, bool numbers) const;
+                        const QString &dateFormat, bool numbers, KeepGoingPoll *poll) const;
     int compareKeys(int rowA, int rowB) const;
     int compareCells(const KeyColumn &key, int rowA, int rowB) const;
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;

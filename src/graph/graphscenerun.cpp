@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "graph/node.h"
 #include "graph/positionorder.h"
+#include "graph/progressthrottle.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -19,7 +20,12 @@
 
 namespace {
 
-constexpr qint64 eventIntervalMs = 500;
+// An item passes its progress on at most once per 250 ms (ProgressThrottle).
+// Letting events through at each of those keeps the window answering at
+// least twice a second; a wait of 500 ms on top of the item's own, or even
+// one as long as the item's (two clocks, rounded), let every second one pass
+// unanswered. The wait only stops several items' reports from piling up.
+constexpr qint64 eventIntervalMs = ProgressThrottle::intervalMs * 4 / 5;
 constexpr qint64 rowsFlushIntervalMs = 60 * 1000;
 
 qint64 pendingRows = 0;

@@ -7,6 +7,7 @@
 #include "core/colors.h"
 #include "core/colorutils.h"
 #include "core/enums.h"
+#include "core/itemstop.h"
 #include "core/maxmemoryexception.h"
 #include "core/memoryceiling.h"
 #include "core/settings.h"
@@ -390,14 +391,20 @@ void Node::runProcessing(bool releaseUpstream)
     m_warnings.clear();
     m_information.clear();
     setState(int(ItemStatus::Updating), false);
+    // Each processing shows its first report, however soon after the last.
+    m_progressThrottle.reset();
     emit processingStart(this);
     QElapsedTimer timer;
     timer.start();
-    const bool ok = computeWithinMemoryCeiling();
+    ItemStop::reset();
+    const ItemStatus outcome = computeUntilEnded();
+    ItemStop::reset();
     assignColumnIds();
     m_processingTime = timer.elapsed();
     m_processedAt = QDateTime::currentDateTime();
-    setState(int(ok ? ItemStatus::UpToDate : ItemStatus::Error), false);
+    // A stopped item is left as the items the run did not reach, and so is
+    // everything it feeds.
+    setState(int(outcome), outcome == ItemStatus::NeedsUpdating);
     update();
     emit processingEnd(this);
     m_dataset.clearValueStores();
@@ -406,27 +413,36 @@ void Node::runProcessing(bool releaseUpstream)
         releaseUpstreamDatasets();
 }
 
-bool Node::computeWithinMemoryCeiling()
+ItemStatus Node::computeUntilEnded()
 {
     try {
         const bool ok = computeDataset();
         // A kind that reported progress without throwing leaves the stop recorded.
         if (MemoryCeiling::asksUser() || !MemoryCeiling::exceeded())
-            return ok;
+            return ok ? ItemStatus::UpToDate : ItemStatus::Error;
         MemoryCeiling::reset();
     } catch (const MaxMemoryException &) {
         // The user chose to close the program.
         if (MemoryCeiling::asksUser())
             throw;
+    } catch (const ItemStoppedException &) {
+        releaseUnfinishedResult();
+        addWarning(QStringLiteral("Stopped by user before the item was finished"));
+        return ItemStatus::NeedsUpdating;
     }
+    releaseUnfinishedResult();
+    addWarning(MemoryCeiling::exceededText());
+    return ItemStatus::Error;
+}
+
+void Node::releaseUnfinishedResult()
+{
     m_dataset.clear();
 #ifdef __GLIBC__
     // What the item freed stays with the process unless handed back, and the
     // items after it measure what the process holds.
     malloc_trim(0);
 #endif
-    addWarning(MemoryCeiling::exceededText());
-    return false;
 }
 
 void Node::assignColumnIds()
@@ -466,7 +482,7 @@ void Node::reportProgress(qint64 done, qint64 total, qint64 every, double from, 
         return;
     onProcessed(from + (to - from) * double(done) / double(total));
     // Called directly by readers and writers, so the stop may unwind from here.
-    MemoryCeiling::throwIfExceeded();
+    ItemStop::throwIfRecorded();
 }
 
 void Node::onProcessed(double fractionProcessed)
@@ -479,14 +495,23 @@ void Node::onProcessed(double fractionProcessed)
         stopRequested = true;
     switch (m_progressThrottle.decide(fractionProcessed, m_progress, monotonicMs())) {
     case ProgressThrottle::Skip:
+        break;
     case ProgressThrottle::StampOnly:
-        return;
+        // Too small a step to repaint, but slow work must still let the
+        // scene keep the window answering.
+        emit processed(this, m_progress);
+        break;
     case ProgressThrottle::Show:
         setProgress(fractionProcessed);
         update();
+        // The scene lets events be processed here, so Stop may be pressed.
         emit processed(this, fractionProcessed);
-        return;
+        break;
     }
+    // The user's Stop ends the work of an item being computed; the memory
+    // ceiling's stop goes first.
+    if (stopRequested && m_storedState == int(ItemStatus::Updating) && !MemoryCeiling::exceeded())
+        ItemStop::record();
 }
 
 bool Node::hasWarnings() const

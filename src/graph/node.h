@@ -26,6 +26,7 @@ class NoteNode;
 class QGraphicsDropShadowEffect;
 class QTimer;
 class TimingBar;
+enum class ItemStatus : int;
 
 // One (label, value HTML) row of an item's summary.
 using SummaryRow = QPair<QString, QString>;
@@ -269,9 +270,11 @@ protected:
 
 private:
     void runProcessing(bool releaseUpstream);
-    // computeDataset, with the memory ceiling's own stop (no one in a window
-    // to ask) ending this item in error rather than the whole program.
-    bool computeWithinMemoryCeiling();
+    // computeDataset and the state it leaves: the memory ceiling's own stop
+    // (no one in a window to ask) ends this item in error rather than the
+    // whole program; the user's Stop ends it unfinished, "Needs updating".
+    ItemStatus computeUntilEnded();
+    void releaseUnfinishedResult();
     QSet<Node *> reachableNodes(bool upstream, bool includeSelf) const;
 
     Dataset m_dataset;

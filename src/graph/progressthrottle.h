@@ -9,7 +9,7 @@ class ProgressThrottle
 public:
     enum Decision {
         Skip,      // too soon: nothing happens, the time is not stamped
-        StampOnly, // too small a step: only the time is stamped
+        StampOnly, // too small a step to repaint: the time is stamped
         Show       // repaint and signal
     };
     static constexpr qint64 intervalMs = 250;

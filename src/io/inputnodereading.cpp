@@ -140,6 +140,9 @@ TextReadResult InputNode::guardedRead(const std::function<TextReadResult(InputRe
 {
     InputReadProgress progress(this);
     try {
+        // The start, as the other items' work reports it: the window answers
+        // and Stop is heard before the first block is read.
+        progress.reportProgress(0, 1, 1, 0.0, 0.0);
         return read(progress);
     } catch (const std::bad_alloc &) {
         // The readers answer this themselves; this catches what reaches here

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/itemstop.h"
 #include "core/memoryceiling.h"
 #include "transform/condition.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -166,7 +168,16 @@ protected:
     void reportProgress(double fraction)
     {
         emit processed(fraction);
-        MemoryCeiling::throwIfExceeded();
+        ItemStop::throwIfRecorded();
+    }
+    // The keepGoing callback of long Dataset work: reports the share done as
+    // progress of the pass; a stop unwinds from it as from reportProgress.
+    std::function<bool(double)> progressCallback(double passStart = 0.0, double passShare = 1.0)
+    {
+        return [this, passStart, passShare](double done) {
+            reportProgress(passStart + passShare * done);
+            return true;
+        };
     }
 
     // Asked before a result of rows x columns is built from a parameter: false,

@@ -63,6 +63,9 @@ private slots:
     void logsHowColumnsSorted_data();
     void logsHowColumnsSorted();
 
+    void keepGoingEndsTheSort_data();
+    void keepGoingEndsTheSort();
+
 private:
     QLocale m_savedLocale;
 };
@@ -341,6 +344,62 @@ void TestSortByColumns::logsHowColumnsSorted()
     QString text;
     dataset.sortByColumns(keys, dateFormats, false, 0, 0, false, true, intelligent, &text);
     QCOMPARE(text, log);
+}
+
+void TestSortByColumns::keepGoingEndsTheSort_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("localeAware");
+    QTest::addColumn<bool>("addRank");
+    QTest::addColumn<int>("stopAt"); // the answer that is false; 0 the last one a whole sort asks
+
+    // 20,000 rows: the callback is asked at the start, then every 4096 steps;
+    // a key's cells are listed first (steps up to 20,000), then read as
+    // numbers or collation keys (up to 40,000).
+    QTest::newRow("at the start") << -1 << false << false << 1;
+    QTest::newRow("listing the key cells") << -1 << false << false << 2;
+    QTest::newRow("reading numbers") << -1 << false << false << 7;
+    QTest::newRow("comparing") << -1 << false << false << 0;
+    QTest::newRow("making collation keys") << 2 << true << false << 7;
+    QTest::newRow("comparing by collation") << 2 << true << false << 0;
+    QTest::newRow("folding case") << 2 << false << false << 2;
+    QTest::newRow("ranking") << -1 << false << true << 0;
+}
+
+// The keepGoing callback is asked at the start and now and then in every
+// long phase; a false answer leaves the rows as they were.
+void TestSortByColumns::keepGoingEndsTheSort()
+{
+    QFETCH(int, key);
+    QFETCH(bool, localeAware);
+    QFETCH(bool, addRank);
+    QFETCH(int, stopAt);
+
+    QStringList rows;
+    for (int row = 0; row < 20000; ++row)
+        rows.append(QStringLiteral("%1|w%2|").arg(row % 977).arg(row * 7 % 1000));
+    const Dataset original = datasetOf(rows, 3);
+    auto sort = [&](Dataset &dataset, int falseAt, QList<double> *shares) {
+        return dataset.sortByColumns({key}, dateFormats, addRank, 0, 0, localeAware, key != 2, true, nullptr,
+                                     [&](double share) {
+                                         shares->append(share);
+                                         return shares->size() != falseAt;
+                                     });
+    };
+
+    QList<double> whole;
+    Dataset sorted = original;
+    QVERIFY(sort(sorted, -1, &whole));
+    QVERIFY(whole.size() > 5);
+    QVERIFY(std::is_sorted(whole.cbegin(), whole.cend()));
+    QVERIFY(whole.first() == 0.0 && whole.last() < 1.0);
+    QVERIFY(rowsOf(sorted) != rows);
+
+    QList<double> shares;
+    Dataset dataset = original;
+    QVERIFY(!sort(dataset, stopAt > 0 ? stopAt : whole.size(), &shares));
+    QCOMPARE(shares.size(), stopAt > 0 ? stopAt : whole.size());
+    QCOMPARE(rowsOf(dataset), rows);
 }
 
 DARTFOLD_TEST_MAIN(TestSortByColumns)

@@ -71,7 +71,7 @@ QSet<QString> ColumnTransform::keywordsWith(std::initializer_list<const char *> 
 void ColumnTransform::reportProgress(double fraction)
 {
     emit processed(fraction);
-    MemoryCeiling::throwIfExceeded();
+    ItemStop::throwIfRecorded();
 }
 
 const Dataset *ColumnTransform::singleInput(const QList<SourceItem *> &inputs)

@@ -215,17 +215,20 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     result.setColumnCount(topWidth + bottomWidth - 1);
     const int width = result.columnCount();
 
-    // Rows of one key in ascending order.
+    // Rows of one key in ascending order. Indexing the bottom rows is the
+    // first tenth of the progress, matching the top rows the rest.
     QHash<QString, QVarLengthArray<int, 1>> bottomRows;
     bottomRows.reserve(bottom.rowCount());
-    for (int row = 0; row < bottom.rowCount(); ++row)
+    for (int row = 0; row < bottom.rowCount(); ++row) {
+        reportRowProgress(row, bottom.rowCount(), 0.0, 0.1);
         bottomRows[keyText(bottom.cell(row, bottomColumn), caseSensitive)].append(row);
+    }
 
     const bool keepMatchedKeys = options.includeTop || options.includeBottom || options.detailedReport;
     QSet<QString> matchedKeys;
     qint64 matchedRows = 0;
     for (int row = 0; row < top.rowCount(); ++row) {
-        reportRowProgress(row, top.rowCount());
+        reportRowProgress(row, top.rowCount(), 0.1, 0.9);
         const QString key = keyText(top.cell(row, topColumn), caseSensitive);
         const auto found = bottomRows.constFind(key);
         if (found == bottomRows.constEnd())

@@ -3,7 +3,7 @@
 #include "core/appaccess.h"
 #include "core/columnvariables.h"
 #include "core/enums.h"
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "transform/closenessparameter.h"
@@ -380,7 +380,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         for (int row = 0; row < topRows; ++row) {
             if (row % progressEvery == 0) {
                 emit processed(double(row) / topRows);
-                MemoryCeiling::throwIfExceeded();
+                ItemStop::throwIfRecorded();
             }
             const QString key = topKeyAt(row);
             if (missedKeys.contains(key)) {

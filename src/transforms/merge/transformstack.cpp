@@ -1,6 +1,6 @@
 #include "transforms/merge/transformstack.h"
 
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/stringpool.h"
 #include "transform/parameter.h"
@@ -382,7 +382,7 @@ Dataset TransformStack::execute(const QList<SourceItem *> &inputs, bool &)
     QList<int> separatorRows;
     for (int input = 0; input < count; ++input) {
         emit processed(double(input) / count);
-        MemoryCeiling::throwIfExceeded();
+        ItemStop::throwIfRecorded();
         // Only between rows: before the first input with columns a separator
         // would stand above rows that the next dataset replaces.
         if (separatorsOn && input > 0 && output.hasColumns()) {

@@ -1,6 +1,6 @@
 #include "transforms/other/transformimpute.h"
 
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/statistics.h"
 #include "core/textutilities.h"
@@ -428,7 +428,7 @@ void TransformImpute::imputeMatchingRows(const Dataset &input, int column, Run &
     for (int j = 0; j < emptyCount; ++j) {
         if (j % 25 == 0) {
             emit processed(run.progressStart + run.progressShare * j / emptyCount);
-            MemoryCeiling::throwIfExceeded();
+            ItemStop::throwIfRecorded();
         }
         const int row = emptyRows.at(j);
         const QStringList key = keyOf(row);

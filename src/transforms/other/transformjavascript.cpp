@@ -1,6 +1,6 @@
 #include "transforms/other/transformjavascript.h"
 
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -245,7 +245,7 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
     for (; row < rowCount; ++row) {
         if (rowCount > 0 && (row % 1000 == 0 || sinceProgress.elapsed() >= progressInterval)) {
             emit processed(double(row) / rowCount);
-            MemoryCeiling::throwIfExceeded();
+            ItemStop::throwIfRecorded();
             sinceProgress.restart();
             if (stopRequestSource() && stopRequestSource()()) {
                 stopMessage = QStringLiteral("Javascript stopped at dataset row %1.").arg(row + 1);

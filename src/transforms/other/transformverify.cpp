@@ -1,7 +1,7 @@
 #include "transforms/other/transformverify.h"
 
 #include "core/appaccess.h"
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "core/verifyrules.h"
@@ -266,7 +266,7 @@ Dataset TransformVerify::execute(const QList<SourceItem *> &inputs, bool &errorF
     }
     for (int k = 0; k < columnsToCheck.size(); ++k) {
         emit processed(double(k) / columnsToCheck.size());
-        MemoryCeiling::throwIfExceeded();
+        ItemStop::throwIfRecorded();
         const int column = columnsToCheck.at(k);
         const ColumnId id = input.columnId(DataIndex(column));
         const QList<VerifyRule> columnRules = rules.enabledColumnRules(id);

@@ -1,7 +1,7 @@
 #include "transforms/row/transformdedupe.h"
 
 #include "core/enumtexts.h"
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "transform/closenessparameter.h"
 #include "transform/editdistance.h"
@@ -101,7 +101,7 @@ public:
         if (m_withCounts)
             emit m_progress->processed(fraction, groups, duplicates);
         emit m_progress->processed(fraction);
-        MemoryCeiling::throwIfExceeded();
+        ItemStop::throwIfRecorded();
     }
 
 private:

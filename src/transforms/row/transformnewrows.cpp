@@ -3,7 +3,7 @@
 #include "core/columnvariables.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "transform/filterterms.h"
 #include "transform/findinglines.h"
@@ -293,7 +293,7 @@ Dataset TransformNewRows::execute(const QList<SourceItem *> &inputs, bool &error
                 // Lets the memory ceiling stop a run that one huge number would make endless.
                 if (i > 0 && i % rowsPerMemoryCheck == 0) {
                     emit processed(double(row) / rowCount);
-                    MemoryCeiling::throwIfExceeded();
+                    ItemStop::throwIfRecorded();
                 }
                 output.appendRow(made, true);
             }

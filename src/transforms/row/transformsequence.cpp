@@ -1,7 +1,7 @@
 #include "transforms/row/transformsequence.h"
 
 #include "core/appaccess.h"
-#include "core/memoryceiling.h"
+#include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "transform/findinglines.h"
@@ -308,7 +308,7 @@ bool TransformSequence::addMissingRows(Run &run)
     for (qint64 i = 0; i < count; ++i) {
         if (i % 1000 == 0) {
             emit processed(0.3 + 0.3 * double(i) / double(count));
-            MemoryCeiling::throwIfExceeded();
+            ItemStop::throwIfRecorded();
         }
         const qint64 value = start + i * step;
         if (run.present.contains(value))

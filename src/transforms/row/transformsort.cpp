@@ -164,7 +164,7 @@ Dataset TransformSort::execute(const QList<SourceItem *> &inputs, bool &)
         QString log;
         output.sortByColumns(keys, dateFormats, addRank, rankMethod, rankByNumber,
                              localeAware->toBool(), caseSensitive->toBool(),
-                             intelligent->toBool(), &log);
+                             intelligent->toBool(), &log, progressCallback());
         if (!log.isEmpty())
             addInformation(log);
     }

@@ -1,0 +1,210 @@
+// Stop pressed while a long item works: the item ends at its next progress
+// report, unfinished, rather than after all its rows; nothing after it runs,
+// no output file is left half-written, and the next run finishes the work.
+#include <QtTest>
+
+#include "core/enums.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "transform/parameter.h"
+#include "transform/sortlevel.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+
+#include "../core/testapplication.h"
+
+#include <QTimer>
+
+namespace {
+
+const int rowCount = 20000;
+const QString stoppedWarning = QStringLiteral("Stopped by user before the item was finished");
+
+// Rows in reverse order of their numbers, every key twice, so that sorting,
+// deduplicating and joining all have work on every row.
+QByteArray bigCsv()
+{
+    QByteArray bytes = "id,name,amount\n";
+    for (int row = rowCount; row > 0; --row)
+        bytes += QByteArray::number(row / 2) + ",name" + QByteArray::number(row) + ',' + QByteArray::number(row * 3)
+                 + '\n';
+    return bytes;
+}
+
+} // namespace
+
+class TestRunStop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void stopEndsTheLongItem_data();
+    void stopEndsTheLongItem();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    InputNode *addInput(GraphScene &scene, const QString &file, const QString &alias, double y);
+    void setColumnParameters(Transform *transform, const QString &kind);
+
+    TestApplication m_application;
+    QTemporaryDir m_dir;
+};
+
+void TestRunStop::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+    QFile big(path(QStringLiteral("big.csv")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(bigCsv());
+    QFile keys(path(QStringLiteral("keys.csv")));
+    QVERIFY(keys.open(QIODevice::WriteOnly));
+    keys.write("id,label\n1,one\n2,two\n3,three\n");
+}
+
+void TestRunStop::cleanup()
+{
+    Node::setStopRequest(false);
+}
+
+InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const QString &alias, double y)
+{
+    auto *input = new InputNode(0, path(file), QString(), alias);
+    scene.addItem(input);
+    input->setCentre({0, y});
+    input->connectToScene(&scene);
+    // Read once, so that its columns have the identities the parameters name.
+    input->process(false, false);
+    return input;
+}
+
+void TestRunStop::setColumnParameters(Transform *transform, const QString &kind)
+{
+    if (kind == QStringLiteral("Sort")) {
+        Parameter *columns = transform->optionByName(QStringLiteral("Columns"));
+        QVERIFY(columns);
+        columns->setValue(sortLevelsToVariant({{columns->columnIdForNumber(3), false}}));
+    } else if (kind == QStringLiteral("Dedupe")) {
+        Parameter *columns = transform->optionByName(QStringLiteral("Columns"));
+        QVERIFY(columns);
+        columns->setValue(columns->columnNumbersToVariant({1}));
+    } else if (kind == QStringLiteral("Join")) {
+        for (const QString &name : {QStringLiteral("Column_1"), QStringLiteral("Column_2")}) {
+            Parameter *key = transform->optionByName(name);
+            QVERIFY(key);
+            key->setValue(key->valueForColumnNumber(1));
+        }
+    }
+}
+
+void TestRunStop::stopEndsTheLongItem_data()
+{
+    QTest::addColumn<QString>("kind");       // empty: the input goes straight to the output
+    QTest::addColumn<QString>("stopped");    // the alias of the item at work when Stop is pressed
+    QTest::addColumn<int>("finishedRows");   // the output's rows when the work is run to its end
+
+    QTest::newRow("reading") << QString() << "in" << rowCount;
+    QTest::newRow("sorting") << "Sort" << "item" << rowCount;
+    QTest::newRow("deduplicating") << "Dedupe" << "item" << rowCount / 2 + 1;
+    QTest::newRow("joining") << "Join" << "item" << 6;
+    QTest::newRow("writing") << QString() << "out" << rowCount;
+}
+
+void TestRunStop::stopEndsTheLongItem()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, stopped);
+    QFETCH(int, finishedRows);
+
+    GraphScene scene;
+    QStringList log;
+    connect(&scene, &GraphScene::showLogMessage, this, [&log](const QString &line) { log.append(line); });
+    InputNode *in = addInput(scene, QStringLiteral("big.csv"), QStringLiteral("in"), 0);
+    const QString outputPath = path(QStringLiteral("out.csv"));
+    // An earlier result, which a write cut short must leave as it was.
+    QFile::remove(outputPath);
+    QFile earlier(outputPath);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\n");
+    earlier.close();
+    auto *out = new OutputNode(0, outputPath, QString(), QStringLiteral("out"));
+    scene.addItem(out);
+    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
+    out->connectToScene(&scene);
+    QList<Node *> items{in, out};
+    if (kind.isEmpty()) {
+        scene.addItem(new Connection(in, out));
+    } else {
+        auto *item = new TransformNode(transformByTypeName(kind)->clone());
+        item->setAlias(QStringLiteral("item"));
+        scene.addItem(item);
+        item->setCentre({GraphScene::gridColumnSpacing, 0});
+        item->connectToScene(&scene);
+        scene.addItem(new Connection(in, item));
+        scene.addItem(new Connection(item, out));
+        QList<SourceItem *> inputs{in};
+        if (kind == QStringLiteral("Join")) {
+            InputNode *keys = addInput(scene, QStringLiteral("keys.csv"), QStringLiteral("keys"),
+                                       GraphScene::gridRowSpacing);
+            scene.addItem(new Connection(keys, item));
+            inputs.append(keys);
+            items.append(keys);
+        }
+        item->transform()->createParameters(inputs, true);
+        setColumnParameters(item->transform(), kind);
+        items.append(item);
+    }
+    Node *target = nullptr;
+    for (Node *node : items)
+        target = node->alias() == stopped ? node : target;
+    QVERIFY(target);
+
+    // Pressed at the first moment the window answers while the item works.
+    QTimer stopButton;
+    stopButton.setInterval(0);
+    int pressed = 0;
+    connect(&stopButton, &QTimer::timeout, this, [&] {
+        if (target->state() == int(ItemStatus::Updating) && !Node::stopRequest()) {
+            Node::setStopRequest(true);
+            ++pressed;
+        }
+    });
+    stopButton.start();
+    scene.run(GraphScene::Everything, true);
+    stopButton.stop();
+    Node::setStopRequest(false);
+
+    QCOMPARE(pressed, 1);
+    QCOMPARE(target->state(), int(ItemStatus::NeedsUpdating));
+    QVERIFY2(target->warnings().contains(stoppedWarning), qPrintable(target->warnings().join('\n')));
+    QCOMPARE(target->rowCount(), 0);
+    for (const Node *node : scene.nodes()) {
+        if (node != target && node->isUpstreamOf(target))
+            QCOMPARE(node->state(), int(ItemStatus::UpToDate));
+    }
+    QCOMPARE(out->state(), int(ItemStatus::NeedsUpdating));
+    QVERIFY(log.contains(QStringLiteral("  Stopped by user")));
+    QFile kept(outputPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier\n"));
+    kept.close();
+
+    // The next run takes the stopped work up again and finishes it.
+    scene.run(GraphScene::Changes, true);
+    for (const Node *node : scene.nodes())
+        QCOMPARE(node->state(), int(ItemStatus::UpToDate));
+    QVERIFY(!target->warnings().contains(stoppedWarning));
+    QCOMPARE(out->rowCount(), finishedRows);
+    QVERIFY(QFileInfo(outputPath).size() > 8);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestRunStop)
+#include "tst_runstop.moc"

@@ -92,6 +92,9 @@ void TestBadInputRuns::badInputFiles()
         QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
     } else {
         QByteArray text = "<root><r ";
+        // Appending a built piece reserves only what it needs: without room
+        // to spare, each append would copy the whole text.
+        text.reserve(2 * 1024 * 1024);
         for (int i = 0; i < 100000; ++i)
             text += "a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\" ";
         m_runner.writeFile(name, text + "/></root>\n");

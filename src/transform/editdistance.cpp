@@ -1,6 +1,8 @@
 #include "transform/editdistance.h"
 
+#include <QHash>
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,125 @@ namespace {
 
 // Short texts, the common case, keep their work rows on the stack.
 using IntBuffer = QVarLengthArray<int, 256>;
+
+// From this bound on (and a pattern at least as long) the diagonal search,
+// which costs about bound x bound steps on dissimilar texts, loses to the
+// bit-parallel one, which costs about length x bound / 64.
+constexpr int bitParallelFrom = 48;
+
+using Word = quint64;
+constexpr int wordBits = 64;
+
+// One column step of a block of 64 rows (Myers, in Hyyrö's form for
+// blocks): positive and negative vertical deltas, the text character's match
+// bits, and the horizontal delta entering at the top; returns the one
+// leaving at the bottom.
+inline int advanceBlock(Word &positive, Word &negative, Word matches, int deltaIn)
+{
+    const Word inNegative = deltaIn < 0 ? 1 : 0;
+    const Word inPositive = deltaIn > 0 ? 1 : 0;
+    const Word vertical = matches | negative;
+    matches |= inNegative;
+    const Word horizontal = (((matches & positive) + positive) ^ positive) | matches;
+    Word horizontalPositive = negative | ~(horizontal | positive);
+    Word horizontalNegative = positive & horizontal;
+    const int deltaOut = int(horizontalPositive >> (wordBits - 1)) - int(horizontalNegative >> (wordBits - 1));
+    horizontalPositive = (horizontalPositive << 1) | inPositive;
+    horizontalNegative = (horizontalNegative << 1) | inNegative;
+    positive = horizontalNegative | ~(vertical | horizontalPositive);
+    negative = horizontalPositive & vertical;
+    return deltaOut;
+}
+
+// The distance of pattern s (rows) and text t (columns), m <= n, when at most
+// bound, else bound. Only the rows of the band that a path within bound can
+// cross are computed, 64 at a time; rows above the band enter as a value
+// growing by one a column, which only overestimates cells off every path
+// within bound, so a result within bound is exact.
+int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int bound)
+{
+    const int blockCount = (m + wordBits - 1) / wordBits;
+
+    // Match bits per distinct pattern character and block; character 0 is
+    // any text character that the pattern lacks.
+    QHash<ushort, int> characterNumber;
+    for (int i = 0; i < m; ++i) {
+        if (!characterNumber.contains(s[i].unicode()))
+            characterNumber.insert(s[i].unicode(), characterNumber.size() + 1);
+    }
+    QVector<Word> matchBits((characterNumber.size() + 1) * blockCount, 0);
+    for (int i = 0; i < m; ++i)
+        matchBits[characterNumber.value(s[i].unicode()) * blockCount + i / wordBits] |= Word(1) << (i % wordBits);
+    QVector<int> textCharacters(n);
+    for (int j = 0; j < n; ++j)
+        textCharacters[j] = characterNumber.value(t[j].unicode(), 0) * blockCount;
+
+    // A path within bound keeps row i of column j in
+    // [j - above, j + below]: it costs at least |j - i| to reach the cell and
+    // |(n - j) - (m - i)| to leave it.
+    const int lengthDifference = n - m;
+    const int above = (bound + lengthDifference) / 2;
+    const int below = (bound - lengthDifference) / 2;
+    auto lastBlockAt = [&](int column) { return (std::min(m, column + below) - 1) / wordBits; };
+
+    QVector<Word> positive(blockCount, ~Word(0));
+    QVector<Word> negative(blockCount, 0);
+    // The value of each block's last row; column 0 holds the row numbers.
+    QVector<int> bottom(blockCount);
+    for (int block = 0; block < blockCount; ++block)
+        bottom[block] = (block + 1) * wordBits;
+
+    int firstBlock = 0;
+    int lastBlock = lastBlockAt(0);
+    for (int j = 1; j <= n; ++j) {
+        const Word *matches = matchBits.constData() + textCharacters.at(j - 1);
+        while (firstBlock < blockCount && (firstBlock + 1) * wordBits < j - above)
+            ++firstBlock;
+        int delta = 1;
+        for (int block = firstBlock; block <= lastBlock; ++block) {
+            delta = advanceBlock(positive[block], negative[block], matches[block], delta);
+            bottom[block] += delta;
+        }
+        // The band's lower edge reaches the next block: its rows were
+        // below the band, so one more each from the block above is as good.
+        if (lastBlock + 1 < blockCount && lastBlockAt(j) > lastBlock) {
+            const int top = bottom[lastBlock] - delta;
+            ++lastBlock;
+            positive[lastBlock] = ~Word(0);
+            negative[lastBlock] = 0;
+            bottom[lastBlock] = top + wordBits + advanceBlock(positive[lastBlock], negative[lastBlock],
+                                                              matches[lastBlock], delta);
+        }
+        if (firstBlock > lastBlock)
+            return bound;
+        // Give up once no computed cell can end within bound: a cell of a
+        // block is at least its bottom less the rows between them.
+        if (j % 16 == 0) {
+            bool reachable = false;
+            const int diagonal = j - lengthDifference;
+            for (int block = firstBlock; block <= lastBlock && !reachable; ++block) {
+                const int last = std::min(m, (block + 1) * wordBits);
+                const int first = block * wordBits + 1;
+                const int lowest = bottom[block] - ((block + 1) * wordBits - last);
+                // lowest - (last - i) + |i - diagonal| grows with i.
+                reachable = lowest - (last - first) + std::abs(first - diagonal) <= bound;
+            }
+            if (!reachable)
+                return bound;
+        }
+    }
+
+    // The value of row m: the last block's bottom less the padding rows' deltas.
+    int distance = bottom[blockCount - 1];
+    for (int row = m; row < blockCount * wordBits; ++row) {
+        const Word bit = Word(1) << (row % wordBits);
+        if (positive[blockCount - 1] & bit)
+            --distance;
+        else if (negative[blockCount - 1] & bit)
+            ++distance;
+    }
+    return std::min(distance, bound);
+}
 
 } // namespace
 
@@ -67,6 +188,8 @@ int boundedDistance(const QChar *a, int aLength, const QChar *b, int bLength, in
     const int lengthDifference = n - m;
     if (m == 0 || lengthDifference > maxDistance)
         return maxDistance;
+    if (maxDistance >= bitParallelFrom && m >= bitParallelFrom)
+        return bandedBitParallelDistance(s, m, t, n, maxDistance);
 
     // Furthest-reaching search on diagonals q (S[x] against T[x + q]); the
     // texts end together on diagonal n - m. Row entries are indexed q + h.

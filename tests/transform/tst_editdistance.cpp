@@ -62,6 +62,7 @@ private slots:
     void boundedMatchesFullDistanceOnRandomPairs();
     void boundedMatchesFullDistanceOnAllShortBinaryPairs();
     void boundedOnLongTextsWithFewEdits();
+    void boundedMatchesFullDistanceOnLongPairs();
     void similarity_data();
     void similarity();
     void similarityLists_data();
@@ -181,6 +182,39 @@ void TestEditDistance::boundedOnLongTextsWithFewEdits()
     QCOMPARE(boundedDistance(a, b, 10), 3);
     QCOMPARE(boundedDistance(a, b, 2), 2);
     QCOMPARE(similarityPercent(a, b, 99), 100 - 1);
+}
+
+void TestEditDistance::boundedMatchesFullDistanceOnLongPairs()
+{
+    // Long texts under large bounds take the bit-parallel search: blocks of
+    // 64 rows, a band that moves through them, lengths that are not
+    // multiples of 64, characters that one side lacks.
+    QRandomGenerator random(4711);
+    for (int pair = 0; pair < 400; ++pair) {
+        const int alphabetSize = 1 + random.bounded(5);
+        QString a = randomText(random, 450, alphabetSize);
+        QString b;
+        if (pair % 3 == 0) {
+            b = randomText(random, 450, alphabetSize + 1);
+        } else {
+            b = a;
+            for (int edits = random.bounded(a.size() / 3 + 1); edits > 0; --edits) {
+                const int position = random.bounded(b.size() + 1);
+                const QChar c = pair % 2 ? QChar(0xFFFD) : QChar('a' + random.bounded(alphabetSize));
+                if (position == b.size() || random.bounded(3) == 0)
+                    b.insert(position, c);
+                else if (random.bounded(2) == 0)
+                    b.remove(position, 1);
+                else
+                    b[position] = c;
+            }
+        }
+        const int full = referenceDistance(a, b);
+        for (const int bound : {full - 1 - random.bounded(20), full, full + random.bounded(40), 48 + random.bounded(200)}) {
+            if (bound >= 0 && boundedDistance(a, b, bound) != std::min(full, bound))
+                QFAIL(qPrintable(QString("'%1' / '%2' bound %3, distance %4").arg(a, b).arg(bound).arg(full)));
+        }
+    }
 }
 
 void TestEditDistance::similarity_data()

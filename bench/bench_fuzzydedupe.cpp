@@ -37,10 +37,11 @@ int plainKeptCount(const Dataset &input, const QList<int> &columns, int threshol
 
 } // namespace
 
-// Fuzzy Dedupe (80 %, every column) on data that matches little: a megabyte
-// of random bytes read as a CSV file, and 20,000 generated names with typos.
-// Each case times the transform's search and the plain comparison of every
-// pair, and checks that both keep the same rows.
+// Fuzzy Dedupe (80 %, every column) on data that matches little: random
+// bytes read as a CSV file (half, one and two megabytes, to show how the
+// search grows), and 20,000 generated names with typos. The plain comparison
+// of every pair is timed beside the search on one megabyte and on the names,
+// and both must keep the same rows.
 class BenchFuzzyDedupe : public QObject
 {
     Q_OBJECT
@@ -52,7 +53,8 @@ private slots:
 
 private:
     TestApplication m_application;
-    BenchSource m_randomBytes;
+    // Random bytes by size in half megabytes.
+    QMap<int, Dataset> m_randomBytes;
     BenchSource m_names{2};
 };
 
@@ -60,19 +62,22 @@ void BenchFuzzyDedupe::initTestCase()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("random.csv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // Seeded, so that figures compare; the low bits of BenchNumbers repeat too soon for this.
-    QRandomGenerator random(2024);
-    QByteArray bytes(1 << 20, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.generate());
-    file.write(bytes);
-    file.close();
-    InputNode input(int(FileFormat::DelimitedText), path, QString(), QStringLiteral("in"));
-    input.process(false, false);
-    m_randomBytes.data = input.dataset();
-    qInfo("random bytes: %d rows x %d columns", m_randomBytes.data.rowCount(), m_randomBytes.data.columnCount());
+    for (const int halves : {1, 2, 4}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Seeded, so that figures compare; the low bits of BenchNumbers repeat too soon for this.
+        QRandomGenerator random(2024);
+        QByteArray bytes(halves << 19, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(random.generate());
+        file.write(bytes);
+        file.close();
+        InputNode input(int(FileFormat::DelimitedText), path, QString(), QStringLiteral("in"));
+        input.process(false, false);
+        m_randomBytes.insert(halves, input.dataset());
+        qInfo("random bytes, %d/2 MB: %d rows x %d columns", halves, input.dataset().rowCount(),
+              input.dataset().columnCount());
+    }
 
     BenchNumbers numbers;
     const QStringList first{"Anna", "Bert", "Carla", "Dieter", "Elena", "Farid", "Greta", "Hugo", "Ines", "Jonas"};
@@ -91,19 +96,22 @@ void BenchFuzzyDedupe::initTestCase()
 
 void BenchFuzzyDedupe::search_data()
 {
-    QTest::addColumn<bool>("names");
+    // Random bytes by size in half megabytes, 0 for the names.
+    QTest::addColumn<int>("halves");
     QTest::addColumn<bool>("plain");
-    QTest::newRow("random bytes, indexed") << false << false;
-    QTest::newRow("random bytes, every pair") << false << true;
-    QTest::newRow("names, indexed") << true << false;
-    QTest::newRow("names, every pair") << true << true;
+    QTest::newRow("random bytes 0.5 MB, indexed") << 1 << false;
+    QTest::newRow("random bytes 1 MB, indexed") << 2 << false;
+    QTest::newRow("random bytes 1 MB, every pair") << 2 << true;
+    QTest::newRow("random bytes 2 MB, indexed") << 4 << false;
+    QTest::newRow("names, indexed") << 0 << false;
+    QTest::newRow("names, every pair") << 0 << true;
 }
 
 void BenchFuzzyDedupe::search()
 {
-    QFETCH(bool, names);
+    QFETCH(int, halves);
     QFETCH(bool, plain);
-    const Dataset &input = names ? m_names.data : m_randomBytes.data;
+    const Dataset &input = halves == 0 ? m_names.data : m_randomBytes[halves];
     QList<int> columns;
     for (int column = 1; column <= input.columnCount(); ++column)
         columns.append(column);

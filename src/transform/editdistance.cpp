@@ -1,12 +1,13 @@
 #include "transform/editdistance.h"
 
-#include <QHash>
 #include <QVarLengthArray>
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -52,18 +53,23 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     const int blockCount = (m + wordBits - 1) / wordBits;
 
     // Match bits per distinct pattern character and block; character 0 is
-    // any text character that the pattern lacks.
-    QHash<ushort, int> characterNumber;
+    // any text character that the pattern lacks. The numbering table is all
+    // zero between calls.
+    thread_local std::array<int, 0x10000> characterNumber{};
+    int characterCount = 0;
     for (int i = 0; i < m; ++i) {
-        if (!characterNumber.contains(s[i].unicode()))
-            characterNumber.insert(s[i].unicode(), characterNumber.size() + 1);
+        int &number = characterNumber[s[i].unicode()];
+        if (number == 0)
+            number = ++characterCount;
     }
-    QVector<Word> matchBits((characterNumber.size() + 1) * blockCount, 0);
+    std::vector<Word> matchBits(std::size_t(characterCount + 1) * std::size_t(blockCount), 0);
     for (int i = 0; i < m; ++i)
-        matchBits[characterNumber.value(s[i].unicode()) * blockCount + i / wordBits] |= Word(1) << (i % wordBits);
-    QVector<int> textCharacters(n);
+        matchBits[characterNumber[s[i].unicode()] * blockCount + i / wordBits] |= Word(1) << (i % wordBits);
+    std::vector<int> textCharacters(n);
     for (int j = 0; j < n; ++j)
-        textCharacters[j] = characterNumber.value(t[j].unicode(), 0) * blockCount;
+        textCharacters[j] = characterNumber[t[j].unicode()] * blockCount;
+    for (int i = 0; i < m; ++i)
+        characterNumber[s[i].unicode()] = 0;
 
     // A path within bound keeps row i of column j in
     // [j - above, j + below]: it costs at least |j - i| to reach the cell and
@@ -83,7 +89,7 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     int firstBlock = 0;
     int lastBlock = lastBlockAt(0);
     for (int j = 1; j <= n; ++j) {
-        const Word *matches = matchBits.constData() + textCharacters.at(j - 1);
+        const Word *matches = matchBits.data() + textCharacters[j - 1];
         while (firstBlock < blockCount && (firstBlock + 1) * wordBits < j - above)
             ++firstBlock;
         int delta = 1;

@@ -1,7 +1,36 @@
 #include "transforms/row/fuzzykeyindex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The sum of the differences of two keys' bucket counts: the inner loop of
+// every scan, so a few vector instructions where the processor has them.
+int bucketDifferences(const std::array<quint8, 64> &a, const std::array<quint8, 64> &b)
+{
+#ifdef __SSE2__
+    __m128i sum = _mm_setzero_si128();
+    for (std::size_t i = 0; i < a.size(); i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a.data() + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b.data() + i));
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(x, y));
+    }
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+#else
+    int differences = 0;
+    for (std::size_t bucket = 0; bucket < a.size(); ++bucket)
+        differences += std::abs(int(a[bucket]) - int(b[bucket]));
+    return differences;
+#endif
+}
+
+} // namespace
 
 FuzzyKeyIndex::FuzzyKeyIndex(int thresholdPercent) : m_threshold(qBound(1, thresholdPercent, 100)) {}
 
@@ -15,8 +44,10 @@ FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key)
         profile.totalLength += text.size();
         for (const QChar c : text) {
             quint8 &count = profile.counts[(quint32(c.unicode()) * 2654435761u) >> 26];
-            if (count < 255)
+            if (count < 255) {
                 ++count;
+                ++profile.counted;
+            }
         }
     }
     return profile;
@@ -38,16 +69,8 @@ bool FuzzyKeyIndex::mayMatch(const Profile &a, const Profile &b) const
     const qint64 budget = qint64(100 - m_threshold) * longest / 100;
     if (lengthEdits > budget)
         return false;
-    int differences = 0;
-    int countA = 0;
-    int countB = 0;
-    for (std::size_t bucket = 0; bucket < a.counts.size(); ++bucket) {
-        differences += std::abs(int(a.counts[bucket]) - int(b.counts[bucket]));
-        countA += a.counts[bucket];
-        countB += b.counts[bucket];
-    }
     // The larger of the two one-sided differences.
-    return (differences + std::abs(countA - countB)) / 2 <= budget;
+    return (bucketDifferences(a.counts, b.counts) + std::abs(a.counted - b.counted)) / 2 <= budget;
 }
 
 void FuzzyKeyIndex::add(const QStringList &key)

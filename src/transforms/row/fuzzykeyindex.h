@@ -33,6 +33,8 @@ private:
         QVector<int> lengths;
         int totalLength = 0;
         std::array<quint8, 64> counts{};
+        // The sum of counts.
+        int counted = 0;
     };
     static Profile profileOf(const QStringList &key);
     bool mayMatch(const Profile &a, const Profile &b) const;

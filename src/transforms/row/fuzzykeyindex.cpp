@@ -34,14 +34,14 @@ int bucketDifferences(const std::array<quint8, 64> &a, const std::array<quint8, 
 
 FuzzyKeyIndex::FuzzyKeyIndex(int thresholdPercent) : m_threshold(qBound(1, thresholdPercent, 100)) {}
 
-FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key)
+// Appends the lengths of key's texts to lengths.
+FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key, QVector<int> &lengths) const
 {
     Profile profile;
-    profile.key = key;
-    profile.lengths.reserve(key.size());
+    profile.firstLength = lengths.size();
+    profile.textCount = key.size();
     for (const QString &text : key) {
-        profile.lengths.append(text.size());
-        profile.totalLength += text.size();
+        lengths.append(text.size());
         for (const QChar c : text) {
             quint8 &count = profile.counts[(quint32(c.unicode()) * 2654435761u) >> 26];
             if (count < 255) {
@@ -58,13 +58,16 @@ FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key)
 // - each text needs at least as many edits as the lengths differ;
 // - the characters one key has more of than the other (counted by bucket,
 //   which only merges differences) each need an edit.
-bool FuzzyKeyIndex::mayMatch(const Profile &a, const Profile &b) const
+bool FuzzyKeyIndex::mayMatch(const Profile &a, const int *aLengths, const Profile &b) const
 {
+    if (a.textCount != b.textCount)
+        return false;
+    const int *bLengths = m_lengths.constData() + b.firstLength;
     qint64 longest = 0;
     qint64 lengthEdits = 0;
-    for (int i = 0; i < a.lengths.size() && i < b.lengths.size(); ++i) {
-        longest += qMax(a.lengths.at(i), b.lengths.at(i));
-        lengthEdits += std::abs(a.lengths.at(i) - b.lengths.at(i));
+    for (int i = 0; i < a.textCount; ++i) {
+        longest += qMax(aLengths[i], bLengths[i]);
+        lengthEdits += std::abs(aLengths[i] - bLengths[i]);
     }
     const qint64 budget = qint64(100 - m_threshold) * longest / 100;
     if (lengthEdits > budget)
@@ -75,24 +78,32 @@ bool FuzzyKeyIndex::mayMatch(const Profile &a, const Profile &b) const
 
 void FuzzyKeyIndex::add(const QStringList &key)
 {
-    Profile profile = profileOf(key);
-    m_byLength[profile.totalLength].append(m_keys.size());
-    m_keys.append(std::move(profile));
+    Profile profile = profileOf(key, m_lengths);
+    profile.number = m_keys.size();
+    int totalLength = 0;
+    for (const QString &text : key)
+        totalLength += text.size();
+    m_byLength[totalLength].append(profile);
+    m_keys.append(key);
 }
 
 QVector<int> FuzzyKeyIndex::candidates(const QStringList &key) const
 {
-    const Profile query = profileOf(key);
+    QVector<int> lengths;
+    const Profile query = profileOf(key, lengths);
+    int totalLength = 0;
+    for (const int length : qAsConst(lengths))
+        totalLength += length;
     // The shorter of two matching keys holds at least threshold % of the
     // longer one's characters (one to spare on either side).
-    const qint64 lowest = qint64(m_threshold) * query.totalLength / 100 - 1;
-    const qint64 highest = (qint64(100) * query.totalLength + m_threshold - 1) / m_threshold + 1;
+    const qint64 lowest = qint64(m_threshold) * totalLength / 100 - 1;
+    const qint64 highest = (qint64(100) * totalLength + m_threshold - 1) / m_threshold + 1;
     QVector<int> found;
     for (auto it = m_byLength.lowerBound(int(qMax<qint64>(0, lowest))); it != m_byLength.cend() && it.key() <= highest;
          ++it) {
-        for (const int number : it.value()) {
-            if (mayMatch(query, m_keys.at(number)))
-                found.append(number);
+        for (const Profile &profile : it.value()) {
+            if (mayMatch(query, lengths.constData(), profile))
+                found.append(profile.number);
         }
     }
     std::sort(found.begin(), found.end());

@@ -19,28 +19,30 @@ public:
     // Adds a key under the next number, counting from 0.
     void add(const QStringList &key);
     int size() const { return m_keys.size(); }
-    const QStringList &key(int number) const { return m_keys.at(number).key; }
+    const QStringList &key(int number) const { return m_keys.at(number); }
     // The numbers of the added keys, ascending, that may reach the threshold
     // against key; no other added key can.
     QVector<int> candidates(const QStringList &key) const;
 
 private:
-    // What the bounds need of a key: the length of each text, their sum, and
-    // how many of its characters fall in each of a few buckets.
+    // What the bounds need of a key: how many of its characters fall in each
+    // of a few buckets, their sum, and where the lengths of its texts are.
+    // Kept by total length, side by side, as the scan reads them in a row.
     struct Profile
     {
-        QStringList key;
-        QVector<int> lengths;
-        int totalLength = 0;
         std::array<quint8, 64> counts{};
-        // The sum of counts.
         int counted = 0;
+        int number = 0;
+        int firstLength = 0;
+        int textCount = 0;
     };
-    static Profile profileOf(const QStringList &key);
-    bool mayMatch(const Profile &a, const Profile &b) const;
+    Profile profileOf(const QStringList &key, QVector<int> &lengths) const;
+    bool mayMatch(const Profile &a, const int *aLengths, const Profile &b) const;
 
     int m_threshold;
-    QVector<Profile> m_keys;
-    // The numbers of the keys by their total length.
-    QMap<int, QVector<int>> m_byLength;
+    QVector<QStringList> m_keys;
+    // The lengths of the texts of every key, one after the other.
+    QVector<int> m_lengths;
+    // The profiles by the total length of their keys.
+    QMap<int, QVector<Profile>> m_byLength;
 };

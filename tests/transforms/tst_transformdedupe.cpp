@@ -323,10 +323,20 @@ void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds_data()
 {
     QTest::addColumn<int>("threshold");
     QTest::addColumn<int>("columns");
+    // The longest text, and how often a text is empty (one in so many; 0: by length only).
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("emptyEvery");
     for (const int threshold : {40, 51, 55, 70, 80, 95}) {
         for (const int columns : {1, 2, 3})
-            QTest::addRow("%d%%, %d column(s)", threshold, columns) << threshold << columns;
+            QTest::addRow("%d%%, %d column(s)", threshold, columns) << threshold << columns << 30 << 0;
     }
+    QTest::newRow("50%, texts of up to 3 characters") << 50 << 2 << 3 << 3;
+    QTest::newRow("51%, 3 columns, most texts empty") << 51 << 3 << 30 << 2;
+    QTest::newRow("99%, 2 columns, some texts empty") << 99 << 2 << 30 << 4;
+    // Long texts and many edits: bounds above the bit-parallel search's start.
+    QTest::newRow("80%, long texts") << 80 << 1 << 300 << 0;
+    QTest::newRow("60%, 2 columns, long texts, some empty") << 60 << 2 << 300 << 4;
+    QTest::newRow("98%, long texts") << 98 << 1 << 300 << 0;
 }
 
 // The search compares a row only with the keys that can be close enough: it
@@ -335,18 +345,23 @@ void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds()
 {
     QFETCH(int, threshold);
     QFETCH(int, columns);
-    // Words of a small alphabet and of every length up to 30 (empty and single
-    // characters among them), each followed by copies with a few random edits.
-    QRandomGenerator random(threshold * 10 + columns);
-    auto word = [&random] {
+    QFETCH(int, longest);
+    QFETCH(int, emptyEvery);
+    // Words of a small alphabet and of every length up to the longest (empty
+    // and single characters among them), each followed by copies with random
+    // edits, up to a sixth of the longest.
+    QRandomGenerator random(threshold * 10 + columns + longest);
+    auto word = [&] {
         QString text;
-        const int length = random.bounded(31);
+        if (emptyEvery > 0 && random.bounded(emptyEvery) == 0)
+            return text;
+        const int length = random.bounded(longest + 1);
         for (int i = 0; i < length; ++i)
             text.append(QChar(u'a' + random.bounded(6)));
         return text;
     };
-    auto edited = [&random](QString text) {
-        for (int edits = random.bounded(4); edits > 0; --edits) {
+    auto edited = [&](QString text) {
+        for (int edits = random.bounded(4 + (longest - 30) / 6); edits > 0; --edits) {
             const int at = random.bounded(text.size() + 1);
             const int kind = random.bounded(3);
             if (kind == 0 || at == text.size())

@@ -432,6 +432,15 @@ void TestTransformDedupe::fuzzySearchFindsWhatEveryPairFinds()
     QCOMPARE(groups, groupKeys.size());
     // The near copies give the search something to find.
     QVERIFY(duplicates > 0);
+
+    // Removing duplicates keeps the first row of each group: the rows that
+    // are close enough to no earlier kept row.
+    const Dataset kept = TransformDedupe::findDuplicateGroups(nullptr, input, selected, true, false, false, threshold,
+                                                              DedupeAction::RemoveDuplicates, false, groups,
+                                                              duplicates);
+    QCOMPARE(kept.rowCount(), groupKeys.size());
+    for (int row = 0; row < kept.rowCount(); ++row)
+        QCOMPARE(TransformDedupe::rowKey(kept, row, selected, true, false, false), groupKeys.at(row));
 }
 
 void TestTransformDedupe::stopRequested()

@@ -89,6 +89,17 @@ void FuzzyKeyIndex::add(const QStringList &key)
 
 QVector<int> FuzzyKeyIndex::candidates(const QStringList &key) const
 {
+    QVector<int> found;
+    visitCandidates(key, [&found](int number) {
+        found.append(number);
+        return true;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void FuzzyKeyIndex::visitCandidates(const QStringList &key, const std::function<bool(int)> &visit) const
+{
     QVector<int> lengths;
     const Profile query = profileOf(key, lengths);
     int totalLength = 0;
@@ -98,14 +109,21 @@ QVector<int> FuzzyKeyIndex::candidates(const QStringList &key) const
     // longer one's characters (one to spare on either side).
     const qint64 lowest = qint64(m_threshold) * totalLength / 100 - 1;
     const qint64 highest = (qint64(100) * totalLength + m_threshold - 1) / m_threshold + 1;
-    QVector<int> found;
-    for (auto it = m_byLength.lowerBound(int(qMax<qint64>(0, lowest))); it != m_byLength.cend() && it.key() <= highest;
-         ++it) {
-        for (const Profile &profile : it.value()) {
-            if (mayMatch(query, lengths.constData(), profile))
-                found.append(profile.number);
+    auto longer = m_byLength.lowerBound(totalLength);
+    auto shorter = longer;
+    for (;;) {
+        const bool longerLeft = longer != m_byLength.cend() && longer.key() <= highest;
+        const bool shorterLeft = shorter != m_byLength.cbegin() && std::prev(shorter).key() >= lowest;
+        QMap<int, QVector<Profile>>::const_iterator next;
+        if (longerLeft && (!shorterLeft || longer.key() - totalLength <= totalLength - std::prev(shorter).key()))
+            next = longer++;
+        else if (shorterLeft)
+            next = --shorter;
+        else
+            return;
+        for (const Profile &profile : next.value()) {
+            if (mayMatch(query, lengths.constData(), profile) && !visit(profile.number))
+                return;
         }
     }
-    std::sort(found.begin(), found.end());
-    return found;
 }

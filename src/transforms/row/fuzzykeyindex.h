@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 // The keys of a fuzzy duplicate search, kept so that a new key is measured
 // (similarityPercentLists, costly on long texts) only against the keys that
@@ -23,6 +24,10 @@ public:
     // The numbers of the added keys, ascending, that may reach the threshold
     // against key; no other added key can.
     QVector<int> candidates(const QStringList &key) const;
+    // Calls visit with the same numbers, those of the total lengths nearest
+    // to key's first, until it returns false: a search that needs only one
+    // match stops at the first, which is most often of about the same length.
+    void visitCandidates(const QStringList &key, const std::function<bool(int)> &visit) const;
 
 private:
     // What the bounds need of a key: how many of its characters fall in each

@@ -144,9 +144,9 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         auto found = seen.constFind(key);
         bool duplicate = found != seen.constEnd();
         if (!duplicate && kept) {
-            const QVector<int> candidates = kept->candidates(key);
-            duplicate = std::any_of(candidates.cbegin(), candidates.cend(), [&](int candidate) {
-                return similarityPercentLists(key, kept->key(candidate), threshold) >= threshold;
+            kept->visitCandidates(key, [&](int candidate) {
+                duplicate = similarityPercentLists(key, kept->key(candidate), threshold) >= threshold;
+                return !duplicate;
             });
         }
         if (duplicate) {

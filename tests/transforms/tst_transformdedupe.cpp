@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/itemstop.h"
 #include "rowtables.h"
 #include "slicetestsources.h"
 #include "transforms/row/dedupeprogress.h"
@@ -44,6 +45,8 @@ private slots:
     void fuzzySearchFindsWhatEveryPairFinds_data();
     void fuzzySearchFindsWhatEveryPairFinds();
     void stopRequested();
+    void stopReachesLongComparisons_data();
+    void stopReachesLongComparisons();
     void progress_data();
     void progress();
     void wrongInputsOrMissingParameters();
@@ -457,6 +460,47 @@ void TestTransformDedupe::stopRequested()
     QCOMPARE(result.columnCount(), 1);
     QCOMPARE(groups, 0);
     QCOMPARE(duplicates, 3);
+}
+
+void TestTransformDedupe::stopReachesLongComparisons_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("remove") << int(DedupeAction::RemoveDuplicates);
+    QTest::newRow("information") << int(DedupeAction::AddDuplicateInformation);
+}
+
+// Fewer rows than a report's 25, but long keys that pass every cheap bound
+// and differ too much: the comparisons themselves report, so a stop pressed
+// meanwhile ends the search before its last row.
+void TestTransformDedupe::stopReachesLongComparisons()
+{
+    QFETCH(int, mode);
+    QRandomGenerator random(17);
+    QStringList lines;
+    for (int row = 0; row < 16; ++row) {
+        QString text;
+        for (int i = 0; i < 8000; ++i)
+            text.append(QChar(u'a' + random.bounded(6)));
+        lines.append(text);
+    }
+    auto source = sourceFromLines(lines, itemId);
+    DedupeProgress progress;
+    double stoppedAt = -1;
+    connect(&progress, QOverload<double>::of(&DedupeProgress::processed), this, [&stoppedAt](double fraction) {
+        if (fraction > 0 && fraction < 1 && stoppedAt < 0) {
+            stoppedAt = fraction;
+            ItemStop::record();
+        }
+    });
+    ItemStop::reset();
+    int groups = 0;
+    int duplicates = 0;
+    QVERIFY_EXCEPTION_THROWN(TransformDedupe::findDuplicateGroups(&progress, source->dataset(), {1}, true, false,
+                                                                  false, 70, DedupeAction(mode), false, groups,
+                                                                  duplicates),
+                             ItemStoppedException);
+    QVERIFY(stoppedAt > 0 && stoppedAt < 1);
+    ItemStop::reset();
 }
 
 void TestTransformDedupe::progress_data()

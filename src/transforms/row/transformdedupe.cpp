@@ -89,8 +89,23 @@ public:
 
     void atRow(int row, int groups, int duplicates)
     {
+        m_row = row;
+        m_groups = groups;
+        m_duplicates = duplicates;
         if (row % m_every == 0)
             report(row, groups, duplicates);
+    }
+
+    // Counts the work of comparing two keys, about the characters of one by
+    // the words of the other; so much of it reports the current row again,
+    // so that a stop reaches rows that compare long keys many times.
+    void compared(int length, int otherLength)
+    {
+        m_work += qint64(length) * (otherLength / 64 + 1) + 1;
+        if (m_work >= workBetweenReports) {
+            m_work = 0;
+            report(m_row, m_groups, m_duplicates);
+        }
     }
 
     void report(int row, int groups, int duplicates)
@@ -105,11 +120,25 @@ public:
     }
 
 private:
+    static constexpr qint64 workBetweenReports = qint64(1) << 26;
+
     DedupeProgress *m_progress;
     int m_rowCount;
     int m_every;
     bool m_withCounts;
+    int m_row = 0;
+    int m_groups = 0;
+    int m_duplicates = 0;
+    qint64 m_work = 0;
 };
+
+int totalLength(const QStringList &key)
+{
+    int length = 0;
+    for (const QString &text : key)
+        length += text.size();
+    return length;
+}
 
 // The keys of a fuzzy search; none for an exact one.
 std::unique_ptr<FuzzyKeyIndex> fuzzyIndex(int threshold)
@@ -144,8 +173,11 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         auto found = seen.constFind(key);
         bool duplicate = found != seen.constEnd();
         if (!duplicate && kept) {
+            const int length = totalLength(key);
             kept->visitCandidates(key, [&](int candidate) {
-                duplicate = similarityPercentLists(key, kept->key(candidate), threshold) >= threshold;
+                const QStringList &other = kept->key(candidate);
+                duplicate = similarityPercentLists(key, other, threshold) >= threshold;
+                progress.compared(length, totalLength(other));
                 return !duplicate;
             });
         }
@@ -195,8 +227,11 @@ Dataset addDuplicateInformation(SearchProgress &progress, const Dataset &input, 
         int closeness = group > 0 ? exactThreshold : 0;
         if (group == 0 && groupKeys) {
             // The closest group wins; of equally close ones the earliest.
+            const int length = totalLength(key);
             for (const int candidate : groupKeys->candidates(key)) {
-                const int score = similarityPercentLists(key, groupKeys->key(candidate), threshold);
+                const QStringList &other = groupKeys->key(candidate);
+                const int score = similarityPercentLists(key, other, threshold);
+                progress.compared(length, totalLength(other));
                 if (score >= threshold && score > closeness) {
                     group = candidate + 1;
                     closeness = score;

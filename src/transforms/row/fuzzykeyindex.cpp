@@ -35,7 +35,7 @@ int bucketDifferences(const std::array<quint8, 64> &a, const std::array<quint8, 
 FuzzyKeyIndex::FuzzyKeyIndex(int thresholdPercent) : m_threshold(qBound(1, thresholdPercent, 100)) {}
 
 // Appends the lengths of key's texts to lengths.
-FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key, QVector<int> &lengths) const
+FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key, QVector<int> &lengths)
 {
     Profile profile;
     profile.firstLength = lengths.size();
@@ -58,11 +58,10 @@ FuzzyKeyIndex::Profile FuzzyKeyIndex::profileOf(const QStringList &key, QVector<
 // - each text needs at least as many edits as the lengths differ;
 // - the characters one key has more of than the other (counted by bucket,
 //   which only merges differences) each need an edit.
-bool FuzzyKeyIndex::mayMatch(const Profile &a, const int *aLengths, const Profile &b) const
+bool FuzzyKeyIndex::mayMatch(const Profile &a, const int *aLengths, const Profile &b, const int *bLengths) const
 {
     if (a.textCount != b.textCount)
         return false;
-    const int *bLengths = m_lengths.constData() + b.firstLength;
     qint64 longest = 0;
     qint64 lengthEdits = 0;
     for (int i = 0; i < a.textCount; ++i) {
@@ -78,12 +77,13 @@ bool FuzzyKeyIndex::mayMatch(const Profile &a, const int *aLengths, const Profil
 
 void FuzzyKeyIndex::add(const QStringList &key)
 {
-    Profile profile = profileOf(key, m_lengths);
-    profile.number = m_keys.size();
     int totalLength = 0;
     for (const QString &text : key)
         totalLength += text.size();
-    m_byLength[totalLength].append(profile);
+    LengthClass &lengthClass = m_byLength[totalLength];
+    Profile profile = profileOf(key, lengthClass.lengths);
+    profile.number = m_keys.size();
+    lengthClass.profiles.append(profile);
     m_keys.append(key);
 }
 
@@ -114,15 +114,17 @@ void FuzzyKeyIndex::visitCandidates(const QStringList &key, const std::function<
     for (;;) {
         const bool longerLeft = longer != m_byLength.cend() && longer.key() <= highest;
         const bool shorterLeft = shorter != m_byLength.cbegin() && std::prev(shorter).key() >= lowest;
-        QMap<int, QVector<Profile>>::const_iterator next;
+        QMap<int, LengthClass>::const_iterator next;
         if (longerLeft && (!shorterLeft || longer.key() - totalLength <= totalLength - std::prev(shorter).key()))
             next = longer++;
         else if (shorterLeft)
             next = --shorter;
         else
             return;
-        for (const Profile &profile : next.value()) {
-            if (mayMatch(query, lengths.constData(), profile) && !visit(profile.number))
+        const int *classLengths = next->lengths.constData();
+        for (const Profile &profile : next->profiles) {
+            if (mayMatch(query, lengths.constData(), profile, classLengths + profile.firstLength)
+                && !visit(profile.number))
                 return;
         }
     }

@@ -32,7 +32,6 @@ public:
 private:
     // What the bounds need of a key: how many of its characters fall in each
     // of a few buckets, their sum, and where the lengths of its texts are.
-    // Kept by total length, side by side, as the scan reads them in a row.
     struct Profile
     {
         std::array<quint8, 64> counts{};
@@ -41,13 +40,17 @@ private:
         int firstLength = 0;
         int textCount = 0;
     };
-    Profile profileOf(const QStringList &key, QVector<int> &lengths) const;
-    bool mayMatch(const Profile &a, const int *aLengths, const Profile &b) const;
+    // The keys of one total length, their profiles and the lengths of their
+    // texts each side by side, as the scan reads them in a row.
+    struct LengthClass
+    {
+        QVector<Profile> profiles;
+        QVector<int> lengths;
+    };
+    static Profile profileOf(const QStringList &key, QVector<int> &lengths);
+    bool mayMatch(const Profile &a, const int *aLengths, const Profile &b, const int *bLengths) const;
 
     int m_threshold;
     QVector<QStringList> m_keys;
-    // The lengths of the texts of every key, one after the other.
-    QVector<int> m_lengths;
-    // The profiles by the total length of their keys.
-    QMap<int, QVector<Profile>> m_byLength;
+    QMap<int, LengthClass> m_byLength;
 };

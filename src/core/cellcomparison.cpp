@@ -56,8 +56,10 @@ bool cachedNumber(ComparisonCaches &cached, const QString &text, double &number)
 {
     auto found = cached.numbers.constFind(text);
     if (found != cached.numbers.constEnd()) {
+        if (qIsNaN(found.value()))
+            return false;
         number = found.value();
-        return !qIsNaN(number);
+        return true;
     }
     bool ok = false;
     const double value = textToDouble(text, false, true, &ok);

@@ -4,8 +4,10 @@
 # side by side: copy (read CSV, write CSV), sort (Sort on a number column,
 # descending), filter (Filter keeping one value of a column), dedupe (Dedupe
 # on a key column) and join (Join with a second CSV on a key column). Each
-# run is timed with its peak memory; the program and the peer take turns,
-# pinned to the same core. Run by hand; see bench/README.md.
+# run is timed with its peak memory; the program and the peer take turns.
+# The peer is set to one thread; the program's run engine is single-threaded
+# too, though its CSV reader parses a large file's pieces on several threads.
+# Run by hand; see bench/README.md.
 #
 # Usage: bench/run_cli.sh CSV JOIN_CSV [BUILD_DIR] [WORK_DIR]
 #   CSV        the data, with a header line naming the columns below
@@ -13,7 +15,7 @@
 #   BUILD_DIR  defaults to build/ beside bench/, WORK_DIR to /tmp/dartfold_cli_bench
 # Environment:
 #   RUNS=3                 runs of each job and tool (the medians are shown)
-#   CORE=0                 the core every run is pinned to (taskset)
+#   CORE=0                 pins every run to this core (taskset); unset, runs are not pinned
 #   JOBS="copy sort filter dedupe join"
 #   SORT=amount FILTER=country:DE DEDUPE=id JOIN_KEY=id   the columns of the jobs
 #   PEER="command"         the peer, run as: command JOB CSV OUT.csv JOIN_CSV
@@ -29,7 +31,7 @@ join_csv=$(realpath "$2")
 build=$(cd "${3:-$here/../build}" && pwd)
 work=${4:-/tmp/dartfold_cli_bench}
 runs=${RUNS:-3}
-core=${CORE:-0}
+core=${CORE:-}
 jobs=${JOBS:-copy sort filter dedupe join}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -51,12 +53,14 @@ mkdir -p "$HOME" "$TMPDIR"
 QT_QPA_PLATFORM=offscreen "$build/bin/make_documents" "$csv" "$work" "sort=${SORT:-amount}" \
     "filter=${FILTER:-country:DE}" "dedupe=${DEDUPE:-id}" "join=${JOIN_KEY:-id}:$join_csv" >/dev/null
 
-# Runs one command pinned to the core; prints "seconds megabytes cpu-seconds
+# Runs one command (pinned to the core when one is given); prints "seconds megabytes cpu-seconds
 # exit-code". On a busy machine the processor time (user and system) moves
 # far less than the wall time.
 timed() {
     local report="$work/last.time" status=0
-    /usr/bin/time -v -o "$report" taskset -c "$core" "$@" >/dev/null 2>&1 || status=$?
+    local pin=()
+    [ -z "$core" ] || pin=(taskset -c "$core")
+    /usr/bin/time -v -o "$report" "${pin[@]}" "$@" >/dev/null 2>&1 || status=$?
     # "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:03.21"
     awk -F': ' -v status="$status" '
         /Elapsed \(wall clock\)/ { n = split($2, part, ":"); s = 0

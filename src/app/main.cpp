@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "graph/graphscene.h"
 #include "core/application.h"
 #include "core/memoryceiling.h"
 #include "core/memoryusage.h"
@@ -125,8 +126,13 @@ int main(int argc, char *argv[])
     installPanelWindows();
 
     MainWindow window(QCoreApplication::arguments());
-    if (window.isCommandLineFinished())
+    if (window.isCommandLineFinished()) {
+#ifndef __SANITIZE_ADDRESS__
+        // Outputs are written; the leak checker would report the cells left.
+        window.scene()->leaveDatasetsToExit();
+#endif
         return window.commandLineExitCode();
+    }
     // Only a window asks; a command-line run stops at the ceiling.
     InsufficientMemoryDialog::install();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);

@@ -4,6 +4,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
+#include <QtCore/QtNumeric>
 #include <QtCore/QPair>
 
 namespace {
@@ -11,7 +12,10 @@ namespace {
 struct ComparisonCaches
 {
     QHash<QPair<QString, QString>, QDate> dates;
+    // Texts that are no number map to NaN, up to a limit: a column of
+    // repeated words costs one parse per word, one of unique texts no memory.
     QHash<QString, double> numbers;
+    int notNumbers = 0;
     // Entries are only right for the parse rules they were made under.
     QLocale locale;
 };
@@ -46,18 +50,26 @@ QDate cachedDate(ComparisonCaches &cached, const QString &text, const QString &f
     return date;
 }
 
-// Texts that are not numbers are not stored; they are parsed again each time.
+constexpr int notNumberLimit = 4096;
+
 bool cachedNumber(ComparisonCaches &cached, const QString &text, double &number)
 {
     auto found = cached.numbers.constFind(text);
     if (found != cached.numbers.constEnd()) {
+        if (qIsNaN(found.value()))
+            return false;
         number = found.value();
         return true;
     }
     bool ok = false;
     const double value = textToDouble(text, false, true, &ok);
-    if (!ok)
+    if (!ok) {
+        if (cached.notNumbers < notNumberLimit) {
+            cached.numbers.insert(text, qQNaN());
+            ++cached.notNumbers;
+        }
         return false;
+    }
     cached.numbers.insert(text, value);
     number = value;
     return true;
@@ -112,4 +124,5 @@ void clearComparisonCaches()
     ComparisonCaches &cached = caches();
     cached.dates = {};
     cached.numbers = {};
+    cached.notNumbers = 0;
 }

@@ -55,6 +55,12 @@ public:
 
     // Rows ended so far, line ends inside quotes not counted.
     qint64 rowCount() const { return m_rows; }
+    // True at the start and right after a row's line end: text that follows
+    // parses as if it began the file.
+    bool isBetweenRows() const
+    {
+        return (m_state == 0 || m_state == 6) && m_fieldsInRow == 0 && fieldIsEmpty();
+    }
 
 private:
     // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,

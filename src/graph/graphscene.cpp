@@ -79,6 +79,15 @@ void GraphScene::releaseDatasets()
         node->clearDataset();
 }
 
+void GraphScene::leaveDatasetsToExit()
+{
+    // Copies share the rows; holding them to the end keeps the items'
+    // destructors from freeing millions of cells.
+    static auto *kept = new QList<Dataset>;
+    for (const Node *node : nodes())
+        kept->append(node->dataset());
+}
+
 QList<Node *> GraphScene::nodes(bool selectedOnly) const
 {
     QList<Node *> result;

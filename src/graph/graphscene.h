@@ -146,6 +146,10 @@ public:
     void duplicateNodes(const QList<Node *> &items, QHash<Node *, Node *> *copies);
     void cancelConnecting();
 
+    // The process is about to end: the items' cells are left for the system
+    // to take back at once, instead of being freed one by one.
+    void leaveDatasetsToExit();
+
 signals:
     void nodesAdded();
     void nodesDeleted();

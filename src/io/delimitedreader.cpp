@@ -1,22 +1,22 @@
 #include "io/delimitedreader.h"
 
-#include "core/delimitedparser.h"
 #include "core/enumtexts.h"
 #include "core/utf8text.h"
+#include "io/delimitedpieces.h"
 #include "io/rowcollector.h"
 #include "io/textreadoptions.h"
 
+#include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
 
-#include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
 
 constexpr int guessSampleSize = 4096;
 constexpr int chunkSize = 2048;
-constexpr int byteBlockSize = 1 << 16;
 constexpr int utf8Mib = 106;
 constexpr qint64 quotedProgressStep = 50000;
 constexpr qint64 lineProgressStep = 10000;
@@ -124,33 +124,6 @@ void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
 
 namespace {
 
-// Hands the parser's fields and rows to the row collector, leaving out the
-// rows that the options skip.
-class CollectorSink
-{
-public:
-    CollectorSink(RowCollector &rows, int ignoredRows) : m_rows(rows), m_ignoredRows(ignoredRows) {}
-
-    template <typename Char>
-    void addField(const Char *text, qsizetype size)
-    {
-        if (m_rowIndex >= m_ignoredRows)
-            m_rows.addField(m_row, text, size);
-    }
-    void endRow()
-    {
-        if (m_rowIndex >= m_ignoredRows)
-            m_rows.addRow(m_row, m_rowIndex + 1);
-        ++m_rowIndex;
-    }
-
-private:
-    RowCollector &m_rows;
-    int m_ignoredRows;
-    int m_rowIndex = 0;
-    QStringList m_row;
-};
-
 DelimitedSyntax readerSyntax(QChar delimiter, const TextReadOptions &options, bool quoted)
 {
     DelimitedSyntax syntax;
@@ -165,6 +138,14 @@ class StepProgress
 {
 public:
     StepProgress(const ReadProgress &progress, qint64 total) : m_progress(progress), m_total(total) {}
+    // Reports the last whole step reached, again if it was reported before:
+    // a read that waits for its threads still lets the window answer.
+    void reportAt(qint64 done)
+    {
+        const qint64 mark = done / quotedProgressStep * quotedProgressStep;
+        if (mark > 0)
+            reportProgress(m_progress, qMin(mark, m_total), m_total, quotedProgressStep);
+    }
     void advance(qint64 units)
     {
         const qint64 before = m_done;
@@ -218,35 +199,26 @@ bool readsAsUtf8Bytes(QTextStream &stream, QChar delimiter)
 void parseUtf8Bytes(QIODevice &device, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
                     const ReadProgress &progress)
 {
-    DelimitedParser<char, CollectorSink> parser(syntax, sink);
+    Utf8Parser parser(syntax, sink);
     StepProgress steps(progress, total);
-    QByteArray buffer(byteBlockSize + 1, Qt::Uninitialized);
-    char *data = buffer.data();
-    bool first = true;
-    qint64 kept = 0;
-    for (;;) {
-        const qint64 got = qMax(device.read(data + kept, byteBlockSize), qint64(0));
-        const bool atEnd = got == 0 || device.atEnd();
-        qint64 size = kept + got;
-        qint64 start = 0;
-        // The stream drops the byte-order mark that starts the file.
-        if (first && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-            start = 3;
-        first = false;
-        // Never split a CR LF pair: a last CR waits for the next block.
-        kept = !atEnd && size > start && data[size - 1] == '\r' ? 1 : 0;
-        size -= kept;
-        // The stream drops a sequence that the file leaves unfinished.
-        if (atEnd)
-            size -= unfinishedUtf8Tail(data + start, size - start);
-        parser.parse(data + start, size - start);
-        steps.advance(got);
-        if (kept)
-            data[0] = '\r';
-        if (atEnd)
-            break;
-    }
+    feedUtf8Bytes(device, std::numeric_limits<qint64>::max(), true, parser,
+                  [&steps](qint64 bytes) { steps.advance(bytes); });
     parser.finish();
+}
+
+// A large file is split and read on several threads when it can be.
+void readUtf8File(QIODevice &device, qint64 total, const DelimitedSyntax &syntax,
+                  const TextReadOptions &options, Dataset &dataset, RowCollector &rows,
+                  const ReadProgress &progress)
+{
+    StepProgress steps(progress, total);
+    const auto *file = qobject_cast<const QFile *>(&device);
+    if (file && readUtf8Pieces(file->fileName(), syntax, options, dataset, rows,
+                               [&steps](qint64 done) { steps.reportAt(done); }))
+        return;
+    device.seek(0);
+    CollectorSink sink(rows, options.ignoredRows);
+    parseUtf8Bytes(device, total, syntax, sink, progress);
 }
 
 void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
@@ -254,11 +226,11 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 {
     result.dataset.clear();
     RowCollector rows(result.dataset, options);
-    CollectorSink sink(rows, options.ignoredRows);
     if (readsAsUtf8Bytes(stream, QChar(syntax.delimiter))) {
         stream.seek(0);
-        parseUtf8Bytes(*stream.device(), total, syntax, sink, progress);
+        readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress);
     } else {
+        CollectorSink sink(rows, options.ignoredRows);
         parseText(stream, total, syntax, sink, progress);
     }
     finishDelimitedRead(rows, result);

@@ -126,6 +126,23 @@ void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
     row.reserve(m_widest);
 }
 
+void RowCollector::append(RowCollector &&later, int rowOffset)
+{
+    m_emptyRows += later.m_emptyRows;
+    m_widest = qMax(m_widest, later.m_widest);
+    m_widths.merge(later.m_widths, rowOffset);
+    if (m_rows.isEmpty()) {
+        m_rows.swap(later.m_rows);
+        return;
+    }
+    m_rows.reserve(m_rows.size() + later.m_rows.size());
+    for (QStringList &row : later.m_rows) {
+        m_rows.append(QStringList());
+        m_rows.last().swap(row);
+    }
+    later.m_rows.clear();
+}
+
 void RowCollector::finish()
 {
     m_pools.clear();

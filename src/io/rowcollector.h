@@ -35,6 +35,10 @@ public:
     int emptyRowCount() const { return m_emptyRows; }
     const RowWidthStatistics &widths() const { return m_widths; }
 
+    // Takes over the rows of a later part of the same input, read by
+    // another collector; its row numbers start after rowOffset records.
+    void append(RowCollector &&later, int rowOffset);
+
     // Moves the rows into the dataset, padded to the widest.
     void finish();
 
@@ -53,4 +57,33 @@ private:
     QList<QStringList> m_rows;
     std::vector<FieldPool> m_pools; // one per column
     RowWidthStatistics m_widths;
+};
+
+// Hands a parser's fields and rows to a row collector, leaving out the rows
+// that the options skip.
+class CollectorSink
+{
+public:
+    CollectorSink(RowCollector &rows, int ignoredRows) : m_rows(rows), m_ignoredRows(ignoredRows) {}
+
+    template <typename Char>
+    void addField(const Char *text, qsizetype size)
+    {
+        if (m_rowIndex >= m_ignoredRows)
+            m_rows.addField(m_row, text, size);
+    }
+    void endRow()
+    {
+        if (m_rowIndex >= m_ignoredRows)
+            m_rows.addRow(m_row, m_rowIndex + 1);
+        ++m_rowIndex;
+    }
+    // Records ended so far, skipped ones included.
+    int recordCount() const { return m_rowIndex; }
+
+private:
+    RowCollector &m_rows;
+    int m_ignoredRows;
+    int m_rowIndex = 0;
+    QStringList m_row;
 };

@@ -11,6 +11,18 @@ void RowWidthStatistics::record(int width, int inputRow)
     m_firstRow.insert(width, inputRow);
 }
 
+void RowWidthStatistics::merge(const RowWidthStatistics &later, int rowOffset)
+{
+    for (auto it = later.m_rowCounts.cbegin(); it != later.m_rowCounts.cend(); ++it) {
+        if (m_rowCounts.contains(it.key())) {
+            m_rowCounts[it.key()] += it.value();
+        } else {
+            m_rowCounts.insert(it.key(), it.value());
+            m_firstRow.insert(it.key(), later.m_firstRow.value(it.key()) + rowOffset);
+        }
+    }
+}
+
 QStringList RowWidthStatistics::warnings() const
 {
     if (!isRagged())

@@ -4,6 +4,7 @@
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
 #include "io/progressreporter.h"
+#include "io/utf8chunks.h"
 #include "io/utf8output.h"
 
 #include <QtCore/QTextCodec>
@@ -238,31 +239,37 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
     const bool quoteLoneEmpty = quoting != OutputQuoting::Never;
     const QString loneEmpty = QStringLiteral("\"\"");
     int changed = 0;
-    const auto writeRows = [&](auto &output) {
-        const auto writeLine = [&](const QStringList &values) {
-            if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
-                output.append(loneEmpty);
-            else
-                appendDelimitedLine(output, values, delimiter, quotingValue, &changed);
-            output.append(eol);
-        };
-        if (writeHeader)
-            writeLine(dataset.columnNames());
-        for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
-            reportRowProgress(progress, r, rows);
-            prefetchRows(dataset, r, rows);
-            writeLine(dataset.constRow(r));
-        }
+    const auto writeLine = [&](auto &output, const QStringList &values, int *changedValues) {
+        if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
+            output.append(loneEmpty);
+        else
+            appendDelimitedLine(output, values, delimiter, quotingValue, changedValues);
+        output.append(eol);
     };
+    const int rows = dataset.rowCount();
     if (writesUtf8Bytes(stream)) {
         // Straight to the device: no line strings, no second copy of the text.
         Utf8Output output(*stream.device(), bom);
-        writeRows(output);
+        if (writeHeader)
+            writeLine(output, dataset.columnNames(), &changed);
+        changed += writeLinesInChunks(
+            output, rows,
+            [&](Utf8Chunk &chunk, int r) {
+                prefetchRows(dataset, r, rows);
+                writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
+            },
+            [&](int r) { reportRowProgress(progress, r, rows); });
         if (!output.flush())
             stream.setStatus(QTextStream::WriteFailed);
     } else {
         StreamOutput output(stream);
-        writeRows(output);
+        if (writeHeader)
+            writeLine(output, dataset.columnNames(), &changed);
+        for (int r = 0; r < rows; ++r) {
+            reportRowProgress(progress, r, rows);
+            prefetchRows(dataset, r, rows);
+            writeLine(output, dataset.constRow(r), &changed);
+        }
         output.flush();
     }
     stream.flush();

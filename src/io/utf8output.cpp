@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int bufferSize = 1 << 20;
@@ -36,18 +38,38 @@ void Utf8Output::reserve(qsizetype bytes)
     }
 }
 
+void Utf8Output::writeByteOrderMark()
+{
+    if (!m_byteOrderMark)
+        return;
+    m_byteOrderMark = false;
+    static const char mark[] = "\xEF\xBB\xBF";
+    reserve(3);
+    m_end = std::copy(mark, mark + 3, m_end);
+}
+
 void Utf8Output::append(const QChar *text, qsizetype size)
 {
     if (size <= 0)
         return;
-    if (m_byteOrderMark) {
-        m_byteOrderMark = false;
-        static const char mark[] = "\xEF\xBB\xBF";
-        reserve(3);
-        m_end = std::copy(mark, mark + 3, m_end);
-    }
+    writeByteOrderMark();
     reserve(size * bytesPerUnit);
     m_end = writeUtf8(m_end, text, size);
+}
+
+void Utf8Output::appendBytes(const char *bytes, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    writeByteOrderMark();
+    if (size <= m_limit - m_end) {
+        m_end = std::copy(bytes, bytes + size, m_end);
+        return;
+    }
+    // Too big for the room left: straight to the device, after what waits.
+    flush();
+    if (!m_failed && m_device.write(bytes, size) != size)
+        m_failed = true;
 }
 
 bool Utf8Output::flush()

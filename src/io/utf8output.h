@@ -17,12 +17,15 @@ public:
 
     void append(const QChar *text, qsizetype size);
     void append(const QString &text) { append(text.constData(), text.size()); }
+    // Bytes already in UTF-8.
+    void appendBytes(const char *bytes, qsizetype size);
     // Writes what the buffer holds; false once any write to the device failed.
     bool flush();
     bool failed() const { return m_failed; }
 
 private:
     void reserve(qsizetype bytes);
+    void writeByteOrderMark();
 
     QIODevice &m_device;
     QByteArray m_buffer;

@@ -2,6 +2,7 @@
 #include "core/delimitedline.h"
 #include "io/progressreporter.h"
 #include "io/textwriters.h"
+#include "io/utf8chunks.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
@@ -97,6 +98,9 @@ private slots:
     void commentSafety_data();
     void commentSafety();
     void progressEveryThousandRows();
+    void delimitedOnThreads_data();
+    void delimitedOnThreads();
+    void stopWhileWritingOnThreads();
     void readBackByPython_data();
     void readBackByPython();
 };
@@ -409,6 +413,79 @@ void TestTextWriters::progressEveryThousandRows()
         writer(output.stream(), &reporter);
         QCOMPARE(reporter.indexes, expected);
     }
+}
+
+// Large tables are written in runs of lines made on several threads: the
+// bytes and the warning must be those of one thread.
+void TestTextWriters::delimitedOnThreads_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<bool>("header");
+
+    for (const int rows : {1, 1999, 2000, 2001, 9001}) {
+        QTest::addRow("%d rows, as needed, mark, header", rows) << rows << 0 << true << true;
+        QTest::addRow("%d rows, never", rows) << rows << 2 << false << false;
+    }
+}
+
+void TestTextWriters::delimitedOnThreads()
+{
+    QFETCH(int, rows);
+    QFETCH(int, quoting);
+    QFETCH(bool, bom);
+    QFETCH(bool, header);
+    const Rows awkward = awkwardRows();
+    Rows values;
+    for (int i = 0; i < rows; ++i)
+        values.append(i % 7 == 6 ? QStringList{QString::number(i), "", "", ""} : awkward.at(i % awkward.size()));
+    const Dataset dataset = makeDataset({"a", "b,c", "d", "e"}, values);
+    const auto write = [&](QString *warning) {
+        Output output;
+        writeDelimited(output.stream(), dataset, bom, QStringLiteral("UTF-8"), DelimiterType::Comma, QChar(),
+                       toOutputQuoting(quoting), LineEnding::Windows, header, warning, nullptr);
+        return output.bytes();
+    };
+    QString oneWarning;
+    const QByteArray one = write(&oneWarning);
+    setLineChunking(1, 3);
+    QString threadsWarning;
+    const QByteArray threads = write(&threadsWarning);
+    setLineChunking(65536, 0);
+    QCOMPARE(threads, one);
+    QCOMPARE(threadsWarning, oneWarning);
+    QCOMPARE(oneWarning.isEmpty(), quoting != 2);
+}
+
+// Stop throws out of the progress report: the threads end first.
+void TestTextWriters::stopWhileWritingOnThreads()
+{
+    class StoppingReporter : public ProgressReporter
+    {
+    public:
+        void reportProgress(qint64, qint64, int, double, double) override
+        {
+            if (++calls == 3)
+                throw std::runtime_error("stopped");
+        }
+        int calls = 0;
+    };
+    Dataset dataset = makeDataset({}, {{"x", "y"}});
+    dataset.setRowCount(50000);
+    setLineChunking(1, 3);
+    StoppingReporter reporter;
+    Output output;
+    bool thrown = false;
+    try {
+        writeDelimited(output.stream(), dataset, false, QString(), DelimiterType::Comma, QChar(),
+                       OutputQuoting::AsNeeded, LineEnding::Unix, false, nullptr, &reporter);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    setLineChunking(65536, 0);
+    QVERIFY(thrown);
+    QCOMPARE(reporter.calls, 3);
 }
 
 void TestTextWriters::readBackByPython_data()

@@ -1,0 +1,213 @@
+#include "io/utf8chunks.h"
+
+#include "core/utf8text.h"
+#include "io/utf8output.h"
+
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Rows per chunk: a multiple of the progress step.
+constexpr int chunkRows = 2000;
+constexpr int progressStep = 1000;
+// The most bytes one UTF-16 unit can take in UTF-8.
+constexpr int bytesPerUnit = 3;
+constexpr int mostThreads = 8;
+int fewestRowsForThreads = 65536;
+int threadLimit = 0;
+
+struct Slot
+{
+    Utf8Chunk chunk;
+    int number = -1; // the chunk it holds or is being made into; -1 free
+    bool ready = false;
+    std::exception_ptr error;
+};
+
+// Chunks are taken in order by the threads and written in order by the
+// caller; each slot holds one chunk at a time, so at most as many chunks as
+// slots exist at once.
+class ChunkQueue
+{
+public:
+    ChunkQueue(int rows, int slotCount, const std::function<void(Utf8Chunk &, int)> &formatLine)
+        : m_rows(rows), m_chunks((rows + chunkRows - 1) / chunkRows), m_slots(std::size_t(slotCount)),
+          m_formatLine(formatLine)
+    {
+    }
+    ~ChunkQueue() { stop(); }
+
+    int chunkCount() const { return m_chunks; }
+    int threadCount() const { return int(m_threads.size()); }
+
+    void start(int threadCount)
+    {
+        for (int i = 0; i < threadCount; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    // The chunk once it is made, or null when the wait timed out first.
+    Slot *waitFor(int number, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        Slot &slot = slotOf(number);
+        if (!m_changed.wait_for(lock, timeout, [&] { return slot.number == number && slot.ready; }))
+            return nullptr;
+        return &slot;
+    }
+    void release(Slot &slot)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            slot.number = -1;
+            slot.ready = false;
+            slot.error = nullptr;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    Slot &slotOf(int number) { return m_slots[std::size_t(number) % m_slots.size()]; }
+
+    void work()
+    {
+        for (;;) {
+            Slot *slot = nullptr;
+            int number = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stopping || m_next >= m_chunks || slotOf(m_next).number == -1;
+                });
+                if (m_stopping || m_next >= m_chunks)
+                    return;
+                number = m_next++;
+                slot = &slotOf(number);
+                slot->number = number;
+            }
+            std::exception_ptr error;
+            slot->chunk.clear();
+            try {
+                const int end = qMin(m_rows, (number + 1) * chunkRows);
+                for (int row = number * chunkRows; row < end; ++row)
+                    m_formatLine(slot->chunk, row);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                slot->error = error;
+                slot->ready = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_rows;
+    const int m_chunks;
+    std::vector<Slot> m_slots;
+    const std::function<void(Utf8Chunk &, int)> &m_formatLine;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_next = 0;
+    bool m_stopping = false;
+};
+
+int threadsFor(int rows)
+{
+    if (rows < fewestRowsForThreads)
+        return 0;
+    const int threads = threadLimit > 0 ? threadLimit : qMin(QThread::idealThreadCount(), mostThreads);
+    return threads > 1 ? threads : 0;
+}
+
+} // namespace
+
+void Utf8Chunk::append(const QChar *text, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    const qsizetype needed = m_size + size * bytesPerUnit;
+    if (needed > m_bytes.size())
+        m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
+    m_size = writeUtf8(m_bytes.data() + m_size, text, size) - m_bytes.constData();
+}
+
+namespace {
+
+int writeOnThisThread(Utf8Output &output, int rows, const std::function<void(Utf8Chunk &, int)> &formatLine,
+                      const std::function<void(int)> &progress)
+{
+    int changed = 0;
+    Utf8Chunk chunk;
+    for (int start = 0; start < rows; start += chunkRows) {
+        chunk.clear();
+        const int end = qMin(rows, start + chunkRows);
+        for (int row = start; row < end; ++row) {
+            if (row % progressStep == 0)
+                progress(row);
+            formatLine(chunk, row);
+        }
+        output.appendBytes(chunk.data(), chunk.size());
+        changed += chunk.changedValues;
+    }
+    return changed;
+}
+
+} // namespace
+
+int writeLinesInChunks(Utf8Output &output, int rows, const std::function<void(Utf8Chunk &, int)> &formatLine,
+                       const std::function<void(int)> &progress)
+{
+    const int threads = threadsFor(rows);
+    if (threads == 0)
+        return writeOnThisThread(output, rows, formatLine, progress);
+    ChunkQueue queue(rows, threads + 2, formatLine);
+    try {
+        queue.start(threads);
+    } catch (const std::system_error &) {
+        // Fewer threads than wanted still do; none, and this one does it all.
+        if (queue.threadCount() == 0)
+            return writeOnThisThread(output, rows, formatLine, progress);
+    }
+    int changed = 0;
+    for (int number = 0; number < queue.chunkCount(); ++number) {
+        const int firstRow = number * chunkRows;
+        Slot *slot = nullptr;
+        while (!(slot = queue.waitFor(number, std::chrono::milliseconds(50))))
+            progress(firstRow);
+        if (slot->error)
+            std::rethrow_exception(slot->error);
+        output.appendBytes(slot->chunk.data(), slot->chunk.size());
+        changed += slot->chunk.changedValues;
+        queue.release(*slot);
+        progress(firstRow);
+    }
+    return changed;
+}
+
+void setLineChunking(int fewestRows, int mostThreadsWanted)
+{
+    fewestRowsForThreads = qMax(1, fewestRows);
+    threadLimit = qMax(0, mostThreadsWanted);
+}

@@ -52,22 +52,47 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
 {
     const int blockCount = (m + wordBits - 1) / wordBits;
 
-    // Match bits per distinct pattern character and block; character 0 is
-    // any text character that the pattern lacks. The numbering table is all
-    // zero between calls.
+    // The match bits of each distinct pattern character, one entry per block
+    // that holds it, in block order: as many entries as the pattern has
+    // characters at most, however many distinct ones a long text holds.
+    // Character 0 is any text character that the pattern lacks. Everything
+    // is allocated before the numbering table, all zero between calls, is
+    // written to, so that it is cleared again whatever happens.
+    struct BlockMatches
+    {
+        int block;
+        Word bits;
+    };
+    std::vector<BlockMatches> entries(m);
+    std::vector<int> entriesOf(m + 2, 0);
+    std::vector<int> lastBlockOf(m + 1, -1);
+    std::vector<int> textCharacters(n);
     thread_local std::array<int, 0x10000> characterNumber{};
     int characterCount = 0;
     for (int i = 0; i < m; ++i) {
         int &number = characterNumber[s[i].unicode()];
         if (number == 0)
             number = ++characterCount;
+        if (lastBlockOf[number] != i / wordBits) {
+            lastBlockOf[number] = i / wordBits;
+            ++entriesOf[number + 1];
+        }
     }
-    std::vector<Word> matchBits(std::size_t(characterCount + 1) * std::size_t(blockCount), 0);
-    for (int i = 0; i < m; ++i)
-        matchBits[characterNumber[s[i].unicode()] * blockCount + i / wordBits] |= Word(1) << (i % wordBits);
-    std::vector<int> textCharacters(n);
+    // Counts to starts: character k's entries are [entriesOf[k], entriesOf[k + 1]).
+    for (int number = 1; number <= characterCount + 1; ++number)
+        entriesOf[number] += entriesOf[number - 1];
+    std::fill(lastBlockOf.begin(), lastBlockOf.end(), -1);
+    std::vector<int> filled(entriesOf.begin(), entriesOf.end() - 1);
+    for (int i = 0; i < m; ++i) {
+        const int number = characterNumber[s[i].unicode()];
+        if (lastBlockOf[number] != i / wordBits) {
+            lastBlockOf[number] = i / wordBits;
+            entries[filled[number]++] = {i / wordBits, 0};
+        }
+        entries[filled[number] - 1].bits |= Word(1) << (i % wordBits);
+    }
     for (int j = 0; j < n; ++j)
-        textCharacters[j] = characterNumber[t[j].unicode()] * blockCount;
+        textCharacters[j] = characterNumber[t[j].unicode()];
     for (int i = 0; i < m; ++i)
         characterNumber[s[i].unicode()] = 0;
 
@@ -89,12 +114,23 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     int firstBlock = 0;
     int lastBlock = lastBlockAt(0);
     for (int j = 1; j <= n; ++j) {
-        const Word *matches = matchBits.data() + textCharacters[j - 1];
         while (firstBlock < blockCount && (firstBlock + 1) * wordBits < j - above)
             ++firstBlock;
+        // The text character's entries, walked along with the blocks.
+        const int number = textCharacters[j - 1];
+        const BlockMatches *first = entries.data() + entriesOf[number];
+        const BlockMatches *end = entries.data() + entriesOf[number + 1];
+        const BlockMatches *entry = std::lower_bound(
+            first, end, firstBlock,
+            [](const BlockMatches &matches, int block) { return matches.block < block; });
+        auto matchesOf = [&](int block) {
+            if (entry == end || entry->block != block)
+                return Word(0);
+            return (entry++)->bits;
+        };
         int delta = 1;
         for (int block = firstBlock; block <= lastBlock; ++block) {
-            delta = advanceBlock(positive[block], negative[block], matches[block], delta);
+            delta = advanceBlock(positive[block], negative[block], matchesOf(block), delta);
             bottom[block] += delta;
         }
         // The band's lower edge reaches the next block: its rows were
@@ -105,7 +141,7 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
             positive[lastBlock] = ~Word(0);
             negative[lastBlock] = 0;
             bottom[lastBlock] = top + wordBits + advanceBlock(positive[lastBlock], negative[lastBlock],
-                                                              matches[lastBlock], delta);
+                                                              matchesOf(lastBlock), delta);
         }
         if (firstBlock > lastBlock)
             return bound;

@@ -188,10 +188,10 @@ void TestEditDistance::boundedMatchesFullDistanceOnLongPairs()
 {
     // Long texts under large bounds take the bit-parallel search: blocks of
     // 64 rows, a band that moves through them, lengths that are not
-    // multiples of 64, characters that one side lacks.
+    // multiples of 64, characters that one side lacks, many distinct ones.
     QRandomGenerator random(4711);
     for (int pair = 0; pair < 400; ++pair) {
-        const int alphabetSize = 1 + random.bounded(5);
+        const int alphabetSize = pair % 4 == 1 ? 2000 : 1 + random.bounded(5);
         QString a = randomText(random, 450, alphabetSize);
         QString b;
         if (pair % 3 == 0) {

@@ -66,6 +66,7 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     std::vector<BlockMatches> entries(m);
     std::vector<int> entriesOf(m + 2, 0);
     std::vector<int> lastBlockOf(m + 1, -1);
+    std::vector<int> filled(m + 1);
     std::vector<int> textCharacters(n);
     thread_local std::array<int, 0x10000> characterNumber{};
     int characterCount = 0;
@@ -82,7 +83,7 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     for (int number = 1; number <= characterCount + 1; ++number)
         entriesOf[number] += entriesOf[number - 1];
     std::fill(lastBlockOf.begin(), lastBlockOf.end(), -1);
-    std::vector<int> filled(entriesOf.begin(), entriesOf.end() - 1);
+    std::copy(entriesOf.begin(), entriesOf.begin() + characterCount + 1, filled.begin());
     for (int i = 0; i < m; ++i) {
         const int number = characterNumber[s[i].unicode()];
         if (lastBlockOf[number] != i / wordBits) {
@@ -118,10 +119,10 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
             ++firstBlock;
         // The text character's entries, walked along with the blocks.
         const int number = textCharacters[j - 1];
-        const BlockMatches *first = entries.data() + entriesOf[number];
+        const BlockMatches *begin = entries.data() + entriesOf[number];
         const BlockMatches *end = entries.data() + entriesOf[number + 1];
         const BlockMatches *entry = std::lower_bound(
-            first, end, firstBlock,
+            begin, end, firstBlock,
             [](const BlockMatches &matches, int block) { return matches.block < block; });
         auto matchesOf = [&](int block) {
             if (entry == end || entry->block != block)

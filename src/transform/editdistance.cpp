@@ -4,7 +4,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -68,7 +67,10 @@ int bandedBitParallelDistance(const QChar *s, int m, const QChar *t, int n, int 
     std::vector<int> lastBlockOf(m + 1, -1);
     std::vector<int> filled(m + 1);
     std::vector<int> textCharacters(n);
-    thread_local std::array<int, 0x10000> characterNumber{};
+    // Made on a thread's first search, so that other threads don't carry it.
+    thread_local std::vector<int> characterNumber;
+    if (characterNumber.empty())
+        characterNumber.assign(0x10000, 0);
     int characterCount = 0;
     for (int i = 0; i < m; ++i) {
         int &number = characterNumber[s[i].unicode()];

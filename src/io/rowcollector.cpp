@@ -131,32 +131,36 @@ void RowCollector::append(RowCollector &&later, int rowOffset)
     m_emptyRows += later.m_emptyRows;
     m_widest = qMax(m_widest, later.m_widest);
     m_widths.merge(later.m_widths, rowOffset);
-    if (m_rows.isEmpty()) {
-        m_rows.swap(later.m_rows);
-        return;
-    }
-    m_rows.reserve(m_rows.size() + later.m_rows.size());
-    for (QStringList &row : later.m_rows) {
-        m_rows.append(QStringList());
-        m_rows.last().swap(row);
-    }
-    later.m_rows.clear();
+    // Kept apart until finish: one move of each row, straight into the dataset.
+    m_laterRows.append(QList<QStringList>());
+    m_laterRows.last().swap(later.m_rows);
+    m_laterRows.append(std::move(later.m_laterRows));
+    later.m_laterRows.clear();
 }
 
 void RowCollector::finish()
 {
     m_pools.clear();
+    int rowCount = m_rows.size();
+    for (const QList<QStringList> &rows : qAsConst(m_laterRows))
+        rowCount += rows.size();
     m_dataset.setColumnCount(m_widest);
-    m_dataset.setRowCount(m_rows.size());
+    m_dataset.setRowCount(rowCount);
     const QString &empty = sharedEmptyString();
-    for (int r = 0, rows = m_rows.size(); r < rows; ++r) {
-        QStringList &cells = m_rows[r];
-        if (cells.size() < m_widest) {
-            cells.reserve(m_widest);
-            while (cells.size() < m_widest)
-                cells.append(empty);
+    int r = 0;
+    const auto moveRows = [&](QList<QStringList> &rows) {
+        for (QStringList &cells : rows) {
+            if (cells.size() < m_widest) {
+                cells.reserve(m_widest);
+                while (cells.size() < m_widest)
+                    cells.append(empty);
+            }
+            m_dataset.row(r++).swap(cells);
         }
-        m_dataset.row(r) = std::move(cells);
-    }
-    m_rows.clear();
+        rows = QList<QStringList>();
+    };
+    moveRows(m_rows);
+    for (QList<QStringList> &rows : m_laterRows)
+        moveRows(rows);
+    m_laterRows.clear();
 }

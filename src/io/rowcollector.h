@@ -55,6 +55,8 @@ private:
     int m_emptyRows = 0;
     int m_widest = 0;
     QList<QStringList> m_rows;
+    // The rows of later parts of the input, in order (see append).
+    QList<QList<QStringList>> m_laterRows;
     std::vector<FieldPool> m_pools; // one per column
     RowWidthStatistics m_widths;
 };

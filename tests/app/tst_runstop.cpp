@@ -9,6 +9,7 @@
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "io/utf8chunks.h"
 #include "transform/parameter.h"
 #include "transform/sortlevel.h"
 #include "transform/transform.h"
@@ -73,6 +74,7 @@ void TestRunStop::initTestCase()
 void TestRunStop::cleanup()
 {
     Node::setStopRequest(false);
+    setLineChunking(65536, 0);
 }
 
 InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const QString &alias, double y)
@@ -110,12 +112,14 @@ void TestRunStop::stopEndsTheLongItem_data()
     QTest::addColumn<QString>("kind");       // empty: the input goes straight to the output
     QTest::addColumn<QString>("stopped");    // the alias of the item at work when Stop is pressed
     QTest::addColumn<int>("finishedRows");   // the output's rows when the work is run to its end
+    QTest::addColumn<bool>("threads");       // the output's lines are made on several threads
 
-    QTest::newRow("reading") << QString() << "in" << rowCount;
-    QTest::newRow("sorting") << "Sort" << "item" << rowCount;
-    QTest::newRow("deduplicating") << "Dedupe" << "item" << rowCount / 2 + 1;
-    QTest::newRow("joining") << "Join" << "item" << 6;
-    QTest::newRow("writing") << QString() << "out" << rowCount;
+    QTest::newRow("reading") << QString() << "in" << rowCount << false;
+    QTest::newRow("sorting") << "Sort" << "item" << rowCount << false;
+    QTest::newRow("deduplicating") << "Dedupe" << "item" << rowCount / 2 + 1 << false;
+    QTest::newRow("joining") << "Join" << "item" << 6 << false;
+    QTest::newRow("writing") << QString() << "out" << rowCount << false;
+    QTest::newRow("writing on threads") << QString() << "out" << rowCount << true;
 }
 
 void TestRunStop::stopEndsTheLongItem()
@@ -123,6 +127,9 @@ void TestRunStop::stopEndsTheLongItem()
     QFETCH(QString, kind);
     QFETCH(QString, stopped);
     QFETCH(int, finishedRows);
+    QFETCH(bool, threads);
+    if (threads)
+        setLineChunking(1000, 3);
 
     GraphScene scene;
     QStringList log;

@@ -1,5 +1,6 @@
 #include "transform/filterterms.h"
 
+#include "core/dataset.h"
 #include "core/enums.h"
 #include "transform/variantentries.h"
 
@@ -44,6 +45,20 @@ bool FilterTerms::matchRow(const Dataset &dataset, const ColumnVariables &variab
                            bool caseSensitive) const
 {
     return matchRowWith<false>(dataset, variables, row, dateFormats, caseSensitive);
+}
+
+DataIndex FilterTerms::soleColumn(const Dataset &dataset) const
+{
+    ColumnId sole;
+    for (const Condition &term : terms) {
+        if (!isActive(term))
+            continue;
+        if (term.column.isNull() || term.value.contains(QLatin1String("$("))
+            || (!sole.isNull() && term.column != sole))
+            return DataIndex();
+        sole = term.column;
+    }
+    return sole.isNull() ? DataIndex() : dataset.columnIndex(sole);
 }
 
 bool FilterTerms::matchRowCached(const Dataset &dataset, const ColumnVariables &variables,

@@ -27,6 +27,11 @@ public:
     // on any column, nothing for a column the dataset lacks.
     QSet<int> columnIndexes(const Dataset &dataset) const;
 
+    // The one column whose cell decides every row's answer alone: every
+    // active term names it and no value holds column variables. Invalid when
+    // there is no such column.
+    DataIndex soleColumn(const Dataset &dataset) const;
+
     // Whether the row passes. Terms that need a value and have none are
     // ignored; when no term is left every row passes, whatever keep says.
     bool matchRow(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,

@@ -137,6 +137,19 @@ void TestTransformFilter::execute_data()
     QTest::newRow("no rows")
         << QStringList{"#Name|Cost|Price"} << containsAbc << true << false
         << QStringList{"#Name|Cost|Price"} << QStringList() << "No changes";
+    // A repeated text of the tested column may get different answers.
+    QTest::newRow("equal to a variable, repeated texts")
+        << QStringList{"#A|B", "x|x", "x|y", "x|x", "y|y"}
+        << makeTerms(true, true, {Condition(column(1), EqualTo, "$(B)")}) << true << false
+        << QStringList{"#A|B", "x|x", "x|x", "y|y"} << QStringList() << "1 row removed";
+    QTest::newRow("any column, repeated texts")
+        << QStringList{"#A|B", "x|a", "x|b", "x|a"}
+        << makeTerms(true, true, {Condition(anyColumn, EqualTo, "b")}) << true << false
+        << QStringList{"#A|B", "x|b"} << QStringList() << "2 rows removed";
+    QTest::newRow("two terms on one column, repeated texts")
+        << QStringList{"#A", "ab", "a", "ab", "b", "a", "ab"}
+        << makeTerms(true, false, {Condition(column(1), Contains, "a"), Condition(column(1), Contains, "b")})
+        << true << false << QStringList{"#A", "ab", "ab", "ab"} << QStringList() << "3 rows removed";
 }
 
 void TestTransformFilter::execute()
@@ -155,6 +168,22 @@ void TestTransformFilter::execute()
     filter.optionByName("Columns")->setValue(filterTermsToVariant(terms));
     filter.optionByName("Case_Sensitive")->setValue(caseSensitive);
     filter.optionByName("Disable")->setValue(disable);
+
+    // Equal texts of a column sharing one buffer, as a read leaves them: the
+    // same answers as texts apart.
+    {
+        const std::unique_ptr<FakeSource> pooled = sourceFromLines(input, itemId);
+        Dataset &dataset = pooled->mutableDataset();
+        for (int row = 0; row < dataset.rowCount(); ++row)
+            dataset.internRow(dataset.row(row));
+        TransformFilter again;
+        again.createParameters({pooled.get()}, false);
+        again.optionByName("Columns")->setValue(filterTermsToVariant(terms));
+        again.optionByName("Case_Sensitive")->setValue(caseSensitive);
+        again.optionByName("Disable")->setValue(disable);
+        bool error = false;
+        QCOMPARE(linesOf(again.execute({pooled.get()}, error)), expected);
+    }
 
     bool error = false;
     const Dataset output = filter.execute({source.get()}, error);

@@ -7,6 +7,8 @@
 #include "transform/sourceitem.h"
 #include "transforms/row/rowtexts.h"
 
+#include <array>
+
 namespace {
 
 const QString columnsName = QStringLiteral("Columns");
@@ -18,6 +20,31 @@ const QString disableName = QStringLiteral("Disable");
 struct ParseCachesGuard
 {
     ~ParseCachesGuard() { clearComparisonCaches(); }
+};
+
+// Repeated texts of a column mostly share one buffer: a row whose deciding
+// cell is the very text of a recent row takes that row's answer. Texts are
+// told apart by buffer and length, which stay fixed while the input lives.
+class RecentAnswers
+{
+public:
+    // 1 or 0, or -1 when the text was not met lately.
+    int find(const QString &cell) const
+    {
+        const Entry &entry = m_entries[slotOf(cell)];
+        return entry.text == cell.constData() && entry.size == cell.size() ? entry.answer : -1;
+    }
+    void store(const QString &cell, bool answer) { m_entries[slotOf(cell)] = {cell.constData(), cell.size(), answer}; }
+
+private:
+    struct Entry
+    {
+        const QChar *text = nullptr;
+        int size = -1;
+        int answer = -1;
+    };
+    static std::size_t slotOf(const QString &cell) { return (quintptr(cell.constData()) >> 4) & 255; }
+    std::array<Entry, 256> m_entries;
 };
 
 } // namespace
@@ -109,10 +136,20 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
             const ColumnDateFormats dateFormats =
                 conditionDateFormats(input, terms.columnIndexes(input));
             const bool matchCase = caseSensitive->toBool();
+            const DataIndex sole = terms.soleColumn(input);
+            RecentAnswers answers;
             for (int row = 0; row < rowCount; ++row) {
                 reportRowProgress(row, rowCount);
-                if (terms.matchRowCached(input, variables, row, dateFormats, matchCase))
-                    output.appendRow(input.constRow(row), false);
+                const QStringList &cells = input.constRow(row);
+                const bool decidedByOneCell = sole.isValid() && sole.value() < cells.size();
+                int answer = decidedByOneCell ? answers.find(cells.at(sole.value())) : -1;
+                if (answer < 0) {
+                    answer = terms.matchRowCached(input, variables, row, dateFormats, matchCase) ? 1 : 0;
+                    if (decidedByOneCell)
+                        answers.store(cells.at(sole.value()), answer == 1);
+                }
+                if (answer == 1)
+                    output.appendRow(cells, false);
             }
         }
         output.setColumnIds(input.columnIds());

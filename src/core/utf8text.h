@@ -15,6 +15,10 @@ QString utf8ToString(const char *bytes, qsizetype size);
 // there. A text stream drops them at the end of a file.
 qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size);
 
-// Encodes UTF-16 as UTF-8 into out, which has room for 3 bytes per unit, and
-// returns the end of what it wrote. A lone surrogate becomes '?'.
+// The most bytes one UTF-16 unit takes in UTF-8.
+constexpr int utf8BytesPerUnit = 3;
+
+// Encodes UTF-16 as UTF-8 into out, which has room for utf8BytesPerUnit
+// bytes per unit, and returns the end of what it wrote. A lone surrogate
+// becomes '?'.
 char *writeUtf8(char *out, const QChar *text, qsizetype size);

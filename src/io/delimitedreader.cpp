@@ -1,7 +1,6 @@
 #include "io/delimitedreader.h"
 
 #include "core/enumtexts.h"
-#include "core/utf8text.h"
 #include "io/delimitedpieces.h"
 #include "io/rowcollector.h"
 #include "io/textreadoptions.h"

@@ -18,8 +18,6 @@ namespace {
 // Rows per chunk: a multiple of the progress step.
 constexpr int chunkRows = 2000;
 constexpr int progressStep = 1000;
-// The most bytes one UTF-16 unit can take in UTF-8.
-constexpr int bytesPerUnit = 3;
 constexpr int mostThreads = 8;
 int fewestRowsForThreads = 65536;
 int threadLimit = 0;
@@ -147,7 +145,7 @@ void Utf8Chunk::append(const QChar *text, qsizetype size)
 {
     if (size <= 0)
         return;
-    const qsizetype needed = m_size + size * bytesPerUnit;
+    const qsizetype needed = m_size + size * utf8BytesPerUnit;
     if (needed > m_bytes.size())
         m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
     m_size = writeUtf8(m_bytes.data() + m_size, text, size) - m_bytes.constData();

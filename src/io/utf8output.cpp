@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int bufferSize = 1 << 20;
-// The most bytes one UTF-16 unit can take in UTF-8.
-constexpr int bytesPerUnit = 3;
 
 } // namespace
 
@@ -53,7 +51,7 @@ void Utf8Output::append(const QChar *text, qsizetype size)
     if (size <= 0)
         return;
     writeByteOrderMark();
-    reserve(size * bytesPerUnit);
+    reserve(size * utf8BytesPerUnit);
     m_end = writeUtf8(m_end, text, size);
 }
 

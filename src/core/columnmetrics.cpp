@@ -23,14 +23,13 @@ const int missingDateExamples = 3;
 
 enum class ValueClass { Empty, Number, Boolean, Date, Text };
 
-// A distinct value: its text (a cell of the dataset, which outlives the
-// profile), how many rows hold it, the first and last of them (positions in
+// A distinct value: its text (shared with the dataset's cell), how many rows hold it, the first and last of them (positions in
 // the given rows; the others are chained from one to the next), and what
 // kind of value it is. Every occurrence of a text reads the same, so each
 // value is classified once however often it repeats.
 struct ValueEntry
 {
-    const QString *text = nullptr;
+    QString text;
     uint hash = 0;
     int count = 0;
     int firstPosition = -1;
@@ -41,8 +40,8 @@ struct ValueEntry
 };
 
 // The distinct values of a column in the order they first appear, found by
-// open addressing: no allocation per value and no copy of any text, so that
-// a million distinct values cost little more than hashing them.
+// open addressing: no allocation per value, each text shared with its cell,
+// so that a million distinct values cost little more than hashing them.
 class ValueTable
 {
 public:
@@ -60,7 +59,7 @@ public:
         size_t slot = hash & m_mask;
         for (int index = m_slots[slot]; index >= 0; index = m_slots[slot]) {
             const ValueEntry &entry = m_entries[size_t(index)];
-            if (entry.hash == hash && *entry.text == text) {
+            if (entry.hash == hash && entry.text == text) {
                 *added = false;
                 return index;
             }
@@ -68,7 +67,7 @@ public:
         }
         const int index = size();
         m_entries.push_back(ValueEntry());
-        m_entries.back().text = &text;
+        m_entries.back().text = text;
         m_entries.back().hash = hash;
         m_slots[slot] = index;
         if (m_entries.size() * 2 > m_slots.size())
@@ -107,7 +106,7 @@ QList<DataIndex> rowsOf(const ValueEntry &entry, const QList<DataIndex> &rows, c
 
 void classify(ValueEntry &entry, const QString &dateFormat)
 {
-    const QString &text = *entry.text;
+    const QString &text = entry.text;
     if (text.isEmpty()) {
         entry.valueClass = ValueClass::Empty;
         return;
@@ -192,9 +191,9 @@ void fillMostFrequent(ColumnMetrics &metrics, const ValueTable &table, int wante
         // Only the values that still fit need their text order.
         const int fitting = qMin(int(values.size()), limit - metrics.mostFrequent.size());
         std::partial_sort(values.begin(), values.begin() + fitting, values.end(),
-                          [&table](int a, int b) { return *table[a].text < *table[b].text; });
+                          [&table](int a, int b) { return table[a].text < table[b].text; });
         for (int position = 0; position < fitting; ++position) {
-            const QString &value = *table[values[size_t(position)]].text;
+            const QString &value = table[values[size_t(position)]].text;
             const QString shown = value.isEmpty() ? QStringLiteral("(empty)") : value;
             metrics.mostFrequent.append(qMakePair(shown, countText(count)));
             listedRows += count;
@@ -221,7 +220,7 @@ QString mostFrequentText(const ValueTable &table, int rowsGiven, bool *emptyLeft
         return notAvailable;
     QHash<QString, int> order;
     for (int index = 0; index < table.size(); ++index)
-        order.insert(*table[index].text, index);
+        order.insert(table[index].text, index);
     *emptyLeftOut = order.remove(QString()) > 0;
     if (order.isEmpty())
         return notAvailable;
@@ -331,7 +330,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         if (!row.isValid() || row.value() >= rowCount())
             continue;
         ++rowsRead;
-        const QString &text = cell(row, column);
+        const QString text = cell(row, column);
         const int length = text.size();
         bool added = false;
         ValueEntry *entry = &table[table.findOrAdd(text, &added)];
@@ -421,7 +420,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     metrics.distinctCount = table.size() - (emptyLeftOut ? 1 : 0);
     QList<DataIndex> uniqueRows;
     for (const ValueEntry &entry : table.entries()) {
-        if (emptyLeftOut && entry.text->isEmpty())
+        if (emptyLeftOut && entry.text.isEmpty())
             continue;
         if (entry.count == 1) {
             ++metrics.uniqueCount;
@@ -431,7 +430,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
             ++metrics.duplicatedCount;
             QList<DataIndex> valueRows = rowsOf(entry, rows, nextPosition);
             std::sort(valueRows.begin(), valueRows.end());
-            metrics.duplicates.insert(*entry.text, valueRows);
+            metrics.duplicates.insert(entry.text, valueRows);
         }
     }
     std::sort(uniqueRows.begin(), uniqueRows.end());

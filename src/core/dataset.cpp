@@ -26,12 +26,6 @@ QStringList emptyRow(int width)
     return row;
 }
 
-// The first row may be narrower than the column count.
-const QString &cellOrEmpty(const QStringList &cells, int column)
-{
-    return column < cells.size() ? cells.at(column) : sharedEmptyString();
-}
-
 } // namespace
 
 Dataset::Dataset() = default;
@@ -48,8 +42,16 @@ void Dataset::setOptimizeFor(int optimizeFor)
 
 bool Dataset::operator==(const Dataset &other) const
 {
-    return m_columnCount == other.m_columnCount && m_rows == other.m_rows
-           && columnNames() == other.columnNames();
+    if (m_columnCount != other.m_columnCount || rowCount() != other.rowCount()
+        || columnNames() != other.columnNames())
+        return false;
+    if (!m_packed && !other.m_packed)
+        return m_rows == other.m_rows;
+    for (int r = 0, rows = rowCount(); r < rows; ++r) {
+        if (constRow(r) != other.constRow(r))
+            return false;
+    }
+    return true;
 }
 
 void Dataset::clear()
@@ -57,13 +59,35 @@ void Dataset::clear()
     *this = Dataset();
 }
 
+void Dataset::unpack()
+{
+    if (!m_packed)
+        return;
+    QList<QStringList> rows;
+    rows.reserve(m_cells.rowCount());
+    for (int r = 0, count = m_cells.rowCount(); r < count; ++r)
+        rows.append(m_cells.row(r));
+    m_rows.swap(rows);
+    m_cells = CellStore();
+    m_packed = false;
+}
+
+// The first row may be narrower than the column count.
+QString Dataset::cellOrEmpty(int row, int column) const
+{
+    const int size = m_packed ? m_cells.rowSize(row) : m_rows.at(row).size();
+    return column < size ? cell(row, column) : sharedEmptyString();
+}
+
 QStringList &Dataset::row(DataIndex row)
 {
+    unpack();
     return m_rows[row.value()];
 }
 
 void Dataset::setValue(DataIndex row, DataIndex column, const QString &text)
 {
+    unpack();
     QString value = text;
     internValue(column, value);
     m_rows[row.value()][column.value()] = value;
@@ -71,6 +95,7 @@ void Dataset::setValue(DataIndex row, DataIndex column, const QString &text)
 
 void Dataset::setRow(DataIndex row, const QStringList &values)
 {
+    unpack();
     QStringList interned = values;
     internRow(interned);
     m_rows[row.value()] = interned;
@@ -78,7 +103,7 @@ void Dataset::setRow(DataIndex row, const QStringList &values)
 
 void Dataset::setColumnValues(DataIndex column, const QStringList &values)
 {
-    for (int r = 0, rows = m_rows.size(); r < rows; ++r)
+    for (int r = 0, rows = rowCount(); r < rows; ++r)
         setValue(r, column, values.at(r));
 }
 
@@ -94,8 +119,15 @@ void Dataset::fillUpRow(QStringList &values) const
 void Dataset::appendRow(const QStringList &values, bool fillUp)
 {
     // The first row is taken whatever its width: callers set the width first.
-    if (!fillUp && !m_rows.isEmpty() && values.size() != m_columnCount)
+    if (!fillUp && hasRows() && values.size() != m_columnCount)
         return;
+    if (m_packed) {
+        if (fillUp)
+            m_cells.appendRow(values, qMin(int(values.size()), m_columnCount), m_columnCount);
+        else
+            m_cells.appendRow(values);
+        return;
+    }
     QStringList stored = values;
     if (fillUp)
         fillUpRow(stored);
@@ -107,6 +139,10 @@ void Dataset::prependRow(const QStringList &values, bool fillUp)
 {
     if (!fillUp && values.size() != m_columnCount)
         return;
+    if (m_packed) {
+        m_cells.prependRow(values, fillUp ? m_columnCount : int(values.size()));
+        return;
+    }
     QStringList stored = values;
     if (fillUp)
         fillUpRow(stored);
@@ -116,7 +152,11 @@ void Dataset::prependRow(const QStringList &values, bool fillUp)
 
 void Dataset::removeRow(DataIndex row)
 {
-    if (row.isValid() && row.value() < m_rows.size())
+    if (!row.isValid() || row.value() >= rowCount())
+        return;
+    if (m_packed)
+        m_cells.removeRow(row.value());
+    else
         m_rows.removeAt(row.value());
 }
 
@@ -125,6 +165,11 @@ void Dataset::setRowCount(int count)
     if (m_columnCount < 1)
         return;
     const int target = qMax(count, 0);
+    if (m_packed) {
+        m_cells.truncate(target);
+        m_cells.appendEmptyRows(target - m_cells.rowCount(), m_columnCount);
+        return;
+    }
     if (m_rows.size() > target)
         m_rows.erase(m_rows.begin() + target, m_rows.end());
     if (m_rows.size() < target) {
@@ -142,9 +187,13 @@ void Dataset::resize(int rowCount, int columnCount)
         return;
     }
     const int target = qMax(rowCount, 0);
+    if (m_packed) {
+        m_cells.truncate(target);
+        m_cells.appendEmptyRows(target - m_cells.rowCount(), columnCount);
+    }
     if (m_rows.size() > target)
         m_rows.erase(m_rows.begin() + target, m_rows.end());
-    if (m_rows.size() < target) {
+    if (!m_packed && m_rows.size() < target) {
         const QStringList blank = emptyRow(columnCount);
         m_rows.reserve(target);
         while (m_rows.size() < target)
@@ -155,6 +204,7 @@ void Dataset::resize(int rowCount, int columnCount)
 
 void Dataset::addColumn()
 {
+    unpack();
     ++m_columnCount;
     m_columnIds.append(ColumnId());
     m_idIndexStale = true;
@@ -166,6 +216,7 @@ void Dataset::addColumn()
 
 void Dataset::prependColumn()
 {
+    unpack();
     ++m_columnCount;
     m_columnIds.prepend(ColumnId());
     m_idIndexStale = true;
@@ -184,6 +235,7 @@ void Dataset::removeColumn(DataIndex column)
         clear();
         return;
     }
+    unpack();
     if (c < m_columnIds.size())
         m_columnIds.removeAt(c);
     m_idIndexStale = true;
@@ -216,6 +268,8 @@ void Dataset::setColumnCount(int count)
         while (m_header.size() > count)
             m_header.removeLast();
     }
+    if (m_packed)
+        m_cells.setRowSizes(count);
     for (QStringList &values : m_rows) {
         if (values.size() == count)
             continue;
@@ -241,10 +295,16 @@ void Dataset::setHasHeader(bool hasHeader)
     if (hasHeader == m_hasHeader)
         return;
     if (hasHeader) {
-        if (!m_rows.isEmpty())
+        if (m_packed && !m_cells.isEmpty()) {
+            m_header = m_cells.row(0);
+            m_cells.removeRow(0);
+        } else if (!m_rows.isEmpty()) {
             m_header = m_rows.takeFirst();
+        }
     } else {
-        if (!m_header.isEmpty())
+        if (m_packed && !m_header.isEmpty())
+            m_cells.prependRow(m_header, m_header.size());
+        else if (!m_header.isEmpty())
             m_rows.prepend(m_header);
         m_header.clear();
     }
@@ -422,15 +482,15 @@ void Dataset::clearValueStores()
 
 QStringList Dataset::valuesText(int maxRows, int maxLength) const
 {
-    const int taken = qBound(0, maxRows, m_rows.size());
+    const int taken = qBound(0, maxRows, rowCount());
     const QString ellipsis(QChar(0x2026));
     QStringList texts;
     texts.reserve(m_columnCount);
     for (int c = 0; c < m_columnCount; ++c) {
         QStringList values;
         for (int r = 0; r < taken; ++r)
-            values.append(clipText(cellOrEmpty(m_rows.at(r), c), maxLength, true));
-        if (taken < m_rows.size())
+            values.append(clipText(cellOrEmpty(r, c), maxLength, true));
+        if (taken < rowCount())
             values.append(ellipsis);
         if (values.isEmpty())
             values.append(QStringLiteral("No values"));
@@ -444,9 +504,9 @@ QStringList Dataset::columnValues(DataIndex column) const
     QStringList values;
     if (!column.isValid() || column.value() >= m_columnCount)
         return values;
-    values.reserve(m_rows.size());
-    for (const QStringList &cells : m_rows)
-        values.append(cellOrEmpty(cells, column.value()));
+    values.reserve(rowCount());
+    for (int r = 0, rows = rowCount(); r < rows; ++r)
+        values.append(cellOrEmpty(r, column.value()));
     return values;
 }
 
@@ -456,8 +516,8 @@ bool Dataset::columnContains(DataIndex column, const QString &text, Qt::CaseSens
         return true;
     if (!column.isValid() || column.value() >= m_columnCount)
         return false;
-    for (const QStringList &values : m_rows) {
-        if (cellOrEmpty(values, column.value()).contains(text, cs))
+    for (int r = 0, rows = rowCount(); r < rows; ++r) {
+        if (cellOrEmpty(r, column.value()).contains(text, cs))
             return true;
     }
     return false;
@@ -488,9 +548,9 @@ CharClassCounts Dataset::countCharacterClasses(const QList<DataIndex> &rows) con
     CharClassCounts counts(m_columnCount, exampleRows);
     int classes[characterClassesMost];
     for (DataIndex row : rows) {
-        if (!row.isValid() || row.value() >= m_rows.size())
+        if (!row.isValid() || row.value() >= rowCount())
             continue;
-        const QStringList &cells = m_rows.at(row.value());
+        const QStringList cells = constRow(row);
         for (int c = 0, columns = qMin(cells.size(), m_columnCount); c < columns; ++c) {
             const QString &cell = cells.at(c);
             const int length = cell.size();
@@ -647,8 +707,20 @@ void Dataset::appendParsedRow(QStringList &&row, bool skipEmptyRows)
     }
     if (row.size() > m_columnCount)
         setColumnCount(row.size());
-    fillUpRow(row);
-    m_rows.append(std::move(row));
+    appendRow(row, true);
+}
+
+void Dataset::takeCells(CellStore &&cells, int widest)
+{
+    if (widest > m_columnCount)
+        setColumnCount(widest);
+    if (!m_packed || !m_cells.isEmpty()) {
+        for (int r = 0, rows = cells.rowCount(); r < rows; ++r)
+            appendRow(cells.row(r), true);
+        return;
+    }
+    m_cells = std::move(cells);
+    m_cells.setRowSizes(m_columnCount);
 }
 
 void Dataset::addParsedRow(QStringList row, bool trim, bool flatten, bool skipEmptyRows)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cellstore.h"
 #include "core/columnid.h"
 #include "core/dataindex.h"
 #include "core/datasetannotations.h"
@@ -29,6 +30,10 @@ struct ColumnMetrics;
 // The in-memory table: every cell is text. A plain value class whose members
 // are all implicitly shared containers, so copies are cheap until one side
 // writes, and each write detaches only what it touches.
+//
+// Rows start packed (see CellStore): added, removed, reordered and read
+// there. The first change that edits cells in place unpacks them into lists
+// of strings, which the dataset keeps from then on.
 class Dataset
 {
 public:
@@ -42,22 +47,28 @@ public:
 
     void clear();
     int columnCount() const { return m_columnCount; }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_packed ? m_cells.rowCount() : m_rows.size(); }
     bool hasHeader() const { return m_hasHeader; }
     bool hasColumns() const { return m_columnCount > 0; }
     bool hasNoColumns() const { return m_columnCount == 0; }
-    bool hasRows() const { return !m_rows.isEmpty(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    DataIndex lastRow() const { return DataIndex(m_rows.size() - 1); }
+    bool hasRows() const { return rowCount() > 0; }
+    bool isEmpty() const { return rowCount() == 0; }
+    DataIndex lastRow() const { return DataIndex(rowCount() - 1); }
     DataIndex lastColumn() const { return DataIndex(m_columnCount - 1); }
 
-    // Rows and cells; positions must exist.
+    // Rows and cells; positions must exist. Cells are read by value: packed
+    // ones are made on each read.
     QStringList &row(DataIndex row);
-    const QStringList &constRow(DataIndex row) const { return m_rows.at(row.value()); }
-    const QString &cell(DataIndex row, DataIndex column) const
+    QStringList constRow(DataIndex row) const
     {
-        return m_rows.at(row.value()).at(column.value());
+        return m_packed ? m_cells.row(row.value()) : m_rows.at(row.value());
     }
+    QString cell(DataIndex row, DataIndex column) const
+    {
+        return m_packed ? m_cells.cell(row.value(), column.value())
+                        : m_rows.at(row.value()).at(column.value());
+    }
+    bool isPacked() const { return m_packed; }
     void setValue(DataIndex row, DataIndex column, const QString &text);
     void setRow(DataIndex row, const QStringList &values);
     void setColumnValues(DataIndex column, const QStringList &values);
@@ -144,6 +155,10 @@ public:
     // Null while nothing is recorded, so most datasets carry one null pointer.
     const DatasetAnnotations *annotations() const { return m_annotations.constData(); }
 
+    // Takes over rows read elsewhere, widened to the widest of them and the
+    // column count.
+    void takeCells(CellStore &&cells, int widest);
+
     // The row sink of the parser: cleans the fields as asked, drops empty rows
     // when asked, widens the dataset to the row and appends it.
     void addParsedRow(QStringList row, bool trim, bool flatten, bool skipEmptyRows);
@@ -214,11 +229,16 @@ private:
     void storeText(DataIndex column, QString &text);
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);
     void fillUpRow(QStringList &values) const;
+    void unpack();
+    QString cellOrEmpty(int row, int column) const;
+    void appendPackedRow(const QStringList &values, bool fillUp);
     DatasetAnnotations &writableAnnotations();
     void dropEmptyAnnotations();
 
     int m_columnCount = 0;
-    QList<QStringList> m_rows;
+    bool m_packed = true;
+    CellStore m_cells;
+    QList<QStringList> m_rows; // once unpacked
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;

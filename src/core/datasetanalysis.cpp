@@ -7,6 +7,7 @@
 #include "core/numbertext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -144,7 +145,8 @@ QList<DataIndex> Dataset::emptyColumns() const
     candidates.reserve(m_columnCount);
     for (int c = m_columnCount - 1; c >= 0; --c)
         candidates.append(c);
-    for (const QStringList &values : m_rows) {
+    for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r) {
+        const QStringList values = constRow(r);
         if (candidates.isEmpty())
             break;
         const auto filled = [&values](DataIndex column) {
@@ -169,13 +171,26 @@ int Dataset::removeEmptyRows()
 {
     // One rebuild of the row list: removing rows one by one from the middle
     // would move the tail each time.
+    const int total = rowCount();
+    if (m_packed) {
+        std::vector<int> kept;
+        kept.reserve(std::size_t(total));
+        for (int r = 0; r < total; ++r) {
+            if (!allStringsEmpty(constRow(r)))
+                kept.push_back(r);
+        }
+        const int removed = total - int(kept.size());
+        if (removed > 0)
+            m_cells.reorder(kept);
+        return removed;
+    }
     QList<QStringList> kept;
-    kept.reserve(m_rows.size());
+    kept.reserve(total);
     for (const QStringList &values : qAsConst(m_rows)) {
         if (!allStringsEmpty(values))
             kept.append(values);
     }
-    const int removed = m_rows.size() - kept.size();
+    const int removed = total - kept.size();
     if (removed > 0)
         m_rows.swap(kept);
     return removed;
@@ -185,7 +200,8 @@ bool Dataset::contains(const QString &text, Qt::CaseSensitivity cs) const
 {
     if (text.isEmpty())
         return true;
-    for (const QStringList &values : m_rows) {
+    for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r) {
+        const QStringList values = constRow(r);
         if (containsText(values, values.size(), text, cs))
             return true;
     }
@@ -204,7 +220,7 @@ bool Dataset::rowContains(DataIndex row, const QString &text, Qt::CaseSensitivit
 {
     if (text.isEmpty())
         return true;
-    if (!row.isValid() || row.value() >= m_rows.size())
+    if (!row.isValid() || row.value() >= rowCount())
         return false;
     const QStringList &values = constRow(row);
     return containsText(values, qMin(values.size(), m_columnCount), text, cs);
@@ -241,13 +257,13 @@ bool Dataset::rowsEqual(const Dataset *a, DataIndex rowA, const Dataset *b, Data
 
 bool Dataset::nextCell(DataIndex &row, DataIndex &column) const
 {
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (column.value() < m_columnCount - 1) {
         column = column.next();
         return true;
     }
-    if (row.value() < m_rows.size() - 1) {
+    if (row.value() < rowCount() - 1) {
         row = row.next();
         column = 0;
         return true;
@@ -257,7 +273,7 @@ bool Dataset::nextCell(DataIndex &row, DataIndex &column) const
 
 bool Dataset::previousCell(DataIndex &row, DataIndex &column) const
 {
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (column.value() > 0) {
         column = column.previous();
@@ -283,8 +299,8 @@ QList<DataIndex> Dataset::allColumnIndexes() const
 QList<DataIndex> Dataset::allRowIndexes() const
 {
     QList<DataIndex> indexes;
-    indexes.reserve(m_rows.size());
-    for (int r = 0, rows = m_rows.size(); r < rows; ++r)
+    indexes.reserve(rowCount());
+    for (int r = 0, rows = rowCount(); r < rows; ++r)
         indexes.append(r);
     return indexes;
 }

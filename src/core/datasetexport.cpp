@@ -64,8 +64,8 @@ QString Dataset::toDelimited(int copyFormat) const
     if (copyFormat == int(ClipboardFormat::PlainText)) {
         if (m_hasHeader)
             addLine(columnNames().join(QString()));
-        for (const QStringList &row : m_rows)
-            addLine(row.join(QString()));
+        for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r)
+            addLine(constRow(r).join(QString()));
         return text;
     }
     const bool tabs = copyFormat == int(ClipboardFormat::TabSeparated);
@@ -73,8 +73,8 @@ QString Dataset::toDelimited(int copyFormat) const
     const int quoting = tabs ? QuoteNever : QuoteAsNeeded;
     if (m_hasHeader)
         addLine(joinDelimitedLine(m_header, delimiter, quoting));
-    for (const QStringList &row : m_rows)
-        addLine(joinDelimitedLine(row, delimiter, quoting));
+    for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r)
+        addLine(joinDelimitedLine(constRow(r), delimiter, quoting));
     return text;
 }
 
@@ -83,8 +83,8 @@ QString Dataset::toHtmlTable() const
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body><table><tbody>");
     if (m_hasHeader)
         appendHtmlRow(html, QLatin1String("<th>"), QLatin1String("</th>"), m_header);
-    for (const QStringList &row : m_rows)
-        appendHtmlRow(html, QLatin1String("<td>"), QLatin1String("</td>"), row);
+    for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r)
+        appendHtmlRow(html, QLatin1String("<td>"), QLatin1String("</td>"), constRow(r));
     html += QLatin1String("</tbody></table></body></html>");
     return html;
 }

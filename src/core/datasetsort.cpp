@@ -66,8 +66,8 @@ bool Dataset::guessDateFormat(DataIndex column, const QStringList &dateFormats,
 {
     QStringList samples;
     const int col = column.value();
-    for (int r = 0, rows = m_rows.size(); r < rows && samples.size() < maxSamples; ++r) {
-        const QString &text = m_rows.at(r).at(col);
+    for (int r = 0, rows = rowCount(); r < rows && samples.size() < maxSamples; ++r) {
+        const QString text = cell(r, col);
         if (!text.isEmpty())
             samples.append(text);
     }
@@ -96,10 +96,11 @@ bool Dataset::guessDateFormat(DataIndex column, const QStringList &dateFormats,
 bool Dataset::isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const
 {
     const int col = column.value();
-    const int rows = qMin(m_rows.size(), maxRows);
+    const int rows = qMin(rowCount(), maxRows);
     int counted = 0;
     for (int r = 0; r < rows; ++r) {
-        const QStringView text = QStringView(m_rows.at(r).at(col)).trimmed();
+        const QString cellText = cell(r, col);
+        const QStringView text = QStringView(cellText).trimmed();
         if (text.isEmpty())
             continue;
         bool ok = false;
@@ -134,7 +135,7 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
         }
     }
 
-    if (!m_rows.isEmpty() && !keys.isEmpty()) {
+    if (hasRows() && !keys.isEmpty()) {
         std::vector<double> ranks;
         try {
             ranks = sortRows(keys, dateColumns, numberColumns, addRank, rankMethod, rankByColumn,
@@ -183,8 +184,9 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
                                       bool caseSensitive, bool intelligent,
                                       const std::function<bool(double)> &keepGoing)
 {
-    const QList<QStringList> original = m_rows;
-    const int rowCount = original.size();
+    // The rows as they were, for the ranks: a shared copy.
+    const Dataset original = *this;
+    const int rowCount = original.rowCount();
     // Steps: each key cell read (twice when typed), about n log n
     // comparisons, the sorted list, the ranks.
     const qint64 steps =
@@ -195,15 +197,25 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     const std::vector<int> order = less.sortedRows(&poll);
 
     QList<QStringList> sorted;
-    sorted.reserve(rowCount);
-    for (int r : order) {
-        poll.stepOrThrow();
-        sorted.append(original.at(r));
+    if (m_packed) {
+        poll.stepOrThrow(rowCount);
+    } else {
+        sorted.reserve(rowCount);
+        for (int r : order) {
+            poll.stepOrThrow();
+            sorted.append(m_rows.at(r));
+        }
     }
+    const auto takeOrder = [&] {
+        if (m_packed)
+            m_cells.reorder(order);
+        else
+            m_rows = sorted;
+    };
 
     std::vector<double> ranks;
     if (!addRank) {
-        m_rows = sorted;
+        takeOrder();
         return ranks;
     }
     // Rows (original indexes) in sorted order within each group.
@@ -211,7 +223,7 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     const QString allRows = QStringLiteral("all");
     for (int r : order) {
         poll.stepOrThrow();
-        groups[rankByColumn > 0 ? original.at(r).at(rankByColumn - 1) : allRows].push_back(r);
+        groups[rankByColumn > 0 ? original.cell(r, rankByColumn - 1) : allRows].push_back(r);
     }
     std::vector<int> positionOf(rowCount);
     for (int position = 0; position < rowCount; ++position)
@@ -224,6 +236,6 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
         for (int i = 0, size = int(group.size()); i < size; ++i)
             ranks[positionOf[group[i]]] = groupRank[i];
     }
-    m_rows = sorted;
+    takeOrder();
     return ranks;
 }

@@ -1,5 +1,6 @@
 #include "core/rowless.h"
 
+#include "core/dataset.h"
 #include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
 
@@ -10,11 +11,11 @@
 #include <limits>
 #include <numeric>
 
-RowLess::RowLess(const QList<QStringList> &rows, const QList<int> &keys,
+RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
                  const QHash<DataIndex, QString> &dateFormats,
                  const QList<DataIndex> &numberColumns, bool localeAware,
                  Qt::CaseSensitivity caseSensitivity, bool intelligent, KeepGoingPoll *poll)
-    : m_rowCount(rows.size()), m_localeAware(localeAware)
+    : m_rowCount(rows.rowCount()), m_localeAware(localeAware)
 {
     const int rowCount = m_rowCount;
     const bool fold = !localeAware && caseSensitivity == Qt::CaseInsensitive;
@@ -23,40 +24,37 @@ RowLess::RowLess(const QList<QStringList> &rows, const QList<int> &keys,
         KeyColumn &key = m_keys[k];
         const int column = std::abs(keys.at(k)) - 1;
         key.descending = keys.at(k) < 0;
-        key.texts.reserve(rowCount);
-        if (fold) {
-            key.foldedTexts.reserve(rowCount);
-            for (int r = 0; r < rowCount; ++r) {
-                if (poll)
-                    poll->stepOrThrow();
-                key.foldedTexts.push_back(rows.at(r).at(column).toCaseFolded());
-            }
-            for (int r = 0; r < rowCount; ++r)
-                key.texts.push_back(&key.foldedTexts[r]);
+        key.texts.resize(std::size_t(rowCount));
+        const QString dateFormat = intelligent ? dateFormats.value(column) : QString();
+        if (intelligent && (!dateFormat.isEmpty() || numberColumns.contains(column))) {
+            readTypedCells(key, rows, column, dateFormat, poll);
         } else {
             for (int r = 0; r < rowCount; ++r) {
                 if (poll)
                     poll->stepOrThrow();
-                key.texts.push_back(&rows.at(r).at(column));
+                key.texts[r] = rows.cell(r, column);
             }
         }
-        if (localeAware)
-            key.collation = CollationKeys(key.texts, poll);
-        if (!intelligent)
-            continue;
-        const QString dateFormat = dateFormats.value(column);
-        const bool numbers = numberColumns.contains(column);
-        if (!dateFormat.isEmpty() || numbers)
-            readTypedCells(key, rows, column, dateFormat, numbers, poll);
+        if (fold) {
+            for (QString &text : key.texts)
+                text = text.toCaseFolded();
+        }
+        if (localeAware) {
+            std::vector<const QString *> texts;
+            texts.reserve(key.texts.size());
+            for (const QString &text : key.texts)
+                texts.push_back(&text);
+            key.collation = CollationKeys(texts, poll);
+        }
     }
 }
 
 RowLess::~RowLess() = default;
 
-void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
-                             const QString &dateFormat, bool numbers, KeepGoingPoll *poll) const
+void RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
+                             const QString &dateFormat, KeepGoingPoll *poll) const
 {
-    const int rowCount = rows.size();
+    const int rowCount = m_rowCount;
     key.typed = true;
     key.classes.resize(rowCount, TextCell);
     key.values.resize(rowCount, 0);
@@ -65,7 +63,7 @@ void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int
     for (int r = 0; r < rowCount; ++r) {
         if (poll)
             poll->stepOrThrow();
-        const QString &text = rows.at(r).at(column);
+        const QString text = rows.cell(r, column);
         if (text.isEmpty()) {
             key.classes[r] = EmptyCell;
         } else if (!dateFormat.isEmpty()) {
@@ -79,7 +77,7 @@ void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int
                 key.classes[r] = DateCell;
                 key.values[r] = double(found.value());
             }
-        } else if (numbers) {
+        } else {
             bool ok = false;
             const double value = textToDouble(text, false, true, &ok);
             if (ok && !std::isnan(value)) {
@@ -87,6 +85,9 @@ void RowLess::readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int
                 key.values[r] = value;
             }
         }
+        // Only text cells compare by their text.
+        if (key.classes[r] == TextCell)
+            key.texts[r] = text;
     }
 }
 
@@ -133,7 +134,7 @@ int RowLess::compareTexts(const KeyColumn &key, int rowA, int rowB) const
 {
     if (m_localeAware)
         return key.collation.compare(rowA, rowB);
-    return QString::compare(*key.texts[rowA], *key.texts[rowB], Qt::CaseSensitive);
+    return QString::compare(key.texts[rowA], key.texts[rowB], Qt::CaseSensitive);
 }
 
 namespace {
@@ -177,7 +178,7 @@ std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
         item.row = r;
         item.cellClass = first.typed ? first.classes[r] : TextCell;
         item.value = first.typed ? first.values[r] : 0;
-        item.prefix = m_localeAware ? first.collation.prefix(r) : textPrefix(*first.texts[r]);
+        item.prefix = m_localeAware ? first.collation.prefix(r) : textPrefix(first.texts[r]);
     }
     const bool descending = first.descending;
     const bool localeAware = m_localeAware;

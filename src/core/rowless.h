@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class Dataset;
 class KeepGoingPoll;
 
 // The row order of Dataset::sortByColumns. Each key column's cells are read
@@ -22,15 +23,15 @@ class KeepGoingPoll;
 // value. Rows that tie on every key keep their original order, so the order
 // is total and the sort deterministic.
 //
-// Holds pointers into `rows`, which must outlive it unchanged. Not copyable:
-// hand it to algorithms with std::cref.
+// Keeps its own copies of the key cells. Not copyable: hand it to
+// algorithms with std::cref.
 //
 // Reading the cells and sorting take a step of the poll, when given, per
 // cell and per comparison, and may throw KeepGoingPoll::Stopped.
 class RowLess
 {
 public:
-    RowLess(const QList<QStringList> &rows, const QList<int> &keys,
+    RowLess(const Dataset &rows, const QList<int> &keys,
             const QHash<DataIndex, QString> &dateFormats, const QList<DataIndex> &numberColumns,
             bool localeAware, Qt::CaseSensitivity caseSensitivity, bool intelligent,
             KeepGoingPoll *poll = nullptr);
@@ -52,16 +53,17 @@ private:
     {
         bool descending = false;
         bool typed = false;
-        std::vector<const QString *> texts;
-        // Case-insensitive plain texts are folded once, then compared exactly.
-        std::vector<QString> foldedTexts;
+        // Case-insensitive plain texts are folded once, then compared
+        // exactly. Typed columns keep the texts of their text cells only.
+        std::vector<QString> texts;
         std::vector<CellClass> classes;          // typed columns only
         std::vector<double> values;              // typed columns only
         CollationKeys collation;                 // locale-aware only
     };
 
-    void readTypedCells(KeyColumn &key, const QList<QStringList> &rows, int column,
-                        const QString &dateFormat, bool numbers, KeepGoingPoll *poll) const;
+    // Dates when a format is given, else numbers.
+    void readTypedCells(KeyColumn &key, const Dataset &rows, int column,
+                        const QString &dateFormat, KeepGoingPoll *poll) const;
     int compareKeys(int rowA, int rowB) const;
     int compareCells(const KeyColumn &key, int rowA, int rowB) const;
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;

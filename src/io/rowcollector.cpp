@@ -119,11 +119,10 @@ void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
     if (recordWidths)
         m_widths.record(row.size(), inputRow);
     m_widest = qMax(m_widest, int(row.size()));
-    m_rows.append(std::move(row));
-    // Rows are as wide as the ones before them as a rule: one allocation
-    // per row instead of a growing list.
-    row = QStringList();
-    row.reserve(m_widest);
+    m_cells.appendRow(row);
+    // The row's list is reused: rows are as wide as the ones before them as
+    // a rule.
+    row.erase(row.begin(), row.end());
 }
 
 void RowCollector::append(RowCollector &&later, int rowOffset)
@@ -131,36 +130,11 @@ void RowCollector::append(RowCollector &&later, int rowOffset)
     m_emptyRows += later.m_emptyRows;
     m_widest = qMax(m_widest, later.m_widest);
     m_widths.merge(later.m_widths, rowOffset);
-    // Kept apart until finish: one move of each row, straight into the dataset.
-    m_laterRows.append(QList<QStringList>());
-    m_laterRows.last().swap(later.m_rows);
-    m_laterRows.append(std::move(later.m_laterRows));
-    later.m_laterRows.clear();
+    m_cells.append(std::move(later.m_cells));
 }
 
 void RowCollector::finish()
 {
     m_pools.clear();
-    int rowCount = m_rows.size();
-    for (const QList<QStringList> &rows : qAsConst(m_laterRows))
-        rowCount += rows.size();
-    m_dataset.setColumnCount(m_widest);
-    m_dataset.setRowCount(rowCount);
-    const QString &empty = sharedEmptyString();
-    int r = 0;
-    const auto moveRows = [&](QList<QStringList> &rows) {
-        for (QStringList &cells : rows) {
-            if (cells.size() < m_widest) {
-                cells.reserve(m_widest);
-                while (cells.size() < m_widest)
-                    cells.append(empty);
-            }
-            m_dataset.row(r++).swap(cells);
-        }
-        rows = QList<QStringList>();
-    };
-    moveRows(m_rows);
-    for (QList<QStringList> &rows : m_laterRows)
-        moveRows(rows);
-    m_laterRows.clear();
+    m_dataset.takeCells(std::move(m_cells), m_widest);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cellstore.h"
 #include "io/fieldpool.h"
 #include "io/rowwidthstatistics.h"
 
@@ -13,7 +14,7 @@ class Dataset;
 struct TextReadOptions;
 
 // The row sink of the text readers: makes each cell from its raw field,
-// cleans it as the options ask, drops empty rows when asked, and keeps the
+// cleans it as the options ask, drops empty rows when asked, and packs the
 // rows until the read ends, so that a widening row never pads the rows
 // before it one by one.
 class RowCollector
@@ -54,9 +55,7 @@ private:
     bool m_pooled;
     int m_emptyRows = 0;
     int m_widest = 0;
-    QList<QStringList> m_rows;
-    // The rows of later parts of the input, in order (see append).
-    QList<QList<QStringList>> m_laterRows;
+    CellStore m_cells;
     std::vector<FieldPool> m_pools; // one per column
     RowWidthStatistics m_widths;
 };

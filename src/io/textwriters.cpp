@@ -140,22 +140,6 @@ private:
     QString m_pending;
 };
 
-// Rows in a new order (sorted, say) lie scattered in memory, and waiting for
-// each row's cells would take most of the writing time: the cell list of a
-// row some rows ahead, and the texts of a nearer one, are asked for early.
-void prefetchRows(const Dataset &dataset, int row, int rows)
-{
-    constexpr int listsAhead = 16;
-    constexpr int textsAhead = 8;
-    if (row + listsAhead < rows)
-        // A list is one pointer to its shared data, whose first lines hold the cells.
-        __builtin_prefetch(*reinterpret_cast<void *const *>(&dataset.constRow(row + listsAhead)));
-    if (row + textsAhead < rows) {
-        for (const QString &cell : dataset.constRow(row + textsAhead))
-            __builtin_prefetch(const_cast<QString &>(cell).data_ptr());
-    }
-}
-
 // A stream on a device that encodes UTF-8, which writers may pass by.
 bool writesUtf8Bytes(const QTextStream &stream)
 {
@@ -255,7 +239,6 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
         changed += writeLinesInChunks(
             output, rows,
             [&](Utf8Chunk &chunk, int r) {
-                prefetchRows(dataset, r, rows);
                 writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
             },
             [&](int r) { reportRowProgress(progress, r, rows); });
@@ -267,7 +250,6 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
             writeLine(output, dataset.columnNames(), &changed);
         for (int r = 0; r < rows; ++r) {
             reportRowProgress(progress, r, rows);
-            prefetchRows(dataset, r, rows);
             writeLine(output, dataset.constRow(r), &changed);
         }
         output.flush();

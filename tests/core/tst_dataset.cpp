@@ -60,6 +60,8 @@ private slots:
     void maximumSpeedCreatesNoPools();
     void rowsOfAnotherDatasetStayShared_data();
     void rowsOfAnotherDatasetStayShared();
+    void packedAndUnpackedAgree_data();
+    void packedAndUnpackedAgree();
 };
 
 void TestDataset::newDatasetIsEmpty()
@@ -356,10 +358,13 @@ void TestDataset::clearDropsEverything()
 
 void TestDataset::poolsShareEqualCellsPerColumn()
 {
-    Dataset dataset = makeDataset(2, {});
-    dataset.appendRow({QString::fromLatin1("same"), QString::fromLatin1("same")}, true);
-    dataset.appendRow({QString::fromLatin1("same"), QString::fromLatin1("same")}, true);
-    dataset.setValue(1, 1, QString::fromLatin1("same"));
+    // Cells written in place pool their texts per column.
+    Dataset dataset = makeDataset(2, {{"a", "b"}, {"c", "d"}});
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column)
+            dataset.setValue(row, column, QString::fromLatin1("same"));
+    }
+    QVERIFY(!dataset.isPacked());
     QCOMPARE(dataset.cell(0, 0).constData(), dataset.cell(1, 0).constData());
     QCOMPARE(dataset.cell(0, 1).constData(), dataset.cell(1, 1).constData());
     // Pools are per column.
@@ -389,21 +394,21 @@ void TestDataset::rowsOfAnotherDatasetStayShared_data()
 }
 
 // A transform that keeps some rows of its input appends them to its output:
-// the rows are shared, not copied, while a text with unused room is compacted
-// when memory comes first.
+// texts shared with other cells stay shared, the others are kept compactly.
 void TestDataset::rowsOfAnotherDatasetStayShared()
 {
     QFETCH(int, optimizeFor);
     Dataset::setOptimizeFor(optimizeFor);
     Dataset input = makeDataset(2, {});
+    const QString same = QString::fromLatin1("same");
     for (int row = 0; row < 3; ++row)
-        input.appendRow({QStringLiteral("same"), QString::number(row)}, true);
+        input.appendRow({same, QString::number(row)}, true);
     Dataset output = makeDataset(2, {});
     for (int row = 0; row < 3; ++row)
         output.appendRow(input.constRow(row), false);
     for (int row = 0; row < 3; ++row) {
-        QVERIFY(output.constRow(row).isSharedWith(input.constRow(row)));
-        QCOMPARE(output.cell(row, 1).constData(), input.cell(row, 1).constData());
+        QCOMPARE(output.constRow(row), input.constRow(row));
+        QCOMPARE(output.cell(row, 0).constData(), same.constData());
     }
 
     QString roomy;
@@ -412,9 +417,74 @@ void TestDataset::rowsOfAnotherDatasetStayShared()
     const QStringList fresh{roomy, QStringLiteral("x")};
     output.appendRow(fresh, false);
     QCOMPARE(output.cell(3, 0), QStringLiteral("text"));
-    if (optimizeFor == 0)
-        QVERIFY(output.cell(3, 0).capacity() < 256);
+    QVERIFY(output.cell(3, 0).capacity() < 256);
     QCOMPARE(fresh.at(0).constData(), roomy.constData());
+}
+
+void TestDataset::packedAndUnpackedAgree_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *operation :
+         {"none", "sort", "sort ranked", "header on", "header off", "narrower", "wider",
+          "remove row", "fewer rows", "more rows", "remove empty rows", "append", "append short",
+          "append long", "prepend", "resize"})
+        QTest::newRow(operation) << QString::fromLatin1(operation);
+}
+
+// Rows stay packed through most changes; a dataset unpacked by an edit in
+// place must come to the same rows through the same changes.
+void TestDataset::packedAndUnpackedAgree()
+{
+    QFETCH(QString, operation);
+    const auto apply = [&operation](Dataset &dataset) {
+        if (operation == QLatin1String("sort"))
+            dataset.sortByColumns({-2, 1}, {}, false, 0, 0, false, true, true, nullptr);
+        else if (operation == QLatin1String("sort ranked"))
+            dataset.sortByColumns({2}, {}, true, 0, 1, false, true, true, nullptr);
+        else if (operation == QLatin1String("header on"))
+            dataset.setHasHeader(true);
+        else if (operation == QLatin1String("header off")) {
+            dataset.setHeader({"H1", "H2", "H3"});
+            dataset.setHasHeader(false);
+        } else if (operation == QLatin1String("narrower"))
+            dataset.setColumnCount(2);
+        else if (operation == QLatin1String("wider"))
+            dataset.setColumnCount(5);
+        else if (operation == QLatin1String("remove row"))
+            dataset.removeRow(1);
+        else if (operation == QLatin1String("fewer rows"))
+            dataset.setRowCount(2);
+        else if (operation == QLatin1String("more rows"))
+            dataset.setRowCount(7);
+        else if (operation == QLatin1String("remove empty rows"))
+            QCOMPARE(dataset.removeEmptyRows(), 1);
+        else if (operation == QLatin1String("append"))
+            dataset.appendRow({"x", "y", "z"}, false);
+        else if (operation == QLatin1String("append short"))
+            dataset.appendRow({"x"}, true);
+        else if (operation == QLatin1String("append long"))
+            dataset.appendRow({"x", "y", "z", "w"}, true);
+        else if (operation == QLatin1String("prepend"))
+            dataset.prependRow({"p"}, true);
+        else if (operation == QLatin1String("resize"))
+            dataset.resize(6, 4);
+    };
+    const Rows rows = {{"Zürich", "10", "a"}, {"", "", ""}, {"b\n", "9", "😀"},
+                       {"Zürich", "10", "\u00e9"}, {"c", "x", ""}};
+    Dataset packed = makeDataset(3, rows);
+    Dataset unpacked = makeDataset(3, rows);
+    unpacked.row(0);
+    QVERIFY(packed.isPacked());
+    QVERIFY(!unpacked.isPacked());
+    const Dataset before = packed;
+    apply(packed);
+    apply(unpacked);
+    QCOMPARE(rowsOf(packed), rowsOf(unpacked));
+    QCOMPARE(packed.columnCount(), unpacked.columnCount());
+    QCOMPARE(packed.header(), unpacked.header());
+    QVERIFY(packed == unpacked);
+    // The copy taken before is untouched.
+    QCOMPARE(rowsOf(before), rows);
 }
 
 DARTFOLD_TEST_MAIN(TestDataset)

@@ -148,11 +148,8 @@ void TestSortByColumns::mixedColumnOrderIsConsistent()
     // (texts) would be a cycle; the order must stay a strict weak ordering.
     QStringList cells = {"", "1a", "10", "2", "b", "-3", "$4", "nan", " "};
     const Dataset dataset = datasetOf(cells, 1);
-    QList<QStringList> rows;
-    for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.constRow(r));
-    const RowLess less(rows, {1}, {}, {DataIndex(0)}, false, Qt::CaseSensitive, true);
-    const int n = rows.size();
+    const RowLess less(dataset, {1}, {}, {DataIndex(0)}, false, Qt::CaseSensitive, true);
+    const int n = dataset.rowCount();
     for (int a = 0; a < n; ++a) {
         QVERIFY(!less(a, a));
         for (int b = 0; b < n; ++b) {
@@ -168,9 +165,7 @@ void TestSortByColumns::mixedColumnOrderIsConsistent()
     std::sort(cells.begin(), cells.end());
     QStringList first;
     do {
-        QList<QStringList> shuffled;
-        for (const QString &cell : qAsConst(cells))
-            shuffled.append(QStringList{cell});
+        const Dataset shuffled = datasetOf(cells, 1);
         const RowLess shuffledLess(shuffled, {1}, {}, {DataIndex(0)}, false, Qt::CaseSensitive,
                                    true);
         std::vector<int> order(n);

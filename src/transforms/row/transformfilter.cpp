@@ -24,7 +24,7 @@ struct ParseCachesGuard
 
 // Repeated texts of a column mostly share one buffer: a row whose deciding
 // cell is the very text of a recent row takes that row's answer. Texts are
-// told apart by buffer and length, which stay fixed while the input lives.
+// told apart by buffer and length.
 class RecentAnswers
 {
 public:
@@ -32,15 +32,19 @@ public:
     int find(const QString &cell) const
     {
         const Entry &entry = m_entries[slotOf(cell)];
-        return entry.text == cell.constData() && entry.size == cell.size() ? entry.answer : -1;
+        return entry.answer >= 0 && entry.text.constData() == cell.constData()
+                && entry.text.size() == cell.size()
+            ? entry.answer
+            : -1;
     }
-    void store(const QString &cell, bool answer) { m_entries[slotOf(cell)] = {cell.constData(), cell.size(), answer}; }
+    void store(const QString &cell, bool answer) { m_entries[slotOf(cell)] = {cell, answer}; }
 
 private:
+    // The entry holds its text, so that no other text can take its buffer's
+    // address while it is remembered.
     struct Entry
     {
-        const QChar *text = nullptr;
-        int size = -1;
+        QString text;
         int answer = -1;
     };
     static std::size_t slotOf(const QString &cell) { return (quintptr(cell.constData()) >> 4) & 255; }

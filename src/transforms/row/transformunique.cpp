@@ -364,6 +364,7 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
     }
 
     Cells cells;
+    QVector<QString> texts;
     for (int group = 0; group < groupCount; ++group) {
         reportRowProgress(group, groupCount, 0.5, 0.5);
         const int first = groupStart.at(group);
@@ -372,8 +373,12 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
         values.reserve(output.columnCount());
         for (int column = 0; column < width; ++column) {
             cells.clear();
-            for (int i = first; i < end; ++i)
-                cells.append(&input.cell(groupRows.at(i), column));
+            texts.clear();
+            texts.reserve(end - first);
+            for (int i = first; i < end; ++i) {
+                texts.append(input.cell(groupRows.at(i), column));
+                cells.append(&texts.last());
+            }
             values.append(aggregated(options.at(column), cells, dateFormats.at(column), concat));
         }
         if (addCount)

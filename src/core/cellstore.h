@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+
+#include <vector>
+
+// The rows of a dataset packed for memory. A cell whose text is shared with
+// other cells (a pooled text) is kept as that shared string; any other text
+// is kept as its UTF-8 bytes and becomes a string again when read. Each cell
+// takes an 8-byte slot, and a row is a span of slots plus a width: cells past
+// the span are empty. Copies are cheap and share everything until written.
+//
+// Rows added at the end go to the last segment; a store taken over from
+// another reader becomes further segments, so that joining the pieces of a
+// file never copies their cells.
+class CellStore
+{
+public:
+    int rowCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowSize(int row) const { return int(m_rows.at(row).size); }
+
+    QString cell(int row, int column) const;
+    QStringList row(int row) const;
+
+    // Adds the first `stored` values as a row `size` cells wide.
+    void appendRow(const QStringList &values, int stored, int size);
+    void appendRow(const QStringList &values) { appendRow(values, values.size(), values.size()); }
+    void appendEmptyRows(int count, int size);
+    // Moves the other store's rows after these.
+    void append(CellStore &&later);
+
+    void removeRow(int row);
+    void truncate(int rowCount);
+    // Keeps the rows of the given old positions, in that order.
+    void reorder(const std::vector<int> &order);
+    // Widens or narrows every row; narrowing drops the cells past the width.
+    void setRowSizes(int size);
+    void prependRow(const QStringList &values, int size);
+    void reserveRows(int count) { m_rows.reserve(count); }
+
+private:
+    struct RowRef
+    {
+        quint32 segment;
+        quint32 start;
+        quint32 stored;
+        quint32 size;
+    };
+    struct Segment
+    {
+        QVector<quint64> cells;
+        QVector<QString> texts;
+        QVector<QByteArray> chunks;
+    };
+    quint64 packCell(Segment &segment, const QString &text);
+    quint64 keepString(Segment &segment, const QString &text);
+    static QString unpackCell(const Segment &segment, quint64 slot);
+    Segment &lastSegment(int cellsToAdd);
+
+    QVector<RowRef> m_rows;
+    QVector<Segment> m_segments;
+    // The slots of shared strings added lately, by their buffer's address,
+    // so that a pooled text repeated row after row is kept once in `texts`.
+    QVector<quint64> m_recent;
+};

@@ -1,0 +1,130 @@
+#include "core/cellstore.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+QList<QStringList> rowsOf(const CellStore &cells)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        rows.append(cells.row(r));
+    return rows;
+}
+
+// A string of its own, as a parser makes it: not shared with anything.
+QString fresh(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+} // namespace
+
+class TestCellStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textsReadBackAsWritten_data();
+    void textsReadBackAsWritten();
+    void sharedTextsStayShared();
+    void manyRowsAcrossChunksAndSegments();
+    void widthsPadAndNarrow();
+    void rowsMoveWithoutTouchingCopies();
+};
+
+void TestCellStore::textsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << QStringLiteral("plain text, with \"quotes\"");
+    QTest::newRow("accents") << QStringLiteral("Zürich café");
+    QTest::newRow("emoji") << QStringLiteral("a 😀 b");
+    QTest::newRow("lone high surrogate") << (QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"));
+    QTest::newRow("lone low surrogate") << (QChar(0xDC00) + QStringLiteral("y"));
+    QTest::newRow("nul inside") << QString::fromUtf8("a\0b", 3);
+    QTest::newRow("byte-order mark") << (QChar(0xFEFF) + QStringLiteral("x"));
+    QTest::newRow("line breaks") << QStringLiteral("a\r\nb\nc");
+    QTest::newRow("longer than a chunk") << QString(400000, QChar(0x4E2D));
+}
+
+void TestCellStore::textsReadBackAsWritten()
+{
+    QFETCH(QString, text);
+    CellStore cells;
+    const QStringList row{fresh(text), QStringLiteral("next"), fresh(text)};
+    cells.appendRow(row);
+    cells.appendRow({fresh(text)}, 1, 3);
+    QCOMPARE(cells.row(0), QStringList({text, "next", text}));
+    QCOMPARE(cells.row(1), QStringList({text, "", ""}));
+    QCOMPARE(cells.cell(0, 2), text);
+    QCOMPARE(cells.cell(0, 2).size(), text.size());
+}
+
+void TestCellStore::sharedTextsStayShared()
+{
+    const QString pooled = QStringLiteral("pooled");
+    const QString other = QString::fromLatin1("other");
+    const QString held = other; // shared with a pool, say
+    CellStore cells;
+    for (int r = 0; r < 1000; ++r)
+        cells.appendRow({pooled, other, QString::number(r)});
+    for (int r = 0; r < 1000; r += 999) {
+        QCOMPARE(cells.cell(r, 0).constData(), pooled.constData());
+        QCOMPARE(cells.cell(r, 1).constData(), held.constData());
+        QCOMPARE(cells.cell(r, 2), QString::number(r));
+    }
+}
+
+void TestCellStore::manyRowsAcrossChunksAndSegments()
+{
+    // 3,000 rows of 700 bytes fill two chunks; the pieces of a split read
+    // join as segments.
+    QList<QStringList> expected;
+    CellStore first;
+    CellStore second;
+    for (int r = 0; r < 3000; ++r) {
+        const QStringList row{QString(350, QChar('a' + r % 26)) + QString::number(r),
+                              QString(100, QChar(0xE9))};
+        expected.append(row);
+        (r < 1700 ? first : second).appendRow(QStringList{fresh(row.at(0)), fresh(row.at(1))});
+    }
+    first.append(std::move(second));
+    QCOMPARE(second.rowCount(), 0);
+    QCOMPARE(rowsOf(first), expected);
+    first.appendRow({QStringLiteral("last")});
+    QCOMPARE(first.row(3000), QStringList{"last"});
+}
+
+void TestCellStore::widthsPadAndNarrow()
+{
+    CellStore cells;
+    cells.appendRow({"a", "b", "c"});
+    cells.appendRow({"d"}, 1, 3);
+    cells.appendEmptyRows(2, 2);
+    QCOMPARE(cells.rowSize(1), 3);
+    QCOMPARE(cells.row(2), QStringList({"", ""}));
+    cells.setRowSizes(2);
+    QCOMPARE(rowsOf(cells), QList<QStringList>({{"a", "b"}, {"d", ""}, {"", ""}, {"", ""}}));
+    // Narrowed cells are gone for good, as in a list of strings.
+    cells.setRowSizes(3);
+    QCOMPARE(cells.row(0), QStringList({"a", "b", ""}));
+}
+
+void TestCellStore::rowsMoveWithoutTouchingCopies()
+{
+    CellStore cells;
+    for (const char *text : {"r0", "r1", "r2", "r3"})
+        cells.appendRow({QString::fromLatin1(text)});
+    const CellStore copy = cells;
+    cells.reorder({3, 1, 1, 0});
+    cells.removeRow(1);
+    cells.prependRow({"p", "q"}, 1);
+    cells.truncate(3);
+    cells.appendRow({"new"});
+    QCOMPARE(rowsOf(cells), QList<QStringList>({{"p"}, {"r3"}, {"r1"}, {"new"}}));
+    QCOMPARE(rowsOf(copy), QList<QStringList>({{"r0"}, {"r1"}, {"r2"}, {"r3"}}));
+}
+
+DARTFOLD_TEST_MAIN(TestCellStore)
+#include "tst_cellstore.moc"

@@ -16,8 +16,13 @@ constexpr int ChunkBits = 22;
 constexpr int OffsetBits = 20;
 constexpr int LengthBits = 20;
 constexpr int ChunkSize = 1 << OffsetBits;
+// Room of a chunk and of a block: a little under a power of two with the
+// container's header, as allocators round sizes up.
+constexpr int ChunkRoom = (1 << 16) - 64;
 constexpr quint64 LengthLimit = (quint64(1) << LengthBits) - 1;
-constexpr int SegmentCells = 1 << 30;
+constexpr int BlockCells = (1 << 13) - 8;
+constexpr int TextPageBits = 12;
+constexpr int TextPageSize = 1 << TextPageBits;
 constexpr int RecentSize = 4096;
 
 quint64 bytesSlot(int chunk, int offset, int length)
@@ -43,8 +48,10 @@ bool hasLoneSurrogate(const QString &text)
 QString CellStore::unpackCell(const Segment &segment, quint64 slot)
 {
     switch (slot & 3) {
-    case TextTag:
-        return segment.texts.at(int(slot >> 2));
+    case TextTag: {
+        const int index = int(slot >> 2);
+        return segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+    }
     case BytesTag: {
         const int chunk = int((slot >> 2) & ((1u << ChunkBits) - 1));
         const int offset = int((slot >> (2 + ChunkBits)) & ((1u << OffsetBits) - 1));
@@ -62,8 +69,8 @@ QString CellStore::cell(int row, int column) const
     Q_ASSERT(column >= 0 && quint32(column) < ref.size);
     if (quint32(column) >= ref.stored)
         return sharedEmptyString();
-    const Segment &segment = m_segments.at(int(ref.segment));
-    return unpackCell(segment, segment.cells.at(int(ref.start) + column));
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    return unpackCell(m_segments.at(block.segment), block.cells.at(int(ref.offset) + column));
 }
 
 QStringList CellStore::row(int row) const
@@ -72,8 +79,9 @@ QStringList CellStore::row(int row) const
     QStringList values;
     values.reserve(int(ref.size));
     if (ref.stored > 0) {
-        const Segment &segment = m_segments.at(int(ref.segment));
-        const quint64 *cells = segment.cells.constData() + ref.start;
+        const CellBlock &block = m_blocks.at(int(ref.block));
+        const Segment &segment = m_segments.at(block.segment);
+        const quint64 *cells = block.cells.constData() + ref.offset;
         for (quint32 c = 0; c < ref.stored; ++c)
             values.append(unpackCell(segment, cells[c]));
     }
@@ -82,11 +90,19 @@ QStringList CellStore::row(int row) const
     return values;
 }
 
-CellStore::Segment &CellStore::lastSegment(int cellsToAdd)
+CellStore::CellBlock &CellStore::blockWithRoom(int cells)
 {
-    if (m_segments.isEmpty() || m_segments.last().cells.size() > SegmentCells - cellsToAdd)
+    if (m_segments.isEmpty())
         m_segments.append(Segment());
-    return m_segments.last();
+    const int segment = m_segments.size() - 1;
+    if (m_blocks.isEmpty() || m_blocks.last().segment != segment
+        || m_blocks.last().cells.capacity() - m_blocks.last().cells.size() < cells) {
+        CellBlock block;
+        block.cells.reserve(qMax(BlockCells, cells));
+        block.segment = segment;
+        m_blocks.append(block);
+    }
+    return m_blocks.last();
 }
 
 quint64 CellStore::keepString(Segment &segment, const QString &text)
@@ -95,13 +111,18 @@ quint64 CellStore::keepString(Segment &segment, const QString &text)
         m_recent.resize(RecentSize);
     quint64 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
     const int index = int(recent >> 2);
-    if (recent != 0 && index < segment.texts.size()) {
-        const QString &known = segment.texts.at(index);
+    if (recent != 0 && index < segment.textCount) {
+        const QString &known = unpackCell(segment, recent);
         if (known.constData() == text.constData() && known.size() == text.size())
             return recent;
     }
-    recent = TextTag | (quint64(segment.texts.size()) << 2);
-    segment.texts.append(text);
+    // Pages of fixed room: growing never copies the strings.
+    if ((segment.textCount & (TextPageSize - 1)) == 0) {
+        segment.textPages.append(QVector<QString>());
+        segment.textPages.last().reserve(TextPageSize);
+    }
+    segment.textPages.last().append(text);
+    recent = TextTag | (quint64(segment.textCount++) << 2);
     return recent;
 }
 
@@ -113,12 +134,12 @@ quint64 CellStore::packCell(Segment &segment, const QString &text)
     // A text that other cells share stays one string, unless it holds unused
     // room (a parser's field buffer, say); the others are copied into the
     // chunks, and their strings go when the caller's row goes.
-    if ((!text.isDetached() && text.capacity() <= size) || size * utf8BytesPerUnit >= ChunkSize)
+    if ((!text.isDetached() && text.capacity() <= size) || size * utf8BytesPerUnit > ChunkRoom)
         return keepString(segment, text);
     const int most = size * utf8BytesPerUnit;
-    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkSize - most) {
+    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - most) {
         segment.chunks.append(QByteArray());
-        segment.chunks.last().reserve(ChunkSize);
+        segment.chunks.last().reserve(ChunkRoom);
     }
     QByteArray &chunk = segment.chunks.last();
     const int offset = chunk.size();
@@ -139,11 +160,12 @@ quint64 CellStore::packCell(Segment &segment, const QString &text)
 void CellStore::appendRow(const QStringList &values, int stored, int size)
 {
     stored = qMin(stored, int(values.size()));
-    Segment &segment = lastSegment(stored);
-    const RowRef ref{quint32(m_segments.size() - 1), quint32(segment.cells.size()),
-                     quint32(stored), quint32(qMax(size, stored))};
+    CellBlock &block = blockWithRoom(stored);
+    Segment &segment = m_segments.last();
+    const RowRef ref{quint32(m_blocks.size() - 1), quint32(block.cells.size()), quint32(stored),
+                     quint32(qMax(size, stored))};
     for (int c = 0; c < stored; ++c)
-        segment.cells.append(packCell(segment, values.at(c)));
+        block.cells.append(packCell(segment, values.at(c)));
     m_rows.append(ref);
 }
 
@@ -166,14 +188,44 @@ void CellStore::append(CellStore &&later)
 {
     if (later.m_rows.isEmpty())
         return;
-    const quint32 first = quint32(m_segments.size());
+    const int firstSegment = m_segments.size();
+    const quint32 firstBlock = quint32(m_blocks.size());
     m_segments += later.m_segments;
-    m_rows.reserve(m_rows.size() + later.m_rows.size());
+    for (CellBlock block : qAsConst(later.m_blocks)) {
+        block.segment += firstSegment;
+        m_blocks.append(block);
+    }
+    // Room for the pieces still to come, so that the list is not copied for
+    // each.
+    const int rows = m_rows.size() + later.m_rows.size();
+    if (m_rows.capacity() < rows)
+        m_rows.reserve(qMax(rows, 2 * m_rows.capacity()));
     for (RowRef ref : qAsConst(later.m_rows)) {
-        ref.segment += first;
+        ref.block += firstBlock;
         m_rows.append(ref);
     }
     later = CellStore();
+}
+
+void CellStore::appendRowsOf(const CellStore &source, const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    const int firstSegment = m_segments.size();
+    const quint32 firstBlock = quint32(m_blocks.size());
+    m_segments += source.m_segments;
+    // Rows added later go to a segment of their own, not into the source's.
+    m_segments.append(Segment());
+    for (CellBlock block : source.m_blocks) {
+        block.segment += firstSegment;
+        m_blocks.append(block);
+    }
+    m_rows.reserve(m_rows.size() + int(rows.size()));
+    for (int r : rows) {
+        RowRef ref = source.m_rows.at(r);
+        ref.block += firstBlock;
+        m_rows.append(ref);
+    }
 }
 
 void CellStore::removeRow(int row)

@@ -32,6 +32,8 @@ public:
     void appendEmptyRows(int count, int size);
     // Moves the other store's rows after these.
     void append(CellStore &&later);
+    // Adds the given rows of another store, sharing their cells.
+    void appendRowsOf(const CellStore &source, const std::vector<int> &rows);
 
     void removeRow(int row);
     void truncate(int rowCount);
@@ -45,25 +47,35 @@ public:
 private:
     struct RowRef
     {
-        quint32 segment;
-        quint32 start;
+        quint32 block;
+        quint32 offset;
         quint32 stored;
         quint32 size;
     };
-    struct Segment
+    // Cells lie in blocks of fixed room, so that growing never copies them;
+    // a row never spans two blocks.
+    struct CellBlock
     {
         QVector<quint64> cells;
-        QVector<QString> texts;
+        int segment = 0;
+    };
+    // The shared strings and UTF-8 bytes that the slots of its blocks name.
+    struct Segment
+    {
+        QVector<QVector<QString>> textPages;
+        int textCount = 0;
         QVector<QByteArray> chunks;
     };
+
     quint64 packCell(Segment &segment, const QString &text);
     quint64 keepString(Segment &segment, const QString &text);
     static QString unpackCell(const Segment &segment, quint64 slot);
-    Segment &lastSegment(int cellsToAdd);
+    CellBlock &blockWithRoom(int cells);
 
     QVector<RowRef> m_rows;
+    QVector<CellBlock> m_blocks;
     QVector<Segment> m_segments;
     // The slots of shared strings added lately, by their buffer's address,
-    // so that a pooled text repeated row after row is kept once in `texts`.
+    // so that a pooled text repeated row after row is kept once.
     QVector<quint64> m_recent;
 };

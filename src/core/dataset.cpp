@@ -73,10 +73,9 @@ void Dataset::unpack()
 }
 
 // The first row may be narrower than the column count.
-QString Dataset::cellOrEmpty(int row, int column) const
+QString Dataset::cellOrEmpty(DataIndex row, DataIndex column) const
 {
-    const int size = m_packed ? m_cells.rowSize(row) : m_rows.at(row).size();
-    return column < size ? cell(row, column) : sharedEmptyString();
+    return column.value() < cellCount(row) ? cell(row, column) : sharedEmptyString();
 }
 
 QStringList &Dataset::row(DataIndex row)
@@ -133,6 +132,19 @@ void Dataset::appendRow(const QStringList &values, bool fillUp)
         fillUpRow(stored);
     internRow(stored);
     m_rows.append(std::move(stored));
+}
+
+void Dataset::appendRowsOf(const Dataset &source, const std::vector<int> &rows, bool fillUp)
+{
+    bool shared = m_packed && source.m_packed;
+    for (std::size_t i = 0; shared && i < rows.size(); ++i)
+        shared = source.cellCount(rows[i]) == m_columnCount;
+    if (shared) {
+        m_cells.appendRowsOf(source.m_cells, rows);
+        return;
+    }
+    for (int r : rows)
+        appendRow(source.constRow(r), fillUp);
 }
 
 void Dataset::prependRow(const QStringList &values, bool fillUp)

@@ -68,11 +68,21 @@ public:
         return m_packed ? m_cells.cell(row.value(), column.value())
                         : m_rows.at(row.value()).at(column.value());
     }
+    // The cells a row holds: the column count, as a rule.
+    int cellCount(DataIndex row) const
+    {
+        return m_packed ? m_cells.rowSize(row.value()) : m_rows.at(row.value()).size();
+    }
+    // The cell, or an empty text where the row is narrower.
+    QString cellOrEmpty(DataIndex row, DataIndex column) const;
     bool isPacked() const { return m_packed; }
     void setValue(DataIndex row, DataIndex column, const QString &text);
     void setRow(DataIndex row, const QStringList &values);
     void setColumnValues(DataIndex column, const QStringList &values);
     void appendRow(const QStringList &values, bool fillUp);
+    // Appends the given rows of another dataset as appendRow would; packed
+    // rows as wide as this dataset share their cells instead of copying them.
+    void appendRowsOf(const Dataset &source, const std::vector<int> &rows, bool fillUp);
     void prependRow(const QStringList &values, bool fillUp);
     void removeRow(DataIndex row);
     void setRowCount(int count);
@@ -230,7 +240,6 @@ private:
     void appendParsedRow(QStringList &&row, bool skipEmptyRows);
     void fillUpRow(QStringList &values) const;
     void unpack();
-    QString cellOrEmpty(int row, int column) const;
     void appendPackedRow(const QStringList &values, bool fillUp);
     DatasetAnnotations &writableAnnotations();
     void dropEmptyAnnotations();

@@ -162,16 +162,16 @@ bool Condition::matchesRowWith(const Dataset &dataset, const ColumnVariables &va
 {
     if (!row.isValid() || row.value() >= dataset.rowCount())
         return false;
-    const QStringList &cells = dataset.constRow(row);
+    const int cellCount = dataset.cellCount(row);
     // Expanded once for the row, however many columns are tried.
     const QString expanded = expandVariables(dataset, variables, row, value);
     const auto holdsIn = [&](int column) {
         const QString &format = dateFormatOf(dateFormats, column);
-        return evaluate<cached>(op, cells.at(column), expanded, format, format, caseSensitive,
-                                &m_regexes);
+        return evaluate<cached>(op, dataset.cell(row, column), expanded, format, format,
+                                caseSensitive, &m_regexes);
     };
     if (column.isNull()) {
-        const int count = qMin(cells.size(), dataset.columnCount());
+        const int count = qMin(cellCount, dataset.columnCount());
         for (int c = 0; c < count; ++c) {
             if (holdsIn(c))
                 return true;
@@ -179,7 +179,7 @@ bool Condition::matchesRowWith(const Dataset &dataset, const ColumnVariables &va
         return false;
     }
     const DataIndex index = dataset.columnIndex(column);
-    return index.isValid() && index.value() < cells.size() && holdsIn(index.value());
+    return index.isValid() && index.value() < cellCount && holdsIn(index.value());
 }
 
 void Condition::addColumnIndexes(const Dataset &dataset, QSet<int> &indexes) const

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -49,11 +50,11 @@ public:
 
     QStringList key(int row) const
     {
-        const QStringList &cells = m_dataset.constRow(row);
+        const int cellCount = m_dataset.cellCount(row);
         QStringList key;
         key.reserve(m_positions.size());
         for (const int position : m_positions)
-            key.append(normalized(position < cells.size() ? cells.at(position) : QString()));
+            key.append(normalized(position < cellCount ? m_dataset.cell(row, position) : QString()));
         return key;
     }
 
@@ -166,6 +167,9 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
     // The kept keys, for the fuzzy search.
     std::unique_ptr<FuzzyKeyIndex> kept = fuzzyIndex(threshold);
     const int rowCount = input.rowCount();
+    // The rows to keep, appended at the end: packed rows are then shared.
+    const int firstResultRow = result.rowCount();
+    std::vector<int> keptRows;
     int row = 0;
     for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
         progress.atRow(row, seen.size(), row - seen.size());
@@ -183,15 +187,15 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         }
         if (duplicate) {
             if (keepDuplicates)
-                result.appendRow(input.constRow(row), true);
+                keptRows.push_back(row);
             else if (drilldown)
                 result.addSourceRow(found.value(), DataIndex(), row);
             continue;
         }
         int resultRow = -1;
         if (!keepDuplicates) {
-            resultRow = result.rowCount();
-            result.appendRow(input.constRow(row), true);
+            resultRow = firstResultRow + int(keptRows.size());
+            keptRows.push_back(row);
             if (drilldown)
                 result.addSourceRow(resultRow, DataIndex(), row);
         }
@@ -199,6 +203,7 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         if (kept)
             kept->add(key);
     }
+    result.appendRowsOf(input, keptRows, true);
     if (row == rowCount)
         progress.report(rowCount, seen.size(), rowCount - seen.size());
     groups = seen.size();

@@ -8,6 +8,7 @@
 #include "transforms/row/rowtexts.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -142,19 +143,21 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
             const bool matchCase = caseSensitive->toBool();
             const DataIndex sole = terms.soleColumn(input);
             RecentAnswers answers;
+            std::vector<int> kept;
             for (int row = 0; row < rowCount; ++row) {
                 reportRowProgress(row, rowCount);
-                const QStringList &cells = input.constRow(row);
-                const bool decidedByOneCell = sole.isValid() && sole.value() < cells.size();
-                int answer = decidedByOneCell ? answers.find(cells.at(sole.value())) : -1;
+                const bool decidedByOneCell = sole.isValid() && sole.value() < input.cellCount(row);
+                const QString soleCell = decidedByOneCell ? input.cell(row, sole) : QString();
+                int answer = decidedByOneCell ? answers.find(soleCell) : -1;
                 if (answer < 0) {
                     answer = terms.matchRowCached(input, variables, row, dateFormats, matchCase) ? 1 : 0;
                     if (decidedByOneCell)
-                        answers.store(cells.at(sole.value()), answer == 1);
+                        answers.store(soleCell, answer == 1);
                 }
                 if (answer == 1)
-                    output.appendRow(cells, false);
+                    kept.push_back(row);
             }
+            output.appendRowsOf(input, kept, false);
         }
         output.setColumnIds(input.columnIds());
         if (input.hasHeader())

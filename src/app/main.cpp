@@ -75,9 +75,14 @@ void provideRuntimeFolder()
 // fraction of the page faults. The allocator reads its options as it starts,
 // before any constructor of the program runs: only a pre-initialisation
 // function comes earlier.
+//
+// Memory is committed as it is used rather than a whole segment at a time:
+// the reader's threads each start segments of their own, and a large file's
+// cells are packed tightly enough that the unused rest would show.
 void useLargeMemoryPages(int, char **, char **)
 {
     mi_option_enable(mi_option_large_os_pages);
+    mi_option_disable(mi_option_eager_commit);
 }
 
 __attribute__((section(".preinit_array"), used)) void (*const largeMemoryPages)(int, char **, char **) =

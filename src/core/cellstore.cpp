@@ -8,28 +8,21 @@
 
 namespace {
 
-// A slot is 0 for an empty cell, or tagged in its low two bits: an index
-// into the segment's shared strings, or a place in its UTF-8 chunks.
-constexpr quint64 TextTag = 1;
-constexpr quint64 BytesTag = 2;
-constexpr int ChunkBits = 22;
-constexpr int OffsetBits = 20;
-constexpr int LengthBits = 20;
-constexpr int ChunkSize = 1 << OffsetBits;
+// A slot is 0 for an empty cell. Odd slots index the segment's shared
+// strings; even ones give a chunk and an offset there, where the text's
+// UTF-8 bytes follow their length.
+constexpr int OffsetBits = 16;
+constexpr int ChunkLimit = 1 << (31 - OffsetBits);
+constexpr quint32 TextLimit = 0x7fffffff;
 // Room of a chunk and of a block: a little under a power of two with the
-// container's header, as allocators round sizes up.
-constexpr int ChunkRoom = (1 << 16) - 64;
-constexpr quint64 LengthLimit = (quint64(1) << LengthBits) - 1;
-constexpr int BlockCells = (1 << 13) - 8;
+// container's header, as allocators round sizes up. A chunk's first byte
+// stays unused, so that no text starts at offset 0.
+constexpr int ChunkRoom = (1 << OffsetBits) - 64;
+constexpr int BlockCells = (1 << 14) - 8;
 constexpr int TextPageBits = 12;
 constexpr int TextPageSize = 1 << TextPageBits;
 constexpr int RecentSize = 4096;
-
-quint64 bytesSlot(int chunk, int offset, int length)
-{
-    return BytesTag | (quint64(chunk) << 2) | (quint64(offset) << (2 + ChunkBits))
-           | (quint64(length) << (2 + ChunkBits + OffsetBits));
-}
+constexpr int LengthBytesMost = 3; // a length below 2^21
 
 bool hasLoneSurrogate(const QString &text)
 {
@@ -43,24 +36,52 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
+// Seven bits a byte, the lowest first; the top bit says more follow.
+char *writeLength(char *out, int length)
+{
+    while (length >= 0x80) {
+        *out++ = char(0x80 | (length & 0x7f));
+        length >>= 7;
+    }
+    *out++ = char(length);
+    return out;
+}
+
+const char *readLength(const char *in, int *length)
+{
+    int value = 0;
+    int shift = 0;
+    for (;;) {
+        const uchar byte = uchar(*in++);
+        value |= (byte & 0x7f) << shift;
+        if (byte < 0x80)
+            break;
+        shift += 7;
+    }
+    *length = value;
+    return in;
+}
+
+int lengthBytes(int length)
+{
+    return length < 0x80 ? 1 : length < 0x4000 ? 2 : 3;
+}
+
 } // namespace
 
-QString CellStore::unpackCell(const Segment &segment, quint64 slot)
+QString CellStore::unpackCell(const Segment &segment, quint32 slot)
 {
-    switch (slot & 3) {
-    case TextTag: {
-        const int index = int(slot >> 2);
+    if (slot == 0)
+        return sharedEmptyString();
+    if (slot & 1) {
+        const int index = int(slot >> 1);
         return segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
     }
-    case BytesTag: {
-        const int chunk = int((slot >> 2) & ((1u << ChunkBits) - 1));
-        const int offset = int((slot >> (2 + ChunkBits)) & ((1u << OffsetBits) - 1));
-        const int length = int(slot >> (2 + ChunkBits + OffsetBits));
-        return utf8ToString(segment.chunks.at(chunk).constData() + offset, length);
-    }
-    default:
-        return sharedEmptyString();
-    }
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    int length = 0;
+    const char *bytes = readLength(segment.chunks.at(chunk).constData() + offset, &length);
+    return utf8ToString(bytes, length);
 }
 
 QString CellStore::cell(int row, int column) const
@@ -81,7 +102,7 @@ QStringList CellStore::row(int row) const
     if (ref.stored > 0) {
         const CellBlock &block = m_blocks.at(int(ref.block));
         const Segment &segment = m_segments.at(block.segment);
-        const quint64 *cells = block.cells.constData() + ref.offset;
+        const quint32 *cells = block.cells.constData() + ref.offset;
         for (quint32 c = 0; c < ref.stored; ++c)
             values.append(unpackCell(segment, cells[c]));
     }
@@ -105,14 +126,13 @@ CellStore::CellBlock &CellStore::blockWithRoom(int cells)
     return m_blocks.last();
 }
 
-quint64 CellStore::keepString(Segment &segment, const QString &text)
+quint32 CellStore::keepString(Segment &segment, const QString &text)
 {
     if (m_recent.isEmpty())
         m_recent.resize(RecentSize);
-    quint64 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
-    const int index = int(recent >> 2);
-    if (recent != 0 && index < segment.textCount) {
-        const QString &known = unpackCell(segment, recent);
+    quint32 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
+    if (recent != 0 && int(recent >> 1) < segment.textCount) {
+        const QString known = unpackCell(segment, recent);
         if (known.constData() == text.constData() && known.size() == text.size())
             return recent;
     }
@@ -122,44 +142,53 @@ quint64 CellStore::keepString(Segment &segment, const QString &text)
         segment.textPages.last().reserve(TextPageSize);
     }
     segment.textPages.last().append(text);
-    recent = TextTag | (quint64(segment.textCount++) << 2);
+    recent = 1 | (quint32(segment.textCount++) << 1);
     return recent;
 }
 
-quint64 CellStore::packCell(Segment &segment, const QString &text)
+quint32 CellStore::packCell(Segment &segment, const QString &text)
 {
     const int size = text.size();
     if (size == 0)
         return 0;
+    const int most = size * utf8BytesPerUnit;
     // A text that other cells share stays one string, unless it holds unused
     // room (a parser's field buffer, say); the others are copied into the
     // chunks, and their strings go when the caller's row goes.
-    if ((!text.isDetached() && text.capacity() <= size) || size * utf8BytesPerUnit > ChunkRoom)
+    if ((!text.isDetached() && text.capacity() <= size) || most + LengthBytesMost > ChunkRoom - 1)
         return keepString(segment, text);
-    const int most = size * utf8BytesPerUnit;
-    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - most) {
+    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - most - LengthBytesMost) {
         segment.chunks.append(QByteArray());
         segment.chunks.last().reserve(ChunkRoom);
+        segment.chunks.last().append('\0');
     }
     QByteArray &chunk = segment.chunks.last();
     const int offset = chunk.size();
-    chunk.resize(offset + most);
-    char *start = chunk.data() + offset;
+    // Written after a gap as wide as the longest length, then moved up to
+    // its real length.
+    chunk.resize(offset + LengthBytesMost + most);
+    char *start = chunk.data() + offset + LengthBytesMost;
     const int length = int(writeUtf8(start, text.constData(), size) - start);
-    chunk.resize(offset + length);
     // UTF-8 has no lone surrogates (they are written as '?'): such a text
     // stays a string.
     if ((length != size || memchr(start, '?', std::size_t(length))) && hasLoneSurrogate(text)) {
         chunk.resize(offset);
         return keepString(segment, text);
     }
-    Q_ASSERT(quint64(length) <= LengthLimit);
-    return bytesSlot(segment.chunks.size() - 1, offset, length);
+    char *bytes = writeLength(chunk.data() + offset, length);
+    memmove(bytes, start, std::size_t(length));
+    chunk.resize(int(bytes - chunk.constData()) + length);
+    return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
 }
 
 void CellStore::appendRow(const QStringList &values, int stored, int size)
 {
     stored = qMin(stored, int(values.size()));
+    // A row's slots all name one segment: a full one gives way to a new one.
+    if (!m_segments.isEmpty()
+        && (m_segments.last().chunks.size() >= ChunkLimit - stored
+            || quint32(m_segments.last().textCount) >= TextLimit - quint32(stored)))
+        m_segments.append(Segment());
     CellBlock &block = blockWithRoom(stored);
     Segment &segment = m_segments.last();
     const RowRef ref{quint32(m_blocks.size() - 1), quint32(block.cells.size()), quint32(stored),

@@ -10,7 +10,7 @@
 // The rows of a dataset packed for memory. A cell whose text is shared with
 // other cells (a pooled text) is kept as that shared string; any other text
 // is kept as its UTF-8 bytes and becomes a string again when read. Each cell
-// takes an 8-byte slot, and a row is a span of slots plus a width: cells past
+// takes a 4-byte slot, and a row is a span of slots plus a width: cells past
 // the span are empty. Copies are cheap and share everything until written.
 //
 // Rows added at the end go to the last segment; a store taken over from
@@ -56,7 +56,7 @@ private:
     // a row never spans two blocks.
     struct CellBlock
     {
-        QVector<quint64> cells;
+        QVector<quint32> cells;
         int segment = 0;
     };
     // The shared strings and UTF-8 bytes that the slots of its blocks name.
@@ -67,9 +67,9 @@ private:
         QVector<QByteArray> chunks;
     };
 
-    quint64 packCell(Segment &segment, const QString &text);
-    quint64 keepString(Segment &segment, const QString &text);
-    static QString unpackCell(const Segment &segment, quint64 slot);
+    quint32 packCell(Segment &segment, const QString &text);
+    quint32 keepString(Segment &segment, const QString &text);
+    static QString unpackCell(const Segment &segment, quint32 slot);
     CellBlock &blockWithRoom(int cells);
 
     QVector<RowRef> m_rows;
@@ -77,5 +77,5 @@ private:
     QVector<Segment> m_segments;
     // The slots of shared strings added lately, by their buffer's address,
     // so that a pooled text repeated row after row is kept once.
-    QVector<quint64> m_recent;
+    QVector<quint32> m_recent;
 };

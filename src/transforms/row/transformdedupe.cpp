@@ -78,6 +78,73 @@ private:
     bool m_ignorePunctuation;
 };
 
+// The kept first row of each distinct key, found by the key's hash: a key
+// is made again and compared in full only for rows of the same hash. It
+// costs a few bytes a key instead of a copy of each.
+class FirstRows
+{
+public:
+    explicit FirstRows(const KeyMaker &keys) : m_keys(keys), m_entries(1024), m_mask(1023) {}
+
+    int size() const { return m_count; }
+
+    // The result row of the key's first occurrence, or -1 with *found false.
+    int find(const QStringList &key, uint hash, bool *found) const
+    {
+        for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const Entry &entry = m_entries[slot];
+            if (entry.inputRow < 0)
+                break;
+            if (entry.hash == hash && m_keys.key(entry.inputRow) == key) {
+                *found = true;
+                return entry.resultRow;
+            }
+        }
+        *found = false;
+        return -1;
+    }
+
+    void insert(uint hash, int inputRow, int resultRow)
+    {
+        if (2 * (m_count + 1) > int(m_entries.size()))
+            grow();
+        place({hash, inputRow, resultRow});
+        ++m_count;
+    }
+
+private:
+    struct Entry
+    {
+        uint hash = 0;
+        int inputRow = -1;
+        int resultRow = -1;
+    };
+
+    void place(const Entry &entry)
+    {
+        std::size_t slot = entry.hash & m_mask;
+        while (m_entries[slot].inputRow >= 0)
+            slot = (slot + 1) & m_mask;
+        m_entries[slot] = entry;
+    }
+
+    void grow()
+    {
+        std::vector<Entry> old(m_entries.size() * 2);
+        old.swap(m_entries);
+        m_mask = m_entries.size() - 1;
+        for (const Entry &entry : old) {
+            if (entry.inputRow >= 0)
+                place(entry);
+        }
+    }
+
+    const KeyMaker &m_keys;
+    std::vector<Entry> m_entries;
+    std::size_t m_mask;
+    int m_count = 0;
+};
+
 // Reports at the first row and every `every` rows of the visit.
 class SearchProgress
 {
@@ -163,7 +230,7 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
     const bool fuzzy = threshold < exactThreshold;
     const bool drilldown = !fuzzy && !keepDuplicates && recordDrilldown;
     // Key -> result row of its kept first occurrence (for drill-down).
-    QHash<QStringList, int> seen;
+    FirstRows seen(keys);
     // The kept keys, for the fuzzy search.
     std::unique_ptr<FuzzyKeyIndex> kept = fuzzyIndex(threshold);
     const int rowCount = input.rowCount();
@@ -174,8 +241,9 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
     for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
         progress.atRow(row, seen.size(), row - seen.size());
         const QStringList key = keys.key(row);
-        auto found = seen.constFind(key);
-        bool duplicate = found != seen.constEnd();
+        const uint hash = qHash(key);
+        bool duplicate = false;
+        const int firstResultRowOfKey = seen.find(key, hash, &duplicate);
         if (!duplicate && kept) {
             const int length = totalLength(key);
             kept->visitCandidates(key, [&](int candidate) {
@@ -189,7 +257,7 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
             if (keepDuplicates)
                 keptRows.push_back(row);
             else if (drilldown)
-                result.addSourceRow(found.value(), DataIndex(), row);
+                result.addSourceRow(firstResultRowOfKey, DataIndex(), row);
             continue;
         }
         int resultRow = -1;
@@ -199,7 +267,7 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
             if (drilldown)
                 result.addSourceRow(resultRow, DataIndex(), row);
         }
-        seen.insert(key, resultRow);
+        seen.insert(hash, row, resultRow);
         if (kept)
             kept->add(key);
     }

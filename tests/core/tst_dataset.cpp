@@ -62,6 +62,8 @@ private slots:
     void rowsOfAnotherDatasetStayShared();
     void packedAndUnpackedAgree_data();
     void packedAndUnpackedAgree();
+    void appendRowsOf_data();
+    void appendRowsOf();
 };
 
 void TestDataset::newDatasetIsEmpty()
@@ -485,6 +487,49 @@ void TestDataset::packedAndUnpackedAgree()
     QVERIFY(packed == unpacked);
     // The copy taken before is untouched.
     QCOMPARE(rowsOf(before), rows);
+}
+
+void TestDataset::appendRowsOf_data()
+{
+    QTest::addColumn<bool>("sourcePacked");
+    QTest::addColumn<bool>("targetPacked");
+    QTest::addColumn<int>("targetColumns");
+    QTest::newRow("both packed") << true << true << 2;
+    QTest::newRow("source unpacked") << false << true << 2;
+    QTest::newRow("target unpacked") << true << false << 2;
+    QTest::newRow("target wider") << true << true << 3;
+    QTest::newRow("target narrower") << true << true << 1;
+}
+
+// Rows kept from another dataset read as appendRow would give them, and
+// neither dataset sees what is later done to the other.
+void TestDataset::appendRowsOf()
+{
+    QFETCH(bool, sourcePacked);
+    QFETCH(bool, targetPacked);
+    QFETCH(int, targetColumns);
+    Dataset source = makeDataset(2, {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    if (!sourcePacked)
+        source.row(0);
+    Dataset target = makeDataset(targetColumns, {});
+    QStringList first;
+    for (int c = 0; c < targetColumns; ++c)
+        first.append(QStringLiteral("t"));
+    target.appendRow(first, false);
+    if (!targetPacked)
+        target.row(0);
+    Dataset expected = target;
+    for (int r : {2, 0, 2})
+        expected.appendRow(source.constRow(r), true);
+
+    target.appendRowsOf(source, {2, 0, 2}, true);
+    QCOMPARE(rowsOf(target), rowsOf(expected));
+    target.appendRow({"x", "y", "z"}, true);
+    target.setValue(1, 0, QStringLiteral("changed"));
+    QCOMPARE(rowsOf(source), Rows({{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    source.setValue(2, 1, QStringLiteral("changed too"));
+    QCOMPARE(target.cell(3, 0), QStringLiteral("c"));
+    QCOMPARE(target.cell(2, 0), QStringLiteral("a"));
 }
 
 DARTFOLD_TEST_MAIN(TestDataset)

@@ -38,6 +38,7 @@ private slots:
     void noColumnSelected_data();
     void noColumnSelected();
     void drilldown();
+    void exactSearchMatchesPlainGrouping();
     void rowKey_data();
     void rowKey();
     void counts_data();
@@ -264,6 +265,52 @@ void TestTransformDedupe::drilldown()
         nullptr, source->dataset(), {1}, true, false, false, 80, DedupeAction::RemoveDuplicates, true, groups,
         duplicates);
     QVERIFY(fuzzy.sourceRows(0, DataIndex()).isEmpty());
+}
+
+// Thousands of keys, repeated out of order and differing only in case or in
+// a second column: the kept rows and the drill-down are those of a plain
+// grouping by key.
+void TestTransformDedupe::exactSearchMatchesPlainGrouping()
+{
+    QStringList lines;
+    for (int row = 0; row < 6000; ++row) {
+        const int key = (row * 7919) % 2311;
+        lines.append(QStringLiteral("%1%2|%3").arg(row % 3 ? "k" : "K").arg(key).arg(key % 2));
+    }
+    auto source = sourceFromLines(lines, itemId);
+    const Dataset &input = source->dataset();
+    for (const bool caseSensitive : {true, false}) {
+        QHash<QStringList, int> groupOf;
+        QList<QList<DataIndex>> members;
+        QStringList expected;
+        for (int row = 0; row < input.rowCount(); ++row) {
+            const QStringList key = TransformDedupe::rowKey(input, row, {1, 2}, caseSensitive, false, false);
+            const auto found = groupOf.constFind(key);
+            if (found == groupOf.constEnd()) {
+                groupOf.insert(key, members.size());
+                members.append({DataIndex(row)});
+                expected.append(input.constRow(row).join(QLatin1Char('|')));
+            } else {
+                members[found.value()].append(DataIndex(row));
+            }
+        }
+        int groups = 0;
+        int duplicates = 0;
+        const Dataset output = TransformDedupe::findDuplicateGroups(
+            nullptr, input, {1, 2}, caseSensitive, false, false, 100, DedupeAction::RemoveDuplicates, true,
+            groups, duplicates);
+        QStringList kept;
+        for (int row = 0; row < output.rowCount(); ++row)
+            kept.append(output.constRow(row).join(QLatin1Char('|')));
+        QCOMPARE(kept, expected);
+        QCOMPARE(groups, members.size());
+        QCOMPARE(duplicates, input.rowCount() - members.size());
+        for (int group = 0; group < members.size(); group += 97) {
+            QList<DataIndex> rows = output.sourceRows(group, DataIndex());
+            std::sort(rows.begin(), rows.end());
+            QCOMPARE(rows, members.at(group));
+        }
+    }
 }
 
 void TestTransformDedupe::rowKey_data()

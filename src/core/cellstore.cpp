@@ -36,6 +36,18 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
+// Whether a row number comes twice: the rows would then name the same slots.
+bool hasRepeats(const std::vector<int> &rows, int rowCount)
+{
+    std::vector<bool> seen(std::size_t(rowCount), false);
+    for (int r : rows) {
+        if (seen[std::size_t(r)])
+            return true;
+        seen[std::size_t(r)] = true;
+    }
+    return false;
+}
+
 // Seven bits a byte, the lowest first; the top bit says more follow.
 char *writeLength(char *out, int length)
 {
@@ -236,10 +248,11 @@ void CellStore::append(CellStore &&later)
     later = CellStore();
 }
 
-void CellStore::appendRowsOf(const CellStore &source, const std::vector<int> &rows)
+void CellStore::appendRowsOf(const CellStore &other, const std::vector<int> &rows)
 {
     if (rows.empty())
         return;
+    const CellStore source = other; // a shared copy, in case it is this store
     const int firstSegment = m_segments.size();
     const quint32 firstBlock = quint32(m_blocks.size());
     m_segments += source.m_segments;
@@ -249,6 +262,8 @@ void CellStore::appendRowsOf(const CellStore &source, const std::vector<int> &ro
         block.segment += firstSegment;
         m_blocks.append(block);
     }
+    m_rowsShareSlots = m_rowsShareSlots || source.m_rowsShareSlots
+                       || hasRepeats(rows, source.m_rows.size());
     m_rows.reserve(m_rows.size() + int(rows.size()));
     for (int r : rows) {
         RowRef ref = source.m_rows.at(r);
@@ -270,11 +285,35 @@ void CellStore::truncate(int rowCount)
 
 void CellStore::reorder(const std::vector<int> &order)
 {
+    m_rowsShareSlots = m_rowsShareSlots || hasRepeats(order, m_rows.size());
     QVector<RowRef> rows;
     rows.reserve(int(order.size()));
     for (int r : order)
         rows.append(m_rows.at(r));
     m_rows.swap(rows);
+}
+
+void CellStore::widenRows()
+{
+    for (RowRef &ref : m_rows)
+        ++ref.size;
+}
+
+void CellStore::setCell(int row, int column, const QString &text)
+{
+    const RowRef ref = m_rows.at(row);
+    Q_ASSERT(column >= 0 && quint32(column) < ref.size);
+    if (quint32(column) < ref.stored && !m_rowsShareSlots) {
+        CellBlock &block = m_blocks[int(ref.block)];
+        block.cells[int(ref.offset) + column] = packCell(m_segments[block.segment], text);
+        return;
+    }
+    // A cell past the stored ones, or a row whose slots another row may
+    // name: the row is stored again, as far as the cell.
+    QStringList values = this->row(row);
+    values[column] = text;
+    appendRow(values, qMax(int(ref.stored), column + 1), int(ref.size));
+    m_rows[row] = m_rows.takeLast();
 }
 
 void CellStore::setRowSizes(int size)

@@ -41,6 +41,10 @@ public:
     void reorder(const std::vector<int> &order);
     // Widens or narrows every row; narrowing drops the cells past the width.
     void setRowSizes(int size);
+    // Adds an empty cell to every row.
+    void widenRows();
+    // Writes one cell; the row must be as wide.
+    void setCell(int row, int column, const QString &text);
     void prependRow(const QStringList &values, int size);
     void reserveRows(int count) { m_rows.reserve(count); }
 
@@ -78,4 +82,7 @@ private:
     // The slots of shared strings added lately, by their buffer's address,
     // so that a pooled text repeated row after row is kept once.
     QVector<quint32> m_recent;
+    // Set once rows are repeated (see reorder): a cell is then never written
+    // in place.
+    bool m_rowsShareSlots = false;
 };

@@ -86,7 +86,10 @@ QStringList &Dataset::row(DataIndex row)
 
 void Dataset::setValue(DataIndex row, DataIndex column, const QString &text)
 {
-    unpack();
+    if (m_packed) {
+        m_cells.setCell(row.value(), column.value(), text);
+        return;
+    }
     QString value = text;
     internValue(column, value);
     m_rows[row.value()][column.value()] = value;
@@ -216,10 +219,11 @@ void Dataset::resize(int rowCount, int columnCount)
 
 void Dataset::addColumn()
 {
-    unpack();
     ++m_columnCount;
     m_columnIds.append(ColumnId());
     m_idIndexStale = true;
+    if (m_packed)
+        m_cells.widenRows();
     for (QStringList &values : m_rows)
         values.append(sharedEmptyString());
     if (m_hasHeader)

@@ -31,9 +31,10 @@ struct ColumnMetrics;
 // are all implicitly shared containers, so copies are cheap until one side
 // writes, and each write detaches only what it touches.
 //
-// Rows start packed (see CellStore): added, removed, reordered and read
-// there. The first change that edits cells in place unpacks them into lists
-// of strings, which the dataset keeps from then on.
+// Rows start packed (see CellStore): added, removed, reordered, widened,
+// written cell by cell and read there. The first change that needs lists of
+// strings (a row handed out for writing, a column inserted or removed)
+// unpacks them, and the dataset keeps the lists from then on.
 class Dataset
 {
 public:

@@ -31,6 +31,7 @@ private slots:
     void manyRowsAcrossChunksAndSegments();
     void widthsPadAndNarrow();
     void rowsMoveWithoutTouchingCopies();
+    void writtenCellsStayWithTheirRow();
 };
 
 void TestCellStore::textsReadBackAsWritten_data()
@@ -124,6 +125,21 @@ void TestCellStore::rowsMoveWithoutTouchingCopies()
     cells.appendRow({"new"});
     QCOMPARE(rowsOf(cells), QList<QStringList>({{"p"}, {"r3"}, {"r1"}, {"new"}}));
     QCOMPARE(rowsOf(copy), QList<QStringList>({{"r0"}, {"r1"}, {"r2"}, {"r3"}}));
+}
+
+void TestCellStore::writtenCellsStayWithTheirRow()
+{
+    CellStore cells;
+    cells.appendRow({"a", "b"}, 2, 3);
+    const CellStore copy = cells;
+    cells.reorder({0, 0});
+    cells.setCell(1, 1, QStringLiteral("x"));
+    cells.setCell(0, 2, QStringLiteral("past"));
+    cells.appendRowsOf(cells, {1, 0});
+    cells.setCell(3, 0, QStringLiteral("y"));
+    QCOMPARE(rowsOf(cells), QList<QStringList>({{"a", "b", "past"}, {"a", "x", ""}, {"a", "x", ""},
+                                                {"y", "b", "past"}}));
+    QCOMPARE(rowsOf(copy), QList<QStringList>({{"a", "b", ""}}));
 }
 
 DARTFOLD_TEST_MAIN(TestCellStore)

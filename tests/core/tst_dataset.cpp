@@ -360,8 +360,9 @@ void TestDataset::clearDropsEverything()
 
 void TestDataset::poolsShareEqualCellsPerColumn()
 {
-    // Cells written in place pool their texts per column.
+    // Cells written into unpacked rows pool their texts per column.
     Dataset dataset = makeDataset(2, {{"a", "b"}, {"c", "d"}});
+    dataset.row(0);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column)
             dataset.setValue(row, column, QString::fromLatin1("same"));
@@ -429,7 +430,8 @@ void TestDataset::packedAndUnpackedAgree_data()
     for (const char *operation :
          {"none", "sort", "sort ranked", "header on", "header off", "narrower", "wider",
           "remove row", "fewer rows", "more rows", "remove empty rows", "append", "append short",
-          "append long", "prepend", "resize"})
+          "append long", "prepend", "resize", "set values", "add column and set",
+          "set past the stored cells"})
         QTest::newRow(operation) << QString::fromLatin1(operation);
 }
 
@@ -470,6 +472,21 @@ void TestDataset::packedAndUnpackedAgree()
             dataset.prependRow({"p"}, true);
         else if (operation == QLatin1String("resize"))
             dataset.resize(6, 4);
+        else if (operation == QLatin1String("set values")) {
+            const QString shared = QStringLiteral("shared");
+            for (int row = 0; row < dataset.rowCount(); ++row) {
+                dataset.setValue(row, 1, row % 2 ? shared : QString::number(row * 1000) + "é");
+                dataset.setValue(row, 0, QString());
+            }
+        } else if (operation == QLatin1String("add column and set")) {
+            dataset.addColumn();
+            for (int row = 0; row < dataset.rowCount(); row += 2)
+                dataset.setValue(row, 3, dataset.cell(row, 0) + "+");
+        } else if (operation == QLatin1String("set past the stored cells")) {
+            dataset.appendRow({"short"}, true);
+            dataset.setValue(5, 2, QStringLiteral("far"));
+            dataset.setValue(5, 1, QStringLiteral("near"));
+        }
     };
     const Rows rows = {{"Zürich", "10", "a"}, {"", "", ""}, {"b\n", "9", "😀"},
                        {"Zürich", "10", "\u00e9"}, {"c", "x", ""}};

@@ -309,11 +309,54 @@ void CellStore::setCell(int row, int column, const QString &text)
         return;
     }
     // A cell past the stored ones, or a row whose slots another row may
-    // name: the row is stored again, as far as the cell.
-    QStringList values = this->row(row);
-    values[column] = text;
-    appendRow(values, qMax(int(ref.stored), column + 1), int(ref.size));
-    m_rows[row] = m_rows.takeLast();
+    // name: the row is stored again, all its width, so that the next cells
+    // written to it go in place.
+    const int width = int(ref.size);
+    if (!m_segments.isEmpty()
+        && (m_segments.last().chunks.size() >= ChunkLimit - width
+            || quint32(m_segments.last().textCount) >= TextLimit - quint32(width)))
+        m_segments.append(Segment());
+    blockWithRoom(width);
+    const int to = m_segments.size() - 1;
+    const int blockIndex = m_blocks.size() - 1;
+    for (quint32 c = 0; c < ref.size; ++c) {
+        quint32 slot = 0;
+        if (c < ref.stored) {
+            const CellBlock &from = m_blocks.at(int(ref.block));
+            slot = copySlot(from.segment, from.cells.at(int(ref.offset + c)), to);
+        }
+        m_blocks[blockIndex].cells.append(slot);
+    }
+    CellBlock &block = m_blocks[blockIndex];
+    const quint32 offset = quint32(block.cells.size() - width);
+    block.cells[int(offset) + column] = packCell(m_segments[to], text);
+    m_rows[row] = RowRef{quint32(blockIndex), offset, ref.size, ref.size};
+}
+
+// The slot of segment `from` as a slot of segment `to`: strings stay
+// shared, bytes are copied as they are.
+quint32 CellStore::copySlot(int from, quint32 slot, int to)
+{
+    if (slot == 0 || from == to)
+        return slot;
+    if (slot & 1)
+        return keepString(m_segments[to], unpackCell(m_segments.at(from), slot));
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    const char *start = m_segments.at(from).chunks.at(chunk).constData() + offset;
+    int length = 0;
+    const int size = int(readLength(start, &length) - start) + length;
+    Segment &segment = m_segments[to];
+    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - size) {
+        segment.chunks.append(QByteArray());
+        segment.chunks.last().reserve(ChunkRoom);
+        segment.chunks.last().append('\0');
+    }
+    // Another segment's chunk: growing this one never moves its bytes.
+    QByteArray &target = segment.chunks.last();
+    const int at = target.size();
+    target.append(start, size);
+    return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
 }
 
 void CellStore::setRowSizes(int size)

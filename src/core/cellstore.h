@@ -73,6 +73,7 @@ private:
 
     quint32 packCell(Segment &segment, const QString &text);
     quint32 keepString(Segment &segment, const QString &text);
+    quint32 copySlot(int from, quint32 slot, int to);
     static QString unpackCell(const Segment &segment, quint32 slot);
     CellBlock &blockWithRoom(int cells);
 

@@ -1,11 +1,28 @@
 # Helpers shared by every subsystem folder.
 
+# A file added to a folder is found again by the glob, but Ninja would not
+# run the automatic moc step for it: when the list of sources changes, the
+# step's stamp is removed so that the next build runs it.
+function(dartfold_autogen_follows_sources target sources)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    string(REPLACE ";" "\n" content "${sources}\n")
+    set(previous "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} previous)
+    endif()
+    if(NOT previous STREQUAL content)
+        file(WRITE ${list_file} "${content}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
+endfunction()
+
 # One static library per subsystem folder: every .cpp/.h/.ui/.qrc found in it.
 function(dartfold_add_library target dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui ${dir}/*.qrc)
     list(FILTER sources EXCLUDE REGEX "/app/main\\.cpp$")
     add_library(${target} STATIC ${sources})
+    dartfold_autogen_follows_sources(${target} "${sources}")
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
 endfunction()
@@ -22,6 +39,7 @@ function(dartfold_add_tests dir)
     get_filename_component(area ${dir} NAME)
     set(target tests_${area})
     add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/testmain.cpp)
+    dartfold_autogen_follows_sources(${target} "${sources}")
     target_link_libraries(${target} PRIVATE ${ARGN} Qt5::Test)
     # Test code is thin: the work it tests is in the optimised libraries, so
     # it compiles without optimisation, which halves its build time.

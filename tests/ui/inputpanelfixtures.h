@@ -1,6 +1,6 @@
 // What the input panel tests share: files written into a temporary folder,
-// a real input item in a scene, the dataset as lines of text, and the
-// answer to the next modal dialog.
+// a real input item in a scene, the dataset as lines of text, the answer to
+// the next modal dialog, and what an option edit must leave.
 #pragma once
 
 #include "panelfixtures.h"
@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -60,4 +62,16 @@ inline InputNode *placeFileInput(TestScene &scene, const QString &path, int file
     input->setEncoding(QStringLiteral("UTF-8"));
     readSelected(scene, input);
     return input;
+}
+
+// What a bound option edit leaves in either panel: one undo step of that
+// name, and the item run again once or, for an option that changes no data,
+// not at all; the document needs saving either way.
+inline void verifyOptionEdit(const QStringList &undoSteps, const QString &undoName, const IONode &item, bool runAgain,
+                             const QSignalSpy &restartTimer, const QSignalSpy &needsSave)
+{
+    QCOMPARE(undoSteps, QStringList{undoName});
+    QCOMPARE(item.state(), int(runAgain ? ItemStatus::NeedsUpdating : ItemStatus::UpToDate));
+    QCOMPARE(restartTimer.count(), runAgain ? 1 : 0);
+    QVERIFY(needsSave.count() >= 1);
 }

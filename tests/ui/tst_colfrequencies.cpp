@@ -9,17 +9,22 @@
 #include "core/settings.h"
 #include "modalwatcher.h"
 #include "ui/panels/samplingcombobox.h"
+#include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/views/bardelegate.h"
 #include "ui/views/colfrequenciesdialog.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 #include "ui/views/drilldowndialog.h"
 #include "ui/views/workstopper.h"
+#include "ui/widgets/columncombobox.h"
+#include "ui/widgets/completercombobox.h"
 #include "viewtables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -73,6 +78,11 @@ int metricRow(const QTableWidget *table, const QString &label)
     return -1;
 }
 
+SingleColumnFilteredWidget *chooser(const QDialog &dialog)
+{
+    return dialog.findChild<SingleColumnFilteredWidget *>(QStringLiteral("m_colsComboBox"));
+}
+
 void setCheckBox(QDialog &dialog, const char *name, bool on)
 {
     dialog.findChild<QCheckBox *>(QLatin1String(name))->setChecked(on);
@@ -91,6 +101,8 @@ private slots:
     void percentagesAndBars();
     void valueDrilldown();
     void navigationButtons();
+    void columnPickedByTyping_data();
+    void columnPickedByTyping();
     void metricValues_data();
     void metricValues();
     void metricRowsPerOption();
@@ -201,7 +213,7 @@ void TestColFrequencies::navigationButtons()
     };
     QCOMPARE(enabled(), QList<bool>({false, false, true, true}));
     dialog.findChild<QToolButton *>(QStringLiteral("m_lastToolButton"))->click();
-    QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("m_colsComboBox"))->currentIndex(), 2);
+    QCOMPARE(chooser(dialog)->currentIndex(), 2);
     QCOMPARE(enabled(), QList<bool>({true, true, false, false}));
     QCOMPARE(rowsOf(frequencyTable(dialog)), QStringList({"3=1"}));
     dialog.findChild<QToolButton *>(QStringLiteral("m_prevToolButton"))->click();
@@ -212,6 +224,54 @@ void TestColFrequencies::navigationButtons()
     ColFrequenciesDialog single(nullptr, &oneModel, 0);
     for (const char *name : {"m_firstToolButton", "m_prevToolButton", "m_nextToolButton", "m_lastToolButton"})
         QVERIFY(!single.findChild<QToolButton *>(QLatin1String(name))->isEnabled());
+}
+
+void TestColFrequencies::columnPickedByTyping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("start of a name") << "coun" << 2 << QStringList{"de=1", "fr=1"};
+    QTest::newRow("inside a name, any case") << "TRY" << 2 << QStringList{"de=1", "fr=1"};
+    QTest::newRow("the first column") << "nam" << 0 << QStringList{"Anna=1", "Bob=1"};
+}
+
+// The chooser filters the column names as the user types.
+void TestColFrequencies::columnPickedByTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, column);
+    QFETCH(QStringList, values);
+    const Dataset dataset = tableOf({"name|city|country", "Anna|Rome|de", "Bob|Lyon|fr"});
+    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
+    ColFrequenciesDialog dialog(nullptr, &model, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    SingleColumnFilteredWidget *columns = chooser(dialog);
+    QVERIFY(columns);
+    // Every entry is a real column, so none is framed for attention.
+    auto *combo = columns->findChild<ColumnComboBox *>();
+    QCOMPARE(combo->toolTip(), QStringLiteral("Select the column to show values for."));
+    QCOMPARE(columns->currentIndex(), 1);
+    columns->setCurrentIndex(0);
+    QVERIFY(!combo->isHighlighted());
+    columns->setCurrentIndex(1);
+
+    columns->findChild<QToolButton *>()->click();
+    auto *filter = columns->findChild<CompleterComboBox *>();
+    QVERIFY(filter->isVisible());
+    QCOMPARE(filter->count(), 3);
+    QTest::keyClicks(filter->lineEdit(), typed);
+    // Down to the one name left in the list, and Return takes it.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+        QWidget *popup = filter->completer()->popup();
+        QTest::keyClick(popup->isVisible() ? popup : static_cast<QWidget *>(filter->lineEdit()), key);
+    }
+    QTRY_VERIFY(combo->isVisible());
+    QCOMPARE(columns->currentIndex(), column);
+    QCOMPARE(rowsOf(frequencyTable(dialog)), values);
+    QCOMPARE(dialog.findChild<QToolButton *>(QStringLiteral("m_firstToolButton"))->isEnabled(), column > 0);
+    QCOMPARE(dialog.findChild<QToolButton *>(QStringLiteral("m_lastToolButton"))->isEnabled(), column < 2);
 }
 
 void TestColFrequencies::metricValues_data()
@@ -350,7 +410,7 @@ void TestColFrequencies::routesFromTheDataView()
     view.setDataset(&node.dataset(), &node, nullptr);
     int column = -1;
     ModalWatcher watcher([&column](QWidget *window) {
-        column = window->findChild<QComboBox *>(QStringLiteral("m_colsComboBox"))->currentIndex();
+        column = window->findChild<SingleColumnFilteredWidget *>(QStringLiteral("m_colsComboBox"))->currentIndex();
     });
     view.onHorizontalHeaderDoubleClicked(1);
     QCOMPARE(watcher.opened, QStringList({"ColFrequenciesDialog"}));

@@ -7,13 +7,14 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "transforms/row/dedupeprogress.h"
-#include "ui/views/columnchoices.h"
+#include "ui/parameters/multiplecolumnswidget.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 #include "ui/views/exploreduplicatesdialog.h"
 #include "ui/views/explorekeysdialog.h"
 #include "ui/panels/panelviews.h"
 #include "ui/views/panelwindows.h"
+#include "ui/widgets/delayedfilteredit.h"
 #include "modalwatcher.h"
 #include "viewtables.h"
 
@@ -69,6 +70,8 @@ private slots:
     void duplicatesFound();
     void duplicateSummaries();
     void duplicateControls();
+    void duplicateColumnPicker_data();
+    void duplicateColumnPicker();
     void keysFound_data();
     void keysFound();
     void keyTablesAndLabels();
@@ -160,7 +163,7 @@ void TestExplorers::duplicateControls()
 {
     const Dataset input = tableOf({"name|city", "a|x", "b|y", "a|z"});
     ExploreDuplicatesDialog dialog(nullptr, &input, {1}, 100, false, false, false);
-    auto *columns = child<ColumnCheckList>(dialog, "m_columnsListWidget");
+    auto *columns = child<MultipleColumnsWidget>(dialog, "m_columnsListWidget");
     QVERIFY(!child<QToolButton>(dialog, "m_nextToolButton")->isEnabled());
     // The closeness shows only for fuzzy matching, starting at 80.
     QVERIFY(child<QSpinBox>(dialog, "m_fuzzySpinBox")->isHidden());
@@ -191,6 +194,44 @@ void TestExplorers::duplicateControls()
     QCOMPARE(dialog.matchType(), 0);
     QVERIFY(dialog.caseSensitive());
     QVERIFY(!dialog.ignoreWhitespace() && !dialog.ignorePunctuation());
+}
+
+void TestExplorers::duplicateColumnPicker_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("all") << "" << true << QList<int>{1, 2, 3, 4} << "4 of 4 columns selected";
+    QTest::newRow("all of the filtered") << "co" << true << QList<int>{1, 3} << "2 of 4 columns selected";
+    QTest::newRow("none") << "" << false << QList<int>{} << "0 of 4 columns selected";
+    QTest::newRow("none of the filtered keeps the hidden") << "C" << false << QList<int>{1}
+                                                           << "1 of 4 columns selected";
+}
+
+// The column picker filters the names and checks or unchecks the ones shown.
+void TestExplorers::duplicateColumnPicker()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, selectAll);
+    QFETCH(QList<int>, checked);
+    QFETCH(QString, count);
+    const Dataset input = tableOf({"name|city|country|notes", "a|x|y|z"});
+    ExploreDuplicatesDialog dialog(nullptr, &input, {1}, 100, false, false, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *picker = child<MultipleColumnsWidget>(dialog, "m_columnsListWidget");
+    QVERIFY(picker);
+    auto *countLabel = picker->findChild<QLabel *>();
+    QCOMPARE(countLabel->text(), QStringLiteral("1 of 4 columns selected"));
+    auto *filterEdit = picker->findChild<DelayedFilterEdit *>();
+    QTest::keyClicks(filterEdit, filter);
+    filterEdit->flushPendingChange();
+    const QList<QToolButton *> buttons = picker->findChildren<QToolButton *>();
+    buttons.at(selectAll ? 0 : 1)->click();
+    QCOMPARE(dialog.checkedColumns(), checked);
+    QCOMPARE(countLabel->text(), count);
+    QCOMPARE(child<QToolButton>(dialog, "m_runToolButton")->isEnabled(), !checked.isEmpty());
 }
 
 void TestExplorers::keysFound_data()
@@ -298,7 +339,7 @@ void TestExplorers::panelHooks()
         ModalWatcher watcher([&shownChecked](QWidget *window) {
             auto *dialog = qobject_cast<ExploreDuplicatesDialog *>(window);
             shownChecked = dialog->checkedColumns();
-            dialog->findChild<ColumnCheckList *>()->setCheckedColumns({1, 3});
+            dialog->findChild<MultipleColumnsWidget *>()->setCheckedColumns({1, 3});
             dialog->findChild<QCheckBox *>(QStringLiteral("m_ignoreSpacesCheckBox"))->setChecked(true);
             dialog->accept();
         });

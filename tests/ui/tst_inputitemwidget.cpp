@@ -119,9 +119,21 @@ QStringList shownRows(const InputItemWidget &panel)
     return rows;
 }
 
+// An edit made in the panel as a user makes it, and what the item then holds.
+using PanelEdit = std::function<void(InputItemWidget &)>;
+using ItemCheck = std::function<bool(const InputNode &)>;
+
+// Every key an input option may be remembered under.
+const QStringList defaultKeys{"delimiter",         "custom_delimiter",    "ignore_repeated_delim", "quoting",
+                              "encoding",          "long_or_wide",        "trim_whitespace",       "simplify_whitespace",
+                              "ignore_empty_rows", "ignore_hidden_excel_rows", "show_meta_info",   "meta_info_text",
+                              "meta_info_col_name"};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Option)
+Q_DECLARE_METATYPE(PanelEdit)
+Q_DECLARE_METATYPE(ItemCheck)
 
 class TestInputItemWidget : public QObject
 {
@@ -134,6 +146,8 @@ private slots:
     void openingRecordsNothing();
     void options_data();
     void options();
+    void everyRowIsBound_data();
+    void everyRowIsBound();
     void rowsFollowTheType_data();
     void rowsFollowTheType();
     void clipboardInputRows();
@@ -157,6 +171,7 @@ private:
 
     TestApplication m_application;
     QTemporaryDir m_dir;
+    int m_fileNumber = 0;
     std::unique_ptr<PanelTestWindow> m_window;
     std::unique_ptr<TestScene> m_scene;
     QMessageBox::StandardButton m_answer = QMessageBox::Yes;
@@ -291,6 +306,142 @@ void TestInputItemWidget::options()
     panel.processChanges();
     QCOMPARE(input->state(), int(ItemStatus::UpToDate));
     QCOMPARE(datasetLines(input->dataset()), after);
+}
+
+void TestInputItemWidget::everyRowIsBound_data()
+{
+    QTest::addColumn<PanelEdit>("before");
+    QTest::addColumn<PanelEdit>("edit");
+    QTest::addColumn<QString>("undoName");
+    QTest::addColumn<ItemCheck>("stored");
+    QTest::addColumn<QStringList>("remembered");
+    QTest::addColumn<bool>("readAgain");
+    auto row = [](const char *name, const PanelEdit &edit, const QString &undoName, const ItemCheck &stored,
+                  const QStringList &remembered, bool readAgain = true, const PanelEdit &before = PanelEdit()) {
+        QTest::newRow(name) << before << edit << undoName << stored << remembered << readAgain;
+    };
+    auto check = [](QCheckBox *(InputItemWidget::*box)() const, bool on) {
+        return PanelEdit([box, on](InputItemWidget &panel) { (panel.*box)()->setChecked(on); });
+    };
+    auto choose = [](QComboBox *(*combo)(InputItemWidget &), int data) {
+        return PanelEdit([combo, data](InputItemWidget &panel) { selectData(combo(panel), data); });
+    };
+    auto choosing = [](QComboBox *(*combo)(InputItemWidget &), int index, bool accepted) {
+        return PanelEdit([combo, index, accepted](InputItemWidget &panel) {
+            answerNextDialog<QDialog>(&panel, [accepted](QDialog *dialog) {
+                if (accepted)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            });
+            combo(panel)->setCurrentIndex(index);
+        });
+    };
+    const auto schemaCombo = [](InputItemWidget &panel) { return panel.schemaChooser()->comboBox(); };
+    const auto metaInfoCombo = [](InputItemWidget &panel) { return panel.metaInfoChooser()->positionCombo(); };
+    const int manualEntry = 1;
+
+    row("Type", choose([](InputItemWidget &panel) { return panel.fileTypeCombo(); }, int(FileFormat::PlainText)),
+        "'Type' change", [](const InputNode &item) { return item.fileType() == int(FileFormat::PlainText); }, {});
+    row("Delimiter",
+        choose([](InputItemWidget &panel) { return panel.delimiterChooser()->comboBox(); },
+               int(DelimiterType::Semicolon)),
+        "'Delimiter' change",
+        [](const InputNode &item) { return item.delimiterType() == int(DelimiterType::Semicolon); },
+        {"delimiter", "custom_delimiter"});
+    row("ignore repeated delimiters", check(&InputItemWidget::ignoreRepeatedDelimCheckBox, true),
+        "'ignore repeated delimiters' change", [](const InputNode &item) { return item.ignoreRepeatedDelimiters(); },
+        {"ignore_repeated_delim"});
+    row("Quoting", choose([](InputItemWidget &panel) { return panel.quotingCombo(); }, int(Quoting::Unquoted)),
+        "'Quoting' change", [](const InputNode &item) { return item.quoting() == int(Quoting::Unquoted); },
+        {"quoting"});
+    // Manual widths open the widths dialog at once; cancelled, the mode stays.
+    row("Columns",
+        choosing([](InputItemWidget &panel) { return panel.fixedWidthChooser()->comboBox(); }, manualEntry, false),
+        "fixed widths", [](const InputNode &item) { return item.fixedWidthMode() == int(FixedWidthMode::Manual); },
+        {});
+    row("Encoding",
+        [](InputItemWidget &panel) {
+            panel.encodingCombo()->setCurrentIndex(panel.encodingCombo()->findText(QStringLiteral("windows-1252")));
+        },
+        "'Encoding' change", [](const InputNode &item) { return item.encoding() == QLatin1String("windows-1252"); },
+        {"encoding"});
+    row("Ignore", [](InputItemWidget &panel) { panel.ignoreRowsSpinBox()->setValue(3); }, "'Ignore' change",
+        [](const InputNode &item) { return item.ignoredRows() == 3; }, {});
+    row("has header", check(&InputItemWidget::hasHeaderCheckBox, false), "'has header' change",
+        [](const InputNode &item) { return !item.hasHeader(); }, {});
+    // Switched on first: the editor that opens then reports a change of its own.
+    row("Use schema", choosing(schemaCombo, 0, true), "'Use schema' change",
+        [](const InputNode &item) { return !item.schema().inUse; }, {}, true, choosing(schemaCombo, 1, true));
+    row("Format",
+        choose([](InputItemWidget &panel) { return panel.longWideCombo(); }, int(ReshapeDirection::Long)),
+        "'Format' change", [](const InputNode &item) { return item.jsonArraysAsRows() == int(ReshapeDirection::Long); },
+        {"long_or_wide"});
+    row("trim whitespace", check(&InputItemWidget::trimCheckBox, false), "'trim whitespace' change",
+        [](const InputNode &item) { return !item.trimWhitespace(); }, {"trim_whitespace"});
+    row("simplify whitespace", check(&InputItemWidget::simplifyCheckBox, false), "'simplify whitespace' change",
+        [](const InputNode &item) { return !item.simplifyWhitespace(); }, {"simplify_whitespace"});
+    row("ignore empty rows", check(&InputItemWidget::ignoreEmptyRowsCheckBox, false), "'ignore empty rows' change",
+        [](const InputNode &item) { return !item.ignoreEmptyRows(); }, {"ignore_empty_rows"});
+    row("ignore empty columns", check(&InputItemWidget::ignoreEmptyColsCheckBox, true),
+        "'ignore empty columns' change", [](const InputNode &item) { return item.ignoreEmptyColumns(); }, {});
+    row("ignore hidden rows", check(&InputItemWidget::ignoreHiddenRowsCheckBox, true), "'ignore hidden rows' change",
+        [](const InputNode &item) { return item.ignoreHiddenExcelRows(); }, {"ignore_hidden_excel_rows"});
+    row("ignore hidden columns", check(&InputItemWidget::ignoreHiddenColsCheckBox, true),
+        "'ignore hidden columns' change", [](const InputNode &item) { return item.ignoreHiddenExcelColumns(); }, {});
+    row("watch file", check(&InputItemWidget::watchCheckBox, true), "'watch file' change",
+        [](const InputNode &item) { return item.watching(); }, {}, false);
+    // Added first: the text asked for then is a change of its own.
+    row("Meta info", choosing(metaInfoCombo, int(MetaInfoPosition::AtEnd), true), "'Meta info' change",
+        [](const InputNode &item) { return item.showMetaInfo() == int(MetaInfoPosition::AtEnd); },
+        {"show_meta_info", "meta_info_text", "meta_info_col_name"}, true,
+        choosing(metaInfoCombo, int(MetaInfoPosition::AtStart), true));
+    row("Alias",
+        [](InputItemWidget &panel) {
+            panel.aliasEdit()->setText(QStringLiteral("sales"));
+            panel.aliasEdit()->onTimeOut();
+        },
+        "'Alias' change", [](const InputNode &item) { return item.alias() == QLatin1String("sales"); }, {}, false);
+}
+
+// Each row's edit: one undo step named after the row, the value in the item,
+// remembered for new inputs where the row says so, and the item read again
+// (or, for what changes no data, only the document marked as changed).
+void TestInputItemWidget::everyRowIsBound()
+{
+    QFETCH(PanelEdit, before);
+    QFETCH(PanelEdit, edit);
+    QFETCH(QString, undoName);
+    QFETCH(ItemCheck, stored);
+    QFETCH(QStringList, remembered);
+    QFETCH(bool, readAgain);
+    // A file name of its own: no default remembered by another row counts here.
+    const QString path = file(QStringLiteral("in.x%1").arg(++m_fileNumber));
+    QVERIFY(writeBytes(path, "a,b\n1,2\n"));
+    InputNode *input = placeFileInput(*m_scene, path);
+    QCOMPARE(input->state(), int(ItemStatus::UpToDate));
+    InputItemWidget panel(nullptr, input);
+    if (before) {
+        before(panel);
+        panel.processChanges();
+        QCOMPARE(input->state(), int(ItemStatus::UpToDate));
+        m_window->prepared.clear();
+    }
+    QSignalSpy restart(&panel, &ItemWidget::restartTimer);
+    QSignalSpy needsSave(&panel, &ItemWidget::changeNeedsSave);
+
+    edit(panel);
+    verifyOptionEdit(m_window->prepared, undoName, *input, readAgain, restart, needsSave);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(stored(*input));
+    QStringList keys;
+    for (const QString &key : defaultKeys) {
+        if (settings()->hasInputDefault(input->medium(), input->fileType(), input->fileExtension(), key))
+            keys.append(key);
+    }
+    QCOMPARE(keys, remembered);
+    input->setWatching(false);
 }
 
 void TestInputItemWidget::rowsFollowTheType_data()

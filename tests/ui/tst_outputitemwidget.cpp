@@ -85,7 +85,26 @@ QStringList shownRows(const OutputItemWidget &panel)
     return rows;
 }
 
+// An edit made in the panel as a user makes it, and what the item then holds.
+using PanelEdit = std::function<void(OutputItemWidget &)>;
+using ItemCheck = std::function<bool(const OutputNode &)>;
+
+// Every key an output option may be remembered under.
+const QStringList defaultKeys{"delimiter",      "custom_delimiter", "quoting",       "line_endings",  "encoding",
+                              "bom",            "remove_empty",     "xml_above_root", "xml_root_name", "xml_below_root",
+                              "xml_row_name",   "escape_html",      "write_header",  "file_comment"};
+
+// Replaces the line's text with one typed character, as one edit.
+void typeOver(QLineEdit *edit, const QString &character)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, character);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PanelEdit)
+Q_DECLARE_METATYPE(ItemCheck)
 
 class TestOutputItemWidget : public QObject
 {
@@ -98,6 +117,8 @@ private slots:
     void openingRecordsNothing();
     void options_data();
     void options();
+    void everyRowIsBound_data();
+    void everyRowIsBound();
     void rowsFollowTheType_data();
     void rowsFollowTheType();
     void multipleFiles();
@@ -120,6 +141,7 @@ private:
 
     TestApplication m_application;
     QTemporaryDir m_dir;
+    int m_fileNumber = 0;
     std::unique_ptr<PanelTestWindow> m_window;
     std::unique_ptr<TestScene> m_scene;
     QList<QMessageBox::StandardButton> m_answers;
@@ -281,6 +303,156 @@ void TestOutputItemWidget::options()
     panel.processChanges();
     QCOMPARE(readBytes(file(QStringLiteral("out.csv"))), written);
     QCOMPARE(QFile::exists(file(QStringLiteral("out.csv"))), !written.isEmpty());
+}
+
+void TestOutputItemWidget::everyRowIsBound_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<PanelEdit>("edit");
+    QTest::addColumn<QString>("undoName");
+    QTest::addColumn<ItemCheck>("stored");
+    QTest::addColumn<QStringList>("remembered");
+    QTest::addColumn<bool>("writtenAgain");
+    auto row = [](const char *name, FileFormat type, const PanelEdit &edit, const QString &undoName,
+                  const ItemCheck &stored, const QStringList &remembered, bool writtenAgain = true) {
+        QTest::newRow(name) << int(type) << edit << undoName << stored << remembered << writtenAgain;
+    };
+    auto check = [](QCheckBox *(OutputItemWidget::*box)() const, bool on) {
+        return PanelEdit([box, on](OutputItemWidget &panel) { (panel.*box)()->setChecked(on); });
+    };
+    auto choose = [](QComboBox *(OutputItemWidget::*combo)() const, int data) {
+        return PanelEdit([combo, data](OutputItemWidget &panel) { selectData((panel.*combo)(), data); });
+    };
+    auto pick = [](QComboBox *(*combo)(OutputItemWidget &), int index) {
+        return PanelEdit([combo, index](OutputItemWidget &panel) { combo(panel)->setCurrentIndex(index); });
+    };
+    auto typeInto = [](QLineEdit *(*edit)(OutputItemWidget &), const QString &character) {
+        return PanelEdit([edit, character](OutputItemWidget &panel) { typeOver(edit(panel), character); });
+    };
+    auto write = [](QPlainTextEdit *(OutputItemWidget::*edit)() const, const QString &text) {
+        return PanelEdit([edit, text](OutputItemWidget &panel) { (panel.*edit)()->setPlainText(text); });
+    };
+    const FileFormat delimited = FileFormat::DelimitedText;
+
+    row("Output to", delimited, choose(&OutputItemWidget::outputToCombo, int(OutputFileMode::MultipleFiles)),
+        "'Output to' change",
+        [](const OutputNode &item) { return item.singleOrMulti() == int(OutputFileMode::MultipleFiles); }, {});
+    row("Files column", delimited, pick([](OutputItemWidget &panel) -> QComboBox * { return panel.filesColumnCombo(); }, 1),
+        "'Files column' change", [](const OutputNode &item) { return !item.multiFileColumnRef().isNull(); }, {});
+    row("confirm files", delimited, check(&OutputItemWidget::confirmFilesCheckBox, false), "'confirm files' change",
+        [](const OutputNode &item) { return !item.multiFileConfirm(); }, {}, false);
+    row("Type", delimited, choose(&OutputItemWidget::fileTypeCombo, int(FileFormat::Json)), "'Type' change",
+        [](const OutputNode &item) { return item.fileType() == int(FileFormat::Json); }, {});
+    row("Value types", FileFormat::Json,
+        pick([](OutputItemWidget &panel) { return panel.valueTypesChooser()->comboBox(); }, int(JsonTypesMode::String)),
+        "'Value types' change", [](const OutputNode &item) { return item.jsonTypesMode() == int(JsonTypesMode::String); },
+        {});
+    row("Delimiter", delimited,
+        [](OutputItemWidget &panel) { selectData(panel.delimiterChooser()->comboBox(), int(DelimiterType::Semicolon)); },
+        "'Delimiter' change",
+        [](const OutputNode &item) { return item.delimiterType() == int(DelimiterType::Semicolon); },
+        {"delimiter", "custom_delimiter"});
+    row("Quoting", delimited, choose(&OutputItemWidget::quotingCombo, int(OutputQuoting::Always)), "'Quoting' change",
+        [](const OutputNode &item) { return item.quote() == int(OutputQuoting::Always); }, {"quoting"});
+    row("Line endings", delimited, choose(&OutputItemWidget::lineEndingsCombo, int(LineEnding::Windows)),
+        "'Line endings' change", [](const OutputNode &item) { return item.lineEndings() == int(LineEnding::Windows); },
+        {"line_endings"});
+    row("Encoding", delimited,
+        [](OutputItemWidget &panel) {
+            panel.encodingCombo()->setCurrentIndex(panel.encodingCombo()->findText(QStringLiteral("windows-1252")));
+        },
+        "'Encoding' change", [](const OutputNode &item) { return item.encoding() == QLatin1String("windows-1252"); },
+        {"encoding"});
+    row("Byte Order Mark", delimited, check(&OutputItemWidget::bomCheckBox, true), "'Byte Order Mark' change",
+        [](const OutputNode &item) { return item.bom(); }, {"bom"});
+    row("Formatting", FileFormat::ExcelXlsx,
+        pick([](OutputItemWidget &panel) { return panel.formattingChooser()->comboBox(); },
+             int(ExcelFormatsMode::General)),
+        "'Formatting' change",
+        [](const OutputNode &item) { return item.excelFormatsMode() == int(ExcelFormatsMode::General); }, {});
+    // A template chosen already: no file dialog opens. The box is no row's own widget: no name.
+    row("use style template", FileFormat::ExcelXlsx,
+        [](OutputItemWidget &panel) {
+            panel.styleTemplateChooser()->setPath(QStringLiteral("/styles/look.xlsx"));
+            panel.styleTemplateCheckBox()->setChecked(true);
+        },
+        "",
+        [](const OutputNode &item) {
+            return item.excelUseStyleTemplate() && item.excelStyleTemplatePath() == QLatin1String("/styles/look.xlsx");
+        },
+        {});
+    row("remove empty", FileFormat::Json, check(&OutputItemWidget::removeEmptyCheckBox, false), "'remove empty' change",
+        [](const OutputNode &item) { return !item.removeEmpty(); }, {"remove_empty"});
+    row("Above root", FileFormat::Xml, write(&OutputItemWidget::aboveRootEdit, QStringLiteral("<!-- a -->")),
+        "'Above root' change", [](const OutputNode &item) { return item.xmlAboveRoot() == QLatin1String("<!-- a -->"); },
+        {"xml_above_root"});
+    row("Root name", FileFormat::Xml,
+        typeInto([](OutputItemWidget &panel) -> QLineEdit * { return panel.rootNameEdit(); }, QStringLiteral("r")),
+        "'Root name' change", [](const OutputNode &item) { return item.xmlRoot() == QLatin1String("r"); },
+        {"xml_root_name"});
+    row("Below root", FileFormat::Xml, write(&OutputItemWidget::belowRootEdit, QStringLiteral("<!-- b -->")),
+        "'Below root' change", [](const OutputNode &item) { return item.xmlBelowRoot() == QLatin1String("<!-- b -->"); },
+        {"xml_below_root"});
+    row("Row name", FileFormat::Xml,
+        typeInto([](OutputItemWidget &panel) -> QLineEdit * { return panel.rowNameEdit(); }, QStringLiteral("w")),
+        "'Row name' change", [](const OutputNode &item) { return item.xmlRow() == QLatin1String("w"); },
+        {"xml_row_name"});
+    row("escape special characters", FileFormat::Html, check(&OutputItemWidget::htmlEscapeCheckBox, false),
+        "'escape special characters' change", [](const OutputNode &item) { return !item.htmlEncode(); },
+        {"escape_html"});
+    row("write header", delimited,
+        [](OutputItemWidget &panel) { panel.writeHeaderChooser()->writeHeaderCheckBox()->setChecked(false); },
+        "write header", [](const OutputNode &item) { return !item.writeHeader(); }, {"write_header"});
+    row("Write mode", delimited,
+        pick([](OutputItemWidget &panel) -> QComboBox * { return panel.writeModeChooser()->writeModeCombo(); },
+             int(WriteMode::Append)),
+        "'Write mode' change", [](const OutputNode &item) { return item.writeMode() == int(WriteMode::Append); }, {});
+    row("Write mode, file or sheet", FileFormat::ExcelXlsx,
+        pick([](OutputItemWidget &panel) { return panel.writeModeChooser()->overwriteCombo(); }, 0),
+        "'Write mode' change", [](const OutputNode &item) { return item.overwriteSheet() == 0; }, {});
+    row("File comment", FileFormat::Xml,
+        typeInto([](OutputItemWidget &panel) { return panel.fileCommentEdit(); }, QStringLiteral("c")),
+        "'File comment' change", [](const OutputNode &item) { return item.fileComment(false) == QLatin1String("c"); },
+        {"file_comment"});
+    row("Alias", delimited,
+        [](OutputItemWidget &panel) {
+            panel.aliasEdit()->setText(QStringLiteral("results"));
+            panel.aliasEdit()->onTimeOut();
+        },
+        "'Alias' change", [](const OutputNode &item) { return item.alias() == QLatin1String("results"); }, {}, false);
+}
+
+// Each row's edit: one undo step named after the row, the value in the item,
+// remembered for new outputs where the row says so, and the item written
+// again (or, for what changes no data, only the document marked as changed).
+void TestOutputItemWidget::everyRowIsBound()
+{
+    QFETCH(int, fileType);
+    QFETCH(PanelEdit, edit);
+    QFETCH(QString, undoName);
+    QFETCH(ItemCheck, stored);
+    QFETCH(QStringList, remembered);
+    QFETCH(bool, writtenAgain);
+    // A file name of its own: no default remembered by another row counts here.
+    OutputNode *output = outputFor("a,b\n1,2\n", fileType, QStringLiteral("out.x%1").arg(++m_fileNumber));
+    QVERIFY(output);
+    QCOMPARE(output->state(), int(ItemStatus::UpToDate));
+    OutputItemWidget panel(nullptr, output);
+    QSignalSpy restart(&panel, &ItemWidget::restartTimer);
+    QSignalSpy needsSave(&panel, &ItemWidget::changeNeedsSave);
+    m_answers = {QMessageBox::No};
+
+    edit(panel);
+    verifyOptionEdit(m_window->prepared, undoName, *output, writtenAgain, restart, needsSave);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(stored(*output));
+    QStringList keys;
+    for (const QString &key : defaultKeys) {
+        if (settings()->hasOutputDefault(output->medium(), output->fileType(), output->fileExtension(), key))
+            keys.append(key);
+    }
+    QCOMPARE(keys, remembered);
 }
 
 void TestOutputItemWidget::rowsFollowTheType_data()

@@ -7,7 +7,6 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/settings.h"
-#include "core/signalblockerlist.h"
 #include "core/windowutils.h"
 #include "graph/undocheckpoint.h"
 #include "io/fileformat.h"
@@ -19,7 +18,6 @@
 #include "ui/panels/headerlabel.h"
 #include "ui/panels/metainfowidget.h"
 #include "ui/panels/schemawidget.h"
-#include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/tips.h"
 
 #include <QCheckBox>
@@ -32,14 +30,6 @@ namespace {
 
 const QString automaticEncoding = QStringLiteral("Automatic");
 
-QString fileTypeToolTip(const QList<int> &formats)
-{
-    QString tip = QStringLiteral("Choose file type.");
-    for (const int format : formats)
-        tip += QStringLiteral("\n%1: %2").arg(fileFormatName(format), fileFormatDescription(format));
-    return tip;
-}
-
 QString encodingToolTip()
 {
     QString tip = QStringLiteral("Choose the file encoding.\n'Automatic' makes an intelligent guess.");
@@ -49,18 +39,12 @@ QString encodingToolTip()
     return tip;
 }
 
-void selectData(QComboBox *combo, int value)
-{
-    const int index = combo->findData(value);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
 } // namespace
 
 InputItemWidget::InputItemWidget(QWidget *parent, InputNode *node) : IOItemWidget(parent, node), m_node(node)
 {
     createOptionRows();
+    bindOptionRows();
     createDataPane(QStringLiteral("Open the input file in a local editor.\nChanges made to the file in the editor "
                                   "will cause the input to be updated if 'watch file' is selected."),
                    QStringLiteral("Open the folder containing the input file."));
@@ -71,27 +55,6 @@ InputItemWidget::InputItemWidget(QWidget *parent, InputNode *node) : IOItemWidge
 InputItemWidget::~InputItemWidget()
 {
     m_node = nullptr;
-}
-
-QCheckBox *InputItemWidget::addCheckBoxRow(const QString &text, bool checked, const QString &toolTip)
-{
-    auto *checkBox = new QCheckBox(text, this);
-    checkBox->setChecked(checked);
-    if (!toolTip.isEmpty())
-        checkBox->setToolTip(toolTip);
-    // A blank label: the undo step is named after the check box.
-    addOptionRow(QStringLiteral(" "), checkBox);
-    return checkBox;
-}
-
-QComboBox *InputItemWidget::addComboRow(const QString &label, const QString &toolTip)
-{
-    auto *combo = new QComboBox(this);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setToolTip(toolTip);
-    installMouseWheelFilter(combo);
-    addOptionRow(label, combo);
-    return combo;
 }
 
 void InputItemWidget::createOptionRows()
@@ -110,8 +73,7 @@ void InputItemWidget::createOptionRows()
         m_fileTypeCombo->addItem(fileFormatName(format), format);
     setFileTypeChoice(node->fileType());
 
-    m_delimWidget = new DelimWidget(this, DelimiterType(node->delimiterType()), node->delimiterChar(), true);
-    addOptionRow(QStringLiteral("Delimiter:"), m_delimWidget);
+    m_delimWidget = addDelimiterRow(true);
 
     m_ignoreRepeatedDelimCheckBox = addCheckBoxRow(
         QStringLiteral("ignore repeated delimiters"), node->ignoreRepeatedDelimiters(),
@@ -189,50 +151,61 @@ void InputItemWidget::createOptionRows()
                                           node->metaInfoColumnName(), isFile);
     addOptionRow(QStringLiteral("Meta info:"), m_metaInfoWidget);
 
-    if (isFile) {
-        m_aliasEdit = new DelayedEditLineEdit(this);
-        m_aliasEdit->setText(node->alias());
-        m_aliasEdit->setToolTip(QStringLiteral("Alias for command line arguments and batch processing. See 'batch "
-                                               "processing' in help for more details."));
-        addOptionRow(QStringLiteral("Alias:"), m_aliasEdit);
-    }
+    if (isFile)
+        m_aliasEdit = addAliasRow();
+}
 
-    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(m_fileTypeCombo, indexChanged, this, &InputItemWidget::onFileTypeChanged);
-    connect(m_delimWidget, &DelimWidget::delimChanged, this, &InputItemWidget::onDelimiterChanged);
-    connect(m_ignoreRepeatedDelimCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledIgnoreRepeatedDelim);
-    connect(m_quotingCombo, indexChanged, this, &InputItemWidget::onQuotingChanged);
-    connect(m_fixedWidthWidget, &FixedWidthAutoManualWidget::comboChanged, this,
-            &InputItemWidget::onFixedWidthAutoManualChanged);
+void InputItemWidget::bindOptionRows()
+{
+    InputNode *node = m_node;
+    bindOptionEdit(m_fileTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), [this] {
+        m_node->setFileType(m_fileTypeCombo->currentData().toInt());
+        updateOptionRows();
+    });
+    bindOption(m_ignoreRepeatedDelimCheckBox, node, &InputNode::setIgnoreRepeatedDelimiters, "ignore_repeated_delim");
+    bindOption(m_quotingCombo, node, &InputNode::setQuoting, "quoting");
+    bindOptionEdit(
+        m_fixedWidthWidget, &FixedWidthAutoManualWidget::comboChanged,
+        [this] {
+            m_node->setFixedWidthMode(m_fixedWidthWidget->mode());
+            // Manual widths start from what the last read used.
+            if (!m_fixedWidthWidget->isAutomatic())
+                editManualFixedWidths();
+        },
+        {}, QStringLiteral("fixed widths"));
     connect(m_fixedWidthWidget, &FixedWidthAutoManualWidget::manualEditClicked, this,
             &InputItemWidget::onFixedWidthSetManualCols);
-    connect(m_encodingCombo, indexChanged, this, &InputItemWidget::onEncodingChanged);
-    connect(m_ignoreRowsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &InputItemWidget::onIgnoreRowsChanged);
-    connect(m_hasHeaderCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledHasHeader);
-    connect(m_schemaWidget, &SchemaWidget::changed, this, &InputItemWidget::onSchemaChanged);
-    connect(m_longWideCombo, indexChanged, this, &InputItemWidget::onLongWideChanged);
-    connect(m_trimCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledTrimWhitespace);
-    connect(m_simplifyCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledSimplifyWhitespace);
-    connect(m_ignoreEmptyRowsCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledIgnoreEmptyRows);
-    connect(m_ignoreEmptyColsCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledIgnoreEmptyCols);
-    connect(m_ignoreHiddenRowsCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledIgnoreHiddenExcelRows);
-    connect(m_ignoreHiddenColsCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledIgnoreHiddenExcelCols);
+    bindOption(m_encodingCombo, node, &InputNode::setEncoding, "encoding");
+    bindOption(m_ignoreRowsSpinBox, node, &InputNode::setIgnoredRows);
+    bindOption(m_hasHeaderCheckBox, node, &InputNode::setHasHeader);
+    bindOptionEdit(m_schemaWidget, &SchemaWidget::changed, [this] { m_node->setSchema(m_schemaWidget->schema()); });
+    bindOption(m_longWideCombo, node, &InputNode::setJsonArraysAsRows, "long_or_wide");
+    // The user found the choice alone.
+    connect(m_longWideCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [] { markTipShown(TipKeys::longOrWide); });
+    bindOption(m_trimCheckBox, node, &InputNode::setTrimWhitespace, "trim_whitespace");
+    bindOption(m_simplifyCheckBox, node, &InputNode::setSimplifyWhitespace, "simplify_whitespace");
+    bindOption(m_ignoreEmptyRowsCheckBox, node, &InputNode::setIgnoreEmptyRows, "ignore_empty_rows");
+    bindOption(m_ignoreEmptyColsCheckBox, node, &InputNode::setIgnoreEmptyColumns);
+    bindOption(m_ignoreHiddenRowsCheckBox, node, &InputNode::setIgnoreHiddenExcelRows, "ignore_hidden_excel_rows");
+    bindOption(m_ignoreHiddenColsCheckBox, node, &InputNode::setIgnoreHiddenExcelColumns);
+    // Watching changes no data: nothing is read again.
     if (m_watchCheckBox)
-        connect(m_watchCheckBox, &QCheckBox::toggled, this, &InputItemWidget::onToggledWatch);
-    connect(m_metaInfoWidget, &MetaInfoWidget::changed, this, &InputItemWidget::onMetaInfoChanged);
-    if (m_aliasEdit)
-        connect(m_aliasEdit, &DelayedEditLineEdit::delayedEditTextChanged, this, &InputItemWidget::onAliasEdited);
+        bindOption(m_watchCheckBox, node, &InputNode::setWatching, nullptr, OptionEffect::SaveOnly);
+    bindOptionEdit(
+        m_metaInfoWidget, &MetaInfoWidget::changed,
+        [this] {
+            m_node->setMetaInfo(m_metaInfoWidget->position(), m_metaInfoWidget->metaInfoText(),
+                                m_metaInfoWidget->newColumnName());
+        },
+        {{"show_meta_info", [node] { return node->showMetaInfo(); }},
+         {"meta_info_text", [node] { return node->metaInfoText(); }},
+         {"meta_info_col_name", [node] { return node->metaInfoColumnName(); }}});
 }
 
 void InputItemWidget::setFileTypeChoice(int fileType)
 {
-    const int index = m_fileTypeCombo->findData(fileType);
-    if (index < 0)
-        return;
-    SignalBlockerList blockers;
-    blockers.add(m_fileTypeCombo);
-    m_fileTypeCombo->setCurrentIndex(index);
+    selectFileType(m_fileTypeCombo, fileType);
 }
 
 void InputItemWidget::updateOptionRows()
@@ -251,56 +224,10 @@ void InputItemWidget::updateOptionRows()
     updateFormRows(true);
 }
 
-void InputItemWidget::rememberDefault(const char *key, const QVariant &value)
+void InputItemWidget::rememberDefault(const QString &key, const QVariant &value)
 {
     if (Settings *store = settings())
-        store->setInputDefault(m_node->medium(), m_node->fileType(), m_node->fileExtension(), QLatin1String(key),
-                               value);
-}
-
-void InputItemWidget::onFileTypeChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_fileTypeCombo));
-    m_node->setFileType(m_fileTypeCombo->currentData().toInt());
-    updateOptionRows();
-    parameterChanged(true);
-}
-
-void InputItemWidget::onDelimiterChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_delimWidget));
-    m_node->setDelimiterType(int(m_delimWidget->delimiterType()));
-    m_node->setDelimiterChar(m_delimWidget->delimiterChar());
-    rememberDefault("delimiter", m_node->delimiterType());
-    const QChar custom = m_node->delimiterChar();
-    rememberDefault("custom_delimiter", custom.isNull() ? QString() : QString(custom));
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledIgnoreRepeatedDelim()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreRepeatedDelimCheckBox));
-    m_node->setIgnoreRepeatedDelimiters(m_ignoreRepeatedDelimCheckBox->isChecked());
-    rememberDefault("ignore_repeated_delim", m_node->ignoreRepeatedDelimiters());
-    parameterChanged(true);
-}
-
-void InputItemWidget::onQuotingChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_quotingCombo));
-    m_node->setQuoting(m_quotingCombo->currentData().toInt());
-    rememberDefault("quoting", m_node->quoting());
-    parameterChanged(true);
-}
-
-void InputItemWidget::onFixedWidthAutoManualChanged()
-{
-    const UndoCheckpoint checkpoint(QStringLiteral("fixed widths"));
-    m_node->setFixedWidthMode(m_fixedWidthWidget->mode());
-    // Manual widths start from what the last read used.
-    if (!m_fixedWidthWidget->isAutomatic())
-        editManualFixedWidths();
-    parameterChanged(true);
+        store->setInputDefault(m_node->medium(), m_node->fileType(), m_node->fileExtension(), key, value);
 }
 
 void InputItemWidget::onFixedWidthSetManualCols()
@@ -320,119 +247,6 @@ bool InputItemWidget::editManualFixedWidths()
         return false;
     m_node->setFixedWidths(widths);
     return true;
-}
-
-void InputItemWidget::onEncodingChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_encodingCombo));
-    m_node->setEncoding(m_encodingCombo->currentText());
-    rememberDefault("encoding", m_node->encoding());
-    parameterChanged(true);
-}
-
-void InputItemWidget::onIgnoreRowsChanged(int value)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreRowsSpinBox));
-    m_node->setIgnoredRows(value);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledHasHeader(bool hasHeader)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_hasHeaderCheckBox));
-    m_node->setHasHeader(hasHeader);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledIgnoreEmptyCols(bool ignore)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreEmptyColsCheckBox));
-    m_node->setIgnoreEmptyColumns(ignore);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledIgnoreHiddenExcelCols(bool ignore)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreHiddenColsCheckBox));
-    m_node->setIgnoreHiddenExcelColumns(ignore);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledTrimWhitespace(bool trim)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_trimCheckBox));
-    m_node->setTrimWhitespace(trim);
-    rememberDefault("trim_whitespace", trim);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledSimplifyWhitespace(bool simplify)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_simplifyCheckBox));
-    m_node->setSimplifyWhitespace(simplify);
-    rememberDefault("simplify_whitespace", simplify);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledIgnoreEmptyRows(bool ignore)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreEmptyRowsCheckBox));
-    m_node->setIgnoreEmptyRows(ignore);
-    rememberDefault("ignore_empty_rows", ignore);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledIgnoreHiddenExcelRows(bool ignore)
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_ignoreHiddenRowsCheckBox));
-    m_node->setIgnoreHiddenExcelRows(ignore);
-    rememberDefault("ignore_hidden_excel_rows", ignore);
-    parameterChanged(true);
-}
-
-void InputItemWidget::onLongWideChanged()
-{
-    {
-        const UndoCheckpoint checkpoint(optionChangeText(m_longWideCombo));
-        m_node->setJsonArraysAsRows(m_longWideCombo->currentData().toInt());
-        rememberDefault("long_or_wide", m_node->jsonArraysAsRows());
-        parameterChanged(true);
-    }
-    // The user found the choice alone.
-    markTipShown(TipKeys::longOrWide);
-}
-
-void InputItemWidget::onSchemaChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_schemaWidget));
-    m_node->setSchema(m_schemaWidget->schema());
-    parameterChanged(true);
-}
-
-void InputItemWidget::onMetaInfoChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_metaInfoWidget));
-    m_node->setMetaInfo(m_metaInfoWidget->position(), m_metaInfoWidget->metaInfoText(),
-                        m_metaInfoWidget->newColumnName());
-    rememberDefault("show_meta_info", m_node->showMetaInfo());
-    rememberDefault("meta_info_text", m_node->metaInfoText());
-    rememberDefault("meta_info_col_name", m_node->metaInfoColumnName());
-    parameterChanged(true);
-}
-
-void InputItemWidget::onToggledWatch(bool watch)
-{
-    // Watching changes no data: nothing is read again.
-    const UndoCheckpoint checkpoint(optionChangeText(m_watchCheckBox));
-    m_node->setWatching(watch);
-    emit changeNeedsSave();
-}
-
-void InputItemWidget::onAliasEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_aliasEdit));
-    m_node->setAlias(m_aliasEdit->text());
-    emit changeNeedsSave();
 }
 
 void InputItemWidget::showEvent(QShowEvent *event)

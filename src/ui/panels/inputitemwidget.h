@@ -66,26 +66,7 @@ public:
 
 public slots:
     void onPathChanged();
-    void onFileTypeChanged();
-    void onDelimiterChanged();
-    void onToggledIgnoreRepeatedDelim();
-    void onQuotingChanged();
-    void onFixedWidthAutoManualChanged();
     void onFixedWidthSetManualCols();
-    void onEncodingChanged();
-    void onToggledHasHeader(bool hasHeader);
-    void onToggledTrimWhitespace(bool trim);
-    void onToggledSimplifyWhitespace(bool simplify);
-    void onToggledIgnoreEmptyRows(bool ignore);
-    void onToggledIgnoreEmptyCols(bool ignore);
-    void onToggledIgnoreHiddenExcelCols(bool ignore);
-    void onToggledIgnoreHiddenExcelRows(bool ignore);
-    void onLongWideChanged();
-    void onToggledWatch(bool watch);
-    void onIgnoreRowsChanged(int value);
-    void onMetaInfoChanged();
-    void onSchemaChanged();
-    void onAliasEdited();
     void onShowWideLongTip();
     void onClickedImportFromClipboard();
 
@@ -95,10 +76,8 @@ protected:
 
 private:
     void createOptionRows();
-    QCheckBox *addCheckBoxRow(const QString &text, bool checked, const QString &toolTip);
-    QComboBox *addComboRow(const QString &label, const QString &toolTip);
-    // The option remembered for new inputs of the item's mode, type and extension.
-    void rememberDefault(const char *key, const QVariant &value);
+    void bindOptionRows();
+    void rememberDefault(const QString &key, const QVariant &value) override;
     // Asks whether the item takes the format; true when it now has it.
     bool offerFileType(int fileType);
 

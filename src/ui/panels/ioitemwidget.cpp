@@ -5,7 +5,10 @@
 #include "core/signalblockerlist.h"
 #include "core/windowutils.h"
 #include "graph/ionode.h"
+#include "graph/undocheckpoint.h"
 #include "io/fileformat.h"
+#include "ui/panels/delimwidget.h"
+#include "ui/widgets/delayededitlineedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,4 +122,55 @@ void IOItemWidget::selectFileType(QComboBox *combo, int fileType)
     SignalBlockerList blockers;
     blockers.add(combo);
     combo->setCurrentIndex(index);
+}
+
+void IOItemWidget::selectData(QComboBox *combo, int value)
+{
+    const int index = combo->findData(value);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+void IOItemWidget::editOption(const QString &undoName, const std::function<void()> &store,
+                              const QList<RememberedOption> &remembered, OptionEffect effect)
+{
+    const UndoCheckpoint checkpoint(undoName);
+    store();
+    for (const RememberedOption &option : remembered)
+        rememberDefault(QLatin1String(option.key), option.value());
+    if (effect == OptionEffect::Rerun)
+        parameterChanged(true);
+    else
+        emit changeNeedsSave();
+}
+
+DelimWidget *IOItemWidget::addDelimiterRow(bool withAutomatic)
+{
+    IONode *node = m_ioNode;
+    auto *chooser = new DelimWidget(this, DelimiterType(node->delimiterType()), node->delimiterChar(), withAutomatic);
+    addOptionRow(QStringLiteral("Delimiter:"), chooser);
+    bindOptionEdit(
+        chooser, &DelimWidget::delimChanged,
+        [node, chooser] {
+            node->setDelimiterType(int(chooser->delimiterType()));
+            node->setDelimiterChar(chooser->delimiterChar());
+        },
+        {{"delimiter", [node] { return node->delimiterType(); }},
+         {"custom_delimiter", [node] {
+              const QChar custom = node->delimiterChar();
+              return custom.isNull() ? QString() : QString(custom);
+          }}});
+    return chooser;
+}
+
+DelayedEditLineEdit *IOItemWidget::addAliasRow()
+{
+    auto *edit = new DelayedEditLineEdit(this);
+    edit->setText(m_ioNode->alias());
+    edit->setToolTip(QStringLiteral("Alias for command line arguments and batch processing. See 'batch processing' in "
+                                    "help for more details."));
+    addOptionRow(QStringLiteral("Alias:"), edit);
+    // The alias names the item for the command line; no data changes.
+    bindOption(edit, m_ioNode, &Node::setAlias, nullptr, OptionEffect::SaveOnly);
+    return edit;
 }

@@ -8,9 +8,7 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/settings.h"
-#include "core/signalblockerlist.h"
 #include "core/windowutils.h"
-#include "graph/undocheckpoint.h"
 #include "io/fileformat.h"
 #include "io/filenamemacros.h"
 #include "io/outputnode.h"
@@ -22,7 +20,6 @@
 #include "ui/panels/writeheaderwidget.h"
 #include "ui/panels/writemodewidget.h"
 #include "ui/parameters/nodecolumncombobox.h"
-#include "ui/widgets/delayededitlineedit.h"
 #include "ui/widgets/highlightemptylineedit.h"
 #include "ui/widgets/tips.h"
 
@@ -46,19 +43,12 @@ QString filesColumnToolTip()
     return tip + QStringLiteral("\n\nFolders output to must already exist. The files column is not output.");
 }
 
-void selectData(QComboBox *combo, int value)
-{
-    const int index = combo->findData(value);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
-
 } // namespace
 
 OutputItemWidget::OutputItemWidget(QWidget *parent, OutputNode *node) : IOItemWidget(parent, node), m_node(node)
 {
     createOptionRows();
-    connectOptionRows();
+    bindOptionRows();
     createDataPane(QStringLiteral("Open the output file in a local editor.\nChanges made in the editor may later "
                                   "be overwritten by %1.")
                        .arg(QStringLiteral("Dartfold")),
@@ -116,8 +106,7 @@ void OutputItemWidget::createOptionRows()
 
     m_jsonTypesWidget = new JsonColumnTypesWidget(this, node->jsonTypesMode());
     addOptionRow(QStringLiteral("Value types:"), m_jsonTypesWidget);
-    m_delimWidget = new DelimWidget(this, DelimiterType(node->delimiterType()), node->delimiterChar(), false);
-    addOptionRow(QStringLiteral("Delimiter:"), m_delimWidget);
+    m_delimWidget = addDelimiterRow(false);
 
     m_quotingCombo = addComboRow(QStringLiteral("Quoting:"),
                                  QStringLiteral("Choose when to surround values with pairs of quotes (\")."));
@@ -205,48 +194,72 @@ void OutputItemWidget::createOptionRows()
             .arg(dateMacro(), timeMacro(), datetimeMacro(), versionMacro()));
     addOptionRow(QStringLiteral("File comment:"), m_fileCommentEdit);
 
-    m_aliasEdit = new DelayedEditLineEdit(this);
-    m_aliasEdit->setText(node->alias());
-    m_aliasEdit->setToolTip(QStringLiteral("Alias for command line arguments and batch processing. See 'batch "
-                                           "processing' in help for more details."));
-    addOptionRow(QStringLiteral("Alias:"), m_aliasEdit);
+    m_aliasEdit = addAliasRow();
 }
 
-void OutputItemWidget::connectOptionRows()
+void OutputItemWidget::bindOptionRows()
 {
-    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(m_outputToCombo, indexChanged, this, &OutputItemWidget::onOutputSingleOrMultiChanged);
+    OutputNode *node = m_node;
+    const auto picked = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    bindOptionEdit(m_outputToCombo, picked, [this] { applySingleOrMulti(); });
     connect(m_fileChooser, &BrowseFileWidget::pathChanged, this, &OutputItemWidget::onPathChanged);
-    connect(m_filesColumnCombo, indexChanged, this, &OutputItemWidget::onMultiFileColumnComboChanged);
-    connect(m_confirmFilesCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onMultiFileConfirmCheckBoxToggled);
-    connect(m_fileTypeCombo, indexChanged, this, &OutputItemWidget::onFileTypeChanged);
-    connect(m_jsonTypesWidget, &ColumnChoicesWidget::comboChanged, this, &OutputItemWidget::onJsonOutputTypeChanged);
+    bindOptionEdit(m_filesColumnCombo, picked, [this] { m_node->setMultiFileColumnRef(chosenFilesColumn()); });
+    bindOption(m_confirmFilesCheckBox, node, &OutputNode::setMultiFileConfirm, nullptr, OptionEffect::SaveOnly);
+    connect(m_fileTypeCombo, picked, this, &OutputItemWidget::onFileTypeChanged);
+    bindOptionEdit(m_jsonTypesWidget, &ColumnChoicesWidget::comboChanged, [this] {
+        m_node->setJsonTypesMode(m_jsonTypesWidget->mode());
+        if (m_jsonTypesWidget->mode() == int(JsonTypesMode::Manual))
+            editJsonColumnTypes();
+    });
     connect(m_jsonTypesWidget, &ColumnChoicesWidget::manualEditClicked, this,
             &OutputItemWidget::onJsonOutputTypeSetManual);
-    connect(m_delimWidget, &DelimWidget::delimChanged, this, &OutputItemWidget::onDelimiterChanged);
-    connect(m_quotingCombo, indexChanged, this, &OutputItemWidget::onQuoteDelimitedChanged);
-    connect(m_lineEndingsCombo, indexChanged, this, &OutputItemWidget::onLineEndingsChanged);
-    connect(m_encodingCombo, indexChanged, this, &OutputItemWidget::onEncodingChanged);
-    connect(m_bomCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onBOMToggled);
-    connect(m_excelFormatsWidget, &ColumnChoicesWidget::comboChanged, this,
-            &OutputItemWidget::onExcelOutputFormatChanged);
+    bindOption(m_quotingCombo, node, &OutputNode::setQuote, "quoting");
+    bindOption(m_lineEndingsCombo, node, &OutputNode::setLineEndings, "line_endings");
+    bindOptionEdit(
+        m_encodingCombo, picked,
+        [this] {
+            m_node->setEncoding(m_encodingCombo->currentText());
+            // The row itself follows at the next rebuild of the form.
+            m_bomCheckBox->setEnabled(m_node->encoding().contains(QLatin1String("utf"), Qt::CaseInsensitive));
+        },
+        {{"encoding", [node] { return node->encoding(); }}});
+    bindOption(m_bomCheckBox, node, &OutputNode::setBom, "bom");
+    bindOptionEdit(m_excelFormatsWidget, &ColumnChoicesWidget::comboChanged, [this] {
+        m_node->setExcelFormatsMode(m_excelFormatsWidget->mode());
+        if (m_excelFormatsWidget->mode() == int(ExcelFormatsMode::Manual))
+            editExcelColumnFormats();
+    });
     connect(m_excelFormatsWidget, &ColumnChoicesWidget::manualEditClicked, this,
             &OutputItemWidget::onExcelOutputFormatSetManual);
     connect(m_styleTemplateCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onUseExcelTemplateToggled);
-    connect(m_styleTemplateChooser, &BrowseFileWidget::pathChanged, this,
-            &OutputItemWidget::onExcelTemplatePathChanged);
-    connect(m_removeEmptyCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onRemoveEmptyToggled);
-    connect(m_aboveRootEdit, &QPlainTextEdit::textChanged, this, &OutputItemWidget::onXmlAboveRootEdited);
-    connect(m_belowRootEdit, &QPlainTextEdit::textChanged, this, &OutputItemWidget::onXmlBelowRootEdited);
-    connect(m_rootNameEdit, &QLineEdit::textEdited, this, &OutputItemWidget::onXmlRootEdited);
-    connect(m_rowNameEdit, &QLineEdit::textEdited, this, &OutputItemWidget::onXmlRowEdited);
-    connect(m_htmlEscapeCheckBox, &QCheckBox::toggled, this, &OutputItemWidget::onHtmlEscapeToggled);
-    connect(m_writeHeaderWidget, &WriteHeaderWidget::changed, this, &OutputItemWidget::onWriteHeaderChanged);
-    connect(m_writeModeWidget, &WriteModeWidget::writeModeChanged, this, &OutputItemWidget::onWriteModeChanged);
+    bindOptionEdit(m_styleTemplateChooser, &BrowseFileWidget::pathChanged,
+                   [this] { m_node->setExcelStyleTemplatePath(m_styleTemplateChooser->path(true)); });
+    bindOption(m_removeEmptyCheckBox, node, &OutputNode::setRemoveEmpty, "remove_empty");
+    bindOption(m_aboveRootEdit, node, &OutputNode::setXmlAboveRoot, "xml_above_root");
+    bindOption(m_rootNameEdit, node, &OutputNode::setXmlRoot, "xml_root_name");
+    bindOption(m_belowRootEdit, node, &OutputNode::setXmlBelowRoot, "xml_below_root");
+    bindOption(m_rowNameEdit, node, &OutputNode::setXmlRow, "xml_row_name");
+    bindOption(m_htmlEscapeCheckBox, node, &OutputNode::setHtmlEncode, "escape_html");
+    bindOptionEdit(
+        m_writeHeaderWidget, &WriteHeaderWidget::changed,
+        [this] {
+            m_node->setWriteHeader(m_writeHeaderWidget->isWriteHeader(), m_writeHeaderWidget->isFirstAppendOnly());
+        },
+        {{"write_header", [node] { return node->writeHeader(); }}}, QStringLiteral("write header"));
+    bindOptionEdit(m_writeModeWidget, &WriteModeWidget::writeModeChanged, [this] {
+        m_writeHeaderWidget->setWriteMode(m_writeModeWidget->writeMode());
+        m_node->setWriteMode(m_writeModeWidget->writeMode());
+    });
+    bindOptionEdit(m_writeModeWidget, &WriteModeWidget::excelOverwriteModeChanged,
+                   [this] { m_node->setOverwriteSheet(m_writeModeWidget->excelOverwriteMode()); });
+    // After the run is asked for: the next run checks that no two outputs write one file.
+    connect(m_writeModeWidget, &WriteModeWidget::writeModeChanged, this, [this] {
+        if (m_node->writeMode() != int(WriteMode::Disabled))
+            m_overwriteWarning = true;
+    });
     connect(m_writeModeWidget, &WriteModeWidget::excelOverwriteModeChanged, this,
-            &OutputItemWidget::onExcelOverwriteModeChanged);
-    connect(m_fileCommentEdit, &QLineEdit::textEdited, this, &OutputItemWidget::onFileCommentEdited);
-    connect(m_aliasEdit, &DelayedEditLineEdit::delayedEditTextChanged, this, &OutputItemWidget::onAliasEdited);
+            [this] { m_overwriteWarning = true; });
+    bindOption(m_fileCommentEdit, node, &OutputNode::setFileComment, "file_comment");
 }
 
 void OutputItemWidget::setFileTypeChoice(int fileType)
@@ -323,16 +336,14 @@ void OutputItemWidget::updateFilesColumnCombo()
     m_filesColumnCombo->setItems(texts, samples, index);
 }
 
-void OutputItemWidget::rememberDefault(const char *key, const QVariant &value)
+void OutputItemWidget::rememberDefault(const QString &key, const QVariant &value)
 {
     if (Settings *store = settings())
-        store->setOutputDefault(m_node->medium(), m_node->fileType(), m_node->fileExtension(), QLatin1String(key),
-                                value);
+        store->setOutputDefault(m_node->medium(), m_node->fileType(), m_node->fileExtension(), key, value);
 }
 
-void OutputItemWidget::onOutputSingleOrMultiChanged()
+void OutputItemWidget::applySingleOrMulti()
 {
-    const UndoCheckpoint checkpoint(optionChangeText(m_outputToCombo));
     m_node->setSingleOrMulti(m_outputToCombo->currentIndex());
     if (m_node->singleOrMulti() == int(OutputFileMode::SingleFile)) {
         {
@@ -343,94 +354,20 @@ void OutputItemWidget::onOutputSingleOrMultiChanged()
     }
     updateOutputToRows();
     updateHeaderText();
-    parameterChanged(true);
 }
 
-void OutputItemWidget::onMultiFileColumnComboChanged()
+ColumnId OutputItemWidget::chosenFilesColumn() const
 {
-    const UndoCheckpoint checkpoint(optionChangeText(m_filesColumnCombo));
     const int index = m_filesColumnCombo->currentIndex();
-    ColumnId column;
     if (const Node *input = m_node->singleInputDataset(); input && index > 0)
-        column = input->dataset().columnId(index - 1);
-    m_node->setMultiFileColumnRef(column);
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onMultiFileConfirmCheckBoxToggled()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_confirmFilesCheckBox));
-    m_node->setMultiFileConfirm(m_confirmFilesCheckBox->isChecked());
-    emit changeNeedsSave();
-}
-
-void OutputItemWidget::onJsonOutputTypeChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_jsonTypesWidget));
-    m_node->setJsonTypesMode(m_jsonTypesWidget->mode());
-    if (m_jsonTypesWidget->mode() == int(JsonTypesMode::Manual))
-        editJsonColumnTypes();
-    parameterChanged(true);
+        return input->dataset().columnId(index - 1);
+    return ColumnId();
 }
 
 void OutputItemWidget::onJsonOutputTypeSetManual()
 {
     if (editJsonColumnTypes())
         parameterChanged(true);
-}
-
-void OutputItemWidget::onDelimiterChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_delimWidget));
-    m_node->setDelimiterType(int(m_delimWidget->delimiterType()));
-    m_node->setDelimiterChar(m_delimWidget->delimiterChar());
-    rememberDefault("delimiter", m_node->delimiterType());
-    const QChar custom = m_node->delimiterChar();
-    rememberDefault("custom_delimiter", custom.isNull() ? QString() : QString(custom));
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onQuoteDelimitedChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_quotingCombo));
-    m_node->setQuote(m_quotingCombo->currentData().toInt());
-    rememberDefault("quoting", m_node->quote());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onLineEndingsChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_lineEndingsCombo));
-    m_node->setLineEndings(m_lineEndingsCombo->currentData().toInt());
-    rememberDefault("line_endings", m_node->lineEndings());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onEncodingChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_encodingCombo));
-    m_node->setEncoding(m_encodingCombo->currentText());
-    rememberDefault("encoding", m_node->encoding());
-    // The row itself follows at the next rebuild of the form.
-    m_bomCheckBox->setEnabled(m_node->encoding().contains(QLatin1String("utf"), Qt::CaseInsensitive));
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onBOMToggled()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_bomCheckBox));
-    m_node->setBom(m_bomCheckBox->isChecked());
-    rememberDefault("bom", m_node->bom());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onExcelOutputFormatChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_excelFormatsWidget));
-    m_node->setExcelFormatsMode(m_excelFormatsWidget->mode());
-    if (m_excelFormatsWidget->mode() == int(ExcelFormatsMode::Manual))
-        editExcelColumnFormats();
-    parameterChanged(true);
 }
 
 void OutputItemWidget::onExcelOutputFormatSetManual()
@@ -470,106 +407,10 @@ void OutputItemWidget::onUseExcelTemplateToggled()
     // A template chosen here is its own undo step, before this one.
     if (use && m_styleTemplateChooser->path(true).isEmpty())
         m_styleTemplateChooser->onBrowseClicked();
-    const UndoCheckpoint checkpoint{QString()};
-    m_node->setExcelUseStyleTemplate(use);
-    m_node->setExcelStyleTemplatePath(m_styleTemplateChooser->path(true));
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onExcelTemplatePathChanged()
-{
-    const UndoCheckpoint checkpoint{QString()};
-    m_node->setExcelStyleTemplatePath(m_styleTemplateChooser->path(true));
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onRemoveEmptyToggled()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_removeEmptyCheckBox));
-    m_node->setRemoveEmpty(m_removeEmptyCheckBox->isChecked());
-    rememberDefault("remove_empty", m_node->removeEmpty());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onXmlAboveRootEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_aboveRootEdit));
-    m_node->setXmlAboveRoot(m_aboveRootEdit->toPlainText());
-    rememberDefault("xml_above_root", m_node->xmlAboveRoot());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onXmlRootEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_rootNameEdit));
-    m_node->setXmlRoot(m_rootNameEdit->text());
-    rememberDefault("xml_root_name", m_node->xmlRoot());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onXmlBelowRootEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_belowRootEdit));
-    m_node->setXmlBelowRoot(m_belowRootEdit->toPlainText());
-    rememberDefault("xml_below_root", m_node->xmlBelowRoot());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onXmlRowEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_rowNameEdit));
-    m_node->setXmlRow(m_rowNameEdit->text());
-    rememberDefault("xml_row_name", m_node->xmlRow());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onHtmlEscapeToggled()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_htmlEscapeCheckBox));
-    m_node->setHtmlEncode(m_htmlEscapeCheckBox->isChecked());
-    rememberDefault("escape_html", m_node->htmlEncode());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onWriteHeaderChanged()
-{
-    const UndoCheckpoint checkpoint(QStringLiteral("write header"));
-    m_node->setWriteHeader(m_writeHeaderWidget->isWriteHeader(), m_writeHeaderWidget->isFirstAppendOnly());
-    rememberDefault("write_header", m_node->writeHeader());
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onWriteModeChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_writeModeWidget));
-    m_writeHeaderWidget->setWriteMode(m_writeModeWidget->writeMode());
-    m_node->setWriteMode(m_writeModeWidget->writeMode());
-    parameterChanged(true);
-    if (m_node->writeMode() != int(WriteMode::Disabled))
-        m_overwriteWarning = true;
-}
-
-void OutputItemWidget::onExcelOverwriteModeChanged()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_writeModeWidget));
-    m_node->setOverwriteSheet(m_writeModeWidget->excelOverwriteMode());
-    parameterChanged(true);
-    m_overwriteWarning = true;
-}
-
-void OutputItemWidget::onFileCommentEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_fileCommentEdit));
-    m_node->setFileComment(m_fileCommentEdit->text());
-    rememberDefault("file_comment", m_node->fileComment(false));
-    parameterChanged(true);
-}
-
-void OutputItemWidget::onAliasEdited()
-{
-    const UndoCheckpoint checkpoint(optionChangeText(m_aliasEdit));
-    m_node->setAlias(m_aliasEdit->text());
-    emit changeNeedsSave();
+    editOption(QString(), [this, use] {
+        m_node->setExcelUseStyleTemplate(use);
+        m_node->setExcelStyleTemplatePath(m_styleTemplateChooser->path(true));
+    });
 }
 
 void OutputItemWidget::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/columnid.h"
 #include "ui/panels/ioitemwidget.h"
 
 class BrowseFileWidget;
@@ -78,33 +79,11 @@ public:
     DelayedEditLineEdit *aliasEdit() const { return m_aliasEdit; }
 
 public slots:
-    void onOutputSingleOrMultiChanged();
-    void onMultiFileColumnComboChanged();
-    void onMultiFileConfirmCheckBoxToggled();
     void onPathChanged();
     void onFileTypeChanged();
-    void onDelimiterChanged();
-    void onQuoteDelimitedChanged();
-    void onFileCommentEdited();
-    void onLineEndingsChanged();
-    void onEncodingChanged();
-    void onBOMToggled();
-    void onExcelOutputFormatChanged();
     void onExcelOutputFormatSetManual();
     void onUseExcelTemplateToggled();
-    void onExcelTemplatePathChanged();
-    void onJsonOutputTypeChanged();
     void onJsonOutputTypeSetManual();
-    void onWriteModeChanged();
-    void onExcelOverwriteModeChanged();
-    void onXmlAboveRootEdited();
-    void onXmlRootEdited();
-    void onXmlBelowRootEdited();
-    void onXmlRowEdited();
-    void onHtmlEscapeToggled();
-    void onRemoveEmptyToggled();
-    void onWriteHeaderChanged();
-    void onAliasEdited();
     void onShowAutoOutputTip();
 
 protected:
@@ -113,9 +92,13 @@ protected:
 
 private:
     void createOptionRows();
-    void connectOptionRows();
+    void bindOptionRows();
     QPlainTextEdit *addXmlTextRow(const QString &label, const QString &text, const QString &toolTip);
-    void rememberDefault(const char *key, const QVariant &value);
+    void rememberDefault(const QString &key, const QVariant &value) override;
+    // Single or multiple files, the files column cleared for a single file.
+    void applySingleOrMulti();
+    // The identity of the column chosen in "Files column:", null for none.
+    ColumnId chosenFilesColumn() const;
     // The run with auto run on, or the item repainted and refreshed.
     void writeOrRefresh();
 

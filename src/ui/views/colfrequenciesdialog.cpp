@@ -9,6 +9,7 @@
 #include "core/theme.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
+#include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/views/bardelegate.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/drilldowndialog.h"
@@ -34,14 +35,11 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
     m_ui->setupUi(this);
     setMinimumWidth(800);
 
-    QComboBox *columns = m_ui->m_colsComboBox;
-    const QStringList names = m_model->columnNames();
-    const QStringList samples = m_model->valuesText(3, 20);
-    for (int index = 0; index < names.size(); ++index) {
-        columns->addItem(names.at(index));
-        columns->setItemData(index, samples.value(index), Qt::ToolTipRole);
-    }
-    columns->setCurrentIndex(m_column >= 0 && m_column < columns->count() ? m_column : 0);
+    SingleColumnFilteredWidget *columns = m_ui->m_colsComboBox;
+    // Every entry is a column here: the first one needs no attention frame.
+    columns->setHighlight(false);
+    columns->setColumns(m_model->columnNames(), m_model->valuesText(3, 20), qMax(m_column, 0));
+    columns->setToolTip(QStringLiteral("Select the column to show values for."));
 
     const QList<QPair<QToolButton *, const char *>> buttons{
         {m_ui->m_firstToolButton, "arrow-xleft@2x.png"},
@@ -66,8 +64,7 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
     refresh();
     updateNavigationButtons();
 
-    connect(columns, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &ColFrequenciesDialog::onColChanged);
+    connect(columns, &SingleColumnFilteredWidget::currentIndexChanged, this, &ColFrequenciesDialog::onColChanged);
     connect(m_ui->m_sampleComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ColFrequenciesDialog::onSamplingChanged);
     connect(m_ui->m_firstToolButton, &QToolButton::clicked, this, &ColFrequenciesDialog::onFirstClicked);
@@ -195,10 +192,7 @@ void ColFrequenciesDialog::onSamplingChanged(int)
 
 void ColFrequenciesDialog::setCurrentColumn(int index)
 {
-    QComboBox *columns = m_ui->m_colsComboBox;
-    if (columns->count() == 0)
-        return;
-    columns->setCurrentIndex(index >= 0 && index < columns->count() ? index : 0);
+    m_ui->m_colsComboBox->setCurrentIndex(qMax(index, 0));
 }
 
 void ColFrequenciesDialog::onFirstClicked()

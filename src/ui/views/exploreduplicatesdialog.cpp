@@ -8,6 +8,7 @@
 #include "core/windowutils.h"
 #include "transforms/row/dedupeprogress.h"
 #include "transforms/row/transformdedupe.h"
+#include "ui/parameters/multiplecolumnswidget.h"
 #include "ui/views/bardelegate.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/workstopper.h"
@@ -79,7 +80,8 @@ ExploreDuplicatesDialog::ExploreDuplicatesDialog(QWidget *parent, const Dataset 
     m_ui->m_infoLabel->clear();
 
     m_ui->m_columnsListWidget->setColumns(m_input->columnNames(), m_input->valuesText(3, 20), checkedColumns);
-    connect(m_ui->m_columnsListWidget, &ColumnCheckList::checkedChanged, this, &ExploreDuplicatesDialog::onColumnsChanged);
+    connect(m_ui->m_columnsListWidget, &MultipleColumnsWidget::checkedChanged, this,
+            &ExploreDuplicatesDialog::onColumnsChanged);
     m_ui->m_matchComboBox->setCurrentIndex(closeness == exactCloseness ? 0 : 1);
     connect(m_ui->m_matchComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ExploreDuplicatesDialog::onCurrentMatchComboChanged);

@@ -1,5 +1,7 @@
 #include "core/utf8text.h"
 
+#include <cstring>
+
 namespace {
 
 bool isContinuation(uchar byte)
@@ -40,10 +42,12 @@ int decodeSequence(const uchar *bytes, int length)
 }
 
 // Walks the text as Qt's decoder does: a well-formed sequence gives its code
-// point, anything else one U+FFFD for its first byte.
+// point, anything else one U+FFFD for its first byte. Returns the number of
+// those bytes.
 template <typename Output>
-void walkUtf8(const uchar *bytes, qsizetype size, Output output)
+qsizetype walkUtf8(const uchar *bytes, qsizetype size, Output output)
 {
+    qsizetype invalid = 0;
     qsizetype i = 0;
     while (i < size) {
         const uchar lead = bytes[i];
@@ -56,19 +60,23 @@ void walkUtf8(const uchar *bytes, qsizetype size, Output output)
         const int code = length > 0 && i + length <= size ? decodeSequence(bytes + i, length) : -1;
         if (code < 0) {
             output(uint(QChar::ReplacementCharacter));
+            ++invalid;
             ++i;
         } else {
             output(uint(code));
             i += length;
         }
     }
+    return invalid;
 }
 
 } // namespace
 
-QString utf8ToString(const char *bytes, qsizetype size)
+QString utf8ToString(const char *bytes, qsizetype size, qsizetype *invalidBytes)
 {
     const uchar *data = reinterpret_cast<const uchar *>(bytes);
+    if (invalidBytes)
+        *invalidBytes = 0;
     qsizetype ascii = 0;
     while (ascii < size && data[ascii] < 0x80)
         ++ascii;
@@ -76,7 +84,10 @@ QString utf8ToString(const char *bytes, qsizetype size)
         return QString::fromLatin1(bytes, int(size));
 
     qsizetype units = ascii;
-    walkUtf8(data + ascii, size - ascii, [&units](uint code) { units += code > 0xFFFF ? 2 : 1; });
+    const qsizetype invalid =
+        walkUtf8(data + ascii, size - ascii, [&units](uint code) { units += code > 0xFFFF ? 2 : 1; });
+    if (invalidBytes)
+        *invalidBytes = invalid;
     QString text(int(units), Qt::Uninitialized);
     QChar *out = text.data();
     for (qsizetype i = 0; i < ascii; ++i)
@@ -90,6 +101,39 @@ QString utf8ToString(const char *bytes, qsizetype size)
         }
     });
     return text;
+}
+
+Utf8Census utf8Census(const char *bytes, qsizetype size)
+{
+    const uchar *data = reinterpret_cast<const uchar *>(bytes);
+    Utf8Census census;
+    qsizetype i = 0;
+    while (i < size) {
+        // Most text is ASCII: pass it eight bytes at a time.
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const uchar lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = sequenceLength(lead);
+        if (length > 0 && i + length <= size && decodeSequence(data + i, length) >= 0) {
+            if (census.multiByteSequences++ == 0)
+                census.firstMultiByte = i;
+            i += length;
+        } else {
+            ++census.invalidBytes;
+            ++i;
+        }
+    }
+    return census;
 }
 
 qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size)

@@ -7,9 +7,19 @@
 // QTextStream or through these.
 
 // Decodes UTF-8 into a string of exactly the decoded size. Each byte of an
-// invalid or unfinished sequence becomes U+FFFD; a byte-order mark stays a
-// character (only the reader drops the one that starts a file).
-QString utf8ToString(const char *bytes, qsizetype size);
+// invalid or unfinished sequence becomes U+FFFD, and is counted in
+// invalidBytes when given; a byte-order mark stays a character (only the
+// reader drops the one that starts a file).
+QString utf8ToString(const char *bytes, qsizetype size, qsizetype *invalidBytes = nullptr);
+
+// What a text holds, read as UTF-8 the way utf8ToString reads it.
+struct Utf8Census
+{
+    qsizetype multiByteSequences = 0; // well-formed sequences of two to four bytes
+    qsizetype firstMultiByte = -1;    // where the first of them starts
+    qsizetype invalidBytes = 0;       // bytes that decode as U+FFFD
+};
+Utf8Census utf8Census(const char *bytes, qsizetype size);
 
 // The bytes at the end of the text that begin a sequence still unfinished
 // there. A text stream drops them at the end of a file.

@@ -54,6 +54,7 @@ void finishDelimitedRead(RowCollector &rows, TextReadResult &result)
     rows.finish();
     addEmptyRowText(rows, result);
     result.warnings.append(rows.widths().warnings());
+    result.undecodable = rows.undecodable();
 }
 
 } // namespace
@@ -275,6 +276,7 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         }
         rows.finish();
         addEmptyRowText(rows, result);
+        result.undecodable = rows.undecodable();
         result.state = ItemStatus::UpToDate;
         result.propagateState = false;
     } catch (const std::bad_alloc &) {

@@ -31,6 +31,27 @@ void trimSample(QStringList &lines, int target)
     }
 }
 
+// The 1-based column of the widths that holds the character at position.
+int columnAt(const QList<int> &widths, int position)
+{
+    int end = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        end += widths.at(column);
+        if (position < end)
+            return column + 1;
+    }
+    return qMax(1, int(widths.size()));
+}
+
+// What the codec could not decode reads as U+FFFD.
+void noteUndecodable(const QString &line, int inputRow, const QList<int> &widths, UndecodableText &undecodable)
+{
+    const QChar replacement(QChar::ReplacementCharacter);
+    const int first = line.indexOf(replacement);
+    if (first >= 0)
+        undecodable.add(line.count(replacement), inputRow, columnAt(widths, first));
+}
+
 } // namespace
 
 void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
@@ -76,6 +97,7 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
         if (index < options.ignoredRows)
             continue;
         const QString &line = lines.at(index);
+        noteUndecodable(line, index + 1, widths, result.undecodable);
         row.clear();
         int position = 0;
         for (const int width : widths) {

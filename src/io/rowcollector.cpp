@@ -39,14 +39,18 @@ bool needsCleaning(const QString &text, bool trim, bool simplify)
     return false;
 }
 
-QString cellText(const QChar *text, qsizetype size)
+// A codec has already decoded this text: what it could not decode reads as U+FFFD.
+QString cellText(const QChar *text, qsizetype size, qsizetype &undecodable)
 {
-    return QString(text, int(size));
+    QString cell(text, int(size));
+    const QChar replacement(QChar::ReplacementCharacter);
+    undecodable = cell.contains(replacement) ? cell.count(replacement) : 0;
+    return cell;
 }
 
-QString cellText(const char *utf8, qsizetype size)
+QString cellText(const char *utf8, qsizetype size, qsizetype &undecodable)
 {
-    return utf8ToString(utf8, size);
+    return utf8ToString(utf8, size, &undecodable);
 }
 
 } // namespace
@@ -81,13 +85,24 @@ void RowCollector::addPooledField(QStringList &row, const Char *text, qsizetype 
             return;
         }
     }
-    QString cell = cellText(text, size);
+    qsizetype undecodable = 0;
+    QString cell = cellText(text, size, undecodable);
     clean(cell);
     if (cell.isEmpty())
         cell = sharedEmptyString();
-    if (pool)
+    // Such a cell stays out of the pool, so that each repeat is counted.
+    if (undecodable > 0)
+        noteUndecodable(undecodable, column);
+    else if (pool)
         pool->insert(text, bytes, cell);
     row.append(cell);
+}
+
+void RowCollector::noteUndecodable(qsizetype count, int column)
+{
+    if (m_rowUndecodable == 0)
+        m_rowFirstUndecodableColumn = column + 1;
+    m_rowUndecodable += count;
 }
 
 void RowCollector::addField(QStringList &row, const QChar *text, qsizetype size)
@@ -102,6 +117,10 @@ void RowCollector::addField(QStringList &row, const char *utf8, qsizetype size)
 
 void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
 {
+    if (m_rowUndecodable > 0) {
+        m_undecodable.add(m_rowUndecodable, inputRow, m_rowFirstUndecodableColumn);
+        m_rowUndecodable = 0;
+    }
     if (m_skipEmptyRows) {
         bool allEmpty = true;
         for (const QString &cell : qAsConst(row)) {
@@ -130,6 +149,7 @@ void RowCollector::append(RowCollector &&later, int rowOffset)
     m_emptyRows += later.m_emptyRows;
     m_widest = qMax(m_widest, later.m_widest);
     m_widths.merge(later.m_widths, rowOffset);
+    m_undecodable.merge(later.m_undecodable, rowOffset);
     m_cells.append(std::move(later.m_cells));
 }
 

@@ -3,6 +3,7 @@
 #include "core/cellstore.h"
 #include "io/fieldpool.h"
 #include "io/rowwidthstatistics.h"
+#include "io/undecodabletext.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,9 @@ public:
 
     int emptyRowCount() const { return m_emptyRows; }
     const RowWidthStatistics &widths() const { return m_widths; }
+    // The cells that hold bytes the encoding could not decode: invalid UTF-8,
+    // or U+FFFD in text that a codec decoded.
+    const UndecodableText &undecodable() const { return m_undecodable; }
 
     // Takes over the rows of a later part of the same input, read by
     // another collector; its row numbers start after rowOffset records.
@@ -47,6 +51,7 @@ private:
     template <typename Char>
     void addPooledField(QStringList &row, const Char *text, qsizetype size);
     void clean(QString &cell) const;
+    void noteUndecodable(qsizetype count, int column);
 
     Dataset &m_dataset;
     bool m_trim;
@@ -58,6 +63,10 @@ private:
     CellStore m_cells;
     std::vector<FieldPool> m_pools; // one per column
     RowWidthStatistics m_widths;
+    UndecodableText m_undecodable;
+    // Of the row being read, known once the row ends.
+    qsizetype m_rowUndecodable = 0;
+    int m_rowFirstUndecodableColumn = 0;
 };
 
 // Hands a parser's fields and rows to a row collector, leaving out the rows

@@ -5,6 +5,7 @@
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
 #include "io/jsonreader.h"
+#include "io/textfilecheck.h"
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
 #include "io/vcardreader.h"
@@ -69,6 +70,9 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
         result.information.append(
             QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                 .arg(result.encoding));
+    // The JSON, XML and vCard readers tell of an empty file themselves.
+    if (file.size() > 0 || !isStructuredFormat(options.fileType))
+        result.warnings.append(checkTextFile(file, options.path, QTextCodec::codecForName(result.encoding.toLatin1())));
     return true;
 }
 
@@ -118,6 +122,8 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     if (!openTextFile(file, stream, options, result))
         return result;
     readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
+    if (result.state != ItemStatus::Error && result.undecodable.count() > 0)
+        result.warnings.append(result.undecodable.warning(result.encoding));
     return result;
 }
 

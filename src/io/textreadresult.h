@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "io/undecodabletext.h"
 
 #include <QChar>
 #include <QList>
@@ -25,6 +26,7 @@ struct TextReadResult
     Quoting quoting = Quoting::Automatic; // Quoted or Unquoted once a delimited reader ran
     QList<int> fixedWidths;      // widths the fixed-width reader used (guessed or given)
     QStringList fixedWidthPreviewLines;
+    UndecodableText undecodable; // of the rows read
 
     // Memory ran out while reading the file at path: no rows, a warning, an
     // Error to propagate.

@@ -16,6 +16,9 @@ private slots:
     void decodesAsQt();
     void decodesRandomBytesAsQt();
     void byteOrderMarkStaysACharacter();
+    void countsWhatItHolds_data();
+    void countsWhatItHolds();
+    void countsRandomBytesAsQtReplaces();
     void unfinishedTail_data();
     void unfinishedTail();
     void encodesAsQt_data();
@@ -81,6 +84,55 @@ void TestUtf8Text::byteOrderMarkStaysACharacter()
 {
     // Qt drops a leading mark; inside a file a field may well start with one.
     QCOMPARE(decoded("\xEF\xBB\xBF" "a"), QString(QChar(0xFEFF)) + QLatin1Char('a'));
+}
+
+void TestUtf8Text::countsWhatItHolds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("invalidBytes");
+    QTest::addColumn<int>("multiByteSequences");
+    QTest::addColumn<int>("firstMultiByte");
+    QTest::newRow("ASCII, longer than a word") << QByteArray("plain, text and more") << 0 << 0 << -1;
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80") << 0 << 3 << 1;
+    QTest::newRow("Windows-1252 letters") << QByteArray("Jos\xE9,M\xFCller") << 2 << 0 << -1;
+    QTest::newRow("after eight ASCII bytes") << QByteArray("abcdefghij\xC3\xA9") << 0 << 1 << 10;
+    QTest::newRow("overlong and surrogate") << QByteArray("\xC0\xAF\xED\xA0\x80") << 5 << 0 << -1;
+    QTest::newRow("cut at the end") << QByteArray("ab\xE2\x82") << 2 << 0 << -1;
+    QTest::newRow("replacement character itself") << QByteArray("\xEF\xBF\xBD") << 0 << 1 << 0;
+}
+
+void TestUtf8Text::countsWhatItHolds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, invalidBytes);
+    QFETCH(int, multiByteSequences);
+    QFETCH(int, firstMultiByte);
+    qsizetype invalid = -1;
+    QCOMPARE(utf8ToString(bytes.constData(), bytes.size(), &invalid), QString::fromUtf8(bytes));
+    QCOMPARE(int(invalid), invalidBytes);
+    const Utf8Census census = utf8Census(bytes.constData(), bytes.size());
+    QCOMPARE(int(census.invalidBytes), invalidBytes);
+    QCOMPARE(int(census.multiByteSequences), multiByteSequences);
+    QCOMPARE(int(census.firstMultiByte), firstMultiByte);
+}
+
+void TestUtf8Text::countsRandomBytesAsQtReplaces()
+{
+    // Without a replacement character of its own, the text decodes to as many
+    // as it has invalid bytes.
+    const QByteArray alphabet("a,\x80\xBF\xC2\xC3\xDF\xE0\xE2\xED\xF0\xF4\xF5\xFF\xA0\x9F", 16);
+    QRandomGenerator random(5);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        for (int i = 0, size = random.bounded(20); i < size; ++i)
+            bytes += alphabet.at(random.bounded(alphabet.size()));
+        const int replaced = QString::fromUtf8(bytes).count(QChar(QChar::ReplacementCharacter));
+        qsizetype invalid = -1;
+        utf8ToString(bytes.constData(), bytes.size(), &invalid);
+        QCOMPARE(int(invalid), replaced);
+        QCOMPARE(int(utf8Census(bytes.constData(), bytes.size()).invalidBytes), replaced);
+    }
 }
 
 void TestUtf8Text::unfinishedTail_data()

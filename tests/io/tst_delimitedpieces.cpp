@@ -84,6 +84,9 @@ void TestDelimitedPieces::piecesReadAsTheWholeFile_data()
     QTest::newRow("byte-order mark and multi-byte characters")
         << "\xEF\xBB\xBF" + repeated(300, [](int i) -> QByteArray { return number(i) + QByteArray(",\xC3\xA9\xE6\x97\xA5,\xF0\x9F\x98\x80\n"); })
         << quoted << false << 0;
+    QTest::newRow("bytes that are not UTF-8, in later pieces only")
+        << repeated(300, [](int i) -> QByteArray { return number(i) + (i >= 150 && i % 40 == 0 ? ",Jos\xE9\n" : ",a\n"); })
+        << quoted << false << 0;
     QTest::newRow("ragged and empty rows, cleaned")
         << repeated(300,
                     [](int i) -> QByteArray {
@@ -133,6 +136,10 @@ void TestDelimitedPieces::piecesReadAsTheWholeFile()
     for (int row = 0; row < whole.dataset.rowCount(); ++row)
         QCOMPARE(pieces.dataset.constRow(DataIndex(row)), whole.dataset.constRow(DataIndex(row)));
     QCOMPARE(pieces.warnings, whole.warnings);
+    if (text.contains("Jos\xE9"))
+        QVERIFY(whole.warnings.contains(QStringLiteral("4 byte sequence(s) are not valid UTF-8 and read as '\uFFFD', "
+                                                       "the first in input row 161, column 2. Set 'Encoding' option to "
+                                                       "the file's encoding.")));
     QCOMPARE(pieces.information, whole.information);
 
     // The file really was read in pieces, unless rows to skip reach past

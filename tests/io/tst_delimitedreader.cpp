@@ -55,9 +55,10 @@ void TestDelimitedReader::automaticGuesses_data()
     QTest::addColumn<QStringList>("information");
     QTest::addColumn<QChar>("delimiter");
     QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("comma file") << "comma.csv" << commaFileGuesses() << QChar(',') << commaFileRows();
-    QTest::newRow("tab file keeps its quotes") << "tab.tsv" << tabFileGuesses() << QChar('\t') << tabFileRows();
+    QTest::newRow("comma file") << "comma.csv" << commaFileGuesses() << QChar(',') << commaFileRows() << QStringList();
+    QTest::newRow("tab file keeps its quotes") << "tab.tsv" << tabFileGuesses() << QChar('\t') << tabFileRows() << QStringList();
     QTest::newRow("as many semicolons as commas: comma")
         << "semicolon_equals_comma.csv"
         << QStringList{encodingText("UTF-8"),
@@ -65,7 +66,7 @@ void TestDelimitedReader::automaticGuesses_data()
                                      "2 Comma (,), 2 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
                                      "0 Tab (\\t), 0 Unit separator (0x1F)"),
                        quotingText("Quoted")}
-        << QChar(',') << Rows{{"a;b", "c"}, {"d;e", "f"}};
+        << QChar(',') << Rows{{"a;b", "c"}, {"d;e", "f"}} << QStringList();
     QTest::newRow("no candidate: comma")
         << "no_delimiter.txt"
         << QStringList{encodingText("UTF-8"),
@@ -73,7 +74,7 @@ void TestDelimitedReader::automaticGuesses_data()
                                      "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
                                      "0 Tab (\\t), 0 Unit separator (0x1F)"),
                        quotingText("Quoted")}
-        << QChar(',') << Rows{{"alpha"}, {"beta"}};
+        << QChar(',') << Rows{{"alpha"}, {"beta"}} << QStringList();
     QTest::newRow("empty file")
         << "empty.csv"
         << QStringList{encodingText("UTF-8"),
@@ -81,7 +82,7 @@ void TestDelimitedReader::automaticGuesses_data()
                                      "0 Comma (,), 0 Semi-colon (;), 0 Pipe (|), 0 Caret (^), "
                                      "0 Tab (\\t), 0 Unit separator (0x1F)"),
                        quotingText("Quoted")}
-        << QChar(',') << Rows{};
+        << QChar(',') << Rows{} << QStringList{QStringLiteral("File '%1' is empty.").arg(fixture("empty.csv"))};
 }
 
 void TestDelimitedReader::automaticGuesses()
@@ -90,9 +91,10 @@ void TestDelimitedReader::automaticGuesses()
     QFETCH(QStringList, information);
     QFETCH(QChar, delimiter);
     QFETCH(Rows, rows);
+    QFETCH(QStringList, warnings);
     const TextReadResult result = readTextFile(optionsFor(file));
     QCOMPARE(result.information, information);
-    QVERIFY(result.warnings.isEmpty());
+    QCOMPARE(result.warnings, warnings);
     QCOMPARE(result.state, ItemStatus::UpToDate);
     QCOMPARE(result.delimiter, delimiter);
     QCOMPARE(rowsOf(result.dataset), rows);

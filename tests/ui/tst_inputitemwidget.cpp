@@ -164,6 +164,7 @@ private slots:
     void schemaAndMetaInfoReachTheItem();
     void roundTrip_data();
     void roundTrip();
+    void encodingTipSaysWhatAutomaticDoes();
 
 private:
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -894,6 +895,15 @@ void TestInputItemWidget::roundTrip()
     QCOMPARE(value(again), set);
     again->setWatching(false);
     input->setWatching(false);
+}
+
+void TestInputItemWidget::encodingTipSaysWhatAutomaticDoes()
+{
+    InputNode *input = inputFor("a,b\n1,2\n");
+    InputItemWidget panel(nullptr, input);
+    QVERIFY(panel.encodingCombo()->toolTip().startsWith(
+        QStringLiteral("Choose the file encoding.\n'Automatic' reads UTF-8, or UTF-16 or UTF-32 when the file starts "
+                       "with their byte-order mark; it does not guess from the content.")));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestInputItemWidget)

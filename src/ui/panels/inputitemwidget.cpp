@@ -32,7 +32,8 @@ const QString automaticEncoding = QStringLiteral("Automatic");
 
 QString encodingToolTip()
 {
-    QString tip = QStringLiteral("Choose the file encoding.\n'Automatic' makes an intelligent guess.");
+    QString tip = QStringLiteral("Choose the file encoding.\n'Automatic' reads UTF-8, or UTF-16 or UTF-32 when the "
+                                 "file starts with their byte-order mark; it does not guess from the content.");
     if (const QTextCodec *codec = QTextCodec::codecForLocale())
         tip += QStringLiteral("\nThe encoding for your operating system locale is '%1'.")
                    .arg(QString::fromLatin1(codec->name()));

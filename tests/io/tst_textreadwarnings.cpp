@@ -1,0 +1,211 @@
+#include "core/dataset.h"
+#include "io/textfilecheck.h"
+#include "io/textfilereader.h"
+#include "io/textreadoptions.h"
+
+#include <QTextCodec>
+#include <QtTest/QtTest>
+
+#include "inputtesting.h"
+
+namespace {
+
+// The bytes of a literal that holds NUL bytes.
+template <int size>
+QByteArray raw(const char (&bytes)[size])
+{
+    return QByteArray(bytes, size - 1);
+}
+
+const QString notUtf8 = QStringLiteral("%1 byte sequence(s) are not valid %2 and read as '\uFFFD', the first in "
+                                       "input row %3, column %4. Set 'Encoding' option to the file's encoding.");
+
+QString undecodable(int count, const QString &encoding, int row, int column)
+{
+    return notUtf8.arg(count).arg(encoding).arg(row).arg(column);
+}
+
+QString looksLikeUtf8(const QString &encoding, const QString &utf8, const QString &read)
+{
+    return QStringLiteral("The file looks like UTF-8 but is read as %1, so that '%2' reads as '%3'. "
+                          "Set 'Encoding' option to 'UTF-8'.")
+        .arg(encoding, utf8, read);
+}
+
+// %1 is the file's path.
+QString notText(const QString &reason)
+{
+    return QStringLiteral("'%1' does not look like a text file: ") + reason
+           + QStringLiteral(". Check the file, and its 'Type' and 'Encoding' options.");
+}
+
+QString workbook(const QString &type)
+{
+    return QStringLiteral("'%1' does not look like a text file: it looks like an Excel workbook. "
+                          "Set 'Type' option to '")
+           + type + QStringLiteral("'.");
+}
+
+} // namespace
+
+// A file read as text says what its rows cannot show: bytes its encoding
+// could not decode, UTF-8 read with a single-byte encoding, a file that is
+// not text at all, an empty file. Sound files get no warning.
+class TestTextReadWarnings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Dataset::setOptimizeFor(0); }
+    void warnings_data();
+    void warnings();
+    void undecodableCellsRead_data();
+    void undecodableCellsRead();
+    void singleByteCodecs_data();
+    void singleByteCodecs();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestTextReadWarnings::warnings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("delimiter");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<QStringList>("warnings"); // %1: the file's path
+
+    const int delimited = int(FileFormat::DelimitedText);
+    const int automatic = int(DelimiterType::Automatic);
+    const QString utf8 = QStringLiteral("UTF-8");
+    const QByteArray windows1252 = "name,city\nJos\xE9,M\xFCnchen\nAnn,Z\xFCrich\n";
+
+    QTest::newRow("Windows-1252 read as Automatic")
+        << windows1252 << delimited << "Automatic" << automatic << 0
+        << QStringList{undecodable(3, utf8, 2, 1)};
+    QTest::newRow("Windows-1252 read as UTF-8")
+        << windows1252 << delimited << "UTF-8" << automatic << 0 << QStringList{undecodable(3, utf8, 2, 1)};
+    QTest::newRow("first one in the second column")
+        << QByteArray("a,b\nx,\xE9t\xE9\n") << delimited << "Automatic" << automatic << 0
+        << QStringList{undecodable(2, utf8, 2, 2)};
+    QTest::newRow("tab-separated, read unquoted")
+        << QByteArray("a\tb\nx\t\xE9t\xE9\n") << delimited << "Automatic" << automatic << 0
+        << QStringList{undecodable(2, utf8, 2, 2)};
+    QTest::newRow("decoded by the stream: a delimiter beyond ASCII")
+        << QByteArray("a\xC2\xA7" "b\nx\xC2\xA7\xE9t\xE9\n") << delimited << "Automatic" << int(DelimiterType::Custom)
+        << 0 << QStringList{undecodable(2, utf8, 2, 2)};
+    QTest::newRow("skipped rows are not counted")
+        << QByteArray("Jos\xE9\nAnn\nZ\xFC\n") << delimited << "Automatic" << automatic << 1
+        << QStringList{undecodable(1, utf8, 3, 1)};
+    QTest::newRow("plain text") << QByteArray("one\nt\xFFo\n") << int(FileFormat::PlainText) << "Automatic"
+                                << automatic << 0 << QStringList{undecodable(1, utf8, 2, 1)};
+    QTest::newRow("fixed width")
+        << QByteArray("ab   cd\nef   g\xE9\n") << int(FileFormat::FixedWidth) << "Automatic" << automatic << 0
+        << QStringList{undecodable(1, utf8, 2, 2)};
+    QTest::newRow("Windows-1252 read as windows-1252")
+        << windows1252 << delimited << "windows-1252" << automatic << 0 << QStringList();
+    QTest::newRow("UTF-8 read as Automatic") << QByteArray("name\nJos\xC3\xA9\n") << delimited << "Automatic"
+                                             << automatic << 0 << QStringList();
+    QTest::newRow("UTF-8 read as windows-1252")
+        << QByteArray("name\nJos\xC3\xA9\n") << delimited << "windows-1252" << automatic << 0
+        << QStringList{looksLikeUtf8("windows-1252", QStringLiteral("é"), QStringLiteral("Ã©"))};
+    QTest::newRow("UTF-8 read as ISO-8859-1, fixed width")
+        << QByteArray("a  b\n\xE2\x82\xAC  c\n") << int(FileFormat::FixedWidth) << "ISO-8859-1" << automatic << 0
+        << QStringList{looksLikeUtf8("ISO-8859-1", QStringLiteral("€"), QString::fromLatin1("\xE2\x82\xAC"))};
+    QTest::newRow("ASCII read as windows-1252")
+        << QByteArray("name\nJose\n") << delimited << "windows-1252" << automatic << 0 << QStringList();
+    QTest::newRow("UTF-16 with its byte-order mark")
+        << raw("\xFF\xFE" "a\0,\0b\0\n\0") << delimited << "Automatic" << automatic << 0 << QStringList();
+    QTest::newRow("xlsx") << raw("PK\x03\x04\x14\0\0\0\x08\0[Content_Types].xml PK\x03\x04 xl/workbook.xml")
+                          << delimited << "Automatic" << automatic << 0 << QStringList{workbook("Excel XLSX")};
+    QTest::newRow("xls") << raw("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0") << delimited << "Automatic"
+                         << automatic << 0 << QStringList{workbook("Excel XLS")};
+    QTest::newRow("zip that is no workbook")
+        << raw("PK\x03\x04\x14\0\0\0\x08\0data.csv") << delimited << "Automatic" << automatic << 0
+        << QStringList{notText("it holds NUL characters")};
+    QTest::newRow("image") << raw("\x89PNG\r\n\x1A\n\0\0\0\rIHDR") << int(FileFormat::PlainText)
+                           << "Automatic" << automatic << 0 << QStringList{notText("it holds NUL characters")};
+    QTest::newRow("control characters") << QByteArray("\x01\x02\x03\x04\x05,a\n") << delimited << "Automatic"
+                                        << automatic << 0 << QStringList{notText("it is mostly control characters")};
+    QTest::newRow("empty") << QByteArray() << delimited << "Automatic" << automatic << 0
+                           << QStringList{QStringLiteral("File '%1' is empty.")};
+    QTest::newRow("empty, fixed width") << QByteArray() << int(FileFormat::FixedWidth) << "windows-1252" << automatic
+                                        << 0 << QStringList{QStringLiteral("File '%1' is empty.")};
+    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << int(FileFormat::PlainText) << "Automatic"
+                                          << automatic << 0 << QStringList{QStringLiteral("File '%1' is empty.")};
+}
+
+void TestTextReadWarnings::warnings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fileType);
+    QFETCH(QString, encoding);
+    QFETCH(int, delimiter);
+    QFETCH(int, ignoredRows);
+    QFETCH(QStringList, warnings);
+    const QString path = m_dir.filePath(QStringLiteral("input.csv"));
+    writeFile(path, bytes);
+    TextReadOptions options;
+    options.path = path;
+    options.fileType = FileFormat(fileType);
+    options.encoding = encoding;
+    options.delimiterType = DelimiterType(delimiter);
+    options.customDelimiter = QChar(0xA7);
+    options.ignoredRows = ignoredRows;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    for (QString &text : warnings)
+        text = text.arg(path);
+    // A file that is no text may make ragged rows too.
+    QCOMPARE(result.warnings.mid(0, warnings.size()), warnings);
+    if (warnings.isEmpty() || !warnings.first().contains(QLatin1String("text file")))
+        QCOMPARE(result.warnings.size(), warnings.size());
+}
+
+void TestTextReadWarnings::undecodableCellsRead_data()
+{
+    QTest::addColumn<int>("optimizeFor");
+    QTest::newRow("cells pooled") << 0;
+    QTest::newRow("cells apart") << 1;
+}
+
+// The data reads as it always did; a repeated cell counts each time.
+void TestTextReadWarnings::undecodableCellsRead()
+{
+    QFETCH(int, optimizeFor);
+    Dataset::setOptimizeFor(optimizeFor);
+    const QString path = m_dir.filePath(QStringLiteral("repeated.csv"));
+    writeFile(path, "Jos\xE9,1\nJos\xE9,2\nJos\xE9,3\n");
+    TextReadOptions options;
+    options.path = path;
+    const TextReadResult result = readTextFile(options);
+    const QString jose = QStringLiteral("Jos\uFFFD");
+    QCOMPARE(rowsOf(result.dataset), (Rows{{jose, "1"}, {jose, "2"}, {jose, "3"}}));
+    QCOMPARE(result.warnings, QStringList{undecodable(3, QStringLiteral("UTF-8"), 1, 1)});
+}
+
+void TestTextReadWarnings::singleByteCodecs_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("singleByte");
+    QTest::newRow("windows-1252") << QByteArray("windows-1252") << true;
+    QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << true;
+    QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << true;
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << false;
+    QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << false;
+    QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << false;
+}
+
+void TestTextReadWarnings::singleByteCodecs()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, singleByte);
+    QTextCodec *codec = QTextCodec::codecForName(name);
+    QVERIFY(codec);
+    QCOMPARE(isSingleByteCodec(codec), singleByte);
+}
+
+DARTFOLD_TEST_GUILESS_MAIN(TestTextReadWarnings)
+#include "tst_textreadwarnings.moc"

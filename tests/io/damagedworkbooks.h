@@ -26,6 +26,15 @@ inline void setU32(QByteArray &bytes, int at, quint32 value)
     qToLittleEndian(value, bytes.data() + at);
 }
 
+// The bytes written to the path, which is given back.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
 // Where things are in the compound files the layer writes: 512-byte
 // sectors, sector n at (n + 1) x 512.
 inline int sectorOffset(quint32 sector)

@@ -59,11 +59,7 @@ void TestDamagedWorkbooks::checkRead(FileFormat format, const QString &path, con
 
 QString TestDamagedWorkbooks::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-    return path;
+    return damaged::writeFile(m_dir.filePath(name), bytes);
 }
 
 void TestDamagedWorkbooks::damagedXlsIsRefused_data()

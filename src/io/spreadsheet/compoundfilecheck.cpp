@@ -1,6 +1,7 @@
 #include "io/spreadsheet/compoundfilecheck.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <vector>
@@ -33,6 +34,37 @@ class CompoundFileChecker
 public:
     explicit CompoundFileChecker(QIODevice &device) : m_device(device) {}
 
+    // The stream of the first entry named one of the names when it lies in
+    // the mini stream; nothing when it does not. Only after check() found
+    // the container sound, so every chain is known to be whole.
+    QString readSmallStream(const QStringList &names, CompoundFileStream *found)
+    {
+        for (quint32 entry = 0; entry < m_entryCount; ++entry) {
+            const int at = int(entry) * EntrySize;
+            if (m_directory.at(at + 66) != char(Stream) || !names.contains(entryName(at), Qt::CaseInsensitive))
+                continue;
+            const quint64 size = streamSize(entry);
+            if (size == 0 || size >= MiniStreamCutoff)
+                return QString();
+            QByteArray bytes;
+            for (quint32 sector = u32(m_directory, at + 116); quint64(bytes.size()) < size; sector = m_miniFat[sector]) {
+                if (sector >= m_miniSectorCount || sector >= m_miniFat.size())
+                    return QStringLiteral("the mini stream cannot be read");
+                const quint64 offset = quint64(sector) * MiniSectorSize;
+                const quint32 holder = m_miniStreamSectors[size_t(offset / quint64(m_sectorSize))];
+                const QByteArray piece = readMiniSector(holder, int(offset % quint64(m_sectorSize)));
+                if (piece.isEmpty())
+                    return QStringLiteral("the mini stream cannot be read");
+                bytes += piece;
+            }
+            bytes.truncate(int(size));
+            found->name = entryName(at);
+            found->bytes = bytes;
+            return QString();
+        }
+        return QString();
+    }
+
     QString check()
     {
         QString problem = readHeader();
@@ -57,6 +89,14 @@ private:
             return false;
         *bytes = m_device.read(m_sectorSize);
         return bytes->size() == m_sectorSize;
+    }
+
+    QByteArray readMiniSector(quint32 holder, int offset)
+    {
+        if (!m_device.seek(qint64(holder + 1) * m_sectorSize + offset))
+            return QByteArray();
+        const QByteArray bytes = m_device.read(MiniSectorSize);
+        return bytes.size() == MiniSectorSize ? bytes : QByteArray();
     }
 
     QString readHeader()
@@ -158,6 +198,15 @@ private:
         return QString();
     }
 
+    QString entryName(int at) const
+    {
+        QString name;
+        const int characters = u16(m_directory, at + 64) / 2 - 1;
+        for (int i = 0; i < characters; ++i)
+            name += QChar(u16(m_directory, at + 2 * i));
+        return name;
+    }
+
     quint64 streamSize(quint32 entry) const
     {
         const int at = int(entry) * EntrySize;
@@ -172,16 +221,17 @@ private:
         if (m_directory.at(66) != char(Root))
             return QStringLiteral("the first directory entry is not the root");
         const quint64 size = streamSize(0);
-        std::vector<quint32> chain;
         if (size > 0) {
-            QString problem = followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &chain);
+            QString problem = followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &m_miniStreamSectors);
             if (!problem.isEmpty())
                 return problem;
-            if (quint64(chain.size()) * m_sectorSize < size)
+            if (quint64(m_miniStreamSectors.size()) * m_sectorSize < size)
                 return QStringLiteral("the mini stream is longer than its sectors");
         }
-        m_miniSectorCount = quint32(qMin<quint64>(size / MiniSectorSize, quint64(chain.size()) * m_sectorSize / MiniSectorSize));
+        m_miniSectorCount = quint32(
+            qMin<quint64>(size / MiniSectorSize, quint64(m_miniStreamSectors.size()) * m_sectorSize / MiniSectorSize));
         m_miniOwner.assign(m_miniSectorCount, false);
+        std::vector<quint32> chain;
         const quint32 miniFatStart = u32(m_header, 60);
         if (u32(m_header, 64) == 0 || miniFatStart == EndOfChain)
             return QString();
@@ -291,6 +341,7 @@ private:
     std::vector<quint32> m_fat;
     QByteArray m_directory;
     quint32 m_entryCount = 0;
+    std::vector<quint32> m_miniStreamSectors;
     quint32 m_miniSectorCount = 0;
     std::vector<bool> m_miniOwner;
     std::vector<quint32> m_miniFat;
@@ -309,4 +360,15 @@ QString compoundFileProblem(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     return compoundFileProblem(file);
+}
+
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *smallStream)
+{
+    *smallStream = CompoundFileStream();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    CompoundFileChecker checker(file);
+    const QString problem = checker.check();
+    return problem.isEmpty() ? checker.readSmallStream(names, smallStream) : problem;
 }

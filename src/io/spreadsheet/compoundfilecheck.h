@@ -1,8 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
+class QStringList;
+
+// A stream shorter than the cutoff of 4096 bytes, which the container keeps
+// in its mini stream.
+struct CompoundFileStream
+{
+    QString name; // empty when there is none
+    QByteArray bytes;
+};
 
 // Checks the structure of an OLE2 compound file (the container of .xls
 // workbooks) before a reader trusts it: the header, the sector allocation
@@ -15,3 +25,7 @@ class QIODevice;
 // the number of sectors, not with their content.
 QString compoundFileProblem(QIODevice &device);
 QString compoundFileProblem(const QString &path);
+
+// As above, and for a sound container also the first stream named one of the
+// names (in any letter case) when it lies in the mini stream.
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *smallStream);

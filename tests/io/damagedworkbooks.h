@@ -52,6 +52,23 @@ inline int fatEntry(const QByteArray &bytes, quint32 sector)
     return sectorOffset(u32(bytes, 76)) + 4 * int(sector);
 }
 
+// Where the first record of the type lies in a workbook stream that starts
+// at the offset and runs on unbroken, as in the small files the layer and
+// the JavaScript library "xlsx" write; -1 when there is none.
+inline int recordOffset(const QByteArray &bytes, int streamStart, quint16 type)
+{
+    for (int at = streamStart; at + 4 <= bytes.size();) {
+        const quint16 found = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        if (found == type)
+            return at;
+        if (found == 0 && size == 0)
+            break;
+        at += 4 + size;
+    }
+    return -1;
+}
+
 // The compressed data of a zip entry, found through the central directory.
 struct ZipEntry
 {

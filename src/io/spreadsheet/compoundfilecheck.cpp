@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -34,35 +35,30 @@ class CompoundFileChecker
 public:
     explicit CompoundFileChecker(QIODevice &device) : m_device(device) {}
 
-    // The stream of the first entry named one of the names when it lies in
-    // the mini stream; nothing when it does not. Only after check() found
-    // the container sound, so every chain is known to be whole.
-    QString readSmallStream(const QStringList &names, CompoundFileStream *found)
+    // The stream of the one entry named one of the names, as a reader of
+    // the container sees it: a stream in the mini stream up to its size, any
+    // other with the whole of its sectors. Only after check() found the
+    // container sound, so every chain is known to be whole.
+    QString readStream(const QStringList &names, CompoundFileStream *found)
     {
+        int match = -1;
         for (quint32 entry = 0; entry < m_entryCount; ++entry) {
             const int at = int(entry) * EntrySize;
             if (m_directory.at(at + 66) != char(Stream) || !names.contains(entryName(at), Qt::CaseInsensitive))
                 continue;
-            const quint64 size = streamSize(entry);
-            if (size == 0 || size >= MiniStreamCutoff)
-                return QString();
-            QByteArray bytes;
-            for (quint32 sector = u32(m_directory, at + 116); quint64(bytes.size()) < size; sector = m_miniFat[sector]) {
-                if (sector >= m_miniSectorCount || sector >= m_miniFat.size())
-                    return QStringLiteral("the mini stream cannot be read");
-                const quint64 offset = quint64(sector) * MiniSectorSize;
-                const quint32 holder = m_miniStreamSectors[size_t(offset / quint64(m_sectorSize))];
-                const QByteArray piece = readMiniSector(holder, int(offset % quint64(m_sectorSize)));
-                if (piece.isEmpty())
-                    return QStringLiteral("the mini stream cannot be read");
-                bytes += piece;
-            }
-            bytes.truncate(int(size));
-            found->name = entryName(at);
-            found->bytes = bytes;
-            return QString();
+            if (match >= 0)
+                return QStringLiteral("the compound file holds two streams named %1").arg(entryName(at));
+            match = at;
         }
-        return QString();
+        if (match < 0)
+            return QString();
+        const quint64 size = streamSize(quint32(match / EntrySize));
+        const quint32 start = u32(m_directory, match + 116);
+        found->name = entryName(match);
+        found->inMiniStream = size > 0 && size < MiniStreamCutoff;
+        const QString problem = found->inMiniStream ? readMiniChain(start, size, &found->bytes)
+                                                    : readChain(start, size, &found->bytes);
+        return problem.isEmpty() ? problem : QStringLiteral("%1 cannot be read").arg(found->name);
     }
 
     QString check()
@@ -91,12 +87,35 @@ private:
         return bytes->size() == m_sectorSize;
     }
 
-    QByteArray readMiniSector(quint32 holder, int offset)
+    QString readMiniChain(quint32 start, quint64 size, QByteArray *bytes)
     {
-        if (!m_device.seek(qint64(holder + 1) * m_sectorSize + offset))
-            return QByteArray();
-        const QByteArray bytes = m_device.read(MiniSectorSize);
-        return bytes.size() == MiniSectorSize ? bytes : QByteArray();
+        for (quint32 sector = start; quint64(bytes->size()) < size; sector = m_miniFat[sector]) {
+            if (sector >= m_miniSectorCount || sector >= m_miniFat.size())
+                return QStringLiteral("outside the mini stream");
+            const quint64 offset = quint64(sector) * MiniSectorSize;
+            const quint32 holder = m_miniStreamSectors[size_t(offset / quint64(m_sectorSize))];
+            if (!m_device.seek(qint64(holder + 1) * m_sectorSize + qint64(offset % quint64(m_sectorSize))))
+                return QStringLiteral("unreadable");
+            const QByteArray piece = m_device.read(MiniSectorSize);
+            if (piece.size() != MiniSectorSize)
+                return QStringLiteral("unreadable");
+            *bytes += piece;
+        }
+        bytes->truncate(int(size));
+        return QString();
+    }
+
+    QString readChain(quint32 start, quint64 size, QByteArray *bytes)
+    {
+        QByteArray sector;
+        for (quint32 at = start; at != EndOfChain && size > 0; at = m_fat[at]) {
+            if (at >= m_sectorCount || at >= m_fat.size() || !readSector(at, &sector))
+                return QStringLiteral("outside the file");
+            if (bytes->size() > std::numeric_limits<int>::max() - sector.size())
+                return QStringLiteral("too large");
+            *bytes += sector;
+        }
+        return QString();
     }
 
     QString readHeader()
@@ -362,13 +381,13 @@ QString compoundFileProblem(const QString &path)
     return compoundFileProblem(file);
 }
 
-QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *smallStream)
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream)
 {
-    *smallStream = CompoundFileStream();
+    *stream = CompoundFileStream();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     CompoundFileChecker checker(file);
     const QString problem = checker.check();
-    return problem.isEmpty() ? checker.readSmallStream(names, smallStream) : problem;
+    return problem.isEmpty() ? checker.readStream(names, stream) : problem;
 }

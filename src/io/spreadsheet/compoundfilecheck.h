@@ -6,11 +6,13 @@
 class QIODevice;
 class QStringList;
 
-// A stream shorter than the cutoff of 4096 bytes, which the container keeps
-// in its mini stream.
+// A stream as a reader of the container sees it. One shorter than the cutoff
+// of 4096 bytes lies in the mini stream and ends at its size; any other
+// runs to the end of its last sector, which a reader may take for more of it.
 struct CompoundFileStream
 {
     QString name; // empty when there is none
+    bool inMiniStream = false;
     QByteArray bytes;
 };
 
@@ -26,6 +28,7 @@ struct CompoundFileStream
 QString compoundFileProblem(QIODevice &device);
 QString compoundFileProblem(const QString &path);
 
-// As above, and for a sound container also the first stream named one of the
-// names (in any letter case) when it lies in the mini stream.
-QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *smallStream);
+// As above, and for a sound container also the stream named one of the names
+// (in any letter case); two streams of such names are a problem, as readers
+// that look for one name may take another stream than the one checked.
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream);

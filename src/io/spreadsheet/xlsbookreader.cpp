@@ -6,6 +6,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsrecordcheck.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -58,27 +59,30 @@ SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFo
 
 bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
-    // The library trusts the container's tables and reads past its buffers
-    // on a damaged one.
-    CompoundFileStream smallWorkbook;
-    const QString problem =
-        compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &smallWorkbook);
+    // The library trusts the container's tables and the lengths in the
+    // records, and reads past its buffers on a damaged file.
+    CompoundFileStream workbook;
+    QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook);
+    if (problem.isEmpty()) {
+        // It refuses a workbook kept in the mini stream, as programs other
+        // than Excel write small ones, so it reads a copy that keeps the
+        // workbook in regular sectors, padded as the copy pads it.
+        if (workbook.inMiniStream)
+            workbook.bytes.append(CompoundFileWriter::MinimumStreamSize - workbook.bytes.size(), '\0');
+        problem = xlsRecordProblem(workbook.bytes);
+    }
     if (!problem.isEmpty()) {
         *error = problem;
         return false;
     }
-    // The library refuses a workbook kept in the mini stream, as programs
-    // other than Excel write small ones, so it reads a copy that keeps the
-    // workbook in regular sectors.
     QTemporaryFile copy;
-    if (!smallWorkbook.name.isEmpty()) {
-        if (!copy.open() || !CompoundFileWriter::write(copy, smallWorkbook.name, smallWorkbook.bytes)
-            || !copy.flush()) {
+    if (workbook.inMiniStream) {
+        if (!copy.open() || !CompoundFileWriter::write(copy, workbook.name, workbook.bytes) || !copy.flush()) {
             *error = QStringLiteral("cannot copy the small workbook: %1").arg(copy.errorString());
             return false;
         }
     }
-    const QString readPath = smallWorkbook.name.isEmpty() ? path : copy.fileName();
+    const QString readPath = workbook.inMiniStream ? copy.fileName() : path;
     const void *opened = nullptr;
     const int result = freexl_open(QFile::encodeName(readPath).constData(), &opened);
     const WorkbookHandle handle(opened);

@@ -166,7 +166,8 @@ void TestDamagedWorkbooks::damagedXlsRecordsAreRefused_data()
         << QStringLiteral("the shared string table lists 2147483647 strings, more than the workbook holds");
     QTest::newRow("sheet of 100000 rows")
         << false << Damage([](QByteArray &b) { setU32(b, recordOffset(b, layerStream, 0x0200) + 4 + 4, 100000); })
-        << QStringLiteral("the sheet's dimensions of 100000 rows and 2 columns pass the format's 65536 rows and 256 columns");
+        << QStringLiteral("the sheet's dimensions of 100000 rows and 2 columns pass the format's 65536 rows and "
+                          "256 columns");
     QTest::newRow("shared text in column 300")
         << false << Damage([](QByteArray &b) { setU16(b, recordOffset(b, layerStream, 0x00FD) + 4 + 2, 299); })
         << QStringLiteral("a cell lies in column 300, past the last column 256");

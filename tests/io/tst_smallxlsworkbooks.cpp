@@ -61,7 +61,8 @@ void TestSmallXlsWorkbooks::readsWorkbookInMiniStream_data()
     const QStringList second = {QString::fromUtf8("Größe"), "42"};
     // libfreexl finds the mini stream only below a root named "Root Entry".
     for (const QString &root : {QStringLiteral("R"), QStringLiteral("Root Entry")}) {
-        QTest::addRow("root %s, first sheet by name", qPrintable(root)) << root << QString::fromUtf8("Première") << first;
+        QTest::addRow("root %s, first sheet by name", qPrintable(root))
+            << root << QString::fromUtf8("Première") << first;
         QTest::addRow("root %s, first sheet by default", qPrintable(root)) << root << QString() << first;
         QTest::addRow("root %s, second sheet", qPrintable(root)) << root << QStringLiteral("Zweite") << second;
     }

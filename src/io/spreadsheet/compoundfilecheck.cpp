@@ -241,7 +241,8 @@ private:
             return QStringLiteral("the first directory entry is not the root");
         const quint64 size = streamSize(0);
         if (size > 0) {
-            QString problem = followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &m_miniStreamSectors);
+            const QString problem =
+                followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &m_miniStreamSectors);
             if (!problem.isEmpty())
                 return problem;
             if (quint64(m_miniStreamSectors.size()) * m_sectorSize < size)

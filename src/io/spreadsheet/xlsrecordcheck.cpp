@@ -44,7 +44,8 @@ struct TextHeader
         size = 1 + (runs ? 2 : 0) + (extra ? 4 : 0);
         if (at + size > record.size)
             return false;
-        trailing = (runs ? 4 * qint64(record.u16(at + 1)) : 0) + (extra ? qint64(record.u32(at + 1 + (runs ? 2 : 0))) : 0);
+        const qint64 runBytes = runs ? 4 * qint64(record.u16(at + 1)) : 0;
+        trailing = runBytes + (extra ? qint64(record.u32(at + 1 + (runs ? 2 : 0))) : 0);
         return true;
     }
 };
@@ -122,7 +123,9 @@ private:
     QString cellColumnProblem(const Record &record) const
     {
         if (record.size >= 4 && record.u16(2) >= MaximumColumns)
-            return QStringLiteral("a cell lies in column %1, past the last column %2").arg(record.u16(2) + 1).arg(MaximumColumns);
+            return QStringLiteral("a cell lies in column %1, past the last column %2")
+                .arg(record.u16(2) + 1)
+                .arg(MaximumColumns);
         return QString();
     }
 
@@ -134,7 +137,8 @@ private:
         const quint32 rows = wide ? record.u32(4) : record.u16(2);
         const quint32 columns = record.u16(wide ? 10 : 6);
         if (rows > MaximumRows || columns > MaximumColumns)
-            return QStringLiteral("the sheet's dimensions of %1 rows and %2 columns pass the format's %3 rows and %4 columns")
+            return QStringLiteral("the sheet's dimensions of %1 rows and %2 columns pass the format's "
+                                  "%3 rows and %4 columns")
                 .arg(rows)
                 .arg(columns)
                 .arg(MaximumRows)

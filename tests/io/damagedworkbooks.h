@@ -26,6 +26,15 @@ inline void setU32(QByteArray &bytes, int at, quint32 value)
     qToLittleEndian(value, bytes.data() + at);
 }
 
+// The bytes written to the path, which is given back.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
 // Where things are in the compound files the layer writes: 512-byte
 // sectors, sector n at (n + 1) x 512.
 inline int sectorOffset(quint32 sector)
@@ -41,6 +50,23 @@ inline int directoryEntry(const QByteArray &bytes, int entry)
 inline int fatEntry(const QByteArray &bytes, quint32 sector)
 {
     return sectorOffset(u32(bytes, 76)) + 4 * int(sector);
+}
+
+// Where the first record of the type lies in a workbook stream that starts
+// at the offset and runs on unbroken, as in the small files the layer and
+// the JavaScript library "xlsx" write; -1 when there is none.
+inline int recordOffset(const QByteArray &bytes, int streamStart, quint16 type)
+{
+    for (int at = streamStart; at + 4 <= bytes.size();) {
+        const quint16 found = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        if (found == type)
+            return at;
+        if (found == 0 && size == 0)
+            break;
+        at += 4 + size;
+    }
+    return -1;
 }
 
 // The compressed data of a zip entry, found through the central directory.

@@ -24,6 +24,8 @@ private slots:
     void initTestCase();
     void damagedXlsIsRefused_data();
     void damagedXlsIsRefused();
+    void damagedXlsRecordsAreRefused_data();
+    void damagedXlsRecordsAreRefused();
     void damagedXlsxPartEndsTheRead_data();
     void damagedXlsxPartEndsTheRead();
     void damagedZipDirectoryIsRefused_data();
@@ -59,11 +61,7 @@ void TestDamagedWorkbooks::checkRead(FileFormat format, const QString &path, con
 
 QString TestDamagedWorkbooks::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-    return path;
+    return damaged::writeFile(m_dir.filePath(name), bytes);
 }
 
 void TestDamagedWorkbooks::damagedXlsIsRefused_data()
@@ -130,6 +128,67 @@ void TestDamagedWorkbooks::damagedXlsIsRefused()
     QFETCH(QString, reason);
     QByteArray bytes = sampleWorkbook(SpreadsheetBook::Kind::Binary, m_dir.filePath(QStringLiteral("sound.xls")));
     QVERIFY(bytes.size() > 4096);
+    damage(bytes);
+    checkRead(FileFormat::ExcelXls, writeFile(QStringLiteral("damaged.xls"), bytes), reason);
+}
+
+namespace {
+
+// The workbook stream of the layer's sample starts in sector 0; that of the
+// JavaScript library's file at mini sector 1 of its mini stream, which
+// starts in sector 3.
+const int layerStream = sectorOffset(0);
+const int libraryStream = sectorOffset(3) + 64;
+
+void setName(QByteArray &bytes, int entry, const QString &name)
+{
+    const int at = directoryEntry(bytes, entry);
+    bytes.replace(at, 64, QByteArray(64, '\0'));
+    for (int i = 0; i < name.size(); ++i)
+        setU16(bytes, at + 2 * i, name.at(i).unicode());
+    setU16(bytes, at + 64, quint16(2 * name.size() + 2));
+}
+
+} // namespace
+
+void TestDamagedWorkbooks::damagedXlsRecordsAreRefused_data()
+{
+    QTest::addColumn<bool>("fromLibrary");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("sound") << false << Damage([](QByteArray &) {}) << QString();
+    QTest::newRow("sound, from the JavaScript library") << true << Damage([](QByteArray &) {}) << QString();
+    QTest::newRow("text of 65534 characters in a record of 21 bytes")
+        << true << Damage([](QByteArray &b) { setU16(b, recordOffset(b, libraryStream, 0x0204) + 4 + 6, 0xFFFE); })
+        << QStringLiteral("a text is longer than its record (the record at byte ");
+    QTest::newRow("shared string table of 2147483647 strings")
+        << false << Damage([](QByteArray &b) { setU32(b, recordOffset(b, layerStream, 0x00FC) + 4 + 4, 0x7FFFFFFF); })
+        << QStringLiteral("the shared string table lists 2147483647 strings, more than the workbook holds");
+    QTest::newRow("sheet of 100000 rows")
+        << false << Damage([](QByteArray &b) { setU32(b, recordOffset(b, layerStream, 0x0200) + 4 + 4, 100000); })
+        << QStringLiteral("the sheet's dimensions of 100000 rows and 2 columns pass the format's 65536 rows and "
+                          "256 columns");
+    QTest::newRow("shared text in column 300")
+        << false << Damage([](QByteArray &b) { setU16(b, recordOffset(b, layerStream, 0x00FD) + 4 + 2, 299); })
+        << QStringLiteral("a cell lies in column 300, past the last column 256");
+    QTest::newRow("a second stream named Workbook")
+        << true << Damage([](QByteArray &b) { setName(b, 1, QStringLiteral("Workbook")); })
+        << QStringLiteral("the compound file holds two streams named Workbook");
+}
+
+void TestDamagedWorkbooks::damagedXlsRecordsAreRefused()
+{
+    QFETCH(bool, fromLibrary);
+    QFETCH(Damage, damage);
+    QFETCH(QString, reason);
+    QByteArray bytes;
+    if (fromLibrary) {
+        QFile file(QStringLiteral(TEST_DATA_DIR "/small_from_js_library.xls"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    } else {
+        bytes = sampleWorkbook(SpreadsheetBook::Kind::Binary, m_dir.filePath(QStringLiteral("sound.xls")));
+    }
     damage(bytes);
     checkRead(FileFormat::ExcelXls, writeFile(QStringLiteral("damaged.xls"), bytes), reason);
 }

@@ -1,8 +1,10 @@
 #include "io/spreadsheet/compoundfilecheck.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -33,6 +35,32 @@ class CompoundFileChecker
 public:
     explicit CompoundFileChecker(QIODevice &device) : m_device(device) {}
 
+    // The stream of the one entry named one of the names, as a reader of
+    // the container sees it: a stream in the mini stream up to its size, any
+    // other with the whole of its sectors. Only after check() found the
+    // container sound, so every chain is known to be whole.
+    QString readStream(const QStringList &names, CompoundFileStream *found)
+    {
+        int match = -1;
+        for (quint32 entry = 0; entry < m_entryCount; ++entry) {
+            const int at = int(entry) * EntrySize;
+            if (m_directory.at(at + 66) != char(Stream) || !names.contains(entryName(at), Qt::CaseInsensitive))
+                continue;
+            if (match >= 0)
+                return QStringLiteral("the compound file holds two streams named %1").arg(entryName(at));
+            match = at;
+        }
+        if (match < 0)
+            return QString();
+        const quint64 size = streamSize(quint32(match / EntrySize));
+        const quint32 start = u32(m_directory, match + 116);
+        found->name = entryName(match);
+        found->inMiniStream = size > 0 && size < MiniStreamCutoff;
+        const QString problem = found->inMiniStream ? readMiniChain(start, size, &found->bytes)
+                                                    : readChain(start, size, &found->bytes);
+        return problem.isEmpty() ? problem : QStringLiteral("%1 cannot be read").arg(found->name);
+    }
+
     QString check()
     {
         QString problem = readHeader();
@@ -57,6 +85,37 @@ private:
             return false;
         *bytes = m_device.read(m_sectorSize);
         return bytes->size() == m_sectorSize;
+    }
+
+    QString readMiniChain(quint32 start, quint64 size, QByteArray *bytes)
+    {
+        for (quint32 sector = start; quint64(bytes->size()) < size; sector = m_miniFat[sector]) {
+            if (sector >= m_miniSectorCount || sector >= m_miniFat.size())
+                return QStringLiteral("outside the mini stream");
+            const quint64 offset = quint64(sector) * MiniSectorSize;
+            const quint32 holder = m_miniStreamSectors[size_t(offset / quint64(m_sectorSize))];
+            if (!m_device.seek(qint64(holder + 1) * m_sectorSize + qint64(offset % quint64(m_sectorSize))))
+                return QStringLiteral("unreadable");
+            const QByteArray piece = m_device.read(MiniSectorSize);
+            if (piece.size() != MiniSectorSize)
+                return QStringLiteral("unreadable");
+            *bytes += piece;
+        }
+        bytes->truncate(int(size));
+        return QString();
+    }
+
+    QString readChain(quint32 start, quint64 size, QByteArray *bytes)
+    {
+        QByteArray sector;
+        for (quint32 at = start; at != EndOfChain && size > 0; at = m_fat[at]) {
+            if (at >= m_sectorCount || at >= m_fat.size() || !readSector(at, &sector))
+                return QStringLiteral("outside the file");
+            if (bytes->size() > std::numeric_limits<int>::max() - sector.size())
+                return QStringLiteral("too large");
+            *bytes += sector;
+        }
+        return QString();
     }
 
     QString readHeader()
@@ -158,6 +217,15 @@ private:
         return QString();
     }
 
+    QString entryName(int at) const
+    {
+        QString name;
+        const int characters = u16(m_directory, at + 64) / 2 - 1;
+        for (int i = 0; i < characters; ++i)
+            name += QChar(u16(m_directory, at + 2 * i));
+        return name;
+    }
+
     quint64 streamSize(quint32 entry) const
     {
         const int at = int(entry) * EntrySize;
@@ -172,16 +240,18 @@ private:
         if (m_directory.at(66) != char(Root))
             return QStringLiteral("the first directory entry is not the root");
         const quint64 size = streamSize(0);
-        std::vector<quint32> chain;
         if (size > 0) {
-            QString problem = followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &chain);
+            const QString problem =
+                followChain(u32(m_directory, 116), QStringLiteral("the mini stream"), &m_miniStreamSectors);
             if (!problem.isEmpty())
                 return problem;
-            if (quint64(chain.size()) * m_sectorSize < size)
+            if (quint64(m_miniStreamSectors.size()) * m_sectorSize < size)
                 return QStringLiteral("the mini stream is longer than its sectors");
         }
-        m_miniSectorCount = quint32(qMin<quint64>(size / MiniSectorSize, quint64(chain.size()) * m_sectorSize / MiniSectorSize));
+        m_miniSectorCount = quint32(
+            qMin<quint64>(size / MiniSectorSize, quint64(m_miniStreamSectors.size()) * m_sectorSize / MiniSectorSize));
         m_miniOwner.assign(m_miniSectorCount, false);
+        std::vector<quint32> chain;
         const quint32 miniFatStart = u32(m_header, 60);
         if (u32(m_header, 64) == 0 || miniFatStart == EndOfChain)
             return QString();
@@ -291,6 +361,7 @@ private:
     std::vector<quint32> m_fat;
     QByteArray m_directory;
     quint32 m_entryCount = 0;
+    std::vector<quint32> m_miniStreamSectors;
     quint32 m_miniSectorCount = 0;
     std::vector<bool> m_miniOwner;
     std::vector<quint32> m_miniFat;
@@ -309,4 +380,15 @@ QString compoundFileProblem(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     return compoundFileProblem(file);
+}
+
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream)
+{
+    *stream = CompoundFileStream();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    CompoundFileChecker checker(file);
+    const QString problem = checker.check();
+    return problem.isEmpty() ? checker.readStream(names, stream) : problem;
 }

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
+class QStringList;
+
+// A stream as a reader of the container sees it. One shorter than the cutoff
+// of 4096 bytes lies in the mini stream and ends at its size; any other
+// runs to the end of its last sector, which a reader may take for more of it.
+struct CompoundFileStream
+{
+    QString name; // empty when there is none
+    bool inMiniStream = false;
+    QByteArray bytes;
+};
 
 // Checks the structure of an OLE2 compound file (the container of .xls
 // workbooks) before a reader trusts it: the header, the sector allocation
@@ -15,3 +27,8 @@ class QIODevice;
 // the number of sectors, not with their content.
 QString compoundFileProblem(QIODevice &device);
 QString compoundFileProblem(const QString &path);
+
+// As above, and for a sound container also the stream named one of the names
+// (in any letter case); two streams of such names are a problem, as readers
+// that look for one name may take another stream than the one checked.
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream);

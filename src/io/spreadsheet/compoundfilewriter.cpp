@@ -9,7 +9,6 @@ namespace {
 constexpr int SectorSize = 512;
 constexpr int EntriesPerSector = SectorSize / 4;
 constexpr int HeaderDifatEntries = 109;
-constexpr int MinimumStreamSize = 4096;
 constexpr quint32 FreeSector = 0xFFFFFFFF;
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 FatSector = 0xFFFFFFFD;
@@ -46,7 +45,7 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
 
 bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, const QByteArray &stream)
 {
-    const qint64 streamSize = qMax<qint64>(stream.size(), MinimumStreamSize);
+    const qint64 streamSize = qMax<qint64>(stream.size(), CompoundFileWriter::MinimumStreamSize);
     const int streamSectors = sectorsFor(streamSize);
     const int directorySectors = 1;
 
@@ -79,7 +78,7 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, con
     BiffBytes::appendU32(header, quint32(fatSectors));
     BiffBytes::appendU32(header, directoryStart);
     BiffBytes::appendU32(header, 0); // transactions
-    BiffBytes::appendU32(header, MinimumStreamSize);
+    BiffBytes::appendU32(header, CompoundFileWriter::MinimumStreamSize);
     BiffBytes::appendU32(header, EndOfChain); // no mini FAT
     BiffBytes::appendU32(header, 0);
     BiffBytes::appendU32(header, difatSectors > 0 ? difatStart : EndOfChain);

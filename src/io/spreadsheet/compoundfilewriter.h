@@ -11,5 +11,7 @@ class QIODevice;
 class CompoundFileWriter
 {
 public:
+    static constexpr int MinimumStreamSize = 4096;
+
     static bool write(QIODevice &device, const QString &streamName, const QByteArray &stream);
 };

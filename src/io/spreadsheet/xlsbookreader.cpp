@@ -1,15 +1,21 @@
 #include "io/spreadsheet/xlsbookreader.h"
 
 #include "io/spreadsheet/compoundfilecheck.h"
+#include "io/spreadsheet/compoundfilewriter.h"
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsrecordcheck.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QStringList>
+#include <QTemporaryFile>
 
 #include <freexl.h>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +36,14 @@ QString freexlErrorText(int code)
     }
 }
 
+// Closes the library's workbook on every path; a failed open may leave one
+// that needs closing too.
+struct WorkbookCloser
+{
+    void operator()(const void *handle) const { freexl_close(handle); }
+};
+using WorkbookHandle = std::unique_ptr<const void, WorkbookCloser>;
+
 } // namespace
 
 SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFormat)
@@ -45,33 +59,49 @@ SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFo
 
 bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
-    // The library trusts the container's tables and reads past its buffers
-    // on a damaged one.
-    const QString problem = compoundFileProblem(path);
+    // The library trusts the container's tables and the lengths in the
+    // records, and reads past its buffers on a damaged file.
+    CompoundFileStream workbook;
+    QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook);
+    if (problem.isEmpty()) {
+        // It refuses a workbook kept in the mini stream, as programs other
+        // than Excel write small ones, so it reads a copy that keeps the
+        // workbook in regular sectors, padded as the copy pads it.
+        if (workbook.inMiniStream)
+            workbook.bytes.append(CompoundFileWriter::MinimumStreamSize - workbook.bytes.size(), '\0');
+        problem = xlsRecordProblem(workbook.bytes);
+    }
     if (!problem.isEmpty()) {
         *error = problem;
         return false;
     }
-    const void *handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (opened != FREEXL_OK) {
-        *error = freexlErrorText(opened);
-        freexl_close(handle);
+    QTemporaryFile copy;
+    if (workbook.inMiniStream) {
+        if (!copy.open() || !CompoundFileWriter::write(copy, workbook.name, workbook.bytes) || !copy.flush()) {
+            *error = QStringLiteral("cannot copy the small workbook: %1").arg(copy.errorString());
+            return false;
+        }
+    }
+    const QString readPath = workbook.inMiniStream ? copy.fileName() : path;
+    const void *opened = nullptr;
+    const int result = freexl_open(QFile::encodeName(readPath).constData(), &opened);
+    const WorkbookHandle handle(opened);
+    if (result != FREEXL_OK) {
+        *error = freexlErrorText(result);
         return false;
     }
     unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+    if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
         *error = QStringLiteral("the workbook is protected by a password");
-        freexl_close(handle);
         return false;
     }
     unsigned int sheets = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    bool ok = true;
-    for (unsigned int i = 0; ok && i < sheets; ++i)
-        ok = readSheet(handle, int(i), book, error);
-    freexl_close(handle);
-    return ok;
+    freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets);
+    for (unsigned int i = 0; i < sheets; ++i) {
+        if (!readSheet(handle.get(), int(i), book, error))
+            return false;
+    }
+    return true;
 }
 
 bool XlsBookReader::readSheet(const void *handle, int index, SpreadsheetBook &book, QString *error)

@@ -1,0 +1,218 @@
+#include "io/spreadsheet/xlsrecordcheck.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 SstRecord = 0x00FC;
+constexpr quint16 ContinueRecord = 0x003C;
+constexpr quint16 LabelRecord = 0x0204;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 DimensionRecord = 0x0200;
+constexpr quint16 CellRecords[] = {0x0203, 0x027E, 0x00BD, 0x0204, 0x00FD, 0x0205};
+constexpr quint32 MaximumRows = 65536;
+constexpr quint32 MaximumColumns = 256;
+
+// One record's bytes.
+struct Record
+{
+    const uchar *data = nullptr;
+    int size = 0;
+
+    quint16 u16(int at) const { return qFromLittleEndian<quint16>(data + at); }
+    quint32 u32(int at) const { return qFromLittleEndian<quint32>(data + at); }
+};
+
+// The header of a text of the binary format: its flags byte, then the
+// counts of formatting runs and of extra bytes when the flags say so.
+struct TextHeader
+{
+    int size = 1;
+    int bytesPerCharacter = 1;
+    qint64 trailing = 0; // formatting runs and extra bytes after the characters
+
+    bool read(const Record &record, int at)
+    {
+        if (at + 1 > record.size)
+            return false;
+        const quint8 flags = record.data[at];
+        bytesPerCharacter = flags & 0x01 ? 2 : 1;
+        const bool runs = flags & 0x08;
+        const bool extra = flags & 0x04;
+        size = 1 + (runs ? 2 : 0) + (extra ? 4 : 0);
+        if (at + size > record.size)
+            return false;
+        const qint64 runBytes = runs ? 4 * qint64(record.u16(at + 1)) : 0;
+        trailing = runBytes + (extra ? qint64(record.u32(at + 1 + (runs ? 2 : 0))) : 0);
+        return true;
+    }
+};
+
+class RecordChecker
+{
+public:
+    explicit RecordChecker(const QByteArray &stream) : m_stream(stream) {}
+
+    QString check()
+    {
+        const auto *bytes = reinterpret_cast<const uchar *>(m_stream.constData());
+        for (qint64 at = 0; at + 4 <= m_stream.size();) {
+            const quint16 type = qFromLittleEndian<quint16>(bytes + at);
+            const quint16 size = qFromLittleEndian<quint16>(bytes + at + 2);
+            if ((type == 0 && size == 0) || at + 4 + size > m_stream.size())
+                break;
+            const QString problem = checkRecord(type, {bytes + at + 4, size});
+            if (!problem.isEmpty())
+                return QStringLiteral("%1 (the record at byte %2 of the workbook)").arg(problem).arg(at);
+            if (m_version == 0)
+                break; // the library reads no further without a first BOF
+            at += 4 + size;
+        }
+        return QString();
+    }
+
+private:
+    QString checkRecord(quint16 type, const Record &record)
+    {
+        if (m_version == -1) {
+            m_version = 0;
+            if (type == BofRecord && record.size >= 2)
+                m_version = record.u16(0) == 0x0600 ? 8 : record.u16(0) == 0x0500 ? 5 : 0;
+            return QString();
+        }
+        if (type == ContinueRecord)
+            return m_previous == SstRecord ? continueStrings(record) : QString();
+        m_previous = type;
+        switch (type) {
+        case SstRecord:
+            return m_stringsStarted ? continueStrings(record) : startStrings(record);
+        case LabelRecord:
+            if (m_version == 5)
+                return record.size >= 8 && 8 + qint64(record.u16(6)) <= record.size ? cellColumnProblem(record)
+                                                                                  : textProblem();
+            return record.size >= 8 && textFits(record, 6) ? cellColumnProblem(record) : textProblem();
+        case FormatRecord:
+            // The BIFF5 form holds at most 255 characters, which the library's buffers take.
+            return m_version == 8 && !(record.size >= 4 && textFits(record, 2)) ? textProblem() : QString();
+        case DimensionRecord:
+            return dimensionProblem(record);
+        default:
+            break;
+        }
+        for (const quint16 cell : CellRecords) {
+            if (type == cell)
+                return cellColumnProblem(record);
+        }
+        return QString();
+    }
+
+    static QString textProblem() { return QStringLiteral("a text is longer than its record"); }
+
+    // A count of characters at the place, then the text's header and its characters, all inside the record.
+    static bool textFits(const Record &record, int at)
+    {
+        TextHeader header;
+        if (at + 2 > record.size || !header.read(record, at + 2))
+            return false;
+        return at + 2 + header.size + qint64(record.u16(at)) * header.bytesPerCharacter <= record.size;
+    }
+
+    // Without a DIMENSION record the library sizes the sheet by the cells' places.
+    QString cellColumnProblem(const Record &record) const
+    {
+        if (record.size >= 4 && record.u16(2) >= MaximumColumns)
+            return QStringLiteral("a cell lies in column %1, past the last column %2")
+                .arg(record.u16(2) + 1)
+                .arg(MaximumColumns);
+        return QString();
+    }
+
+    QString dimensionProblem(const Record &record) const
+    {
+        const bool wide = m_version == 8;
+        if (record.size < (wide ? 12 : 8))
+            return QStringLiteral("the sheet's dimensions are cut short");
+        const quint32 rows = wide ? record.u32(4) : record.u16(2);
+        const quint32 columns = record.u16(wide ? 10 : 6);
+        if (rows > MaximumRows || columns > MaximumColumns)
+            return QStringLiteral("the sheet's dimensions of %1 rows and %2 columns pass the format's "
+                                  "%3 rows and %4 columns")
+                .arg(rows)
+                .arg(columns)
+                .arg(MaximumRows)
+                .arg(MaximumColumns);
+        return QString();
+    }
+
+    // The first SST record: the count of strings, then the strings.
+    QString startStrings(const Record &record)
+    {
+        if (record.size < 8)
+            return QStringLiteral("the shared string table is cut short");
+        m_stringsStarted = true;
+        m_stringCount = record.u32(4);
+        // Each string takes at least its count and flags.
+        if (m_stringCount > quint64(m_stream.size()) / 3)
+            return QStringLiteral("the shared string table lists %1 strings, more than the workbook holds")
+                .arg(m_stringCount);
+        return readStrings(record, 8);
+    }
+
+    // A CONTINUE record (or a later SST record, which the library takes as
+    // one): first the rest of a string cut by the previous record.
+    QString continueStrings(const Record &record)
+    {
+        qint64 at = 0;
+        if (m_pendingCharacters > 0) {
+            const qint64 bytesPerCharacter = record.size >= 1 && (record.data[0] & 0x01) ? 2 : 1;
+            if (1 + m_pendingCharacters * bytesPerCharacter > record.size)
+                return QStringLiteral("a shared string is longer than its records");
+            at = 1 + m_pendingCharacters * bytesPerCharacter + m_pendingTrailing;
+            m_pendingCharacters = 0;
+            ++m_stringsRead;
+        }
+        return readStrings(record, at);
+    }
+
+    QString readStrings(const Record &record, qint64 at)
+    {
+        for (; m_stringsRead < m_stringCount; ++m_stringsRead) {
+            if (at >= record.size)
+                return QString();
+            TextHeader header;
+            if (at + 2 > record.size || !header.read(record, int(at) + 2))
+                return QStringLiteral("a shared string's header is cut by its record's end");
+            if (header.trailing > m_stream.size())
+                return QStringLiteral("a shared string's formatting passes the workbook's end");
+            const qint64 characters = record.u16(int(at));
+            at += 2 + header.size;
+            const qint64 available = record.size - at;
+            if (characters * header.bytesPerCharacter > available) {
+                // The rest follows in the next CONTINUE record.
+                m_pendingCharacters = characters - available / header.bytesPerCharacter;
+                m_pendingTrailing = header.trailing;
+                return QString();
+            }
+            at += characters * header.bytesPerCharacter + header.trailing;
+        }
+        return QString();
+    }
+
+    const QByteArray &m_stream;
+    int m_version = -1; // 5 or 8 from the first BOF record; 0 for none
+    quint16 m_previous = 0;
+    bool m_stringsStarted = false;
+    quint64 m_stringCount = 0;
+    quint64 m_stringsRead = 0;
+    qint64 m_pendingCharacters = 0;
+    qint64 m_pendingTrailing = 0;
+};
+
+} // namespace
+
+QString xlsRecordProblem(const QByteArray &stream)
+{
+    return RecordChecker(stream).check();
+}

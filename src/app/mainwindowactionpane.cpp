@@ -2,7 +2,6 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
-#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "transform/transformregistry.h"
 
@@ -34,10 +33,6 @@ void MainWindow::connectActionPane()
     connect(m_scene, &GraphScene::transformNodeAddedByUser, this, [this](const QString &typeName) {
         if (m_actionPane)
             m_actionPane->onTransformNodeAddedByUser(typeName);
-    });
-    connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
-        if (m_actionPane)
-            m_actionPane->updateSelection(m_scene->nodes(true), m_scene->connections(true));
     });
     // Later changes reach the pane through updateItemActions.
     m_actionPane->setItems(m_scene->nodes());

@@ -54,15 +54,19 @@ void MainWindow::clearDocument()
 {
     closeItemPane();
     m_logPane->clear();
+    // The scene says nothing while it empties: everything that follows the
+    // items and the selection is brought up to date here.
     m_scene->deleteAllItems();
-    if (m_actionPane) {
+    if (m_actionPane)
         m_actionPane->resetFilter();
-        m_actionPane->setItems({});
-    }
     m_batchValues.clear();
     updateNodeStatusCounts();
+    updateItemActions();
     setWindowModified(true);
+    onGraphSelectionChanged();
     updateWindowTitle();
+    m_statusBar->updateLocaleLabel();
+    m_statusBar->updateMemoryUsage();
 }
 
 void MainWindow::onFileNewAction()
@@ -157,6 +161,7 @@ bool MainWindow::openDocument(const QString &path)
     else
         m_runAutoAction->setChecked(autoRun);
     warnSharedOutputFiles();
+    onGraphSelectionChanged();
     setWindowModified(inputReplaced || inputChosen || autoRunChecked || isAutoRecoveryFile(absolute));
     if (content.laterVersion) {
         const QString text = QStringLiteral(

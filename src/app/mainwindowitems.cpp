@@ -234,8 +234,13 @@ void MainWindow::onGraphSelectionChanged()
     if (!m_scene)
         return;
     BusyCursor busy;
-    const int items = m_scene->nodes(true).size();
-    const int connections = m_scene->connections(true).size();
+    const QList<Node *> selectedItems = m_scene->nodes(true);
+    const QList<Connection *> selectedConnections = m_scene->connections(true);
+    // Also run by Preferences, New and Open: the palette's grey buttons follow from here.
+    if (m_actionPane)
+        m_actionPane->updateSelection(selectedItems, selectedConnections);
+    const int items = selectedItems.size();
+    const int connections = selectedConnections.size();
     m_editDeleteAction->setEnabled(items + connections > 0);
     m_viewZoomSelectedAction->setEnabled(items > 0);
     m_viewCompareHeadersAction->setEnabled(m_scene->severalSelectedUpToDate());

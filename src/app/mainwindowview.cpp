@@ -11,6 +11,7 @@
 #include "core/updateblocker.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "ui/panels/itemwidget.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/finditemsdialog.h"
 #include "ui/widgets/howdoibutton.h"
@@ -102,11 +103,15 @@ void MainWindow::onShowCommentsToggled(bool on)
 void MainWindow::onShowWarningsToggled(bool on)
 {
     settings()->setShowWarnings(on);
+    // hasWarnings: a transform item's warnings are mostly its transform's.
     for (Node *node : m_scene->nodes()) {
-        if (!node->warnings().isEmpty())
+        if (node->hasWarnings())
             node->update();
     }
     m_graphView->viewport()->update();
+    // The panel's status icon is the same badge.
+    if (ItemWidget *panel = m_itemPane->panel())
+        panel->updateStatus();
     // An item with warnings counts under warnings only while they are shown.
     updateNodeStatusCounts();
 }

@@ -71,6 +71,9 @@ Connection::~Connection() = default;
 
 void Connection::remove()
 {
+    // Deleted under the pointer, it gets no hover-leave to undo its highlight.
+    if (m_hovered)
+        setHoveredWithItems(false);
     if (m_start && m_end) {
         m_start->removeLinkedItem(this);
         m_end->removeLinkedItem(this);

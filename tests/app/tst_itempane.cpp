@@ -9,6 +9,7 @@
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/settings.h"
+#include "core/verifyrules.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/itemfactory.h"
@@ -24,6 +25,8 @@
 #include "transforms/transformkinds.h"
 #include "ui/panels/itemwidget.h"
 #include "ui/panels/transformitemwidget.h"
+#include "ui/parameters/verifyrulesparameterwidget.h"
+#include "ui/parameters/verifyruleswidget.h"
 #include "ui/views/datatableview.h"
 #include "ui/widgets/statusbar.h"
 
@@ -57,6 +60,9 @@ private slots:
     void closingThePanelRunsAPendingScript();
     void selectedCellsSummaryInStatusBar();
     void paneWidthsAreKept();
+    void messageTabsShowTheItemAsItRan_data();
+    void messageTabsShowTheItemAsItRan();
+    void verifyRulesWaitingForTheirUpstreamShowAsStored();
 
 private:
     // in.csv -> Sort (amount, descending) -> out.csv, run once; the Sort item selected.
@@ -322,6 +328,114 @@ void TestItemPane::paneWidthsAreKept()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(qobject_cast<QSplitter *>(static_cast<QMainWindow *>(m_window.get())->centralWidget())->sizes(), sizes);
+}
+
+void TestItemPane::messageTabsShowTheItemAsItRan_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("first selection after opening") << "open";
+    QTest::newRow("selected again") << "reselect";
+    QTest::newRow("upstream ran while the panel was closed") << "upstream ran";
+}
+
+// The panel is made after the item ran: it reads the messages from the item.
+void TestItemPane::messageTabsShowTheItemAsItRan()
+{
+    QFETCH(QString, path);
+    GraphScene *scene = m_window->scene();
+    scene->clearSelection();
+    m_input->setSelected(true);
+    TransformNode *filter = scene->addTransform(transformByTypeName(QStringLiteral("Filter")));
+    filter->transform()->optionByName(QStringLiteral("Disable"))->setValue(true);
+    scene->run(GraphScene::Everything, true);
+    QVERIFY(filter->hasWarnings());
+    scene->clearSelection();
+    int filterId = filter->id();
+    if (path == QLatin1String("open")) {
+        const QString document = m_dir.filePath(QStringLiteral("messages.transform"));
+        QVERIFY(m_window->saveDocumentTo(document));
+        settings()->setOpenAutoRun(0);
+        QVERIFY(m_window->openDocument(document));
+        QVERIFY(m_window->isAutoRun());
+        filter = qobject_cast<TransformNode *>(m_window->scene()->findNodeById(filterId));
+        QVERIFY(filter && filter->state() == int(ItemStatus::UpToDate));
+    } else if (path == QLatin1String("reselect")) {
+        filter->setSelected(true);
+        scene->clearSelection();
+    } else {
+        filter->setSelected(true);
+        scene->clearSelection();
+        m_input->setSelected(true);
+        m_input->setState(int(ItemStatus::NeedsUpdating), true);
+        scene->run(GraphScene::Changes, true);
+        scene->clearSelection();
+    }
+    m_window->scene()->clearSelection();
+    filter->setSelected(true);
+    ItemWidget *panel = m_window->itemPane()->panel();
+    QVERIFY(panel && panel->node() == filter);
+    QCOMPARE(panel->warningsPane()->toPlainText(), filter->warningsText(false));
+    QVERIFY(panel->warningsPane()->toPlainText().contains(QStringLiteral("Filtering is disabled")));
+    QVERIFY(!panel->tabWidget()->tabIcon(ItemWidget::WarningsTab).isNull());
+    const QString information = filter->informationText(false);
+    QCOMPARE(panel->infoPane()->toPlainText(), information.isEmpty() ? QStringLiteral("No messages") : information);
+    QCOMPARE(panel->tabWidget()->tabIcon(ItemWidget::InfoTab).isNull(), information.isEmpty());
+}
+
+// Opened with auto run off, the rules wait as text for the upstream item's columns.
+void TestItemPane::verifyRulesWaitingForTheirUpstreamShowAsStored()
+{
+    GraphScene *scene = m_window->scene();
+    scene->clearSelection();
+    m_input->setSelected(true);
+    TransformNode *verify = scene->addTransform(transformByTypeName(QStringLiteral("Verify")));
+    scene->run(GraphScene::Everything, true);
+    const int minimumRows = 3;
+    VerifyRules rules;
+    rules.setDatasetRule(minimumRows, 2, 2, true);
+    rules.setColumnRule(m_input->dataset().columnIds().first(), 6, QVariant(), 1, true);
+    verify->transform()->optionByName(QStringLiteral("Rules"))->setValue(verifyRulesToVariant(rules));
+    action("m_runAutoAction")->setChecked(false);
+    const QString document = m_dir.filePath(QStringLiteral("verify.transform"));
+    QVERIFY(m_window->saveDocumentTo(document));
+    const int verifyId = verify->id();
+    QVERIFY(m_window->openDocument(document));
+    QVERIFY(!m_window->isAutoRun());
+
+    verify = qobject_cast<TransformNode *>(m_window->scene()->findNodeById(verifyId));
+    QVERIFY(verify);
+    const Parameter *parameter = verify->transform()->optionByName(QStringLiteral("Rules"));
+    QVERIFY(parameter->pendingValue());
+    const QString storedText = parameter->pendingText();
+    m_window->scene()->clearSelection();
+    verify->setSelected(true);
+    ItemWidget *panel = m_window->itemPane()->panel();
+    QVERIFY(panel && panel->node() == verify);
+    auto *editor = panel->findChild<VerifyRulesParameterWidget *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->countLabel()->text(), QStringLiteral("1 rule checked"));
+    QTreeWidgetItem *minimumRow = nullptr;
+    for (int row = 0; row < editor->tree()->datasetRow()->childCount(); ++row) {
+        QTreeWidgetItem *child = editor->tree()->datasetRow()->child(row);
+        if (child->data(0, Qt::UserRole).toInt() == minimumRows)
+            minimumRow = child;
+    }
+    QVERIFY(minimumRow);
+    QCOMPARE(minimumRow->checkState(0), Qt::Checked);
+    QCOMPARE(editor->tree()->editorValue(minimumRow).toInt(), 2);
+    QVERIFY(editor->columnRulesNote()->isVisibleTo(editor));
+    // Showing them changes nothing: the column rule is still in the text a save writes.
+    QVERIFY(parameter->pendingValue());
+    QCOMPARE(parameter->writeValue(), storedText);
+
+    // Once the upstream item has run, the column rules are there and the note goes.
+    m_window->scene()->run(GraphScene::Everything, true);
+    m_window->scene()->clearSelection();
+    verify->setSelected(true);
+    editor = m_window->itemPane()->panel()->findChild<VerifyRulesParameterWidget *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->countLabel()->text(), QStringLiteral("2 rules checked"));
+    QVERIFY(!editor->columnRulesNote()->isVisibleTo(editor));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestItemPane)

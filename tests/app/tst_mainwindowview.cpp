@@ -2,6 +2,7 @@
 // items by status, the screens and the light or dark theme.
 #include <QtTest>
 
+#include "app/itempane.h"
 #include "app/mainwindow.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
@@ -9,16 +10,20 @@
 #include "core/settings.h"
 #include "core/theme.h"
 #include "graph/graphscene.h"
+#include "graph/transformnode.h"
 #include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
 #include "io/inputnode.h"
+#include "ui/panels/itemwidget.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
 
 #include "../core/testapplication.h"
+#include "../transform/testtransforms.h"
 
+#include <QLabel>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -41,6 +46,13 @@ void expectDarkStyleSheetWarning()
         QTest::ignoreMessage(QtWarningMsg, "Unable to set dark stylesheet, file not found");
 }
 
+// A kind whose warnings the test sets.
+class WarningTransform : public TestStackTransform
+{
+public:
+    using TestStackTransform::addWarning;
+};
+
 } // namespace
 
 class TestMainWindowView : public QObject
@@ -55,6 +67,7 @@ private slots:
     void drawingTogglesAreStored();
     void showWarningsMovesStatusCounts_data();
     void showWarningsMovesStatusCounts();
+    void showWarningsRepaintsTransformItems();
     void snapToGridOnlyOnChange();
     void selectIconsOfType_data();
     void selectIconsOfType();
@@ -181,6 +194,48 @@ void TestMainWindowView::showWarningsMovesStatusCounts()
     QVERIFY(!input->isSelected());
     viewAction(*window, "m_viewWarningsAction")->setChecked(true);
     QCOMPARE(input->statusIcon(), 3);
+}
+
+// A transform item's warnings live in its transform, as the real kinds keep theirs.
+void TestMainWindowView::showWarningsRepaintsTransformItems()
+{
+    auto window = makeWindow();
+    GraphScene *scene = window->scene();
+    auto warning = std::make_unique<WarningTransform>();
+    warning->createParameters({}, false);
+    warning->addWarning(QStringLiteral("odd value"));
+    auto *transform = new TransformNode(std::move(warning));
+    scene->addItem(transform);
+    transform->setCentre({2000, 2000});
+    transform->connectToScene(scene);
+    transform->setState(int(ItemStatus::UpToDate), false);
+    QVERIFY(transform->warnings().isEmpty());
+    QCOMPARE(transform->statusIcon(), 3);
+    transform->setSelected(true);
+    QLabel *panelIcon = window->itemPane()->panel()->statusIconLabel();
+    const QImage warningIcon = panelIcon->pixmap(Qt::ReturnByValue).toImage();
+
+    QSignalSpy repainted(scene, &QGraphicsScene::changed);
+    // The repaints of the set-up are reported first.
+    for (int round = 0; round < 10; ++round) {
+        repainted.clear();
+        QCoreApplication::processEvents();
+        if (repainted.isEmpty())
+            break;
+    }
+    QVERIFY(repainted.isEmpty());
+    viewAction(*window, "m_viewWarningsAction")->setChecked(false);
+    QCOMPARE(transform->statusIcon(), 0);
+    QCoreApplication::processEvents();
+    bool itemRepainted = false;
+    for (const QList<QVariant> &signal : qAsConst(repainted)) {
+        for (const QRectF &rect : signal.first().value<QList<QRectF>>())
+            itemRepainted = itemRepainted || rect.intersects(transform->sceneBoundingRect());
+    }
+    QVERIFY(itemRepainted);
+    // The panel's status icon is the same badge.
+    QVERIFY(panelIcon->pixmap(Qt::ReturnByValue).toImage() != warningIcon);
+    viewAction(*window, "m_viewWarningsAction")->setChecked(true);
 }
 
 void TestMainWindowView::snapToGridOnlyOnChange()

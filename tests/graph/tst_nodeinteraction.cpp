@@ -50,6 +50,8 @@ private slots:
     void hoverShowsHandleWhenAllowed_data();
     void hoverShowsHandleWhenAllowed();
     void leavingCancelsTheHandle();
+    void deletedHoveredConnectionClearsHighlight_data();
+    void deletedHoveredConnectionClearsHighlight();
     void pressHidesHandle();
     void connectToHandleOnLeftEdge();
     void handleCursor();
@@ -148,6 +150,37 @@ void TestNodeInteraction::hoverShowsHandleWhenAllowed()
     QVERIFY(!hovered->isHovered());
     QVERIFY(!first->isHovered());
     QVERIFY(!hovered->hasConnectFromOverlay());
+}
+
+void TestNodeInteraction::deletedHoveredConnectionClearsHighlight_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("the connection") << "connection";
+    QTest::newRow("its downstream item") << "item";
+}
+
+// Deleted under the pointer, the connection gets no hover-leave.
+void TestNodeInteraction::deletedHoveredConnectionClearsHighlight()
+{
+    QFETCH(QString, deleted);
+    TestScene scene;
+    FakeInputNode *input = scene.placeInput({0, 0});
+    TransformNode *transform = scene.placeTransform({2 * column, 2 * row});
+    Connection *connection = scene.link(input, transform);
+    TestView view(&scene);
+    view.mouse(QEvent::MouseMove, {-250, -250}, Qt::NoButton);
+    view.mouse(QEvent::MouseMove, connection->mapToScene(connection->path().pointAtPercent(0.5)), Qt::NoButton);
+    QVERIFY(connection->isHovered());
+    QVERIFY(input->isHighlighted());
+    QVERIFY(transform->isHighlighted());
+    if (deleted == QLatin1String("connection"))
+        connection->setSelected(true);
+    else
+        transform->setSelected(true);
+    scene.deleteSelected();
+    QVERIFY(!input->isHighlighted());
+    if (deleted == QLatin1String("connection"))
+        QVERIFY(!transform->isHighlighted());
 }
 
 void TestNodeInteraction::leavingCancelsTheHandle()

@@ -98,6 +98,7 @@ public:
     DelayedFilterEdit *filterEdit() const { return m_filterEdit; }
     QComboBox *filterModeCombo() const { return m_filterModeCombo; }
     QLabel *statusTextLabel() const { return m_statusTextLabel; }
+    QLabel *statusIconLabel() const { return m_statusIconLabel; }
     QPlainTextEdit *warningsPane() const { return m_warningsPane; }
     QPlainTextEdit *infoPane() const { return m_infoPane; }
     DelayedEditPlainTextEdit *commentEdit() const { return m_commentEdit; }
@@ -188,6 +189,8 @@ protected:
     void updateWarningsTab();
     void updateInfoTab();
     void updateDetails();
+    // Details, Warnings and Info, with the tab icons.
+    void updateMessageTabs();
     void updateCommentTabTitle();
     void updateEnabled();
     // The data buttons that every panel enables alike: with a result that has columns.

@@ -109,6 +109,8 @@ void ItemWidget::createTabs()
     detailsLayout->addWidget(m_detailsPane);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &ItemWidget::currentTabChanged);
     m_mainLayout->addWidget(m_tabWidget);
+    // The item may have run before its panel was made.
+    updateMessageTabs();
 }
 
 void ItemWidget::createStatusRow()
@@ -306,9 +308,7 @@ void ItemWidget::updateStatus()
     reapplyDataFilter();
     if (m_charsWidget)
         m_charsWidget->setActive(true);
-    updateDetails();
-    updateWarningsTab();
-    updateInfoTab();
+    updateMessageTabs();
     updateGeometry();
     updateDataButtons();
     onUpdateDataScrollButtons();
@@ -369,6 +369,13 @@ void ItemWidget::updateWarningsTab()
 void ItemWidget::updateInfoTab()
 {
     setTabText(InfoTab, m_infoPane, m_node->informationText(false), QStringLiteral("info-button@1x.png"));
+}
+
+void ItemWidget::updateMessageTabs()
+{
+    updateDetails();
+    updateWarningsTab();
+    updateInfoTab();
 }
 
 void ItemWidget::updateDetails()

@@ -15,6 +15,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
+namespace {
+
+// A document's rules stay as text until the upstream item has run. Read
+// against the upstream item as it is now, a copy gives the stored dataset
+// rules at once; the parameter itself keeps the text.
+VerifyRules shownRules(const Parameter *parameter)
+{
+    if (!parameter->pendingValue())
+        return parameter->toVerifyRules();
+    const std::unique_ptr<Parameter> stored(parameter->clone());
+    stored->readValue(parameter->pendingText(), parameter->pendingVersion());
+    return stored->toVerifyRules();
+}
+
+} // namespace
+
 VerifyRulesParameterWidget::VerifyRulesParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
 {
@@ -30,6 +48,11 @@ VerifyRulesParameterWidget::VerifyRulesParameterWidget(QWidget *parent, Paramete
     m_countLabel = new QLabel(this);
     m_countLabel->setToolTip(QStringLiteral("The total number of dataset and column rules active."));
     row->addWidget(m_countLabel);
+
+    m_columnRulesNote = new QLabel(QStringLiteral("Column rules show once the upstream item has run."), this);
+    m_columnRulesNote->setWordWrap(true);
+    m_columnRulesNote->hide();
+    layout->addWidget(m_columnRulesNote);
 
     m_tree = new VerifyRulesWidget(this);
     m_tree->installEventFilter(m_tree);
@@ -54,9 +77,11 @@ void VerifyRulesParameterWidget::refresh()
     const UpdateBlocker blocker(this);
     const QSignalBlocker signalBlocker(this);
     SourceItem *source = parameter()->source();
+    const bool processed = isSourceProcessed(source);
     const SourceColumns columns = processedSourceColumns(source);
-    const QList<ColumnId> ids = isSourceProcessed(source) ? source->dataset().columnIds() : QList<ColumnId>();
-    m_tree->setRules(ids, columns.names, columns.samples, parameter()->toVerifyRules());
+    const QList<ColumnId> ids = processed ? source->dataset().columnIds() : QList<ColumnId>();
+    m_tree->setRules(ids, columns.names, columns.samples, shownRules(parameter()));
+    m_columnRulesNote->setHidden(!source || processed);
     // The tree's signals were silent during the rebuild.
     onUpdateLabel(m_tree->checkedCount());
 }

@@ -25,6 +25,8 @@ public:
 
     VerifyRulesWidget *tree() const { return m_tree; }
     QLabel *countLabel() const { return m_countLabel; }
+    // Shown while the upstream item has no result: its columns, and so the column rules, are unknown.
+    QLabel *columnRulesNote() const { return m_columnRulesNote; }
 
 signals:
     void parameterValueChanged(bool startTimer) override;
@@ -41,6 +43,7 @@ public slots:
 private:
     VerifyRulesWidget *m_tree = nullptr;
     QLabel *m_countLabel = nullptr;
+    QLabel *m_columnRulesNote = nullptr;
     EditorToolButtons m_buttons;
     QToolButton *m_expandButton = nullptr;
     QToolButton *m_collapseButton = nullptr;

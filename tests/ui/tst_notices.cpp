@@ -166,12 +166,15 @@ void TestNotices::keysActInTheirWindow_data()
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("reached");
 
-    // Each event: the window (A or B) and what happens to the key there.
+    // Each event: the window (A or B) and what happens to the key there, 40 ms
+    // apart; "~" is a pause of two seconds.
     QTest::newRow("held down on A, repeats on B") << "A+ B* B* B-" << "";
+    QTest::newRow("repeats the platform does not mark") << "A+ B+ B+ B-" << "";
     QTest::newRow("pressed on A, released on B") << "A+ B-" << "";
     QTest::newRow("pressed on B") << "A+ A- B+ B-" << "+-";
     QTest::newRow("held down on B") << "B+ B* B-" << "+*-";
-    QTest::newRow("held on A, pressed again on B") << "A+ B* B+ B-" << "+-";
+    QTest::newRow("held on A, let go, pressed on B") << "A+ B* B- B+ B-" << "+-";
+    QTest::newRow("its release lost, pressed again later") << "A+ ~ B+ B-" << "+-";
 }
 
 void TestNotices::keysActInTheirWindow()
@@ -183,11 +186,18 @@ void TestNotices::keysActInTheirWindow()
     qApp->installEventFilter(&filter);
     KeyRecorder first;
     KeyRecorder second;
+    ulong time = 1000;
     for (const QString &event : events.split(QLatin1Char(' '))) {
+        if (event == QLatin1String("~")) {
+            time += 2000;
+            continue;
+        }
+        time += 40;
         KeyRecorder *window = event.at(0) == QLatin1Char('A') ? &first : &second;
         const QChar what = event.at(1);
         const QEvent::Type type = what == QLatin1Char('-') ? QEvent::KeyRelease : QEvent::KeyPress;
         QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, QString(), what == QLatin1Char('*'));
+        key.setTimestamp(time);
         QApplication::sendEvent(window, &key);
     }
     qApp->removeEventFilter(&filter);

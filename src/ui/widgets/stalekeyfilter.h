@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 // A key acts only in the window that took its press. Held down on a window
@@ -21,6 +22,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The window each key was last pressed in.
-    QHash<quint32, QPointer<QWidget>> m_pressedIn;
+    struct KeyState
+    {
+        QPointer<QWidget> window; // where the key was last pressed
+        bool down = false;
+        ulong lastTime = 0; // of its last event
+    };
+
+    static bool isRepeat(const QKeyEvent &key, const KeyState &state);
+
+    QHash<quint32, KeyState> m_keys;
 };

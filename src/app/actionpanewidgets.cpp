@@ -16,6 +16,7 @@
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/highlightuncheckedcheckbox.h"
 #include "ui/widgets/moviedlg.h"
+#include "ui/widgets/noticequeue.h"
 #include "ui/widgets/tips.h"
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QKeySequence>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -302,9 +304,23 @@ void ActionPaneWidgets::setItems(const QList<Node *> &nodes)
             ++m_transformItemCount;
     }
     applyFilter();
-    // Someone with data and no transform yet is shown how transforms are added, once.
-    if (!isVisible() || m_inputItemCount < 1 || m_transformItemCount != 0 || !app()
-        || settings()->boolValue(TipKeys::transformButton))
+    if (wantsTransformHint())
+        NoticeQueue::postHint(QStringLiteral("MovieDlg"), [pane = QPointer<ActionPaneWidgets>(this)] {
+            if (pane)
+                pane->showTransformHint();
+        });
+}
+
+bool ActionPaneWidgets::wantsTransformHint() const
+{
+    return isVisible() && m_inputItemCount >= 1 && m_transformItemCount == 0 && app()
+        && !settings()->boolValue(TipKeys::transformButton);
+}
+
+void ActionPaneWidgets::showTransformHint()
+{
+    // Asked when the items changed; by its turn a transform may have come.
+    if (!wantsTransformHint())
         return;
     settings()->setBoolTrue(TipKeys::transformButton);
     MovieDlg dialog(window());

@@ -45,6 +45,9 @@ public:
     void applyFilter();
     void resetFilter();
     void setItems(const QList<Node *> &nodes);
+    // Someone with data and no transform yet is shown how transforms are added, once.
+    bool wantsTransformHint() const;
+    void showTransformHint();
     void updateSelection(const QList<Node *> &nodes, const QList<Connection *> &connections);
     void focusFilter();
     // The first tip of a new user, at the From File button.

@@ -141,5 +141,6 @@ int main(int argc, char *argv[])
     // Only a window asks; a command-line run stops at the ceiling.
     InsufficientMemoryDialog::install();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
+    QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     return application.exec();
 }

@@ -16,6 +16,8 @@
 #include "io/autorecovery.h"
 #include "ui/widgets/finditemsdialog.h"
 #include "ui/widgets/logpane.h"
+#include "ui/widgets/noticequeue.h"
+#include "ui/widgets/stalekeyfilter.h"
 #include "ui/widgets/statusbar.h"
 
 #include <QCloseEvent>
@@ -41,6 +43,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
 
     QString documentArgument;
     readArguments(arguments, &documentArgument);
+    if (!m_commandLineMode) {
+        new NoticeQueue(this);
+        QCoreApplication::instance()->installEventFilter(new StaleKeyFilter(this));
+    }
     applyToolbarIconSize();
     addHelpToToolBar();
 
@@ -122,6 +128,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     updateWindowTitle();
     app()->processEvents();
 
+    if (!m_commandLineMode)
+        showGettingStartedOnce();
     QString chosen;
     if (!m_commandLineMode && QFileInfo::exists(autoRecoveryFilePath()) && countRunningInstances() == 1) {
         const QString question = QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
@@ -291,8 +299,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
                                        : relativePathFrom(m_documentPath, app()->applicationFolder()));
     }
     // Only a close that goes ahead ends the session whose work the snapshot keeps.
-    if (accepted)
-        removeAutoRecoveryFile();
+    if (!accepted)
+        return;
+    removeAutoRecoveryFile();
+    if (m_commandLineMode)
+        return;
+    // The other windows (help, previews) close with this one and keep their places.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    emit closed();
 }
 
 void MainWindow::onNodesChanged()

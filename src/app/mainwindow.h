@@ -153,6 +153,10 @@ public:
     void clearAllDatasets() override { clearAllItemData(); }
     bool writeAutoRecoveryDocument() override { return saveRecoveryAfterFailure(); }
 
+signals:
+    // The window closed for good: the program ends with it, whatever other windows are open.
+    void closed();
+
 public slots:
     void onPrepareUndo(const QString &hint) override;
     void onFinishUndo() override;
@@ -278,6 +282,8 @@ private:
     // On opening a document whose auto run is on, the "open_auto_run" choice
     // (mainwindowautorun.cpp); true when it changed auto run or the outputs.
     bool applyOpenAutoRunPolicy(const QString &documentPath, bool *autoRun);
+    // dismissed: set when the question was closed without a choice.
+    bool disableOutputs(bool ask, const QString &documentPath, bool *dismissed);
     void showStatusMessage(const QString &text, int timeoutMs);
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();
@@ -293,7 +299,9 @@ private:
     void setCenterPaneTips(bool on, int level);
     void addHelpToToolBar();
     void connectMoreActions();
-    // The last steps of start-up outside a command-line run: dialogs, tips, checks.
+    // The first window of a new user, before any document opens.
+    void showGettingStartedOnce();
+    // The last steps of start-up outside a command-line run: notices, tips, checks.
     void finishStartUp();
     // The document the Open Recent window offers at start-up; empty for none.
     QString chooseRecentDocumentAtStart();

@@ -9,6 +9,7 @@
 #include "io/outputnode.h"
 #include "ui/widgets/disableautorundlg.h"
 #include "ui/widgets/disableoutputsdlg.h"
+#include "ui/widgets/outputfilesquestion.h"
 
 namespace {
 
@@ -18,13 +19,21 @@ constexpr int summaryLines = 20;
 
 bool MainWindow::disableOutputs(bool ask, const QString &documentPath)
 {
+    return disableOutputs(ask, documentPath, nullptr);
+}
+
+bool MainWindow::disableOutputs(bool ask, const QString &documentPath, bool *dismissed)
+{
     QStringList lines = enabledOutputsSummary(summaryLines);
     if (lines.isEmpty())
         return false;
     if (ask) {
         lines.sort();
         DisableOutputsDlg dialog(this, documentPath, lines);
-        if (dialog.exec() != QDialog::Accepted)
+        const int answer = dialog.exec();
+        if (dismissed)
+            *dismissed = answer == QDialog::Rejected;
+        if (answer != QDialog::Accepted)
             return false;
     }
     bool changed = false;
@@ -38,6 +47,8 @@ bool MainWindow::disableOutputs(bool ask, const QString &documentPath)
     return changed;
 }
 
+// A question closed without a choice (Escape, the close button) writes
+// nothing: auto run stays off for this opening, and the document is unchanged.
 bool MainWindow::applyOpenAutoRunPolicy(const QString &documentPath, bool *autoRun)
 {
     if (!*autoRun)
@@ -50,13 +61,19 @@ bool MainWindow::applyOpenAutoRunPolicy(const QString &documentPath, bool *autoR
         if (lines.isEmpty())
             return false;
         DisableAutoRunDlg dialog(this, documentPath, lines);
-        if (dialog.exec() != QDialog::Accepted)
+        const int answer = dialog.exec();
+        if (answer == outputFilesQuestionDeclined)
             return false;
         *autoRun = false;
-        return true;
+        return answer == QDialog::Accepted;
     }
-    case AutoRunOpenPolicy::PromptToDisableOutputs:
-        return disableOutputs(true, documentPath);
+    case AutoRunOpenPolicy::PromptToDisableOutputs: {
+        bool dismissed = false;
+        const bool changed = disableOutputs(true, documentPath, &dismissed);
+        if (dismissed)
+            *autoRun = false;
+        return changed;
+    }
     case AutoRunOpenPolicy::DisableOutputs:
         return disableOutputs(false, documentPath);
     case AutoRunOpenPolicy::DisableAutoRun:

@@ -20,6 +20,7 @@
 #include "core/textutilities.h"
 #include "io/transformdocument.h"
 #include "ui/widgets/logpane.h"
+#include "ui/widgets/noticequeue.h"
 #include "ui/widgets/statusbar.h"
 
 #include <QDir>
@@ -115,6 +116,9 @@ void MainWindow::onFileOpen(const QString &path)
 bool MainWindow::openDocument(const QString &path)
 {
     const QString absolute = absolutePathFrom(path, app()->applicationFolder());
+    // Nothing comes between loading the document and its questions: the
+    // notices it raises show once it is open.
+    const NoticeQueue::Hold noticesWait;
     onShowStatusBarMessage(QStringLiteral("Loading %1").arg(absolute));
     m_undoRedoTimer.stop();
     DocumentContent content;
@@ -184,9 +188,11 @@ void MainWindow::applyDocumentLocale(const QLocale &locale, bool warn)
     QLocale::setDefault(locale);
     setLocale(locale);
     if (warn && settings()->warnOnLocaleChange()) {
-        informationBox(this, QStringLiteral("The locale has changed to %1.\nYou can turn off this warning in 'Preferences'.")
+        const QString text = QStringLiteral("The locale has changed to %1.\nYou can turn off this warning in "
+                                            "'Preferences'.")
                                  .arg(QLocale::languageToString(locale.language()) + QLatin1Char('/')
-                                      + QLocale::countryToString(locale.country())));
+                                      + QLocale::countryToString(locale.country()));
+        NoticeQueue::post(QStringLiteral("locale_notice"), [this, text] { informationBox(this, text); });
     }
 }
 

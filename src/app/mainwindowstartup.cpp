@@ -15,7 +15,9 @@
 #include "graph/graphscene.h"
 #include "ui/widgets/gettingstarteddialog.h"
 #include "ui/widgets/howdoibutton.h"
+#include "ui/widgets/noticequeue.h"
 #include "ui/widgets/openrecentdialog.h"
+#include "ui/widgets/tips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +72,19 @@ QString MainWindow::chooseRecentDocumentAtStart()
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFile() : QString();
 }
 
+void MainWindow::showGettingStartedOnce()
+{
+    Settings *store = settings();
+    if (!store->showGettingStarted())
+        return;
+    // Stored first: closing the window any way counts as seen.
+    store->setShowGettingStarted(false);
+    NoticeQueue::post(QStringLiteral("GettingStartedDialog"), [this] {
+        GettingStartedDialog dialog(this);
+        dialog.exec();
+    });
+}
+
 void MainWindow::finishStartUp()
 {
     QApplication::setWindowIcon(themedIcon(QStringLiteral("DFX_128.png")));
@@ -80,18 +95,18 @@ void MainWindow::finishStartUp()
         m_viewToolBarAction->setChecked(m_mainToolBar->isVisible());
     }
     Settings *store = settings();
-    if (store->showGettingStarted()) {
-        // Stored first: closing the window any way counts as seen.
-        store->setShowGettingStarted(false);
-        GettingStartedDialog dialog(this);
-        dialog.exec();
+    if (store->storage() == Settings::IniFileStorage && !store->isWritable()) {
+        NoticeQueue::post(QStringLiteral("unwritable_settings"), [this] {
+            criticalMessage(this, QStringLiteral("Cannot write preferences to '%1'.\nMake sure the file and folder "
+                                                 "have write permission\nor store 'Preferences' in the %2.")
+                                      .arg(QDir::toNativeSeparators(app()->iniFilePath()), settingsStorageText(0)));
+        });
     }
-    if (m_actionPane)
-        m_actionPane->showInputTip();
-    if (store->storage() == Settings::IniFileStorage && !store->isWritable())
-        criticalMessage(this, QStringLiteral("Cannot write preferences to '%1'.\nMake sure the file and folder have "
-                                             "write permission\nor store 'Preferences' in the %2.")
-                                  .arg(QDir::toNativeSeparators(app()->iniFilePath()), settingsStorageText(0)));
+    // The first tip comes after every window a new user has yet to close.
+    NoticeQueue::postTip(TipKeys::inputButton, [this] {
+        if (m_actionPane)
+            m_actionPane->showInputTip();
+    });
     QTimer::singleShot(updateCheckDelayMs, this, &MainWindow::onAutoCheckForUpdates);
 }
 

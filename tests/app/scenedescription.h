@@ -5,7 +5,11 @@
 #include "graph/graphscene.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "io/transformdocument.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,4 +45,23 @@ inline QList<Node *> buildScene(GraphScene &scene, const QString &description, c
         items.append(item);
     }
     return items;
+}
+
+// Writes folder/<name>.transform of the items described, with folder/a.csv
+// for its inputs to read and the folder out for its outputs; its path.
+inline QString writeDescribedDocument(const QString &folder, const QString &name, const QString &description,
+                                      bool autoRun)
+{
+    QFile input(folder + QStringLiteral("/a.csv"));
+    if (input.open(QIODevice::WriteOnly))
+        input.write("x,y\n1,2\n");
+    input.close();
+    QDir(folder).mkpath(QStringLiteral("out"));
+    GraphScene scene;
+    buildScene(scene, description, folder);
+    const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".transform");
+    QString error;
+    if (!saveTransformDocument(scene, QString(), BatchValues(), path, autoRun, &error))
+        qWarning() << error;
+    return path;
 }

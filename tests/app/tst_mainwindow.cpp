@@ -21,7 +21,9 @@
 #include "../core/testapplication.h"
 #include "scenedescription.h"
 
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -70,6 +72,9 @@ private slots:
     void runLinesReachLogPane();
     void logActionFollowsPaneHeight();
     void helpCommandsOpenTopics();
+    void helpWindowKeepsItsPlace_data();
+    void helpWindowKeepsItsPlace();
+    void otherWindowsCloseWithTheMainWindow();
     void findWindowFollowsItsAction();
     void recentDocuments();
 
@@ -248,8 +253,10 @@ void TestMainWindow::failedOpenNeverSavesEmptyScene()
     }
     m_answer = QMessageBox::Cancel;
     QVERIFY(window->openDocument(good));
-    QCOMPARE(m_application.messages.last().text,
-             MainWindow::missingInputsQuestion({m_dir.filePath(QStringLiteral("x.csv"))}));
+    QStringList texts;
+    for (const ShownMessage &message : qAsConst(m_application.messages))
+        texts.append(message.text);
+    QVERIFY(texts.contains(MainWindow::missingInputsQuestion({m_dir.filePath(QStringLiteral("x.csv"))})));
     QCOMPARE(window->documentPath(), good);
 
     const QString broken = m_dir.filePath(QStringLiteral("broken.transform"));
@@ -281,18 +288,7 @@ void TestMainWindow::cancelledCloseKeepsRecovery()
 
 QString TestMainWindow::writeDocument(const QString &name, const QString &description, bool autoRun)
 {
-    QFile input(m_dir.filePath(QStringLiteral("a.csv")));
-    if (input.open(QIODevice::WriteOnly))
-        input.write("x,y\n1,2\n");
-    input.close();
-    QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-    GraphScene scene;
-    buildScene(scene, description, m_dir.path());
-    const QString path = m_dir.filePath(name + QStringLiteral(".transform"));
-    QString error;
-    if (!saveTransformDocument(scene, QString(), BatchValues(), path, autoRun, &error))
-        qWarning() << error;
-    return path;
+    return writeDescribedDocument(m_dir.path(), name, description, autoRun);
 }
 
 void TestMainWindow::everyEditMarksModified_data()
@@ -344,19 +340,22 @@ void TestMainWindow::everyEditMarksModified()
 void TestMainWindow::openingAsksBeforeOutputsWrite_data()
 {
     QTest::addColumn<int>("policy");
-    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("autoRun");
     QTest::addColumn<bool>("outputsEnabled");
     QTest::addColumn<bool>("modified");
 
-    QTest::newRow("leave auto run") << 0 << false << "" << true << true << false;
-    QTest::newRow("ask to disable auto run, yes") << 1 << true << "DisableAutoRunDlg" << false << true << true;
-    QTest::newRow("ask to disable auto run, no") << 1 << false << "DisableAutoRunDlg" << true << true << false;
-    QTest::newRow("ask to disable outputs, yes") << 2 << true << "DisableOutputsDlg" << true << false << true;
-    QTest::newRow("ask to disable outputs, no") << 2 << false << "DisableOutputsDlg" << true << true << false;
-    QTest::newRow("disable outputs") << 3 << false << "" << true << false << true;
-    QTest::newRow("disable auto run") << 4 << false << "" << false << true << true;
+    QTest::newRow("leave auto run") << 0 << "" << "" << true << true << false;
+    QTest::newRow("ask to disable auto run, yes") << 1 << "accept" << "DisableAutoRunDlg" << false << true << true;
+    QTest::newRow("ask to disable auto run, no") << 1 << "decline" << "DisableAutoRunDlg" << true << true << false;
+    // Closed without a choice: nothing is written, and the document is as it was.
+    QTest::newRow("ask to disable auto run, closed") << 1 << "close" << "DisableAutoRunDlg" << false << true << false;
+    QTest::newRow("ask to disable outputs, yes") << 2 << "accept" << "DisableOutputsDlg" << true << false << true;
+    QTest::newRow("ask to disable outputs, no") << 2 << "decline" << "DisableOutputsDlg" << true << true << false;
+    QTest::newRow("ask to disable outputs, closed") << 2 << "close" << "DisableOutputsDlg" << false << true << false;
+    QTest::newRow("disable outputs") << 3 << "" << "" << true << false << true;
+    QTest::newRow("disable auto run") << 4 << "" << "" << false << true << true;
 }
 
 // A document whose auto run is on writes its outputs as soon as it is opened;
@@ -364,7 +363,7 @@ void TestMainWindow::openingAsksBeforeOutputsWrite_data()
 void TestMainWindow::openingAsksBeforeOutputsWrite()
 {
     QFETCH(int, policy);
-    QFETCH(bool, accept);
+    QFETCH(QString, answer);
     QFETCH(QString, dialog);
     QFETCH(bool, autoRun);
     QFETCH(bool, outputsEnabled);
@@ -376,15 +375,26 @@ void TestMainWindow::openingAsksBeforeOutputsWrite()
     m_application.application()->settings()->setOpenAutoRun(policy);
     auto window = makeWindow();
     QString shown;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            shown = QString::fromLatin1(open->metaObject()->className());
-            answer.stop();
-            accept ? open->accept() : open->reject();
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        shown = QString::fromLatin1(open->metaObject()->className());
+        answering.stop();
+        if (answer == QLatin1String("close")) {
+            open->close();
+            return;
+        }
+        const auto *box = open->findChild<QDialogButtonBox *>();
+        const auto role = answer == QLatin1String("accept") ? QDialogButtonBox::AcceptRole
+                                                            : QDialogButtonBox::RejectRole;
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == role)
+                button->click();
         }
     });
-    answer.start(10);
+    answering.start(10);
     QVERIFY(window->openDocument(path));
     QCOMPARE(shown, dialog);
     QCOMPARE(window->isAutoRun(), autoRun);
@@ -524,6 +534,88 @@ void TestMainWindow::helpCommandsOpenTopics()
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->source().fileName(), command.second + QStringLiteral(".html"));
     }
+}
+
+namespace {
+
+QTextBrowser *helpWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *browser = qobject_cast<QTextBrowser *>(widget))
+            return browser;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestMainWindow::helpWindowKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("firstShow");
+    QTest::addColumn<QRect>("stored");
+
+    QTest::newRow("first topic ever") << true << QRect();
+    QTest::newRow("a later session, no place stored") << false << QRect();
+    QTest::newRow("the place of the last session") << false << QRect(40, 30, 500, 400);
+    QTest::newRow("a place off the screen") << false << QRect(5000, 4000, 500, 400);
+}
+
+// Each session starts with a new help window: where does it open?
+void TestMainWindow::helpWindowKeepsItsPlace()
+{
+    QFETCH(bool, firstShow);
+    QFETCH(QRect, stored);
+
+    Settings *store = m_application.application()->settings();
+    store->setFirstHelpShow(firstShow);
+    store->setValue(QStringLiteral("help_window_geometry"), QByteArray());
+    if (stored.isValid()) {
+        QTextBrowser earlier;
+        earlier.setGeometry(stored);
+        store->setValue(QStringLiteral("help_window_geometry"), earlier.saveGeometry());
+    }
+    delete helpWindow();
+    auto window = makeWindow();
+    QAction *help = action(*window, "m_helpAction");
+    help->trigger();
+    QTextBrowser *viewer = helpWindow();
+    QVERIFY(viewer && viewer->isVisible());
+    const QRect area = viewer->screen()->availableGeometry();
+    QVERIFY(area.contains(viewer->frameGeometry()));
+    if (stored.isValid())
+        QCOMPARE(viewer->size(), stored.size());
+    if (area.contains(stored))
+        QCOMPARE(viewer->geometry(), stored);
+    if (!stored.isValid()) {
+        // Inside the main window, at least 800 by 600 as far as the screen allows.
+        QVERIFY(viewer->frameGeometry().width() >= qMin(800, area.width()));
+        QVERIFY(viewer->frameGeometry().height() >= qMin(600, area.height()));
+    }
+    QVERIFY(!store->firstHelpShow());
+
+    // Where the person leaves it is where the next session opens it.
+    const QRect chosen(60, 50, 520, 380);
+    viewer->setGeometry(chosen);
+    viewer->close();
+    delete viewer;
+    help->trigger();
+    QVERIFY(helpWindow());
+    QCOMPARE(helpWindow()->geometry(), chosen);
+    window->setWindowModified(false);
+}
+
+void TestMainWindow::otherWindowsCloseWithTheMainWindow()
+{
+    auto window = makeWindow();
+    action(*window, "m_helpAction")->trigger();
+    QTextBrowser *viewer = helpWindow();
+    QVERIFY(viewer && viewer->isVisible());
+    QSignalSpy closed(window.get(), &MainWindow::closed);
+    window->setWindowModified(false);
+    QVERIFY(window->close());
+    // Nothing is left open to keep the program running.
+    QVERIFY(!viewer->isVisible());
+    QCOMPARE(closed.size(), 1);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindow)

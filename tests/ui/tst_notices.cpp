@@ -4,9 +4,13 @@
 #include "ui/widgets/disableautorundlg.h"
 #include "ui/widgets/disableoutputsdlg.h"
 #include "ui/widgets/moviedlg.h"
+#include "ui/widgets/noticequeue.h"
+#include "ui/widgets/outputfilesquestion.h"
+#include "ui/widgets/stalekeyfilter.h"
 #include "ui/widgets/texteditdlg.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +26,17 @@ QStringList buttonTexts(const QDialog &dialog)
     return texts;
 }
 
+// Records the keys that reach it: "+" a press, "*" a repeat, "-" a release.
+class KeyRecorder : public QWidget
+{
+public:
+    QString keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys += event->isAutoRepeat() ? '*' : '+'; }
+    void keyReleaseEvent(QKeyEvent *event) override { keys += event->isAutoRepeat() ? '*' : '-'; }
+};
+
 } // namespace
 
 class TestNotices : public QObject
@@ -31,6 +46,11 @@ class TestNotices : public QObject
 private slots:
     void outputQuestions();
     void acceptButtonAccepts();
+    void questionAnswers_data();
+    void questionAnswers();
+    void noticesComeOneAtATime();
+    void keysActInTheirWindow_data();
+    void keysActInTheirWindow();
     void textEditor_data();
     void textEditor();
     void movieKeepsTheArrowCursor();
@@ -66,6 +86,122 @@ void TestNotices::acceptButtonAccepts()
             button->click();
     }
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestNotices::questionAnswers_data()
+{
+    QTest::addColumn<bool>("outputs");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("result");
+
+    for (const bool outputs : {false, true}) {
+        const char *name = outputs ? "outputs" : "auto run";
+        QTest::addRow("%s: accept button", name) << outputs << "accept" << int(QDialog::Accepted);
+        QTest::addRow("%s: decline button", name) << outputs << "decline" << outputFilesQuestionDeclined;
+        // No choice at all: the caller writes nothing.
+        QTest::addRow("%s: Escape", name) << outputs << "escape" << int(QDialog::Rejected);
+        QTest::addRow("%s: close button", name) << outputs << "close" << int(QDialog::Rejected);
+    }
+}
+
+void TestNotices::questionAnswers()
+{
+    QFETCH(bool, outputs);
+    QFETCH(QString, action);
+    QFETCH(int, result);
+
+    const QStringList files{QStringLiteral("/a.csv")};
+    std::unique_ptr<QDialog> dialog;
+    if (outputs)
+        dialog = std::make_unique<DisableOutputsDlg>(nullptr, QStringLiteral("/docs/flow.transform"), files);
+    else
+        dialog = std::make_unique<DisableAutoRunDlg>(nullptr, QStringLiteral("/docs/flow.transform"), files);
+    dialog->show();
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    if (action == QLatin1String("escape")) {
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    } else if (action == QLatin1String("close")) {
+        dialog->close();
+    } else {
+        const auto role = action == QLatin1String("accept") ? QDialogButtonBox::AcceptRole
+                                                            : QDialogButtonBox::RejectRole;
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == role)
+                button->click();
+        }
+    }
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), result);
+}
+
+void TestNotices::noticesComeOneAtATime()
+{
+    NoticeQueue queue;
+    QStringList shown;
+    {
+        const NoticeQueue::Hold hold;
+        NoticeQueue::postTip(QStringLiteral("tip"), [&] { shown << QStringLiteral("tip"); });
+        NoticeQueue::postHint(QStringLiteral("hint"), [&] { shown << QStringLiteral("hint"); });
+        NoticeQueue::post(QStringLiteral("a"), [&] {
+            shown << QStringLiteral("a");
+            // Asked for while "a" is on screen: after it.
+            NoticeQueue::post(QStringLiteral("c"), [&] { shown << QStringLiteral("c"); });
+            shown << QStringLiteral("a closed");
+        });
+        NoticeQueue::post(QStringLiteral("b"), [&] { shown << QStringLiteral("b"); });
+        NoticeQueue::post(QStringLiteral("b"), [&] { shown << QStringLiteral("b twice"); });
+        QVERIFY(NoticeQueue::isBusy());
+        QVERIFY(shown.isEmpty());
+    }
+    // Notices in the order asked, then the hint, then the tip.
+    QCOMPARE(shown, (QStringList{"a", "a closed", "b", "c", "hint", "tip"}));
+    QVERIFY(!NoticeQueue::isBusy());
+    // Nothing held or waiting: at once.
+    NoticeQueue::post(QStringLiteral("d"), [&] { shown << QStringLiteral("d"); });
+    QCOMPARE(shown.last(), QStringLiteral("d"));
+}
+
+void TestNotices::keysActInTheirWindow_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("reached");
+
+    // Each event: the window (A or B) and what happens to the key there, 40 ms
+    // apart; "~" is a pause of two seconds.
+    QTest::newRow("held down on A, repeats on B") << "A+ B* B* B-" << "";
+    QTest::newRow("repeats the platform does not mark") << "A+ B+ B+ B-" << "";
+    QTest::newRow("pressed on A, released on B") << "A+ B-" << "";
+    QTest::newRow("pressed on B") << "A+ A- B+ B-" << "+-";
+    QTest::newRow("held down on B") << "B+ B* B-" << "+*-";
+    QTest::newRow("held on A, let go, pressed on B") << "A+ B* B- B+ B-" << "+-";
+    QTest::newRow("its release lost, pressed again later") << "A+ ~ B+ B-" << "+-";
+}
+
+void TestNotices::keysActInTheirWindow()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, reached);
+
+    StaleKeyFilter filter;
+    qApp->installEventFilter(&filter);
+    KeyRecorder first;
+    KeyRecorder second;
+    ulong time = 1000;
+    for (const QString &event : events.split(QLatin1Char(' '))) {
+        if (event == QLatin1String("~")) {
+            time += 2000;
+            continue;
+        }
+        time += 40;
+        KeyRecorder *window = event.at(0) == QLatin1Char('A') ? &first : &second;
+        const QChar what = event.at(1);
+        const QEvent::Type type = what == QLatin1Char('-') ? QEvent::KeyRelease : QEvent::KeyPress;
+        QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, QString(), what == QLatin1Char('*'));
+        key.setTimestamp(time);
+        QApplication::sendEvent(window, &key);
+    }
+    qApp->removeEventFilter(&filter);
+    QCOMPARE(second.keys, reached);
 }
 
 void TestNotices::textEditor_data()

@@ -4,9 +4,12 @@
 #include "core/settings.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/helptopics.h"
+#include "ui/widgets/noticequeue.h"
 #include "ui/widgets/tips.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -31,6 +34,11 @@ private slots:
     void balloonTimeouts_data();
     void balloonTimeouts();
     void balloonFollowsItsParent();
+    void balloonStaysOnScreen_data();
+    void balloonStaysOnScreen();
+    void balloonPointsAtMovedParent();
+    void balloonKeepsClearOfTheFocus();
+    void tipsWaitForNotices();
     void missingHelpTopic();
 
 private:
@@ -158,6 +166,120 @@ void TestTips::balloonFollowsItsParent()
     balloon->onCheckParentVis();
     flushDeletes();
     QVERIFY(!BalloonTip::isBalloonVisible());
+}
+
+void TestTips::balloonStaysOnScreen_data()
+{
+    QTest::addColumn<QString>("place");
+
+    // Just where a balloon measured without its margins would still seem to fit.
+    QTest::newRow("near the right edge") << "right";
+    QTest::newRow("near the bottom edge") << "bottom";
+    QTest::newRow("near the bottom right corner") << "right bottom";
+    QTest::newRow("at the left edge") << "left";
+    QTest::newRow("at the top left corner") << "left top";
+}
+
+void TestTips::balloonStaysOnScreen()
+{
+    QFETCH(QString, place);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString title = QStringLiteral("Drilldown");
+    const QString message = QStringLiteral("Double click on a cell to drilldown to the original data.\n"
+                                           "You may need to check 'allow drilldown' above.");
+    const QSize bare = BalloonTip(nullptr, title, message).sizeHint();
+    QPoint wanted = area.center();
+    if (place.contains(QLatin1String("right")))
+        wanted.setX(area.right() - bare.width() + 18 - 4);
+    if (place.contains(QLatin1String("bottom")))
+        wanted.setY(area.bottom() - bare.height() - 36 - 4);
+    if (place.contains(QLatin1String("left")))
+        wanted.setX(area.left() + 5);
+    if (place.contains(QLatin1String("top")))
+        wanted.setY(area.top() + 5);
+
+    QWidget target(nullptr, Qt::FramelessWindowHint);
+    target.setGeometry(wanted.x() - 10, wanted.y() - 10, 20, 20);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    target.move(target.pos() + wanted - target.mapToGlobal(target.rect().center()));
+    BalloonTip::showBalloon(&target, title, message, 0, true);
+    const BalloonTip *balloon = BalloonTip::currentBalloon();
+    QVERIFY(balloon && balloon->isVisible());
+    QVERIFY2(area.contains(balloon->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(balloon->x())
+                            .arg(balloon->y())
+                            .arg(balloon->width())
+                            .arg(balloon->height())));
+}
+
+void TestTips::balloonPointsAtMovedParent()
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 300, 200);
+    auto *button = new QPushButton(QStringLiteral("in use"), &window);
+    button->setGeometry(10, 10, 100, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BalloonTip::showBalloon(button, QStringLiteral("T"), QStringLiteral("M"), 0, true);
+    BalloonTip *balloon = BalloonTip::currentBalloon();
+    window.move(160, 130);
+    QTRY_COMPARE(window.pos(), QPoint(160, 130));
+    balloon->onCheckParentVis();
+    // The arrow points at the button again; the balloon's body stays clear of it.
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QCOMPARE(balloon->pos() + QPoint(18, 0), button->mapToGlobal(button->rect().center()));
+    QVERIFY(!balloon->geometry().adjusted(0, 36, 0, 0).intersects(buttonArea));
+}
+
+void TestTips::balloonKeepsClearOfTheFocus()
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setGeometry(100, 100, 400, 400);
+    auto *button = new QPushButton(QStringLiteral("target"), &window);
+    button->setGeometry(10, 150, 100, 30);
+    // Typed in just below the widget the tip is about.
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(10, 190, 380, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    BalloonTip::showBalloon(button, QStringLiteral("T"), QStringLiteral("M"), 0, true);
+    const BalloonTip *balloon = BalloonTip::currentBalloon();
+    const QRect editArea(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    QVERIFY(!balloon->geometry().intersects(editArea));
+    QCOMPARE(balloon->geometry().bottom() + 1, button->mapToGlobal(button->rect().center()).y());
+}
+
+void TestTips::tipsWaitForNotices()
+{
+    Settings *store = m_application.application()->settings();
+    const QString key = QStringLiteral("tip_after_notices");
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    NoticeQueue queue;
+    bool shownUnderNotice = true;
+    {
+        const NoticeQueue::Hold hold;
+        NoticeQueue::post(QStringLiteral("notice"), [&] {
+            shownUnderNotice = showTipOnce(&window, nullptr, key, QStringLiteral("T"), QStringLiteral("M"));
+        });
+        QVERIFY(!showTipOnce(&window, nullptr, key, QStringLiteral("T"), QStringLiteral("M")));
+        QVERIFY(!store->boolValue(key));
+    }
+    QVERIFY(!shownUnderNotice);
+    QVERIFY(!store->boolValue(key));
+    bool shownInTurn = false;
+    NoticeQueue::postTip(key, [&] {
+        shownInTurn = showTipOnce(&window, nullptr, key, QStringLiteral("T"), QStringLiteral("M"));
+    });
+    QVERIFY(shownInTurn);
+    QVERIFY(store->boolValue(key));
 }
 
 void TestTips::missingHelpTopic()

@@ -132,55 +132,45 @@ QPoint BalloonTip::parentGlobalPos() const
 
 void BalloonTip::balloon(const QPoint &point, int timeoutMs, bool showArrow)
 {
+    m_showArrow = showArrow;
+    if (!place(point))
+        return;
+    if (timeoutMs > 0)
+        m_timerId = startTimer(timeoutMs);
+    show();
+}
+
+bool BalloonTip::place(const QPoint &point)
+{
     const QScreen *screen = QGuiApplication::screenAt(point);
     if (!screen)
-        return;
+        return false;
     const QRect area = screen->availableGeometry();
+    // Measured with its margins: the arrow's side moves them, never their sum.
+    setContentsMargins(4, arrowHeight + 3, 4, 3);
     QSize size = sizeHint();
-    const bool arrowAtTop = point.y() + size.height() + arrowHeight < area.bottom();
-    const bool arrowAtLeft = point.x() + size.width() - arrowWidth < area.right();
+    const bool arrowAtLeft = point.x() + size.width() - arrowOffset < area.right();
+    int x = arrowAtLeft ? point.x() - arrowOffset : point.x() - size.width() + arrowOffset;
+    // A balloon larger than the room on either side still stays on the screen.
+    x = qBound(area.left() + 2, x, qMax(area.left() + 2, area.right() - size.width() - 2));
+    const QRect below(QPoint(x, point.y()), size);
+    const QRect above(QPoint(x, point.y() - size.height()), size);
+    const bool fitsBelow = below.bottom() < area.bottom();
+    const bool fitsAbove = above.top() >= area.top();
+    bool arrowAtTop = fitsBelow;
+    // The control a person is using stays in sight.
+    const QRect inUse = focusArea();
+    if (fitsBelow && fitsAbove && (arrowAtTop ? below : above).intersects(inUse)
+        && !(arrowAtTop ? above : below).intersects(inUse))
+        arrowAtTop = !arrowAtTop;
     setContentsMargins(4, arrowAtTop ? arrowHeight + 3 : 3, 4, arrowAtTop ? 3 : arrowHeight + 3);
     updateGeometry();
     size = sizeHint();
+    resize(size);
 
-    const int left = 0;
-    const int right = size.width() - 1;
-    const int top = arrowAtTop ? arrowHeight : 0;
-    const int bottom = arrowAtTop ? size.height() - 1 : size.height() - arrowHeight - 1;
-    const int corner = 2 * cornerRadius;
-
-    QPainterPath path;
-    path.moveTo(left + cornerRadius, top);
-    if (showArrow && arrowAtTop && arrowAtLeft) {
-        path.lineTo(left + arrowOffset, top);
-        path.lineTo(left + arrowOffset, top - arrowHeight);
-        path.lineTo(left + arrowOffset + arrowWidth, top);
-    } else if (showArrow && arrowAtTop) {
-        path.lineTo(right - arrowOffset - arrowWidth, top);
-        path.lineTo(right - arrowOffset, top - arrowHeight);
-        path.lineTo(right - arrowOffset, top);
-    }
-    path.lineTo(right - cornerRadius, top);
-    path.arcTo(QRect(right - corner, top, corner, corner), 90, -90);
-    path.lineTo(right, bottom - cornerRadius);
-    path.arcTo(QRect(right - corner, bottom - corner, corner, corner), 0, -90);
-    if (showArrow && !arrowAtTop && !arrowAtLeft) {
-        path.lineTo(right - arrowOffset, bottom);
-        path.lineTo(right - arrowOffset, bottom + arrowHeight);
-        path.lineTo(right - arrowOffset - arrowWidth, bottom);
-    } else if (showArrow && !arrowAtTop) {
-        path.lineTo(left + arrowOffset + arrowWidth, bottom);
-        path.lineTo(left + arrowOffset, bottom + arrowHeight);
-        path.lineTo(left + arrowOffset, bottom);
-    }
-    path.lineTo(left + cornerRadius, bottom);
-    path.arcTo(QRect(left, bottom - corner, corner, corner), -90, -90);
-    path.lineTo(left, top + cornerRadius);
-    path.arcTo(QRect(left, top, corner, corner), 180, -90);
-
-    const int x = arrowAtLeft ? qMax(point.x() - arrowOffset, area.left() + 2)
-                              : qMin(point.x() - size.width() + arrowOffset, area.right() - size.width() - 2);
-    const int y = arrowAtTop ? point.y() : point.y() - size.height();
+    const QPainterPath path = outline(size, arrowAtTop, arrowAtLeft);
+    int y = arrowAtTop ? point.y() : point.y() - size.height();
+    y = qBound(area.top(), y, qMax(area.top(), area.bottom() - size.height()));
     move(x, y);
 
     QBitmap mask(size);
@@ -201,10 +191,57 @@ void BalloonTip::balloon(const QPoint &point, int timeoutMs, bool showArrow)
         painter.setBrush(palette().color(QPalette::Window));
         painter.drawPath(path);
     }
+    update();
+    return true;
+}
 
-    if (timeoutMs > 0)
-        m_timerId = startTimer(timeoutMs);
-    show();
+QRect BalloonTip::focusArea() const
+{
+    // The widget the balloon points at, or one holding it, is meant to be covered.
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *target = parentWidget();
+    if (!focus || !target || focus == target || focus->isAncestorOf(target))
+        return QRect();
+    return QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+}
+
+QPainterPath BalloonTip::outline(const QSize &size, bool arrowAtTop, bool arrowAtLeft) const
+{
+    const int left = 0;
+    const int right = size.width() - 1;
+    const int top = arrowAtTop ? arrowHeight : 0;
+    const int bottom = arrowAtTop ? size.height() - 1 : size.height() - arrowHeight - 1;
+    const int corner = 2 * cornerRadius;
+
+    QPainterPath path;
+    path.moveTo(left + cornerRadius, top);
+    if (m_showArrow && arrowAtTop && arrowAtLeft) {
+        path.lineTo(left + arrowOffset, top);
+        path.lineTo(left + arrowOffset, top - arrowHeight);
+        path.lineTo(left + arrowOffset + arrowWidth, top);
+    } else if (m_showArrow && arrowAtTop) {
+        path.lineTo(right - arrowOffset - arrowWidth, top);
+        path.lineTo(right - arrowOffset, top - arrowHeight);
+        path.lineTo(right - arrowOffset, top);
+    }
+    path.lineTo(right - cornerRadius, top);
+    path.arcTo(QRect(right - corner, top, corner, corner), 90, -90);
+    path.lineTo(right, bottom - cornerRadius);
+    path.arcTo(QRect(right - corner, bottom - corner, corner, corner), 0, -90);
+    if (m_showArrow && !arrowAtTop && !arrowAtLeft) {
+        path.lineTo(right - arrowOffset, bottom);
+        path.lineTo(right - arrowOffset, bottom + arrowHeight);
+        path.lineTo(right - arrowOffset - arrowWidth, bottom);
+    } else if (m_showArrow && !arrowAtTop) {
+        path.lineTo(left + arrowOffset + arrowWidth, bottom);
+        path.lineTo(left + arrowOffset, bottom + arrowHeight);
+        path.lineTo(left + arrowOffset, bottom);
+    }
+    path.lineTo(left + cornerRadius, bottom);
+    path.arcTo(QRect(left, bottom - corner, corner, corner), -90, -90);
+    path.lineTo(left, top + cornerRadius);
+    path.arcTo(QRect(left, top, corner, corner), 180, -90);
+    return path;
 }
 
 void BalloonTip::paintEvent(QPaintEvent *)
@@ -247,6 +284,7 @@ void BalloonTip::onCheckParentVis()
     const QPoint position = parentGlobalPos();
     if (position == m_parentPos)
         return;
-    move(parent->mapToGlobal(parent->rect().center()));
+    // Pointing at the parent again, as when shown, rather than lying over it.
+    place(parent->mapToGlobal(parent->rect().center()));
     m_parentPos = position;
 }

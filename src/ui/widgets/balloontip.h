@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
@@ -36,10 +37,17 @@ protected:
 
 private:
     QPoint parentGlobalPos() const;
+    // Shapes the balloon and moves its arrow's tip onto the point, on screen;
+    // false when no screen holds the point.
+    bool place(const QPoint &globalPoint);
+    QPainterPath outline(const QSize &size, bool arrowAtTop, bool arrowAtLeft) const;
+    // Where the widget with the keyboard focus lies, in global coordinates; empty for none.
+    QRect focusArea() const;
 
     QPixmap m_pixmap;
     int m_timerId = -1;
     QPoint m_parentPos;
+    bool m_showArrow = true;
 };
 
 void hideBalloonTip();

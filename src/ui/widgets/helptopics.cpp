@@ -4,44 +4,9 @@
 #include "core/busycursor.h"
 #include "core/messagebox.h"
 #include "core/resources.h"
-#include "core/settings.h"
+#include "ui/widgets/helpviewer.h"
 
 #include <QFile>
-#include <QMainWindow>
-#include <QPointer>
-#include <QTextBrowser>
-
-namespace {
-
-// The help viewer, made on first use and kept for the run.
-QTextBrowser *helpViewer()
-{
-    static QPointer<QTextBrowser> viewer;
-    if (!viewer) {
-        viewer = new QTextBrowser;
-        viewer->setAttribute(Qt::WA_DeleteOnClose, false);
-        viewer->setWindowTitle(QStringLiteral("Dartfold Help"));
-        viewer->setOpenExternalLinks(true);
-    }
-    return viewer;
-}
-
-// The first topic ever shown places the viewer inside the main window.
-void placeFirstTime(QTextBrowser *viewer)
-{
-    Settings *store = settings();
-    const QMainWindow *window = mainWindow();
-    if (!store || !store->firstHelpShow() || !window)
-        return;
-    const QPoint position = window->pos();
-    const QSize size = window->size();
-    const int margin = qMin(size.width() / 10, 200);
-    viewer->setGeometry(qMax(position.x() + margin, 0), qMax(position.y() + margin, 0),
-                        qMax(size.width() - 2 * margin, 800), qMax(size.height() - 2 * margin, 600));
-    store->setFirstHelpShow(false);
-}
-
-} // namespace
 
 QString helpFilePath()
 {
@@ -63,9 +28,9 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
                                     .arg(topic, path, QStringLiteral("Dartfold")));
         return false;
     }
-    QTextBrowser *viewer = helpViewer();
+    HelpViewer *viewer = HelpViewer::instance();
     viewer->setSource(QUrl(QStringLiteral("qrc") + page));
-    placeFirstTime(viewer);
+    viewer->placeForShowing();
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

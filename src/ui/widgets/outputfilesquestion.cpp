@@ -14,5 +14,9 @@ void setUpOutputFilesQuestion(QDialog *dialog, QLabel *label, QDialogButtonBox *
     buttons->clear();
     buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     buttons->addButton(rejectText, QDialogButtonBox::RejectRole);
+    // Closing the window without a choice stays apart from the button's answer.
+    QObject::disconnect(buttons, &QDialogButtonBox::rejected, dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog,
+                     [dialog] { dialog->done(outputFilesQuestionDeclined); });
     dialog->adjustSize();
 }

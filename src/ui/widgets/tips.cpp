@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "ui/widgets/balloontip.h"
+#include "ui/widgets/noticequeue.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -12,7 +13,8 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
                  bool skipModalCheck, bool allowDisabled)
 {
     Settings *store = settings();
-    if (!store || BalloonTip::isBalloonVisible())
+    // One notice or tip at a time: a tip waits for the windows a person has yet to close.
+    if (!store || BalloonTip::isBalloonVisible() || NoticeQueue::isBusy())
         return false;
     if (!requiredKey.isEmpty() && !store->boolValue(requiredKey))
         return false;

@@ -42,7 +42,8 @@ inline const QString monospaceFont = QStringLiteral("tip_monospace_font");
 inline const QString transformButton = QStringLiteral("tip_transform_button");
 } // namespace TipKeys
 
-// Shows the tip at the widget unless a balloon is open, the required tip was
+// Shows the tip at the widget unless a balloon is open, notices are held back
+// or waiting (NoticeQueue), the required tip was
 // not shown yet, a modal window does not hold the widget, the widget cannot
 // show it, or the tip was shown before. True when shown now; the key is set
 // before the balloon shows.

@@ -111,7 +111,7 @@ QString looksLikeUtf8Warning(QIODevice &device, QTextCodec *codec)
 
 } // namespace
 
-QStringList checkTextFile(QIODevice &device, const QString &path, QTextCodec *codec)
+TextFileCheck checkTextFile(QIODevice &device, const QString &path, QTextCodec *codec)
 {
     if (!codec)
         codec = QTextCodec::codecForName("UTF-8");
@@ -120,18 +120,18 @@ QStringList checkTextFile(QIODevice &device, const QString &path, QTextCodec *co
     // The decoded text, so that UTF-16 and UTF-32 hold NUL bytes but no NUL characters.
     const QString text = codec->toUnicode(start);
     if (text.isEmpty())
-        return {QStringLiteral("File '%1' is empty.").arg(name)};
+        return {{QStringLiteral("File '%1' is empty.").arg(name)}, true};
     const QString notText = notTextWarning(start, text, name);
     if (!notText.isEmpty())
-        return {notText};
-    QStringList warnings;
+        return {{notText}, false};
+    TextFileCheck check;
     if (isSingleByteCodec(codec)) {
         const QString warning = looksLikeUtf8Warning(device, codec);
         if (!warning.isEmpty())
-            warnings.append(warning);
+            check.warnings.append(warning);
         device.seek(0);
     }
-    return warnings;
+    return check;
 }
 
 bool isSingleByteCodec(QTextCodec *codec)

@@ -52,8 +52,9 @@ TextReadResult readStructuredText(const QString &text, const TextReadOptions &op
     }
 }
 
+// looksLikeText, when given, tells whether the file's start is text at all.
 bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
-                  TextReadResult &result)
+                  TextReadResult &result, bool *looksLikeText = nullptr)
 {
     const bool regular = !isNonRegularFile(options.path);
     if (!regular || !file.open(QIODevice::ReadOnly)) {
@@ -71,8 +72,13 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
             QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                 .arg(result.encoding));
     // The JSON, XML and vCard readers tell of an empty file themselves.
-    if (file.size() > 0 || !isStructuredFormat(options.fileType))
-        result.warnings.append(checkTextFile(file, options.path, QTextCodec::codecForName(result.encoding.toLatin1())));
+    if (file.size() > 0 || !isStructuredFormat(options.fileType)) {
+        const TextFileCheck check =
+            checkTextFile(file, options.path, QTextCodec::codecForName(result.encoding.toLatin1()));
+        result.warnings.append(check.warnings);
+        if (looksLikeText)
+            *looksLikeText = check.looksLikeText;
+    }
     return true;
 }
 
@@ -119,10 +125,12 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     result.fixedWidths = options.fixedWidths;
     QFile file(options.path);
     QTextStream stream;
-    if (!openTextFile(file, stream, options, result))
+    bool looksLikeText = true;
+    if (!openTextFile(file, stream, options, result, &looksLikeText))
         return result;
     readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
-    if (result.state != ItemStatus::Error && result.undecodable.count() > 0)
+    // Bytes of a file that is no text are no news.
+    if (looksLikeText && result.state != ItemStatus::Error && result.undecodable.count() > 0)
         result.warnings.append(result.undecodable.warning(result.encoding));
     return result;
 }

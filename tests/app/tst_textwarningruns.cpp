@@ -57,6 +57,8 @@ void TestTextWarningRuns::warningsReported()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, encoding);
     QFETCH(QString, warning);
+    if (warning.contains(QLatin1String("%1")))
+        warning = warning.arg(m_runner.path(QStringLiteral("in.csv")));
     const QString input = m_runner.path(QStringLiteral("in.csv"));
     m_runner.writeFile(QStringLiteral("in.csv"), bytes);
     const QString document =
@@ -71,8 +73,8 @@ void TestTextWarningRuns::warningsReported()
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.standardOutput.contains(QStringLiteral(" Input file: %1, OK").arg(input)),
              qPrintable(result.standardOutput));
-    QVERIFY2(result.standardOutput.contains(warning.arg(input)), qPrintable(result.standardOutput));
+    QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
 }
 
-DARTFOLD_TEST_MAIN(TestTextWarningRuns)
+DARTFOLD_TEST_APPLESS_MAIN(TestTextWarningRuns)
 #include "tst_textwarningruns.moc"

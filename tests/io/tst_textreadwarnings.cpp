@@ -158,10 +158,12 @@ void TestTextReadWarnings::warnings()
     QCOMPARE(result.state, ItemStatus::UpToDate);
     for (QString &text : warnings)
         text = text.arg(path);
-    // A file that is no text may make ragged rows too.
     QCOMPARE(result.warnings.mid(0, warnings.size()), warnings);
+    // A file that is no text may make ragged rows too, but its bytes are no news.
     if (warnings.isEmpty() || !warnings.first().contains(QLatin1String("text file")))
         QCOMPARE(result.warnings.size(), warnings.size());
+    else
+        QVERIFY(result.warnings.filter(QStringLiteral("byte sequence(s)")).isEmpty());
 }
 
 void TestTextReadWarnings::undecodableCellsRead_data()

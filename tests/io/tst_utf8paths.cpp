@@ -94,7 +94,15 @@ void TestUtf8Paths::compareRoads(const QByteArray &bytes, const ReadOptions &rea
     const Rows textRows = rowsOf(fromText.dataset);
     QCOMPARE(fileRows, textRows);
     QCOMPARE(fromFile.dataset.columnCount(), fromText.dataset.columnCount());
-    QCOMPARE(fromFile.warnings, fromText.warnings);
+    // Both roads find the same bytes that are not UTF-8; only a file is told
+    // of them, and of being empty.
+    QCOMPARE(fromFile.undecodable.count(), fromText.undecodable.count());
+    QCOMPARE(fromFile.undecodable.firstRow(), fromText.undecodable.firstRow());
+    QCOMPARE(fromFile.undecodable.firstColumn(), fromText.undecodable.firstColumn());
+    QStringList readerWarnings = fromFile.warnings;
+    readerWarnings.removeOne(fromFile.undecodable.warning(QStringLiteral("UTF-8")));
+    readerWarnings.removeOne(QStringLiteral("File '%1' is empty.").arg(path));
+    QCOMPARE(readerWarnings, fromText.warnings);
 }
 
 void TestUtf8Paths::readsAsTheTextRoad_data()

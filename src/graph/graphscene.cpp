@@ -389,8 +389,7 @@ QList<Node *> GraphScene::findNodes(const QStringList &terms, bool matchAll, boo
         if (result)
             found.append(node);
     }
-    // In reading order: top to bottom, then left to right.
-    sortRowsFirst(found);
+    sortColumnsFirst(found);
     return found;
 }
 

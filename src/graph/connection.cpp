@@ -252,6 +252,23 @@ QPainterPath Connection::shape() const
     return stroker.createStroke(path());
 }
 
+bool Connection::contains(const QPointF &point) const
+{
+    if (!QGraphicsPathItem::contains(point))
+        return false;
+    // A line drawn across an item's box leaves clicks and hovers there to the item.
+    const QGraphicsScene *graph = scene();
+    if (!graph)
+        return true;
+    const QPointF scenePoint = mapToScene(point);
+    for (const QGraphicsItem *item : graph->items(scenePoint, Qt::IntersectsItemBoundingRect)) {
+        const bool isItem = item->type() >= Node::InputType && item->type() <= Node::NoteType;
+        if (isItem && item->contains(item->mapFromScene(scenePoint)))
+            return false;
+    }
+    return true;
+}
+
 void Connection::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const GraphScene *scene = m_start ? m_start->graphScene() : nullptr;

@@ -8,6 +8,7 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -252,23 +253,6 @@ QPainterPath Connection::shape() const
     return stroker.createStroke(path());
 }
 
-bool Connection::contains(const QPointF &point) const
-{
-    if (!QGraphicsPathItem::contains(point))
-        return false;
-    // A line drawn across an item's box leaves clicks and hovers there to the item.
-    const QGraphicsScene *graph = scene();
-    if (!graph)
-        return true;
-    const QPointF scenePoint = mapToScene(point);
-    for (const QGraphicsItem *item : graph->items(scenePoint, Qt::IntersectsItemBoundingRect)) {
-        const bool isItem = item->type() >= Node::InputType && item->type() <= Node::NoteType;
-        if (isItem && item->contains(item->mapFromScene(scenePoint)))
-            return false;
-    }
-    return true;
-}
-
 void Connection::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const GraphScene *scene = m_start ? m_start->graphScene() : nullptr;
@@ -289,6 +273,17 @@ void Connection::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->setBrush(QBrush(color, Qt::SolidPattern));
     painter->drawPolygon(m_arrowHead, Qt::OddEvenFill);
     painter->restore();
+}
+
+void Connection::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Drawn across an item's box, the line leaves the click there to the item below.
+    const GraphScene *graph = m_start ? m_start->graphScene() : nullptr;
+    if (graph && graph->nodeAt(event->scenePos())) {
+        event->ignore();
+        return;
+    }
+    QGraphicsPathItem::mousePressEvent(event);
 }
 
 void Connection::hoverEnterEvent(QGraphicsSceneHoverEvent *)

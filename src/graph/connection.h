@@ -17,7 +17,6 @@ public:
     ~Connection() override;
 
     QPainterPath shape() const override;
-    bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 
@@ -57,6 +56,7 @@ public:
     QPolygonF arrowHeadPolygon() const { return m_arrowHead; }
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 

@@ -99,6 +99,16 @@ QList<Node *> GraphScene::nodes(bool selectedOnly) const
     return result;
 }
 
+Node *GraphScene::nodeAt(const QPointF &scenePoint) const
+{
+    for (QGraphicsItem *item : items(scenePoint, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        const int type = item->type();
+        if (type >= Node::InputType && type <= Node::NoteType && item->contains(item->mapFromScene(scenePoint)))
+            return static_cast<Node *>(item);
+    }
+    return nullptr;
+}
+
 QList<IONode *> GraphScene::inputNodes(bool selectedOnly) const
 {
     return itemsOfType<IONode>(this, Node::InputType, selectedOnly);

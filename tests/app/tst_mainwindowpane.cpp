@@ -325,6 +325,12 @@ void TestMainWindowPane::clickInsideAnItemSelectsIt()
     QVERIFY(scene->connections(true).isEmpty());
     QVERIFY(window->itemPane()->panel());
     QCOMPARE(window->itemPane()->panel()->node(), target);
+
+    // The same with the right button: the menu is the item's.
+    scene->clearSelection();
+    std::unique_ptr<QMenu> menu = pane->createContextMenu(click);
+    QCOMPARE(scene->nodes(true), QList<Node *>{target});
+    QVERIFY(scene->connections(true).isEmpty());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowPane)

@@ -235,6 +235,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         QMainWindow::event(event);
         return true;
     }
+    if (previewDataForKey(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

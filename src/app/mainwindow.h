@@ -277,6 +277,8 @@ private:
     // The Run menu and tool bar with or without the manual run commands.
     void updateRunLayout(bool autoRun);
     void applyStoredLocale();
+    // "#" or "=" typed in a widget that takes no text, with the pointer over the centre pane.
+    bool previewDataForKey(QObject *receiver, QEvent *event);
     // Asks for new files of inputs whose files are missing; true when one was chosen.
     bool chooseMissingInputFiles(const QString &documentPath);
     // On opening a document whose auto run is on, the "open_auto_run" choice

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/busycursor.h"
@@ -218,6 +219,9 @@ void MainWindow::updateWindowTitle()
         title = QStringLiteral("%1 - ").arg(fileName);
     title += QStringLiteral("%1 %2").arg(productName(), versionText());
     setWindowTitle(title + QStringLiteral("[*]"));
+    // Shown only while the pane is a window of its own, on the second screen.
+    if (m_itemPane)
+        m_itemPane->setWindowTitle(title + QStringLiteral(" (2)"));
 }
 
 void MainWindow::onFileSaveAction()

@@ -20,16 +20,18 @@ void MainWindow::onEditLocale()
     setLocale(locale);
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();
-    // Transforms read numbers and dates through the locale: they run again.
-    bool anyTransform = false;
+    // Readers, transforms and writers all read or write numbers and dates
+    // through the locale, so every item with data runs again; an item left up
+    // to date would keep data (or a written file) of the old locale.
+    bool anyDataItem = false;
     for (Node *node : m_scene->nodes()) {
         node->update();
-        if (node->type() == Node::TransformType) {
+        if (isDataNodeType(node->type())) {
             node->setState(int(ItemStatus::NeedsUpdating), false);
-            anyTransform = true;
+            anyDataItem = true;
         }
     }
-    if (anyTransform)
+    if (anyDataItem)
         m_scene->runIfAutoRun();
     setWindowModified(true);
 }

@@ -146,7 +146,6 @@ void MainWindow::applyTheme()
 void MainWindow::updateIcons()
 {
     const UpdateBlocker blocker(this);
-    // The zoom-selected icon reads well in both themes and keeps the one the form gave it.
     const QList<QPair<QAction *, const char *>> icons{
         {m_fileNewAction, "document-corner@2x.png"},
         {m_fileOpenAction, "folder-open@2x.png"},
@@ -166,6 +165,7 @@ void MainWindow::updateIcons()
         {m_viewZoomFitAction, "zoom@2x.png"},
         {m_viewZoomInAction, "zoom-in@2x.png"},
         {m_viewZoomOutAction, "zoom-out@2x.png"},
+        {m_viewZoomSelectedAction, "zoom-selected@2x.png"},
         {m_viewZoomMagnifyAction, "zoom-cursor@2x.png"},
         {m_viewFindAction, "zoom-item@2x.png"},
         {m_viewNodeSummaryAction, "summary@2x.png"},

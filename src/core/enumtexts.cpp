@@ -81,7 +81,16 @@ const char *const recentFilterTexts[] = {
 const char *const startupActionTexts[] = {
     "Don't open anything", "Open previous", "Show 'Open Recent' window"};
 
-const char *const settingsStorageTexts[] = {"Windows System Registry", "portable .ini file"};
+// The first is where QSettings keeps its native store on this platform.
+const char *const settingsStorageTexts[] = {
+#if defined(Q_OS_WIN)
+    "Windows System Registry",
+#elif defined(Q_OS_MACOS)
+    "macOS preferences",
+#else
+    "user configuration file",
+#endif
+    "portable .ini file"};
 
 const char *const aggregateTexts[] = {
     "Keep unique", "Keep first", "Keep last", "Sum", "Maximum", "Minimum",

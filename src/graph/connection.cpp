@@ -8,6 +8,7 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -275,6 +276,17 @@ void Connection::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->setBrush(QBrush(color, Qt::SolidPattern));
     painter->drawPolygon(m_arrowHead, Qt::OddEvenFill);
     painter->restore();
+}
+
+void Connection::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Drawn across an item's box, the line leaves the click there to the item below.
+    const GraphScene *graph = m_start ? m_start->graphScene() : nullptr;
+    if (graph && graph->nodeAt(event->scenePos())) {
+        event->ignore();
+        return;
+    }
+    QGraphicsPathItem::mousePressEvent(event);
 }
 
 void Connection::hoverEnterEvent(QGraphicsSceneHoverEvent *)

@@ -56,6 +56,7 @@ public:
     QPolygonF arrowHeadPolygon() const { return m_arrowHead; }
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 

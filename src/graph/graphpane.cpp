@@ -264,8 +264,16 @@ void GraphPane::onCopyDataSelected()
     QApplication::clipboard()->setMimeData(dataset.toMimeData(settings()->copyDataAs()));
 }
 
+bool GraphPane::isPointerOverPane() const
+{
+    return viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
 void GraphPane::showDataPreviewUnderCursor()
 {
+    // Beside the pane the pointer is over no item, even where the scene goes on.
+    if (!isPointerOverPane())
+        return;
     const QPoint screenPosition = QCursor::pos();
     const QList<QGraphicsItem *> underPointer = items(viewport()->mapFromGlobal(screenPosition));
     for (QGraphicsItem *item : underPointer) {

@@ -62,6 +62,7 @@ public:
     void selectPreviousSibling();
     void selectNextSibling();
     void showDataPreviewUnderCursor();
+    bool isPointerOverPane() const;
 
     // Menus (graphpanemenus.cpp). The create functions build what the show
     // functions run, so that the entries can be checked without a user.

@@ -95,7 +95,9 @@ std::unique_ptr<QMenu> GraphPane::createContextMenu(const QPoint &viewportPositi
     const QPointF position = mapToScene(viewportPosition);
 
     if (scene()) {
-        QGraphicsItem *clicked = itemAt(viewportPosition);
+        // Inside an item's box the item is meant, even under a connection drawn across it.
+        Node *box = graph ? graph->nodeAt(position) : nullptr;
+        QGraphicsItem *clicked = box ? box : itemAt(viewportPosition);
         // A handle or timing bar stands for the item it belongs to.
         while (clicked && !(clicked->flags() & QGraphicsItem::ItemIsSelectable))
             clicked = clicked->parentItem();

@@ -99,6 +99,16 @@ QList<Node *> GraphScene::nodes(bool selectedOnly) const
     return result;
 }
 
+Node *GraphScene::nodeAt(const QPointF &scenePoint) const
+{
+    for (QGraphicsItem *item : items(scenePoint, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        const int type = item->type();
+        if (type >= Node::InputType && type <= Node::NoteType && item->contains(item->mapFromScene(scenePoint)))
+            return static_cast<Node *>(item);
+    }
+    return nullptr;
+}
+
 QList<IONode *> GraphScene::inputNodes(bool selectedOnly) const
 {
     return itemsOfType<IONode>(this, Node::InputType, selectedOnly);
@@ -389,8 +399,7 @@ QList<Node *> GraphScene::findNodes(const QStringList &terms, bool matchAll, boo
         if (result)
             found.append(node);
     }
-    // In reading order: top to bottom, then left to right.
-    sortRowsFirst(found);
+    sortColumnsFirst(found);
     return found;
 }
 

@@ -52,6 +52,8 @@ public:
     QList<Node *> rootNodes() const;
 
     Node *findNodeById(int id) const;
+    // The topmost item whose box holds the scene point: a click there means that item.
+    Node *nodeAt(const QPointF &scenePoint) const;
     Node *findOutputNodeById(int id) const;
     QList<IONode *> inputNodesWithAlias(const QString &alias) const;
     virtual Node *previousSibling(Node *node) const;

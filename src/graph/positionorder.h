@@ -10,11 +10,13 @@ class Node;
 // the other, then by the exact first coordinate, then by id. Items whose
 // first coordinates lie within the same unit are thus ordered by the other.
 //
-// Rows first: the neighbour lists of an item and the inputs of a transform,
-// top to bottom.
+// Rows first, top to bottom: an item's upstream, downstream and sibling
+// lists, and so the order in which a transform takes its inputs.
 bool rowsFirstLess(const Node *a, const Node *b);
-// Columns first: the run engine's starting items and the scene's searches,
-// left to right.
+// Columns first, left to right: the items a run starts from or passes over,
+// the items without upstream items stepped through with Ctrl+Up and
+// Ctrl+Down, the n-th input or output of its shortcut, the items moved aside
+// for an inserted transform, and the items the search finds.
 bool columnsFirstLess(const Node *a, const Node *b);
 
 void sortRowsFirst(QList<Node *> &nodes);

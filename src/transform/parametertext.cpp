@@ -246,9 +246,12 @@ QString Parameter::writeValue() const
     case ParameterKind::Date:
         elements << toDate().toString(dateFormat);
         break;
-    case ParameterKind::Locale:
-        elements << percentEncode(toLocale().bcp47Name());
+    case ParameterKind::Locale: {
+        // The C locale has no BCP 47 name of its own (Qt gives "en", which reads back as English).
+        const QLocale locale = toLocale();
+        elements << percentEncode(locale.language() == QLocale::C ? QStringLiteral("C") : locale.bcp47Name());
         break;
+    }
     default:
         break;
     }

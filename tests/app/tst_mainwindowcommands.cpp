@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/actionpane.h"
+#include "app/itempane.h"
 #include "app/mainwindow.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
@@ -194,6 +195,9 @@ private slots:
     void everyCommandHasItsEffect();
     void everyCommandIsCovered();
     void toolBarEndsWithHelp();
+    void zoomCommandsHavePictures_data();
+    void zoomCommandsHavePictures();
+    void detachedPaneNamesTheDocument();
     void howDoIButtonShowsQuestions();
     void applicationWideKeys();
     void gettingStartedOnlyOnce();
@@ -202,6 +206,8 @@ private slots:
     void rowsNotice_data();
     void rowsNotice();
     void localeOfTheDocument();
+    void localeChangeLeavesNoStaleItem_data();
+    void localeChangeLeavesNoStaleItem();
     void itemCommandsAndHints();
     void paletteTips();
     void deletingOnlyConnectionsTip();
@@ -537,6 +543,32 @@ void TestMainWindowCommands::toolBarEndsWithHelp()
     }
 }
 
+void TestMainWindowCommands::zoomCommandsHavePictures_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *name : {"m_viewZoomFitAction", "m_viewZoomInAction", "m_viewZoomOutAction",
+                             "m_viewZoomSelectedAction", "m_viewZoomMagnifyAction"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindowCommands::zoomCommandsHavePictures()
+{
+    QFETCH(QString, action);
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    QVERIFY(!window->findChild<QAction *>(action)->icon().isNull());
+}
+
+void TestMainWindowCommands::detachedPaneNamesTheDocument()
+{
+    // The pane becomes a window of its own in two-screen mode, titled after the main window.
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    const QString title = window->windowTitle();
+    QVERIFY(title.startsWith(QLatin1String("flow.transform - Dartfold ")));
+    QCOMPARE(window->itemPane()->windowTitle(), title.chopped(3) + QStringLiteral(" (2)"));
+}
+
 void TestMainWindowCommands::howDoIButtonShowsQuestions()
 {
     settings()->setHowDoIClicked(false);
@@ -677,6 +709,44 @@ void TestMainWindowCommands::localeOfTheDocument()
     QCOMPARE(QLocale(), QLocale(QLocale::German, QLocale::Germany));
     QVERIFY(window->isWindowModified());
     QLocale::setDefault(before);
+}
+
+void TestMainWindowCommands::localeChangeLeavesNoStaleItem_data()
+{
+    QTest::addColumn<bool>("autoRun");
+    QTest::newRow("auto run on: everything runs again") << true;
+    QTest::newRow("auto run off: everything waits") << false;
+}
+
+void TestMainWindowCommands::localeChangeLeavesNoStaleItem()
+{
+    QFETCH(bool, autoRun);
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto action = [&window](const char *name) { return window->findChild<QAction *>(QLatin1String(name)); };
+    action("m_runEverythingAction")->trigger();
+    GraphScene *scene = window->scene();
+    QCOMPARE(scene->nodesInState(int(ItemStatus::UpToDate)).size(), scene->nodes().size());
+    action("m_runAutoAction")->setChecked(autoRun);
+    const QString output = m_dir.filePath(QStringLiteral("out.csv"));
+    QVERIFY(QFile::remove(output));
+
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<LocaleDialog *>(QApplication::activeModalWidget())) {
+            dialog->localeWidget()->languageCombo()->setCurrentText(QStringLiteral("German"));
+            dialog->accept();
+        }
+    });
+    action("m_editLocaleAction")->trigger();
+    QLocale::setDefault(before);
+
+    // The output is written again in the new locale, or shows that it waits for it.
+    QCOMPARE(QFile::exists(output), autoRun);
+    const int expected = int(autoRun ? ItemStatus::UpToDate : ItemStatus::NeedsUpdating);
+    for (Node *node : scene->nodes())
+        QCOMPARE(node->state(), expected);
 }
 
 void TestMainWindowCommands::itemCommandsAndHints()

@@ -2,6 +2,7 @@
 // and disconnecting from the pane's menu.
 #include <QtTest>
 
+#include "app/itempane.h"
 #include "app/mainwindow.h"
 #include "core/messagebox.h"
 #include "core/settings.h"
@@ -14,6 +15,9 @@
 #include "io/autorecovery.h"
 #include "io/fileformat.h"
 #include "io/ioitemfactory.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+#include "ui/panels/itemwidget.h"
 
 #include "../core/testapplication.h"
 
@@ -70,6 +74,7 @@ private slots:
     void droppedTextBecomesClipboardInput();
     void zoomActionsFollowThePane();
     void disconnectFromMenu();
+    void clickInsideAnItemSelectsIt();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
@@ -82,6 +87,9 @@ private:
 
 void TestMainWindowPane::initTestCase()
 {
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
     Settings::setFileFormatCatalog(fileFormatCatalog());
     ItemFactory::install(std::make_unique<IOItemFactory>());
 }
@@ -260,6 +268,69 @@ void TestMainWindowPane::disconnectFromMenu()
     QCOMPARE(input->connections(Node::Outgoing).size(), 0);
     QCOMPARE(window->undoCount(), steps + 1);
     QCOMPARE(scene->connections().size(), 0);
+}
+
+void TestMainWindowPane::clickInsideAnItemSelectsIt()
+{
+    // Two inputs feeding eight two-input transforms: the lines to the lower
+    // transforms run across the boxes of the upper ones.
+    auto window = makeWindow();
+    window->show();
+    GraphScene *scene = window->scene();
+    window->addFiles({QUrl::fromLocalFile(writeFile(QStringLiteral("a.csv"), "k,a\n1,x\n")),
+                      QUrl::fromLocalFile(writeFile(QStringLiteral("b.csv"), "k,b\n1,y\n"))},
+                     QPointF(0, 0));
+    const QList<IONode *> inputs = scene->inputNodes();
+    QCOMPARE(inputs.size(), 2);
+    for (int i = 0; i < 8; ++i) {
+        scene->clearSelection();
+        for (IONode *input : inputs)
+            input->setSelected(true);
+        QVERIFY(scene->addTransform(transformByTypeName(QStringLiteral("Join"))));
+    }
+    scene->clearSelection();
+    QApplication::processEvents();
+
+    // A pixel inside a box with a line drawn above the box.
+    GraphPane *pane = window->graphPane();
+    Node *target = nullptr;
+    QPoint click;
+    for (Node *node : scene->transformNodes()) {
+        const QRect box = pane->mapFromScene(node->sceneBoundingRect()).boundingRect();
+        for (int y = box.top(); y <= box.bottom() && !target; ++y) {
+            for (int x = box.left(); x <= box.right() && !target; ++x) {
+                const QPointF point = pane->mapToScene(QPoint(x, y));
+                const QList<QGraphicsItem *> stack = scene->items(point, Qt::IntersectsItemBoundingRect,
+                                                                  Qt::DescendingOrder);
+                for (QGraphicsItem *item : stack) {
+                    if (item == node)
+                        break;
+                    auto *line = dynamic_cast<Connection *>(item);
+                    if (line && line->shape().contains(line->mapFromScene(point))
+                        && node->contains(node->mapFromScene(point))) {
+                        target = node;
+                        click = QPoint(x, y);
+                        break;
+                    }
+                }
+            }
+        }
+        if (target)
+            break;
+    }
+    QVERIFY2(target, "no line is drawn across a box");
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, click);
+    QCOMPARE(scene->nodes(true), QList<Node *>{target});
+    QVERIFY(scene->connections(true).isEmpty());
+    QVERIFY(window->itemPane()->panel());
+    QCOMPARE(window->itemPane()->panel()->node(), target);
+
+    // The same with the right button: the menu is the item's.
+    scene->clearSelection();
+    std::unique_ptr<QMenu> menu = pane->createContextMenu(click);
+    QCOMPARE(scene->nodes(true), QList<Node *>{target});
+    QVERIFY(scene->connections(true).isEmpty());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowPane)

@@ -3,6 +3,7 @@
 // it stands for. The data preview keys of the centre pane as well.
 #include <QtTest>
 
+#include "app/itempane.h"
 #include "app/mainwindow.h"
 #include "core/appaccess.h"
 #include "core/settings.h"
@@ -17,6 +18,8 @@
 #include "io/outputnode.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
+#include "ui/panels/itemwidget.h"
+#include "ui/views/datatableview.h"
 #include "ui/widgets/finditemsdialog.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/panewidgets.h"
@@ -25,6 +28,7 @@
 #include "../ui/modalwatcher.h"
 
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -159,6 +163,8 @@ private slots:
     void everyCentrePaneEntryIsCovered();
     void previewKeysOverAnItem_data();
     void previewKeysOverAnItem();
+    void previewKeysWithFocusInTheRightPane_data();
+    void previewKeysWithFocusInTheRightPane();
 
 private:
     Document makeDocument(Setup setup);
@@ -433,6 +439,54 @@ void TestMenuActions::previewKeysOverAnItem()
     QTest::keyClick(document.window.get(), key.toLatin1());
     QTest::qWait(50);
     QCOMPARE(watcher.opened.size(), 1);
+}
+
+void TestMenuActions::previewKeysWithFocusInTheRightPane_data()
+{
+    QTest::addColumn<bool>("intoText");
+    QTest::addColumn<QChar>("key");
+    QTest::newRow("data table, #") << false << QChar('#');
+    QTest::newRow("data table, =") << false << QChar('=');
+    QTest::newRow("text field, #") << true << QChar('#');
+}
+
+void TestMenuActions::previewKeysWithFocusInTheRightPane()
+{
+    QFETCH(bool, intoText);
+    QFETCH(QChar, key);
+    Document document = makeDocument(Setup::OneInput);
+    MainWindow &window = *document.window;
+    ItemWidget *panel = window.itemPane()->panel();
+    QVERIFY(panel);
+    QCOMPARE(panel->node(), document.left);
+    QWidget *focus = nullptr;
+    if (intoText) {
+        for (QLineEdit *edit : panel->findChildren<QLineEdit *>()) {
+            if (edit->isVisibleTo(panel) && edit->isEnabled() && !edit->isReadOnly()) {
+                focus = edit;
+                break;
+            }
+        }
+    } else {
+        focus = panel->findChild<DataTableView *>();
+    }
+    QVERIFY(focus);
+    QApplication::setActiveWindow(&window);
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+
+    GraphPane *pane = window.graphPane();
+    QCursor::setPos(pane->viewport()->mapToGlobal(pane->mapFromScene(document.left->sceneBoundingRect().center())));
+    ModalWatcher watcher;
+    QTest::keyClick(focus, key.toLatin1());
+    if (intoText) {
+        // Typed text stays text.
+        QTest::qWait(50);
+        QVERIFY(watcher.opened.isEmpty());
+        QVERIFY(static_cast<QLineEdit *>(focus)->text().contains(key));
+    } else {
+        QTRY_COMPARE(watcher.opened, QStringList({"DataPreviewDialog"}));
+    }
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMenuActions)

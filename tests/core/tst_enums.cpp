@@ -211,8 +211,15 @@ void TestEnums::texts_data()
              {"Don't open anything", "Open previous", "Show 'Open Recent' window"}, "");
     addTexts("startupActionText", {"Don't open anything", "Open previous", "Show this window"},
              "", true);
-    addTexts("settingsStorageText", {"Windows System Registry", "portable .ini file"},
-             "Windows System Registry");
+    // The native store is named as it exists on the platform.
+#if defined(Q_OS_WIN)
+    const QString nativeStore = QStringLiteral("Windows System Registry");
+#elif defined(Q_OS_MACOS)
+    const QString nativeStore = QStringLiteral("macOS preferences");
+#else
+    const QString nativeStore = QStringLiteral("user configuration file");
+#endif
+    addTexts("settingsStorageText", {nativeStore, "portable .ini file"}, nativeStore);
     addTexts("aggregateText",
              {"Keep unique", "Keep first", "Keep last", "Sum", "Maximum", "Minimum", "Average",
               "Concat", "Concat distinct", "Keep first non-empty", "Keep last non-empty",

@@ -43,7 +43,7 @@ private slots:
     void findNodes_data();
     void findNodes();
     void findNodesById();
-    void findNodesInReadingOrder();
+    void findNodesInPositionOrder();
     void filesInFolderStopsAfterLimit();
     void filesInFolderListsFoldersLast();
     void selectNthInput();
@@ -153,19 +153,20 @@ void TestGraphScene::findNodesById()
                             Qt::CaseSensitive).isEmpty());
 }
 
-void TestGraphScene::findNodesInReadingOrder()
+void TestGraphScene::findNodesInPositionOrder()
 {
+    // Left to right; within the same unit of x, top to bottom.
     TestScene scene;
     const QList<QPair<QString, QPointF>> items{{QStringLiteral("right"), {480, 0}},
-                                               {QStringLiteral("below"), {0, 120}},
+                                               {QStringLiteral("below"), {0.5, 120}},
                                                {QStringLiteral("left"), {0, 0.4}},
                                                {QStringLiteral("middle"), {240, 0}}};
     for (const auto &item : items)
         scene.placeInput(item.second)->setAlias(item.first);
     const QList<Node *> result = scene.findNodes({}, true, true, true, true, true, true, true, true, true, true,
                                                  true, Qt::CaseSensitive);
-    QCOMPARE(aliasesOf(result), (QStringList{QStringLiteral("left"), QStringLiteral("middle"),
-                                             QStringLiteral("right"), QStringLiteral("below")}));
+    QCOMPARE(aliasesOf(result), (QStringList{QStringLiteral("left"), QStringLiteral("below"),
+                                             QStringLiteral("middle"), QStringLiteral("right")}));
 }
 
 void TestGraphScene::filesInFolderStopsAfterLimit()

@@ -192,6 +192,7 @@ void TestParameterText::writeValue_data()
     QTest::newRow("label") << 20 << QVariant() << 0 << QString();
     QTest::newRow("null date") << 21 << QVariant(QDate()) << 0 << "2000-01-01";
     QTest::newRow("locale") << 23 << QVariant(QLocale(QLocale::German, QLocale::Austria)) << 0 << "de-AT";
+    QTest::newRow("C locale") << 23 << QVariant(QLocale::c()) << 0 << "C";
     QTest::newRow("unknown kind") << 24 << QVariant("x") << 0 << QString();
 }
 
@@ -341,6 +342,7 @@ void TestParameterText::roundTrip_data()
     QTest::newRow("21 date") << 21 << QVariant(QDate(1999, 12, 31));
     QTest::newRow("22 pivot levels") << 22 << sortLevelsToVariant({{column(1), true}});
     QTest::newRow("23 locale") << 23 << QVariant(QLocale(QLocale::French, QLocale::Canada));
+    QTest::newRow("23 C locale") << 23 << QVariant(QLocale::c());
 }
 
 void TestParameterText::roundTrip()

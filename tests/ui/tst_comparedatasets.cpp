@@ -91,6 +91,7 @@ private slots:
     void keyAlignment();
     void versionsOfAFile();
     void showFilter();
+    void nothingShownLeavesNothingToScroll();
     void navigation();
     void swapAndOptionsKept();
     void stoppedComparisonSaysSo();
@@ -229,6 +230,29 @@ void TestCompareDatasets::showFilter()
     QVERIFY(child<QToolButton>(dialog, "m_scrollNextDiffButton")->isEnabled());
     child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(0);
     QVERIFY(hiddenRows(leftView).isEmpty());
+}
+
+void TestCompareDatasets::nothingShownLeavesNothingToScroll()
+{
+    QStringList leftLines{"a"};
+    QStringList rightLines{"a"};
+    for (int row = 0; row < 200; ++row) {
+        leftLines.append(QString::number(row));
+        rightLines.append(QStringLiteral("x%1").arg(row));
+    }
+    const auto left = itemWith(tableOf(leftLines), 0, 1);
+    const auto right = itemWith(tableOf(rightLines), 100, 2);
+    CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *top = child<QToolButton>(dialog, "m_scrollTopButton");
+    auto *bottom = child<QToolButton>(dialog, "m_scrollBottomButton");
+    QTRY_VERIFY(bottom->isEnabled());
+    // Only matches, and no row matches.
+    child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(1);
+    QCOMPARE(hiddenRows(child<DataTableView>(dialog, "m_leftDataTableView")).size(), 200);
+    QTRY_VERIFY(!bottom->isEnabled());
+    QVERIFY(!top->isEnabled());
 }
 
 void TestCompareDatasets::navigation()

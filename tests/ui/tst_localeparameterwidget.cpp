@@ -39,6 +39,7 @@ private slots:
     void shows();
     void languageIsOneEdit();
     void countryIsOneEdit();
+    void cLocaleShowsAgainWhenReopened();
 
 private:
     TestApplication m_application;
@@ -93,6 +94,19 @@ void TestLocaleParameterWidget::countryIsOneEdit()
     QCOMPARE(fixture.parameter.toLocale(), QLocale(QLocale::German, QLocale::Switzerland));
     QCOMPARE(fixture.changes.count(), 1);
     QCOMPARE(fixture.window.prepared.size(), 1);
+}
+
+void TestLocaleParameterWidget::cLocaleShowsAgainWhenReopened()
+{
+    LocaleEditor saved(QLocale::c());
+    QCOMPARE(saved.language->currentText(), QStringLiteral("C"));
+    // The document keeps the value as text; reopening reads it into a new editor.
+    LocaleEditor reopened{QVariant()};
+    reopened.parameter.readValue(saved.parameter.writeValue(), 81);
+    reopened.editor.refresh();
+    QCOMPARE(reopened.language->currentText(), QStringLiteral("C"));
+    QCOMPARE(reopened.country->currentText(), saved.country->currentText());
+    QCOMPARE(reopened.parameter.toLocale(), QLocale::c());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestLocaleParameterWidget)

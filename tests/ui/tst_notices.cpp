@@ -208,21 +208,23 @@ void TestNotices::textEditor_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("toolTip");
 
-    QTest::newRow("notes") << "Notes" << false << "Edit the notes.";
-    QTest::newRow("read-only summary") << "Multi file output" << true << "Multi file output";
+    QTest::newRow("notes") << "Notes" << false << "Edit the Notes." << "Edit the notes.";
+    QTest::newRow("read-only summary") << "Multi file output" << true << "Multi file output" << "Multi file output";
 }
 
 void TestNotices::textEditor()
 {
     QFETCH(QString, what);
     QFETCH(bool, readOnly);
+    QFETCH(QString, title);
     QFETCH(QString, toolTip);
 
     TextEditDlg dialog(nullptr, what, QStringLiteral("first\tline"), readOnly);
     auto *editor = dialog.findChild<QPlainTextEdit *>();
-    QCOMPARE(dialog.windowTitle(), what);
+    QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(editor->toolTip(), toolTip);
     QCOMPARE(editor->isReadOnly(), readOnly);
     QVERIFY(editor->tabChangesFocus());

@@ -49,6 +49,7 @@ private slots:
     void customColorsStored();
     void previewFollowsChosenScheme();
     void storeLocationSwitchesAtOnce();
+    void storeLocationsOfThisPlatform();
     void proportionalDataFontTipOnce();
     void extensionTable();
     void localeChooser();
@@ -266,6 +267,19 @@ void TestPreferences::storeLocationSwitchesAtOnce()
     }
     QVERIFY(!QFile::exists(ini));
     QCOMPARE(store()->storage(), int(Settings::NativeStorage));
+}
+
+void TestPreferences::storeLocationsOfThisPlatform()
+{
+    PreferencesDialog dialog(nullptr);
+    const QComboBox *location = dialog.form()->m_prefsLocationComboBox;
+    QCOMPARE(location->count(), 2);
+    QCOMPARE(location->itemText(1), QStringLiteral("portable .ini file"));
+#ifndef Q_OS_WIN
+    // No registry here: the native store is a file of the user's.
+    QVERIFY(!location->itemText(0).contains(QLatin1String("Registry")));
+    QVERIFY(!location->itemText(0).contains(QLatin1String("Windows")));
+#endif
 }
 
 void TestPreferences::proportionalDataFontTipOnce()

@@ -317,6 +317,10 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
             &CompareDatasetsDialog::onRightVertScroll);
     connect(m_ui->m_rightDataTableView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &CompareDatasetsDialog::onRightHorizScroll);
+    // Hidden rows and a resized window change how far the tables scroll, and with it the buttons.
+    for (DataTableView *view : {m_ui->m_leftDataTableView, m_ui->m_rightDataTableView})
+        connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &CompareDatasetsDialog::onLeftViewCurrentRowChange);
     connect(m_ui->m_syncVertScrollCheckBox, &QCheckBox::toggled, this, &CompareDatasetsDialog::onSyncVert);
     connect(m_ui->m_syncHorizScrollCheckBox, &QCheckBox::toggled, this, &CompareDatasetsDialog::onSyncHoriz);
     connect(m_ui->m_colorButton, &ColorButton::colorChanged, this, &CompareDatasetsDialog::onChangeColor);

@@ -7,7 +7,7 @@ TextEditDlg::TextEditDlg(QWidget *parent, const QString &what, const QString &te
       m_ui(std::make_unique<Ui::TextEditDlg>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(what);
+    setWindowTitle(readOnly ? what : QStringLiteral("Edit the %1.").arg(what));
     m_ui->m_plainTextEdit->setTabChangesFocus(true);
     m_ui->m_plainTextEdit->setToolTip(readOnly ? what : QStringLiteral("Edit the %1.").arg(what.toLower()));
     m_ui->m_plainTextEdit->setPlainText(text);

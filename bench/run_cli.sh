@@ -5,8 +5,9 @@
 # descending), filter (Filter keeping one value of a column), dedupe (Dedupe
 # on a key column) and join (Join with a second CSV on a key column). Each
 # run is timed with its peak memory; the program and the peer take turns.
-# The peer is set to one thread; the program's run engine is single-threaded
-# too, though its CSV reader parses a large file's pieces on several threads.
+# The peer runs on the threads PEER gives it; the program's run engine is
+# single-threaded, though its CSV reader and writer and the Sort, Filter,
+# Dedupe and Join transforms split large inputs over several threads.
 # Run by hand; see bench/README.md.
 #
 # Usage: bench/run_cli.sh CSV JOIN_CSV [BUILD_DIR] [WORK_DIR]

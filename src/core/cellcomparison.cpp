@@ -20,9 +20,11 @@ struct ComparisonCaches
     QLocale locale;
 };
 
+// One set per thread, so that rows may be tested on several at once; the
+// threads of such a run end with it, and their caches with them.
 ComparisonCaches &caches()
 {
-    static ComparisonCaches instance;
+    thread_local ComparisonCaches instance;
     return instance;
 }
 

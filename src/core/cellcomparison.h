@@ -16,10 +16,10 @@ struct ComparablePair
 };
 
 // Reads two cells as dates (only when both formats are given) and otherwise,
-// when asked, as numbers. Every parse goes through process-wide caches, so a
-// sort that meets the same text many times parses it once. The caches are
-// emptied by clearComparisonCaches and whenever the default locale has changed
-// since they were filled. GUI thread only.
+// when asked, as numbers. Every parse goes through caches of the calling
+// thread, so a sort that meets the same text many times parses it once. The
+// caches are emptied by clearComparisonCaches (the calling thread's) and
+// whenever the default locale has changed since they were filled.
 void toComparablePair(const QString &textA, const QString &textB, const QString &formatA,
                       const QString &formatB, bool tryNumbers, ComparablePair &pair);
 

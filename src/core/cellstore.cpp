@@ -123,6 +123,31 @@ QStringList CellStore::row(int row) const
     return values;
 }
 
+void CellStore::rowTexts(int row, std::vector<CellText> &cells) const
+{
+    const RowRef &ref = m_rows.at(row);
+    cells.assign(ref.size, CellText());
+    if (ref.stored == 0)
+        return;
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    const Segment &segment = m_segments.at(block.segment);
+    const quint32 *rowSlots = block.cells.constData() + ref.offset;
+    for (quint32 c = 0; c < ref.stored; ++c) {
+        const quint32 slot = rowSlots[c];
+        if (slot == 0)
+            continue;
+        CellText &cell = cells[c];
+        if (slot & 1) {
+            const int index = int(slot >> 1);
+            cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+            continue;
+        }
+        const int chunk = int(slot >> (OffsetBits + 1));
+        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+        cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    }
+}
+
 CellStore::CellBlock &CellStore::blockWithRoom(int cells)
 {
     if (m_segments.isEmpty())
@@ -169,28 +194,35 @@ quint32 CellStore::packCell(Segment &segment, const QString &text)
     // chunks, and their strings go when the caller's row goes.
     if ((!text.isDetached() && text.capacity() <= size) || most + LengthBytesMost > ChunkRoom - 1)
         return keepString(segment, text);
-    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - most - LengthBytesMost) {
-        segment.chunks.append(QByteArray());
-        segment.chunks.last().reserve(ChunkRoom);
-        segment.chunks.last().append('\0');
-    }
-    QByteArray &chunk = segment.chunks.last();
-    const int offset = chunk.size();
-    // Written after a gap as wide as the longest length, then moved up to
-    // its real length.
-    chunk.resize(offset + LengthBytesMost + most);
-    char *start = chunk.data() + offset + LengthBytesMost;
+    // The length goes first: one byte for a short text, so that the bytes
+    // are written in place; else a gap as wide as the longest length, and the
+    // bytes move up to its real width.
+    const int gap = most < 0x80 ? 1 : LengthBytesMost;
+    char *at = chunkSpace(segment, gap + most);
+    char *start = at + gap;
     const int length = int(writeUtf8(start, text.constData(), size) - start);
     // UTF-8 has no lone surrogates (they are written as '?'): such a text
     // stays a string.
-    if ((length != size || memchr(start, '?', std::size_t(length))) && hasLoneSurrogate(text)) {
-        chunk.resize(offset);
+    if ((length != size || memchr(start, '?', std::size_t(length))) && hasLoneSurrogate(text))
         return keepString(segment, text);
-    }
-    char *bytes = writeLength(chunk.data() + offset, length);
-    memmove(bytes, start, std::size_t(length));
-    chunk.resize(int(bytes - chunk.constData()) + length);
+    char *bytes = writeLength(at, length);
+    if (bytes != start)
+        memmove(bytes, start, std::size_t(length));
+    const int offset = segment.used;
+    segment.used = offset + int(bytes - at) + length;
     return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
+}
+
+// Room for `bytes` more at the end of the segment's last chunk, in a new one
+// when it has too little. A chunk takes its full size at once, so that
+// writing never resizes it; its first byte stays unused.
+char *CellStore::chunkSpace(Segment &segment, int bytes)
+{
+    if (segment.chunks.isEmpty() || segment.used > ChunkRoom - bytes) {
+        segment.chunks.append(QByteArray(ChunkRoom, Qt::Uninitialized));
+        segment.used = 1;
+    }
+    return segment.chunks.last().data() + segment.used;
 }
 
 void CellStore::appendRow(const QStringList &values, int stored, int size)
@@ -241,9 +273,12 @@ void CellStore::append(CellStore &&later)
     const int rows = m_rows.size() + later.m_rows.size();
     if (m_rows.capacity() < rows)
         m_rows.reserve(qMax(rows, 2 * m_rows.capacity()));
+    const int first = m_rows.size();
+    m_rows.resize(rows);
+    RowRef *to = m_rows.data() + first;
     for (RowRef ref : qAsConst(later.m_rows)) {
         ref.block += firstBlock;
-        m_rows.append(ref);
+        *to++ = ref;
     }
     later = CellStore();
 }
@@ -346,16 +381,11 @@ quint32 CellStore::copySlot(int from, quint32 slot, int to)
     const char *start = m_segments.at(from).chunks.at(chunk).constData() + offset;
     int length = 0;
     const int size = int(readLength(start, &length) - start) + length;
-    Segment &segment = m_segments[to];
-    if (segment.chunks.isEmpty() || segment.chunks.last().size() > ChunkRoom - size) {
-        segment.chunks.append(QByteArray());
-        segment.chunks.last().reserve(ChunkRoom);
-        segment.chunks.last().append('\0');
-    }
     // Another segment's chunk: growing this one never moves its bytes.
-    QByteArray &target = segment.chunks.last();
-    const int at = target.size();
-    target.append(start, size);
+    Segment &segment = m_segments[to];
+    memcpy(chunkSpace(segment, size), start, std::size_t(size));
+    const int at = segment.used;
+    segment.used += size;
     return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
 }
 

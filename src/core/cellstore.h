@@ -16,6 +16,17 @@
 // Rows added at the end go to the last segment; a store taken over from
 // another reader becomes further segments, so that joining the pieces of a
 // file never copies their cells.
+// A cell as it lies in memory, for readers that want bytes: either its UTF-8
+// bytes (none for an empty cell) or, when `text` is set, that string.
+struct CellText
+{
+    const char *utf8 = nullptr;
+    int size = 0;
+    const QString *text = nullptr;
+
+    bool isEmpty() const { return text ? text->isEmpty() : size == 0; }
+};
+
 class CellStore
 {
 public:
@@ -25,6 +36,9 @@ public:
 
     QString cell(int row, int column) const;
     QStringList row(int row) const;
+    // The row's cells without making strings of them; the pointers stay
+    // valid while the store is not changed.
+    void rowTexts(int row, std::vector<CellText> &cells) const;
 
     // Adds the first `stored` values as a row `size` cells wide.
     void appendRow(const QStringList &values, int stored, int size);
@@ -69,10 +83,12 @@ private:
         QVector<QVector<QString>> textPages;
         int textCount = 0;
         QVector<QByteArray> chunks;
+        int used = 0; // bytes written to the last chunk
     };
 
     quint32 packCell(Segment &segment, const QString &text);
     quint32 keepString(Segment &segment, const QString &text);
+    static char *chunkSpace(Segment &segment, int bytes);
     quint32 copySlot(int from, quint32 slot, int to);
     static QString unpackCell(const Segment &segment, quint32 slot);
     CellBlock &blockWithRoom(int cells);

@@ -72,6 +72,18 @@ void Dataset::unpack()
     m_packed = false;
 }
 
+void Dataset::rowTexts(DataIndex row, std::vector<CellText> &cells) const
+{
+    if (m_packed) {
+        m_cells.rowTexts(row.value(), cells);
+        return;
+    }
+    const QStringList &values = m_rows.at(row.value());
+    cells.assign(std::size_t(values.size()), CellText());
+    for (int c = 0, size = values.size(); c < size; ++c)
+        cells[std::size_t(c)].text = &values.at(c);
+}
+
 // The first row may be narrower than the column count.
 QString Dataset::cellOrEmpty(DataIndex row, DataIndex column) const
 {

@@ -69,6 +69,9 @@ public:
         return m_packed ? m_cells.cell(row.value(), column.value())
                         : m_rows.at(row.value()).at(column.value());
     }
+    // The row's cells as they lie, for writers (see CellText); valid while
+    // the dataset is not changed.
+    void rowTexts(DataIndex row, std::vector<CellText> &cells) const;
     // The cells a row holds: the column count, as a rule.
     int cellCount(DataIndex row) const
     {

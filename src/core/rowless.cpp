@@ -3,13 +3,62 @@
 #include "core/dataset.h"
 #include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
+#include "core/parallelparts.h"
 
 #include <QtCore/QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
+
+namespace {
+
+constexpr int fewestRowsForThreads = 65536;
+// Rows read between two steps of the poll when no other thread helps.
+constexpr int rowsPerRange = 65536;
+
+// Calls readRange(begin, end) over ranges that cover the rows, on several
+// threads when there are many. The poll takes a step per row, from this
+// thread only.
+void readInRanges(int rowCount, KeepGoingPoll *poll,
+                  const std::function<void(int begin, int end)> &readRange)
+{
+    const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
+    const int parts = threads == 1 ? (rowCount + rowsPerRange - 1) / rowsPerRange
+                                   : qMax(threads * 4, rowCount / rowsPerRange / 4);
+    if (threads == 1) {
+        for (int part = 0; part < parts; ++part) {
+            const int begin = partStart(rowCount, parts, part);
+            const int end = partStart(rowCount, parts, part + 1);
+            if (poll)
+                poll->stepOrThrow(end - begin);
+            readRange(begin, end);
+        }
+        return;
+    }
+    std::atomic<qint64> done{0};
+    qint64 stepped = 0;
+    runParts(
+        parts,
+        [&](int part) {
+            const int begin = partStart(rowCount, parts, part);
+            const int end = partStart(rowCount, parts, part + 1);
+            readRange(begin, end);
+            done += end - begin;
+        },
+        [&] {
+            const qint64 now = done;
+            if (poll)
+                poll->stepOrThrow(now - stepped);
+            stepped = now;
+        });
+    if (poll)
+        poll->stepOrThrow(done - stepped);
+}
+
+} // namespace
 
 RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
                  const QHash<DataIndex, QString> &dateFormats,
@@ -26,19 +75,23 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
         key.descending = keys.at(k) < 0;
         key.texts.resize(std::size_t(rowCount));
         const QString dateFormat = intelligent ? dateFormats.value(column) : QString();
-        if (intelligent && (!dateFormat.isEmpty() || numberColumns.contains(column))) {
-            readTypedCells(key, rows, column, dateFormat, poll);
-        } else {
-            for (int r = 0; r < rowCount; ++r) {
-                if (poll)
-                    poll->stepOrThrow();
-                key.texts[r] = rows.cell(r, column);
+        key.typed = intelligent && (!dateFormat.isEmpty() || numberColumns.contains(column));
+        if (key.typed) {
+            key.classes.resize(rowCount, TextCell);
+            key.values.resize(rowCount, 0);
+        }
+        readInRanges(rowCount, poll, [&](int begin, int end) {
+            if (key.typed) {
+                readTypedCells(key, rows, column, dateFormat, begin, end);
+            } else {
+                for (int r = begin; r < end; ++r)
+                    key.texts[r] = rows.cell(r, column);
             }
-        }
-        if (fold) {
-            for (QString &text : key.texts)
-                text = text.toCaseFolded();
-        }
+            if (fold) {
+                for (int r = begin; r < end; ++r)
+                    key.texts[r] = key.texts[r].toCaseFolded();
+            }
+        });
         if (localeAware) {
             std::vector<const QString *> texts;
             texts.reserve(key.texts.size());
@@ -51,18 +104,13 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
 
 RowLess::~RowLess() = default;
 
+// Reads the cells of rows begin to end - 1; ranges may be read at once.
 void RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
-                             const QString &dateFormat, KeepGoingPoll *poll) const
+                             const QString &dateFormat, int begin, int end) const
 {
-    const int rowCount = m_rowCount;
-    key.typed = true;
-    key.classes.resize(rowCount, TextCell);
-    key.values.resize(rowCount, 0);
     // Date parsing with a format is slow and dates repeat: parse each text once.
     QHash<QString, qint64> days;
-    for (int r = 0; r < rowCount; ++r) {
-        if (poll)
-            poll->stepOrThrow();
+    for (int r = begin; r < end; ++r) {
         const QString text = rows.cell(r, column);
         if (text.isEmpty()) {
             key.classes[r] = EmptyCell;
@@ -155,57 +203,107 @@ quint64 textPrefix(const QString &text)
 
 std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
 {
-    // What the first key needs, next to the row number, so that most
-    // comparisons read one contiguous item instead of chasing pointers.
-    struct Item
-    {
-        double value;
-        quint64 prefix;
-        int row;
-        CellClass cellClass;
-    };
-    std::vector<Item> items(m_rowCount);
     if (m_keys.empty()) {
         std::vector<int> order(m_rowCount);
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
+    // What the first key needs, next to the row number, so that most
+    // comparisons read one contiguous item instead of chasing pointers.
     const KeyColumn &first = m_keys.front();
-    for (int r = 0; r < m_rowCount; ++r) {
-        if (poll)
-            poll->stepOrThrow();
-        Item &item = items[r];
-        item.row = r;
-        item.cellClass = first.typed ? first.classes[r] : TextCell;
-        item.value = first.typed ? first.values[r] : 0;
-        item.prefix = m_localeAware ? first.collation.prefix(r) : textPrefix(first.texts[r]);
-    }
-    const bool descending = first.descending;
-    const bool localeAware = m_localeAware;
-    // Settles the first key where the item can, else asks the full order,
-    // which agrees with it.
-    auto before = [&](const Item &a, const Item &b) {
-        if (poll)
-            poll->stepOrThrow();
-        if (a.cellClass != b.cellClass)
-            return descending ? a.cellClass > b.cellClass : a.cellClass < b.cellClass;
-        if (a.cellClass == DateCell || a.cellClass == NumberCell) {
-            if (a.value != b.value)
-                return descending ? a.value > b.value : a.value < b.value;
-        } else if (a.cellClass == TextCell) {
-            if (a.prefix != b.prefix)
-                return descending ? a.prefix > b.prefix : a.prefix < b.prefix;
-            if (localeAware) {
-                const int result = first.collation.compare(a.row, b.row);
-                if (result != 0)
-                    return descending ? result > 0 : result < 0;
-            }
+    std::vector<SortItem> items(m_rowCount);
+    readInRanges(m_rowCount, poll, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            SortItem &item = items[r];
+            item.row = r;
+            item.cellClass = first.typed ? first.classes[r] : TextCell;
+            if (item.cellClass == DateCell || item.cellClass == NumberCell)
+                item.value = first.values[r];
+            else
+                item.prefix = m_localeAware ? first.collation.prefix(r) : textPrefix(first.texts[r]);
         }
-        return (*this)(a.row, b.row);
-    };
-    std::sort(items.begin(), items.end(), before);
+    });
+    const int parts = parallelPartCount(m_rowCount, fewestRowsForThreads);
+    if (parts == 1) {
+        std::sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+            if (poll)
+                poll->stepOrThrow();
+            return itemBefore(a, b);
+        });
+    } else {
+        sortInParts(items, parts, poll);
+    }
     std::vector<int> order(m_rowCount);
     for (int r = 0; r < m_rowCount; ++r)
         order[r] = items[r].row;
     return order;
+}
+
+// Settles the first key where the items can, else asks the full order, which
+// agrees with it.
+bool RowLess::itemBefore(const SortItem &a, const SortItem &b) const
+{
+    const KeyColumn &first = m_keys.front();
+    const bool descending = first.descending;
+    if (a.cellClass != b.cellClass)
+        return descending ? a.cellClass > b.cellClass : a.cellClass < b.cellClass;
+    if (a.cellClass == DateCell || a.cellClass == NumberCell) {
+        if (a.value != b.value)
+            return descending ? a.value > b.value : a.value < b.value;
+    } else if (a.cellClass == TextCell) {
+        if (a.prefix != b.prefix)
+            return descending ? a.prefix > b.prefix : a.prefix < b.prefix;
+        if (m_localeAware) {
+            const int result = first.collation.compare(a.row, b.row);
+            if (result != 0)
+                return descending ? result > 0 : result < 0;
+        }
+    }
+    return (*this)(a.row, b.row);
+}
+
+// Sorts ranges of the items on several threads, then merges them. The order
+// is total, so the result is the one a single sort gives.
+void RowLess::sortInParts(std::vector<SortItem> &items, int parts, KeepGoingPoll *poll) const
+{
+    const int count = int(items.size());
+    const auto before = [this](const SortItem &a, const SortItem &b) { return itemBefore(a, b); };
+    std::atomic<qint64> done{0};
+    qint64 stepped = 0;
+    const auto step = [&] {
+        const qint64 now = done;
+        if (poll)
+            poll->stepOrThrow(now - stepped);
+        stepped = now;
+    };
+    runParts(
+        parts,
+        [&](int part) {
+            const int begin = partStart(count, parts, part);
+            const int end = partStart(count, parts, part + 1);
+            std::sort(items.begin() + begin, items.begin() + end, before);
+            done += qint64(end - begin) * int(std::log2(end - begin + 1));
+        },
+        step);
+    // Pairs of neighbouring runs merge in place, the pairs at once, until one
+    // run is left.
+    for (int width = 1; width < parts; width *= 2) {
+        const int pairs = (parts + 2 * width - 1) / (2 * width);
+        runParts(
+            pairs,
+            [&](int pair) {
+                const int firstRun = pair * 2 * width;
+                const int middleRun = firstRun + width;
+                if (middleRun >= parts)
+                    return;
+                const int begin = partStart(count, parts, firstRun);
+                const int middle = partStart(count, parts, middleRun);
+                const int end = partStart(count, parts, qMin(parts, middleRun + width));
+                std::inplace_merge(items.begin() + begin, items.begin() + middle, items.begin() + end,
+                                   before);
+                done += end - begin;
+            },
+            step);
+    }
+    step();
 }

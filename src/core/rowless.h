@@ -61,9 +61,22 @@ private:
         CollationKeys collation;                 // locale-aware only
     };
 
+    // A row with what its first key needs, for the sort.
+    struct SortItem
+    {
+        union {
+            double value; // dates and numbers
+            quint64 prefix; // texts
+        };
+        int row;
+        CellClass cellClass;
+    };
+
+    bool itemBefore(const SortItem &a, const SortItem &b) const;
+    void sortInParts(std::vector<SortItem> &items, int parts, KeepGoingPoll *poll) const;
     // Dates when a format is given, else numbers.
     void readTypedCells(KeyColumn &key, const Dataset &rows, int column,
-                        const QString &dateFormat, KeepGoingPoll *poll) const;
+                        const QString &dateFormat, int begin, int end) const;
     int compareKeys(int rowA, int rowB) const;
     int compareCells(const KeyColumn &key, int rowA, int rowB) const;
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;

@@ -10,6 +10,9 @@
 #include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int ProgressStep = 1000;
@@ -140,6 +143,112 @@ private:
     QString m_pending;
 };
 
+// Lines of delimited text made from the cells' UTF-8 bytes as they lie in
+// the dataset, with the result of appendDelimitedLine on their strings. Only
+// for a delimiter below 0x80: no byte of a longer UTF-8 sequence can then be
+// taken for it.
+class Utf8DelimitedLine
+{
+public:
+    Utf8DelimitedLine(QChar delimiter, int quoting)
+        : m_delimiter(delimiter), m_byte(char(delimiter.unicode())), m_quoting(quoting)
+    {
+    }
+    static bool suits(QChar delimiter) { return delimiter.unicode() < 0x80; }
+
+    void append(Utf8Chunk &out, const std::vector<CellText> &cells, int *changedValues) const
+    {
+        for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
+            if (i > 0)
+                out.appendByte(m_byte);
+            const CellText &cell = cells[i];
+            if (cell.text)
+                appendText(out, *cell.text, changedValues);
+            else
+                appendBytes(out, cell.utf8, cell.size, changedValues);
+        }
+    }
+
+private:
+    static constexpr int quoteAlways = 1;
+    static constexpr int quoteNever = 2;
+
+    void appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
+    {
+        const QChar quote = QLatin1Char('"');
+        bool quoted = false;
+        QString scratch;
+        const QString &text =
+            delimitedValueText(value, m_delimiter, m_quoting, &quoted, &scratch, changedValues);
+        if (quoted)
+            out.append(&quote, 1);
+        out.append(text);
+        if (quoted)
+            out.append(&quote, 1);
+    }
+
+    bool isSpecial(char c) const { return c == m_byte || c == '\n' || c == '\r'; }
+
+    void appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
+    {
+        const char *end = bytes + size;
+        if (m_quoting == quoteNever) {
+            const char *special = std::find_if(bytes, end, [this](char c) { return isSpecial(c); });
+            if (special == end) {
+                out.appendBytes(bytes, size);
+                return;
+            }
+            const char replacement = char(delimitedReplacementChar(m_delimiter).unicode());
+            QByteArray replaced(bytes, size);
+            for (char &c : replaced) {
+                if (isSpecial(c))
+                    c = replacement;
+            }
+            out.appendBytes(replaced.constData(), replaced.size());
+            if (changedValues)
+                ++*changedValues;
+            return;
+        }
+        bool quoted = m_quoting == quoteAlways;
+        bool hasQuote = false;
+        // Letters and digits lie above all four characters as a rule.
+        const uchar highest = uchar(qMax(m_byte, '"'));
+        for (const char *c = bytes; c < end; ++c) {
+            if (uchar(*c) > highest)
+                continue;
+            if (*c == '"') {
+                hasQuote = true;
+                quoted = true;
+                break;
+            }
+            if (isSpecial(*c))
+                quoted = true;
+        }
+        if (quoted)
+            out.appendByte('"');
+        if (!hasQuote) {
+            out.appendBytes(bytes, size);
+        } else {
+            for (const char *from = bytes; from < end;) {
+                const char *quote = std::find(from, end, '"');
+                if (quote == end) {
+                    out.appendBytes(from, end - from);
+                    break;
+                }
+                out.appendBytes(from, quote + 1 - from);
+                out.appendByte('"');
+                from = quote + 1;
+            }
+        }
+        if (quoted)
+            out.appendByte('"');
+    }
+
+    const QChar m_delimiter;
+    const char m_byte;
+    const int m_quoting;
+};
+
 // A stream on a device that encodes UTF-8, which writers may pass by.
 bool writesUtf8Bytes(const QTextStream &stream)
 {
@@ -236,10 +345,25 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
         Utf8Output output(*stream.device(), bom);
         if (writeHeader)
             writeLine(output, dataset.columnNames(), &changed);
+        // The cells' bytes as they lie, for a delimiter that allows it; each
+        // thread keeps its own line maker.
+        const bool fromBytes = Utf8DelimitedLine::suits(delimiter);
+        const Utf8DelimitedLine lineFromBytes(delimiter, quotingValue);
+        const QByteArray eolBytes = eol.toUtf8();
         changed += writeLinesInChunks(
             output, rows,
             [&](Utf8Chunk &chunk, int r) {
-                writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
+                if (!fromBytes) {
+                    writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
+                    return;
+                }
+                thread_local std::vector<CellText> cells;
+                dataset.rowTexts(r, cells);
+                if (quoteLoneEmpty && cells.size() == 1 && cells.front().isEmpty())
+                    chunk.append(loneEmpty);
+                else
+                    lineFromBytes.append(chunk, cells, &chunk.changedValues);
+                chunk.appendBytes(eolBytes.constData(), eolBytes.size());
             },
             [&](int r) { reportRowProgress(progress, r, rows); });
         if (!output.flush())

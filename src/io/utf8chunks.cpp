@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -149,6 +150,17 @@ void Utf8Chunk::append(const QChar *text, qsizetype size)
     if (needed > m_bytes.size())
         m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
     m_size = writeUtf8(m_bytes.data() + m_size, text, size) - m_bytes.constData();
+}
+
+void Utf8Chunk::appendBytes(const char *bytes, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    const qsizetype needed = m_size + size;
+    if (needed > m_bytes.size())
+        m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
+    memcpy(m_bytes.data() + m_size, bytes, std::size_t(size));
+    m_size = needed;
 }
 
 namespace {

@@ -15,6 +15,8 @@ class Utf8Chunk
 public:
     void append(const QChar *text, qsizetype size);
     void append(const QString &text) { append(text.constData(), text.size()); }
+    void appendBytes(const char *bytes, qsizetype size);
+    void appendByte(char byte) { appendBytes(&byte, 1); }
     const char *data() const { return m_bytes.constData(); }
     qsizetype size() const { return m_size; }
     void clear()

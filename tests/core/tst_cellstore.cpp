@@ -27,6 +27,8 @@ class TestCellStore : public QObject
 private slots:
     void textsReadBackAsWritten_data();
     void textsReadBackAsWritten();
+    void rowTextsGiveTheCellsAsTheyLie_data();
+    void rowTextsGiveTheCellsAsTheyLie();
     void sharedTextsStayShared();
     void manyRowsAcrossChunksAndSegments();
     void widthsPadAndNarrow();
@@ -60,6 +62,32 @@ void TestCellStore::textsReadBackAsWritten()
     QCOMPARE(cells.row(1), QStringList({text, "", ""}));
     QCOMPARE(cells.cell(0, 2), text);
     QCOMPARE(cells.cell(0, 2).size(), text.size());
+}
+
+void TestCellStore::rowTextsGiveTheCellsAsTheyLie_data()
+{
+    textsReadBackAsWritten_data();
+}
+
+// Each cell comes back as its UTF-8 bytes or as its string, never as both,
+// and reads as the text written; cells past the stored ones are empty.
+void TestCellStore::rowTextsGiveTheCellsAsTheyLie()
+{
+    QFETCH(QString, text);
+    CellStore cells;
+    const QString shared = QStringLiteral("shared");
+    cells.appendRow({fresh(text), shared}, 2, 3);
+    std::vector<CellText> texts;
+    cells.rowTexts(0, texts);
+    QCOMPARE(int(texts.size()), 3);
+    QStringList read;
+    for (const CellText &cell : texts) {
+        QVERIFY(!(cell.text && cell.utf8));
+        read.append(cell.text ? *cell.text : QString::fromUtf8(cell.utf8, cell.size));
+        QCOMPARE(cell.isEmpty(), read.last().isEmpty());
+    }
+    QCOMPARE(read, cells.row(0));
+    QCOMPARE(texts[1].text ? texts[1].text->constData() : nullptr, shared.constData());
 }
 
 void TestCellStore::sharedTextsStayShared()

@@ -54,6 +54,8 @@ private slots:
     void mixedColumnOrderIsConsistent();
     void textBelowTheTestedRowsSortsAfterNumbers();
     void nothingToSortKeepsRows();
+    void manyRowsSortAsOneByOne_data();
+    void manyRowsSortAsOneByOne();
     void collationKeysFollowTheLocale();
 
     void ranks_data();
@@ -203,6 +205,45 @@ void TestSortByColumns::textBelowTheTestedRowsSortsAfterNumbers()
     }
     expected << "1a" << "b";
     QCOMPARE(columnOf(dataset, 0), expected);
+}
+
+void TestSortByColumns::manyRowsSortAsOneByOne_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("numbers descending") << -1;
+    QTest::newRow("numbers ascending") << 1;
+    QTest::newRow("texts ascending") << 2;
+    QTest::newRow("texts descending") << -2;
+}
+
+// Enough rows to be sorted in parts on several threads, with many ties: the
+// order is the one of a stable sort by the key, ties in input order.
+void TestSortByColumns::manyRowsSortAsOneByOne()
+{
+    QFETCH(int, key);
+    QStringList rows;
+    std::vector<std::pair<double, QString>> keys;
+    for (int row = 0; row < 70000; ++row) {
+        const int number = (row * 7919) % 5003 - 2000;
+        const QString text = QStringLiteral("w%1").arg(row * 31 % 997);
+        rows.append(QStringLiteral("%1|%2|%3").arg(number).arg(text).arg(row));
+        keys.emplace_back(number, text);
+    }
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool descending = key < 0;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto &x = keys[std::size_t(descending ? b : a)];
+        const auto &y = keys[std::size_t(descending ? a : b)];
+        return std::abs(key) == 1 ? x.first < y.first : x.second < y.second;
+    });
+    QStringList expected;
+    for (int row : order)
+        expected.append(rows.at(row));
+
+    Dataset dataset = datasetOf(rows, 3);
+    QVERIFY(dataset.sortByColumns({key}, dateFormats, false, 0, 0, false, true, true, nullptr));
+    QCOMPARE(rowsOf(dataset), expected);
 }
 
 void TestSortByColumns::nothingToSortKeepsRows()

@@ -100,6 +100,8 @@ private slots:
     void progressEveryThousandRows();
     void delimitedOnThreads_data();
     void delimitedOnThreads();
+    void packedAndUnpackedRowsWriteAlike_data();
+    void packedAndUnpackedRowsWriteAlike();
     void stopWhileWritingOnThreads();
     void readBackByPython_data();
     void readBackByPython();
@@ -456,6 +458,50 @@ void TestTextWriters::delimitedOnThreads()
     QCOMPARE(threads, one);
     QCOMPARE(threadsWarning, oneWarning);
     QCOMPARE(oneWarning.isEmpty(), quoting != 2);
+}
+
+void TestTextWriters::packedAndUnpackedRowsWriteAlike_data()
+{
+    QTest::addColumn<int>("delimiterType");
+    QTest::addColumn<QChar>("custom");
+    QTest::addColumn<int>("quoting");
+
+    const QList<QPair<const char *, int>> delimiters{{"comma", 1}, {"tab", 4}, {"space", 7}, {"unit", 9}};
+    const QList<QPair<const char *, int>> quotings{{"as needed", 0}, {"always", 1}, {"never", 2}};
+    for (const auto &delimiter : delimiters) {
+        for (const auto &quoting : quotings)
+            QTest::addRow("%s, %s", delimiter.first, quoting.first) << delimiter.second << QChar('*') << quoting.second;
+    }
+    QTest::newRow("custom beyond ASCII, as needed") << 8 << QChar(0xE9) << 0;
+    QTest::newRow("custom beyond ASCII, never") << 8 << QChar(0xE9) << 2;
+    QTest::newRow("custom quote, as needed") << 8 << QChar('"') << 0;
+}
+
+// Packed rows are written from their UTF-8 bytes, lists of strings from the
+// strings: the file and the warning are the same.
+void TestTextWriters::packedAndUnpackedRowsWriteAlike()
+{
+    QFETCH(int, delimiterType);
+    QFETCH(QChar, custom);
+    QFETCH(int, quoting);
+    Rows rows = awkwardRows();
+    rows.append({QStringLiteral("x") + QChar(0xD800), QString::fromUtf8("\xc3\xa9\xc3\xa9"), "e\xe9", "q\"q"});
+    const Dataset packed = makeDataset({"a", "b,c", "d", "e"}, rows);
+    Dataset unpacked = packed;
+    unpacked.row(0); // a row handed out for writing unpacks them all
+    QVERIFY(packed.isPacked());
+    QVERIFY(!unpacked.isPacked());
+    const auto write = [&](const Dataset &dataset, QString *warning) {
+        Output output;
+        writeDelimited(output.stream(), dataset, false, QStringLiteral("UTF-8"), toDelimiter(delimiterType), custom,
+                       toOutputQuoting(quoting), LineEnding::Unix, true, warning, nullptr);
+        return output.bytes();
+    };
+    QString packedWarning;
+    QString unpackedWarning;
+    QCOMPARE(write(packed, &packedWarning), write(unpacked, &unpackedWarning));
+    QCOMPARE(packedWarning, unpackedWarning);
+    QCOMPARE(packedWarning.isEmpty(), quoting != 2);
 }
 
 // Stop throws out of the progress report: the threads end first.

@@ -38,6 +38,7 @@ private slots:
     void noColumnSelected_data();
     void noColumnSelected();
     void drilldown();
+    void exactSearchMatchesPlainGrouping_data();
     void exactSearchMatchesPlainGrouping();
     void rowKey_data();
     void rowKey();
@@ -267,13 +268,21 @@ void TestTransformDedupe::drilldown()
     QVERIFY(fuzzy.sourceRows(0, DataIndex()).isEmpty());
 }
 
+void TestTransformDedupe::exactSearchMatchesPlainGrouping_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("one thread") << 6000;
+    QTest::newRow("enough rows for several threads") << 70000;
+}
+
 // Thousands of keys, repeated out of order and differing only in case or in
 // a second column: the kept rows and the drill-down are those of a plain
-// grouping by key.
+// grouping by key, and only the other rows are kept as duplicates.
 void TestTransformDedupe::exactSearchMatchesPlainGrouping()
 {
+    QFETCH(int, rowCount);
     QStringList lines;
-    for (int row = 0; row < 6000; ++row) {
+    for (int row = 0; row < rowCount; ++row) {
         const int key = (row * 7919) % 2311;
         lines.append(QStringLiteral("%1%2|%3").arg(row % 3 ? "k" : "K").arg(key).arg(key % 2));
     }
@@ -283,6 +292,7 @@ void TestTransformDedupe::exactSearchMatchesPlainGrouping()
         QHash<QStringList, int> groupOf;
         QList<QList<DataIndex>> members;
         QStringList expected;
+        QStringList expectedDuplicates;
         for (int row = 0; row < input.rowCount(); ++row) {
             const QStringList key = TransformDedupe::rowKey(input, row, {1, 2}, caseSensitive, false, false);
             const auto found = groupOf.constFind(key);
@@ -292,6 +302,7 @@ void TestTransformDedupe::exactSearchMatchesPlainGrouping()
                 expected.append(input.constRow(row).join(QLatin1Char('|')));
             } else {
                 members[found.value()].append(DataIndex(row));
+                expectedDuplicates.append(input.constRow(row).join(QLatin1Char('|')));
             }
         }
         int groups = 0;
@@ -310,6 +321,15 @@ void TestTransformDedupe::exactSearchMatchesPlainGrouping()
             std::sort(rows.begin(), rows.end());
             QCOMPARE(rows, members.at(group));
         }
+
+        const Dataset onlyDuplicates = TransformDedupe::findDuplicateGroups(
+            nullptr, input, {1, 2}, caseSensitive, false, false, 100, DedupeAction::KeepOnlyDuplicates, false,
+            groups, duplicates);
+        QStringList duplicateRows;
+        for (int row = 0; row < onlyDuplicates.rowCount(); ++row)
+            duplicateRows.append(onlyDuplicates.constRow(row).join(QLatin1Char('|')));
+        QCOMPARE(duplicateRows, expectedDuplicates);
+        QCOMPARE(groups, members.size());
     }
 }
 

@@ -45,6 +45,8 @@ private slots:
     void execute_data();
     void execute();
     void countsAreGroupedAndProgressIsReported();
+    void manyRowsKeepTheirOrder_data();
+    void manyRowsKeepTheirOrder();
     void wrongInputCountOrMissingParameter();
     void parametersAndStates();
 
@@ -216,6 +218,41 @@ void TestTransformFilter::countsAreGroupedAndProgressIsReported()
     QCOMPARE(linesOf(output), QStringList({"#N", "keep"}));
     QCOMPARE(filter.resultText(), QString("1,234 rows removed"));
     QCOMPARE(fractions, QList<double>({0.0, 1000.0 / 1235}));
+}
+
+void TestTransformFilter::manyRowsKeepTheirOrder_data()
+{
+    QTest::addColumn<FilterTerms>("terms");
+    QTest::addColumn<bool>("everySeventh"); // else the rows whose value is 10
+
+    QTest::newRow("equal to a repeated text")
+        << makeTerms(true, true, {Condition(column(2), EqualTo, "r0")}) << true;
+    QTest::newRow("number greater than")
+        << makeTerms(true, true, {Condition(column(3), GreaterThan, "3")}) << false;
+    QTest::newRow("regular expression")
+        << makeTerms(true, true, {Condition(column(2), MatchesRegex, "^r[0]$")}) << true;
+}
+
+// Enough rows to be tested in ranges on several threads: the kept rows come
+// in their order.
+void TestTransformFilter::manyRowsKeepTheirOrder()
+{
+    QFETCH(FilterTerms, terms);
+    QFETCH(bool, everySeventh);
+    QStringList lines{"#N|R|V"};
+    QStringList expected{"#N|R|V"};
+    for (int row = 0; row < 70000; ++row) {
+        const int value = row % 5 == 0 ? 1 : 10;
+        lines.append(QStringLiteral("%1|r%2|%3").arg(row).arg(row % 7).arg(value));
+        if (everySeventh ? row % 7 == 0 : value > 3)
+            expected.append(lines.last());
+    }
+    const std::unique_ptr<FakeSource> source = sourceFromLines(lines, itemId);
+    TransformFilter filter;
+    filter.createParameters({source.get()}, false);
+    filter.optionByName("Columns")->setValue(filterTermsToVariant(terms));
+    bool error = false;
+    QCOMPARE(linesOf(filter.execute({source.get()}, error)), expected);
 }
 
 void TestTransformFilter::wrongInputCountOrMissingParameter()

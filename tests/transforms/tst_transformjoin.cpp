@@ -20,6 +20,7 @@ private slots:
     void joinByKey_data();
     void joinByKey();
     void detailedReport();
+    void manyTopRowsJoinInOrder();
     void joinByRowNumber_data();
     void joinByRowNumber();
     void columnIdentities();
@@ -198,6 +199,29 @@ void TestTransformJoin::joinByKey()
     QCOMPARE(run.join.information(), information);
     QCOMPARE(run.join.warnings(), QStringList());
     QCOMPARE(linesOf(run.top->dataset()), top);
+}
+
+// Enough top rows to be matched in ranges on several threads: the rows come
+// in the order of the top rows, each with its bottom rows in their order.
+void TestTransformJoin::manyTopRowsJoinInOrder()
+{
+    QStringList top{"#id|name"};
+    QStringList bottom{"#key|price"};
+    for (int key = 0; key < 100; ++key)
+        bottom.append(QStringLiteral("%1|p%1").arg(key));
+    bottom.append("3|again");
+    QStringList expected{"#id|name|price"};
+    for (int row = 0; row < 70000; ++row) {
+        const int key = row % 150;
+        top.append(QStringLiteral("%1|n%2").arg(key).arg(row));
+        if (key < 100)
+            expected.append(top.last() + QStringLiteral("|p%1").arg(key));
+        if (key == 3)
+            expected.append(top.last() + QStringLiteral("|again"));
+    }
+    JoinRun run(top, bottom, {{"Column_1", 1}, {"Column_2", 1}, {"Detailed_Report", true}});
+    QCOMPARE(linesOf(run.output), expected);
+    QVERIFY(run.join.information().contains("100 unique keys appear in both datasets"));
 }
 
 void TestTransformJoin::detailedReport()

@@ -1,6 +1,7 @@
 #include "transforms/merge/transformjoin.h"
 
 #include "core/numbertext.h"
+#include "core/parallelparts.h"
 #include "core/stringpool.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -9,6 +10,10 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+
+#include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,7 @@ const QString bottomKeyName = QStringLiteral("Column_2");
 const QString includeBottomName = QStringLiteral("Include_Non_Matching_2");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString detailedReportName = QStringLiteral("Detailed_Report");
+constexpr int fewestRowsForThreads = 65536;
 
 enum JoinBy { ByKey = 0, ByRowNumber = 1 };
 
@@ -227,22 +233,49 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     const bool keepMatchedKeys = options.includeTop || options.includeBottom || options.detailedReport;
     QSet<QString> matchedKeys;
     qint64 matchedRows = 0;
-    for (int row = 0; row < top.rowCount(); ++row) {
-        reportRowProgress(row, top.rowCount(), 0.1, 0.9);
-        const QString key = keyText(top.cell(row, topColumn), caseSensitive);
-        const auto found = bottomRows.constFind(key);
-        if (found == bottomRows.constEnd())
-            continue;
-        for (int bottomRow : found.value()) {
+    // Ranges of top rows look up their keys at once; the pairs they find are
+    // joined in order. The lookups are the second share of the progress,
+    // building the rows the third.
+    const int topRows = top.rowCount();
+    const int threads = parallelPartCount(topRows, fewestRowsForThreads);
+    const int parts = threads == 1 ? 1 : threads * 8;
+    std::vector<std::vector<std::pair<int, int>>> pairsOfPart(static_cast<std::size_t>(parts));
+    std::atomic<int> looked{0};
+    runParts(
+        parts,
+        [&](int part) {
+            std::vector<std::pair<int, int>> &pairs = pairsOfPart[std::size_t(part)];
+            const int end = partStart(topRows, parts, part + 1);
+            for (int row = partStart(topRows, parts, part); row < end; ++row) {
+                if (parts == 1)
+                    reportRowProgress(row, topRows, 0.1, 0.45);
+                const auto found = bottomRows.constFind(keyText(top.cell(row, topColumn), caseSensitive));
+                if (found == bottomRows.constEnd())
+                    continue;
+                for (int bottomRow : found.value())
+                    pairs.emplace_back(row, bottomRow);
+            }
+            looked += end - partStart(topRows, parts, part);
+        },
+        [&] { reportProgress(0.1 + 0.45 * looked / topRows); });
+    int pairCount = 0;
+    for (const auto &pairs : pairsOfPart)
+        pairCount += int(pairs.size());
+    for (auto &pairs : pairsOfPart) {
+        int lastRow = -1;
+        for (const auto &pair : pairs) {
+            reportRowProgress(int(matchedRows), pairCount, 0.55, 0.45);
             QStringList cells;
             cells.reserve(width);
-            SideBySideColumns::appendCells(cells, top, row, topWidth);
-            SideBySideColumns::appendCells(cells, bottom, bottomRow, bottomWidth, bottomColumn);
+            SideBySideColumns::appendCells(cells, top, pair.first, topWidth);
+            SideBySideColumns::appendCells(cells, bottom, pair.second, bottomWidth, bottomColumn);
             result.appendRow(cells, false);
             ++matchedRows;
+            if (keepMatchedKeys && pair.first != lastRow)
+                matchedKeys.insert(keyText(top.cell(pair.first, topColumn), caseSensitive));
+            lastRow = pair.first;
         }
-        if (keepMatchedKeys)
-            matchedKeys.insert(key);
+        std::vector<std::pair<int, int>>().swap(pairs);
     }
 
     if (options.includeTop) {

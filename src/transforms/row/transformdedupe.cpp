@@ -3,6 +3,7 @@
 #include "core/enumtexts.h"
 #include "core/itemstop.h"
 #include "core/numbertext.h"
+#include "core/parallelparts.h"
 #include "transform/closenessparameter.h"
 #include "transform/editdistance.h"
 #include "transform/parameter.h"
@@ -15,6 +16,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -57,6 +59,7 @@ public:
             key.append(normalized(position < cellCount ? m_dataset.cell(row, position) : QString()));
         return key;
     }
+    bool sameKey(int rowA, int rowB) const { return key(rowA) == key(rowB); }
 
 private:
     QString normalized(const QString &text) const
@@ -88,14 +91,15 @@ public:
 
     int size() const { return m_count; }
 
-    // The result row of the key's first occurrence, or -1 with *found false.
-    int find(const QStringList &key, uint hash, bool *found) const
+    // The result row of the first occurrence of the row's key, or -1 with
+    // *found false.
+    int find(int row, uint hash, bool *found) const
     {
         for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
             const Entry &entry = m_entries[slot];
             if (entry.inputRow < 0)
                 break;
-            if (entry.hash == hash && m_keys.key(entry.inputRow) == key) {
+            if (entry.hash == hash && m_keys.sameKey(entry.inputRow, row)) {
                 *found = true;
                 return entry.resultRow;
             }
@@ -223,19 +227,126 @@ struct GroupedRow
     int row = 0;
 };
 
-Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
-                               int threshold, bool keepDuplicates, bool recordDrilldown, Dataset result,
-                               int &groups, int &duplicates)
+constexpr int fewestRowsForThreads = 65536;
+
+// Thrown when the explorer's Stop comes while the keys are searched.
+struct SearchStopped
 {
-    const bool fuzzy = threshold < exactThreshold;
-    const bool drilldown = !fuzzy && !keepDuplicates && recordDrilldown;
-    // Key -> result row of its kept first occurrence (for drill-down).
+};
+
+// Which of the threads searches a key: the top bits of its hash, as the
+// table of one uses the bottom ones.
+int shareOfHash(uint hash, int shares)
+{
+    return int((quint64(hash) * quint64(shares)) >> 32);
+}
+
+// For each row, the first row with its key: the row itself for a first
+// occurrence. The keys are hashed in ranges of rows at once; then each share
+// of the hashes is searched on a thread of its own, in row order, so the
+// answer is the one a single pass gives.
+std::vector<int> firstRowsOfKeys(const KeyMaker &keys, int rowCount, SearchProgress &progress)
+{
+    std::atomic<int> done{0};
+    const auto waiting = [&](double from) {
+        progress.report(int(rowCount * (from + 0.5 * done / qMax(rowCount, 1))), 0, 0);
+        if (exploreDuplicatesStopRequested)
+            throw SearchStopped();
+    };
+    const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
+    const int ranges = threads == 1 ? 1 : threads * 8;
+    std::vector<uint> hashes(static_cast<std::size_t>(rowCount));
+    runParts(
+        ranges,
+        [&](int range) {
+            const int begin = partStart(rowCount, ranges, range);
+            const int end = partStart(rowCount, ranges, range + 1);
+            for (int row = begin; row < end; ++row)
+                hashes[std::size_t(row)] = qHash(keys.key(row));
+            done += end - begin;
+        },
+        [&] { waiting(0.0); });
+    done = 0;
+    std::vector<int> firstOf(static_cast<std::size_t>(rowCount));
+    runParts(
+        threads,
+        [&](int share) {
+            FirstRows seen(keys);
+            for (int row = 0; row < rowCount; ++row) {
+                const uint hash = hashes[std::size_t(row)];
+                if (share == 0 && row % 65536 == 0)
+                    done = row;
+                if (shareOfHash(hash, threads) != share)
+                    continue;
+                bool found = false;
+                const int first = seen.find(row, hash, &found);
+                if (!found)
+                    seen.insert(hash, row, row);
+                firstOf[std::size_t(row)] = found ? first : row;
+            }
+        },
+        [&] { waiting(0.5); });
+    return firstOf;
+}
+
+Dataset removeOrKeepExactDuplicates(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
+                                    bool keepDuplicates, bool recordDrilldown, Dataset result, int &groups,
+                                    int &duplicates)
+{
+    const bool drilldown = !keepDuplicates && recordDrilldown;
+    const int rowCount = input.rowCount();
+    std::vector<int> firstOf;
+    try {
+        firstOf = firstRowsOfKeys(keys, rowCount, progress);
+    } catch (const SearchStopped &) {
+        // No row was visited.
+    }
+    const int searched = int(firstOf.size());
+    // The rows to keep, appended at the end: packed rows are then shared.
+    const int firstResultRow = result.rowCount();
+    std::vector<int> keptRows;
+    int distinct = 0;
+    int row = 0;
+    for (; row < searched && !exploreDuplicatesStopRequested; ++row) {
+        progress.atRow(row, distinct, row - distinct);
+        const int first = firstOf[std::size_t(row)];
+        if (first != row) {
+            if (keepDuplicates)
+                keptRows.push_back(row);
+            else if (drilldown)
+                result.addSourceRow(firstOf[std::size_t(first)], DataIndex(), row);
+            continue;
+        }
+        ++distinct;
+        if (!keepDuplicates) {
+            const int resultRow = firstResultRow + int(keptRows.size());
+            keptRows.push_back(row);
+            if (drilldown) {
+                result.addSourceRow(resultRow, DataIndex(), row);
+                // Rows visited are not asked again: from now on the entry
+                // of a first row holds its result row, for its duplicates.
+                firstOf[std::size_t(row)] = resultRow;
+            }
+        }
+    }
+    result.appendRowsOf(input, keptRows, true);
+    if (row == rowCount)
+        progress.report(rowCount, distinct, rowCount - distinct);
+    groups = distinct;
+    duplicates = rowCount - groups;
+    return result;
+}
+
+Dataset removeOrKeepFuzzyDuplicates(SearchProgress &progress, const Dataset &input, const KeyMaker &keys,
+                               int threshold, bool keepDuplicates, Dataset result, int &groups,
+                               int &duplicates)
+{
+    // The first row of each key.
     FirstRows seen(keys);
     // The kept keys, for the fuzzy search.
     std::unique_ptr<FuzzyKeyIndex> kept = fuzzyIndex(threshold);
     const int rowCount = input.rowCount();
     // The rows to keep, appended at the end: packed rows are then shared.
-    const int firstResultRow = result.rowCount();
     std::vector<int> keptRows;
     int row = 0;
     for (; row < rowCount && !exploreDuplicatesStopRequested; ++row) {
@@ -243,8 +354,8 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         const QStringList key = keys.key(row);
         const uint hash = qHash(key);
         bool duplicate = false;
-        const int firstResultRowOfKey = seen.find(key, hash, &duplicate);
-        if (!duplicate && kept) {
+        seen.find(row, hash, &duplicate);
+        if (!duplicate) {
             const int length = totalLength(key);
             kept->visitCandidates(key, [&](int candidate) {
                 const QStringList &other = kept->key(candidate);
@@ -256,20 +367,12 @@ Dataset removeOrKeepDuplicates(SearchProgress &progress, const Dataset &input, c
         if (duplicate) {
             if (keepDuplicates)
                 keptRows.push_back(row);
-            else if (drilldown)
-                result.addSourceRow(firstResultRowOfKey, DataIndex(), row);
             continue;
         }
-        int resultRow = -1;
-        if (!keepDuplicates) {
-            resultRow = firstResultRow + int(keptRows.size());
+        if (!keepDuplicates)
             keptRows.push_back(row);
-            if (drilldown)
-                result.addSourceRow(resultRow, DataIndex(), row);
-        }
-        seen.insert(hash, row, resultRow);
-        if (kept)
-            kept->add(key);
+        seen.insert(hash, row, row);
+        kept->add(key);
     }
     result.appendRowsOf(input, keptRows, true);
     if (row == rowCount)
@@ -522,9 +625,12 @@ Dataset TransformDedupe::findDuplicateGroups(DedupeProgress *progress, const Dat
                                   mode == DedupeAction::AddDuplicateInformation);
     if (mode == DedupeAction::AddDuplicateInformation)
         return addDuplicateInformation(searchProgress, input, keys, threshold, result, groups, duplicates);
-    return removeOrKeepDuplicates(searchProgress, input, keys, threshold,
-                                  mode == DedupeAction::KeepOnlyDuplicates, recordDrilldown, result,
-                                  groups, duplicates);
+    const bool keepDuplicates = mode == DedupeAction::KeepOnlyDuplicates;
+    if (!fuzzy)
+        return removeOrKeepExactDuplicates(searchProgress, input, keys, keepDuplicates, recordDrilldown, result,
+                                           groups, duplicates);
+    return removeOrKeepFuzzyDuplicates(searchProgress, input, keys, threshold, keepDuplicates, result, groups,
+                                       duplicates);
 }
 
 Dataset TransformDedupe::execute(const QList<SourceItem *> &inputs, bool &)

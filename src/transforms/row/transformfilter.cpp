@@ -2,12 +2,14 @@
 
 #include "core/cellcomparison.h"
 #include "core/columnvariables.h"
+#include "core/parallelparts.h"
 #include "transform/filterterms.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/row/rowtexts.h"
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 const QString columnsName = QStringLiteral("Columns");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString disableName = QStringLiteral("Disable");
+constexpr int fewestRowsForThreads = 65536;
 
 // Empties the shared parse caches however the run ends, so that they never
 // outlive it, an out-of-memory unwind included.
@@ -142,20 +145,38 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
                 conditionDateFormats(input, terms.columnIndexes(input));
             const bool matchCase = caseSensitive->toBool();
             const DataIndex sole = terms.soleColumn(input);
-            RecentAnswers answers;
-            std::vector<int> kept;
-            for (int row = 0; row < rowCount; ++row) {
-                reportRowProgress(row, rowCount);
-                const bool decidedByOneCell = sole.isValid() && sole.value() < input.cellCount(row);
-                const QString soleCell = decidedByOneCell ? input.cell(row, sole) : QString();
-                int answer = decidedByOneCell ? answers.find(soleCell) : -1;
-                if (answer < 0) {
-                    answer = terms.matchRowCached(input, variables, row, dateFormats, matchCase) ? 1 : 0;
-                    if (decidedByOneCell)
-                        answers.store(soleCell, answer == 1);
+            // Ranges of rows are tested at once, each with its own copy of the
+            // terms (their pattern caches) and its own recent answers.
+            const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
+            const int parts = threads == 1 ? 1 : threads * 8;
+            std::vector<std::vector<int>> keptOfPart(static_cast<std::size_t>(parts));
+            std::atomic<int> done{0};
+            const auto testRange = [&](int part) {
+                const FilterTerms partTerms = terms;
+                RecentAnswers answers;
+                std::vector<int> &kept = keptOfPart[std::size_t(part)];
+                const int end = partStart(rowCount, parts, part + 1);
+                for (int row = partStart(rowCount, parts, part); row < end; ++row) {
+                    if (parts == 1)
+                        reportRowProgress(row, rowCount);
+                    const bool decidedByOneCell = sole.isValid() && sole.value() < input.cellCount(row);
+                    const QString soleCell = decidedByOneCell ? input.cell(row, sole) : QString();
+                    int answer = decidedByOneCell ? answers.find(soleCell) : -1;
+                    if (answer < 0) {
+                        answer = partTerms.matchRowCached(input, variables, row, dateFormats, matchCase) ? 1 : 0;
+                        if (decidedByOneCell)
+                            answers.store(soleCell, answer == 1);
+                    }
+                    if (answer == 1)
+                        kept.push_back(row);
                 }
-                if (answer == 1)
-                    kept.push_back(row);
+                done += end - partStart(rowCount, parts, part);
+            };
+            runParts(parts, testRange, [&] { reportProgress(double(done) / rowCount); });
+            std::vector<int> kept;
+            for (std::vector<int> &part : keptOfPart) {
+                kept.insert(kept.end(), part.begin(), part.end());
+                std::vector<int>().swap(part);
             }
             output.appendRowsOf(input, kept, false);
         }

@@ -1,0 +1,119 @@
+#include "core/parallelparts.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int mostThreads = 8;
+
+class PartRun
+{
+public:
+    PartRun(int parts, const std::function<void(int)> &work) : m_parts(parts), m_work(work) {}
+    ~PartRun() { stop(); }
+
+    // Takes parts until none is left or the run stops.
+    void takeParts()
+    {
+        for (;;) {
+            const int part = m_next.fetch_add(1);
+            if (part >= m_parts || m_stopping)
+                break;
+            try {
+                m_work(part);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_error)
+                    m_error = std::current_exception();
+                m_stopping = true;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_finished;
+        }
+        m_changed.notify_all();
+    }
+
+    void start(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { takeParts(); });
+    }
+    int threadCount() const { return int(m_threads.size()); }
+
+    bool waitForAll(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [this] { return m_finished == int(m_threads.size()); });
+    }
+
+    void stop()
+    {
+        m_stopping = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+    std::exception_ptr error() const { return m_error; }
+
+private:
+    const int m_parts;
+    const std::function<void(int)> &m_work;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_finished = 0;
+    std::exception_ptr m_error;
+};
+
+} // namespace
+
+int parallelPartCount(int count, int fewest)
+{
+    if (count < fewest)
+        return 1;
+    return qBound(1, QThread::idealThreadCount(), mostThreads);
+}
+
+void runParts(int parts, const std::function<void(int part)> &work,
+              const std::function<void()> &waiting)
+{
+    if (parts <= 1) {
+        if (parts == 1)
+            work(0);
+        return;
+    }
+    PartRun run(parts, work);
+    try {
+        run.start(qMin(parts, qBound(1, QThread::idealThreadCount(), mostThreads)));
+    } catch (const std::system_error &) {
+        // Fewer threads than wanted still do; with none, this one does it all.
+        if (run.threadCount() == 0) {
+            run.takeParts();
+            if (run.error())
+                std::rethrow_exception(run.error());
+            return;
+        }
+    }
+    while (!run.waitForAll(std::chrono::milliseconds(50))) {
+        if (waiting)
+            waiting();
+    }
+    run.stop();
+    if (run.error())
+        std::rethrow_exception(run.error());
+}

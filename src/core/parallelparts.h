@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+// Work split into parts that do not depend on each other (ranges of rows, as
+// a rule), done on several threads while this one waits and keeps reporting.
+// Parts must only read shared data and write what is theirs.
+
+// How many parts a run of `count` items is worth: one below `fewest`, else
+// one per processor, at most 8.
+int parallelPartCount(int count, int fewest);
+
+// Runs work(part) for every part in [0, parts). With more than one part the
+// parts run on other threads, and waiting() is called on this one about every
+// 50 ms until all are done. Whatever a part or waiting() throws ends the run:
+// the parts not started are skipped, the threads are joined and the first
+// exception is thrown again here.
+void runParts(int parts, const std::function<void(int part)> &work,
+              const std::function<void()> &waiting);
+
+// The first item of a part when `count` items are split into `parts`.
+inline int partStart(int count, int parts, int part)
+{
+    return int((long long)count * part / parts);
+}

@@ -228,6 +228,8 @@ void TestChosenOutcomes::nonDates()
     QCOMPARE(dates->informationText(false), information);
     QCOMPARE(dates->statusIcon() == 3, !warnings.isEmpty());
     QVERIFY(panel());
+    QCOMPARE(panel()->warningsPane()->toPlainText(), warnings.isEmpty() ? QStringLiteral("No messages") : warnings);
+    QCOMPARE(panel()->infoPane()->toPlainText(), information.isEmpty() ? QStringLiteral("No messages") : information);
 }
 
 void TestChosenOutcomes::commandLineRuns_data()

@@ -214,18 +214,26 @@ ParameterStates Transform::parameterStates() const
     return ParameterStates();
 }
 
+QStringList Transform::optionalOptions() const
+{
+    return QStringList();
+}
+
 void Transform::unsetOptionsReport()
 {
     const ParameterStates states = parameterStates();
-    QSet<QString> disabled;
+    QSet<QString> exempt;
     for (const auto &state : states) {
         if (!state.second)
-            disabled.insert(state.first);
+            exempt.insert(state.first);
     }
+    const QStringList optional = optionalOptions();
+    for (const QString &name : optional)
+        exempt.insert(name);
 
     QStringList labels;
     for (const auto &parameter : m_options) {
-        if (parameter->isValueMissing() && !disabled.contains(parameter->name()))
+        if (parameter->isValueMissing() && !exempt.contains(parameter->name()))
             labels.append(QStringLiteral("'%1'").arg(parameter->label()));
     }
     if (labels.isEmpty())
@@ -234,6 +242,14 @@ void Transform::unsetOptionsReport()
                           .arg(labels.size())
                           .arg(labels.size() == 1 ? QStringLiteral("option") : QStringLiteral("options"),
                                labels.join(QLatin1Char(','))));
+}
+
+void Transform::addHandledCellsReport(const QStringList &lines, bool anyCellRead)
+{
+    if (anyCellRead)
+        m_information += lines;
+    else
+        m_warnings += lines;
 }
 
 Parameter *Transform::addOption(std::unique_ptr<Parameter> parameter)

@@ -99,7 +99,12 @@ public:
     // The parameters whose editors other values enable or disable; a parameter
     // not listed is enabled.
     virtual ParameterStates parameterStates() const;
-    // Warns about the required options that have no value, skipping disabled ones.
+    // The options that may stay empty with the values the others have now
+    // (either of two alternatives is enough): not reported as unset, and
+    // their editors do not ask for a value.
+    virtual QStringList optionalOptions() const;
+    // Warns about the required options that have no value, skipping disabled
+    // and optional ones.
     virtual void unsetOptionsReport();
 
     // Returns the record, which the transform owns from now on.
@@ -152,6 +157,11 @@ protected:
     void addWarning(const QString &text) { m_warnings.append(text); }
     void addInformation(const QString &text) { m_information.append(text); }
     void setResultText(const QString &text) { m_resultText = text; }
+    // The lines about cells that an option says what to do with (leave them,
+    // empty them, replace them): handled as asked, they are information. When
+    // no cell of the run could be read at all, the reading options are likelier
+    // wrong than the data, and the lines are a warning.
+    void addHandledCellsReport(const QStringList &lines, bool anyCellRead);
 
     // Called for every row r of a loop over rowCount rows: reports at the first
     // row and every 1000 rows, never at the end. A pass of a multi-pass kind

@@ -17,7 +17,8 @@ private slots:
     void cleanupTestCase();
     void execute_data();
     void execute();
-    void nonDateWarnings();
+    void nonDateReport_data();
+    void nonDateReport();
     void localesTranslateNames();
     void guessedFormats_data();
     void guessedFormats();
@@ -103,28 +104,64 @@ void TestTransformDateFormat::execute()
     QVERIFY(run.inputKept);
 }
 
-void TestTransformDateFormat::nonDateWarnings()
+void TestTransformDateFormat::nonDateReport_data()
 {
-    TransformDateFormat transform;
-    FormatRun run = runFormat(transform, {"#X", "3/04/2021", "29/02/2023"}, {1},
-                              {{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}});
-    QCOMPARE(run.output, QStringList({"#X", "2021-04-03", "29/02/2023"}));
-    QCOMPARE(run.warnings,
-             QStringList({"1 value is not converted. Unconverted values either do not match "
-                          "'Format from'='d/MM/yyyy' or are non-existent dates for your locale "
-                          "(e.g. 29th February 2023):",
-                          "'29/02/2023' at column 'X' row 2", ""}));
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QStringList>("output");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("information");
+    QTest::addColumn<QString>("result");
 
-    run = runFormat(transform, columnA({"a", "b", "", "c", "d", "e", "f", "a"}), {1},
-                    {{"Input", "yyyy"}});
-    QCOMPARE(run.warnings,
-             QStringList({"7 values are not converted. Unconverted values either do not match "
-                          "'Format from'='yyyy' or are non-existent dates for your locale (e.g. "
-                          "29th February 2023):",
-                          "'a' at column 'A' row 1", "'b' at column 'A' row 2",
-                          "'c' at column 'A' row 4", "'d' at column 'A' row 5",
-                          "'e' at column 'A' row 6", "+ 2 others", ""}));
-    QCOMPARE(run.result, QStringLiteral("No changes"));
+    const QStringList leap{"1 value is not converted. Unconverted values either do not match "
+                           "'Format from'='d/MM/yyyy' or are non-existent dates for your locale "
+                           "(e.g. 29th February 2023):",
+                           "'29/02/2023' at column 'X' row 2", ""};
+    const QVariantMap iso{{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}};
+    const QStringList input{"#X", "3/04/2021", "29/02/2023"};
+    // Non-dates handled as "Non-date" asks are reported, not warned about.
+    QTest::newRow("left") << input << iso << QStringList{"#X", "2021-04-03", "29/02/2023"}
+                          << QStringList() << leap
+                          << "1 changed, 1 unchanged";
+    QTest::newRow("emptied") << input << QVariantMap{{"Input", "d/MM/yyyy"},
+                                                     {"Output", "yyyy-MM-dd"},
+                                                     {"Non_Date", "Change to empty"}}
+                             << QStringList{"#X", "2021-04-03", ""} << QStringList() << leap
+                          << "1 changed, 1 unchanged";
+    QTest::newRow("replaced") << input << QVariantMap{{"Input", "d/MM/yyyy"},
+                                                      {"Output", "yyyy-MM-dd"},
+                                                      {"Non_Date", "Change to user defined"},
+                                                      {"User_Defined", "n/a"}}
+                              << QStringList{"#X", "2021-04-03", "n/a"} << QStringList() << leap
+                          << "1 changed, 1 unchanged";
+    // A format that reads no value at all is likelier wrong than the data.
+    QTest::newRow("no value reads")
+        << columnA({"a", "b", "", "c", "d", "e", "f", "a"}) << QVariantMap{{"Input", "yyyy"}}
+        << columnA({"a", "b", "", "c", "d", "e", "f", "a"})
+        << QStringList({"7 values are not converted. Unconverted values either do not match "
+                        "'Format from'='yyyy' or are non-existent dates for your locale (e.g. "
+                        "29th February 2023):",
+                        "'a' at column 'A' row 1", "'b' at column 'A' row 2",
+                        "'c' at column 'A' row 4", "'d' at column 'A' row 5",
+                        "'e' at column 'A' row 6", "+ 2 others", ""})
+        << QStringList() << "No changes";
+}
+
+void TestTransformDateFormat::nonDateReport()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QVariantMap, options);
+    QFETCH(QStringList, output);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, information);
+    QFETCH(QString, result);
+
+    TransformDateFormat transform;
+    const FormatRun run = runFormat(transform, input, {1}, options);
+    QCOMPARE(run.output, output);
+    QCOMPARE(run.warnings, warnings);
+    QCOMPARE(run.information, information);
+    QCOMPARE(run.result, result);
 }
 
 void TestTransformDateFormat::localesTranslateNames()

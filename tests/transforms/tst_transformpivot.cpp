@@ -34,6 +34,8 @@ private slots:
     void summarizeValues();
     void drilldown();
     void nothingToPivot();
+    void unsetLevels_data();
+    void unsetLevels();
     void progress();
 };
 
@@ -354,6 +356,46 @@ void TestTransformPivot::nothingToPivot()
     TransformPivot bare;
     QCOMPARE(bare.execute({source.get()}, error).columnCount(), 0);
     QCOMPARE(noLevels.execute({}, error).columnCount(), 0);
+}
+
+void TestTransformPivot::unsetLevels_data()
+{
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("row levels alone make a table")
+        << QVariantMap{{"Columns", columnNumbers({1})}, {"Sum", 3}} << QStringList();
+    QTest::newRow("column levels alone make a table")
+        << QVariantMap{{"Rows", columnNumbers({2})}, {"Sum", 3}} << QStringList();
+    QTest::newRow("both levels")
+        << QVariantMap{{"Rows", columnNumbers({2})}, {"Columns", columnNumbers({1})}, {"Sum", 3}}
+        << QStringList();
+    QTest::newRow("no levels") << QVariantMap{{"Sum", 3}}
+                               << QStringList{"2 options not set ('Pivot columns','Pivot rows')"};
+    QTest::newRow("levels of a missing column do not count")
+        << QVariantMap{{"Columns", columnNumbers({9})}, {"Sum", 3}}
+        << QStringList{"1 option not set ('Pivot columns')"};
+    QTest::newRow("row levels without values")
+        << QVariantMap{{"Columns", columnNumbers({1})}}
+        << QStringList{"1 option not set ('Values')"};
+}
+
+// Either kind of level alone is a valid grouped total: the other kind is not
+// reported as missing.
+void TestTransformPivot::unsetLevels()
+{
+    QFETCH(QVariantMap, options);
+    QFETCH(QStringList, warnings);
+
+    auto source = sourceFromLines({"#Region|Year|Amount", "N|2020|5", "N|2021|7", "S|2020|1"},
+                                  itemId);
+    TransformPivot transform;
+    transform.createParameters({source.get()}, false);
+    setAnalysisOptions(transform, options);
+    bool error = false;
+    transform.execute({source.get()}, error);
+    transform.unsetOptionsReport();
+    QCOMPARE(transform.warnings(), warnings);
 }
 
 void TestTransformPivot::progress()

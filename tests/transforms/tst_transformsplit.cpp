@@ -37,6 +37,8 @@ private slots:
     void splitByLengths();
     void execute_data();
     void execute();
+    void paddingReported_data();
+    void paddingReported();
     void identities();
 
 private:
@@ -168,7 +170,7 @@ void TestTransformSplit::execute_data()
                                << QStringList{"x|a;b|a|b"} << "2 cols added" << QStringList();
     QTest::newRow("padded") << QStringList{"#V", "a"} << with(splitAt(","), {{"Min_New_Cols", 3}})
                             << QStringList{"#V|V1|V2|V3", "a|a||"} << "3 cols added"
-                            << QStringList{"1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s)."};
+                            << QStringList();
     QTest::newRow("truncated") << QStringList{"#V", "a,b,c,d", "a,b,c,d,e"} << with(splitAt(","), {{"Max_New_Cols", 2}})
                                << QStringList{"#V|V1|V2", "a,b,c,d|a|b", "a,b,c,d,e|a|b"} << "2 cols added"
                                << QStringList{"2 rows split into more than 'Max. values'=2 value(s), so truncated to 2 value(s)."};
@@ -179,7 +181,6 @@ void TestTransformSplit::execute_data()
         << QStringList{"#V", "a,b,c,d,e,f,g", "a"} << with(splitAt(","), {{"Min_New_Cols", 5}, {"Max_New_Cols", 2}})
         << QStringList{"#V|V1|V2|V3|V4|V5", "a,b,c,d,e,f,g|a|b|c|d|e", "a|a||||"} << "5 cols added"
         << QStringList{"'Max. values' is less than 'Min. values'.",
-                       "1 row split into less than 'Min. values'=5 value(s), so padded to 5 value(s).",
                        "1 row split into more than 'Max. values'=5 value(s), so truncated to 5 value(s)."};
     QTest::newRow("alphabetic") << QStringList{"#V", "pear;Apple;fig", "b;A;a"}
                                 << with(splitAt(";"), {{"Order", "Alphabetic"}})
@@ -191,7 +192,7 @@ void TestTransformSplit::execute_data()
     QTest::newRow("padding leads when sorted") << QStringList{"#V", "b;a"}
                                                << with(splitAt(";"), {{"Order", "Alphabetic"}, {"Min_New_Cols", 3}})
                                                << QStringList{"#V|V1|V2|V3", "b;a||a|b"} << "3 cols added"
-                                               << QStringList{"1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s)."};
+                                               << QStringList();
     QTest::newRow("regex") << QStringList{"#V", "a ; b;c"}
                            << with(splitAt("\\s*;\\s*"), {{"Delimiter_Type", "Regex delimiter"}})
                            << QStringList{"#V|V1|V2|V3", "a ; b;c|a|b|c"} << "3 cols added" << QStringList();
@@ -256,6 +257,36 @@ void TestTransformSplit::execute()
     QCOMPARE(linesOf(split), output);
     QCOMPARE(transform.resultText(), result);
     QCOMPARE(transform.warnings(), warnings);
+}
+
+void TestTransformSplit::paddingReported_data()
+{
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("information");
+
+    const QString padded = QStringLiteral("1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s).");
+    const QString truncated =
+        QStringLiteral("1 row split into more than 'Max. values'=3 value(s), so truncated to 3 value(s).");
+    // Padding is what the minimum asks for; truncation drops pieces.
+    QTest::newRow("padded") << with(splitAt(","), {{"Min_New_Cols", 3}}) << QStringList() << QStringList{padded};
+    QTest::newRow("padded and truncated") << with(splitAt(","), {{"Min_New_Cols", 3}, {"Max_New_Cols", 3}})
+                                          << QStringList{truncated} << QStringList{padded};
+    QTest::newRow("padded rows") << with(splitAt(","), {{"Min_New_Cols", 3}, {"Into", "Rows"}}) << QStringList()
+                                 << QStringList{padded};
+}
+
+void TestTransformSplit::paddingReported()
+{
+    QFETCH(QVariantMap, options);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, information);
+
+    auto source = sourceFromLines({"#V", "a", "a,b,c,d"}, 3);
+    TransformSplit transform;
+    runColumnTransform(transform, *source, options);
+    QCOMPARE(transform.warnings(), warnings);
+    QCOMPARE(transform.information(), information);
 }
 
 void TestTransformSplit::identities()

@@ -148,6 +148,11 @@ QList<int> resolvedLevels(const Parameter *parameter, const Dataset &input)
     return columns;
 }
 
+bool hasResolvedLevel(const Parameter *parameter)
+{
+    return parameter->source() && !resolvedLevels(parameter, parameter->source()->dataset()).isEmpty();
+}
+
 QStringList cellsOf(const Dataset &input, DataIndex row, const QList<int> &columns)
 {
     QStringList cells;
@@ -297,6 +302,21 @@ ParameterStates TransformPivot::parameterStates() const
     return {
         qMakePair(totalTypeName, totals->toBool() && columnLevelCount >= 1 && rowLevelCount >= 1),
         qMakePair(delimiterName, columnLevelCount >= 2 || rowLevelCount >= 2)};
+}
+
+QStringList TransformPivot::optionalOptions() const
+{
+    const Parameter *columnLevels = optionByName(columnLevelsName);
+    const Parameter *rowLevels = optionByName(rowLevelsName);
+    if (!columnLevels || !rowLevels)
+        return QStringList();
+    // Row levels alone or column levels alone make a table of their own.
+    QStringList optional;
+    if (hasResolvedLevel(rowLevels))
+        optional.append(columnLevelsName);
+    if (hasResolvedLevel(columnLevels))
+        optional.append(rowLevelsName);
+    return optional;
 }
 
 QString TransformPivot::summarizeValues(int summary, const QStringList &values)

@@ -27,6 +27,7 @@ public:
     bool usesDateFormats() const override { return false; }
     bool hasDependentParameters() const override { return true; }
     ParameterStates parameterStates() const override;
+    QStringList optionalOptions() const override;
 
     // The summary, by its position among the "Summarize_As" choices, of a
     // list of value texts.

@@ -270,6 +270,7 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
 
     CellCounts counts;
     OffendingValues nonNumeric;
+    bool anyNumber = false;
     const int rowCount = output.rowCount();
     const qint64 total = qint64(rowCount) * columns.size();
     qint64 handled = 0;
@@ -287,6 +288,7 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             const double value = localeTextToDouble(inputLocale, text, false, true, &ok);
             QString newText;
             if (ok) {
+                anyNumber = true;
                 newText = formatNumber(outputLocale, value, letter, precision, groupSeparator);
             } else {
                 nonNumeric.add(output, row, column, text);
@@ -310,9 +312,8 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             QStringLiteral("%1 non-numeric %2:")
                 .arg(QString::number(nonNumeric.count()),
                      OffendingValues::valueNoun(nonNumeric.count())));
-        for (const QString &line : block)
-            addWarning(line);
-        addWarning(QString());
+        // Non-numbers are left or replaced as "Non-numeric" asks.
+        addHandledCellsReport(block + QStringList(QString()), anyNumber);
     }
     setResultText(changedUnchangedText(counts));
     return output;

@@ -175,10 +175,12 @@ QWidget *TransformItemWidget::parameterWidgetByName(const QString &name) const
 void TransformItemWidget::applyDependentParameterStates()
 {
     const ParameterStates states = m_transformNode->transform()->parameterStates();
+    const QStringList optional = m_transformNode->transform()->optionalOptions();
     for (QWidget *editor : qAsConst(m_parameterWidgets)) {
-        const ParameterWidget *interface = editorInterface(editor);
+        ParameterWidget *interface = editorInterface(editor);
         if (!interface)
             continue;
+        interface->setValueOptional(optional.contains(interface->parameterName()));
         bool enabled = true;
         for (const auto &state : states) {
             if (state.first == interface->parameterName()) {

@@ -29,6 +29,10 @@ public:
     // While true the panel waits with processing: a drop-down list is open.
     virtual bool isPopupOpen() const = 0;
     virtual void updateIcons() = 0;
+    // Whether an empty value is a valid choice now (the transform names the
+    // option among its optional ones): an editor that frames an empty value
+    // stops asking for one.
+    virtual void setValueOptional(bool optional) { Q_UNUSED(optional) }
 
     // Signals of the editor classes.
     virtual void parameterValueChanged(bool startTimer) = 0;

@@ -69,7 +69,7 @@ void SortColumnsParameterWidget::refresh()
 {
     if (!parameter())
         return;
-    m_table->setHighlightEmpty(parameter()->highlightNoLevels());
+    updateHighlight();
     {
         SignalBlockerList blockers;
         blockers.add(this);
@@ -92,6 +92,17 @@ void SortColumnsParameterWidget::refresh()
     }
     onSelectionChanged();
     fitPivotHeight();
+}
+
+void SortColumnsParameterWidget::setValueOptional(bool optional)
+{
+    m_valueOptional = optional;
+    updateHighlight();
+}
+
+void SortColumnsParameterWidget::updateHighlight()
+{
+    m_table->setHighlightEmpty(parameter() && parameter()->highlightNoLevels() && !m_valueOptional);
 }
 
 bool SortColumnsParameterWidget::isPopupOpen() const

@@ -19,6 +19,7 @@ public:
     void refresh() override;
     bool isPopupOpen() const override;
     void updateIcons() override;
+    void setValueOptional(bool optional) override;
     QVariant value() const override;
 
     SortColumnsTableWidget *table() const { return m_table; }
@@ -35,6 +36,7 @@ public slots:
 private:
     bool isPivot() const;
     void fitPivotHeight();
+    void updateHighlight();
 
     SortColumnsTableWidget *m_table = nullptr;
     QToolButton *m_addButton = nullptr;
@@ -42,4 +44,5 @@ private:
     QToolButton *m_downButton = nullptr;
     QToolButton *m_removeButton = nullptr;
     QToolButton *m_clearButton = nullptr;
+    bool m_valueOptional = false;
 };

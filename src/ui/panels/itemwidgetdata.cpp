@@ -93,9 +93,6 @@ void ItemWidget::createTabs()
                                     QStringLiteral("Warnings from the most recent processing."));
     m_infoPane = newMessagePane(m_tabWidget, QStringLiteral("Info"),
                                 QStringLiteral("Information from the most recent processing."));
-    // A panel opened on an item that already ran shows its messages at once.
-    updateWarningsTab();
-    updateInfoTab();
     QVBoxLayout *commentLayout = nullptr;
     QWidget *commentPage = newPage(m_tabWidget, QString(), &commentLayout);
     m_commentEdit = new DelayedEditPlainTextEdit(commentPage, m_node->comment());

@@ -89,14 +89,10 @@ int parallelPartCount(int count, int fewest)
     return qBound(1, QThread::idealThreadCount(), mostThreads);
 }
 
-void runParts(int parts, const std::function<void(int part)> &work,
-              const std::function<void()> &waiting)
+namespace {
+
+void runOnThreads(int parts, const std::function<void(int part)> &work, const std::function<void()> &waiting)
 {
-    if (parts <= 1) {
-        if (parts == 1)
-            work(0);
-        return;
-    }
     PartRun run(parts, work);
     try {
         run.start(qMin(parts, qBound(1, QThread::idealThreadCount(), mostThreads)));
@@ -116,4 +112,24 @@ void runParts(int parts, const std::function<void(int part)> &work,
     run.stop();
     if (run.error())
         std::rethrow_exception(run.error());
+}
+
+} // namespace
+
+void runParts(int parts, const std::function<void(int part)> &work,
+              const std::function<void()> &waiting)
+{
+    if (parts <= 1) {
+        if (parts == 1)
+            work(0);
+        return;
+    }
+    runOnThreads(parts, work, waiting);
+}
+
+void runPartsAside(int parts, const std::function<void(int part)> &work,
+                   const std::function<void()> &waiting)
+{
+    if (parts > 0)
+        runOnThreads(parts, work, waiting);
 }

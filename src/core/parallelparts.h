@@ -18,6 +18,11 @@ int parallelPartCount(int count, int fewest);
 void runParts(int parts, const std::function<void(int part)> &work,
               const std::function<void()> &waiting);
 
+// Like runParts, but even a single part runs on another thread, so that a
+// long part (the last merge of a sort) still lets waiting() be called.
+void runPartsAside(int parts, const std::function<void(int part)> &work,
+                   const std::function<void()> &waiting);
+
 // The first item of a part when `count` items are split into `parts`.
 inline int partStart(int count, int parts, int part)
 {

@@ -289,7 +289,7 @@ void RowLess::sortInParts(std::vector<SortItem> &items, int parts, KeepGoingPoll
     // run is left.
     for (int width = 1; width < parts; width *= 2) {
         const int pairs = (parts + 2 * width - 1) / (2 * width);
-        runParts(
+        runPartsAside(
             pairs,
             [&](int pair) {
                 const int firstRun = pair * 2 * width;

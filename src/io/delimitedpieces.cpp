@@ -241,6 +241,14 @@ bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const Te
     if (pieces.front()->sink.recordCount() < options.ignoredRows && laterPieceKept)
         return false;
 
+    // The row list takes its full size once: growing it piece by piece copied
+    // it several times, with the window waiting.
+    int rowTotal = rows.rowCount();
+    for (const std::unique_ptr<Piece> &piece : pieces) {
+        if (piece)
+            rowTotal += piece->rows.rowCount();
+    }
+    rows.reserveRows(rowTotal);
     int rowOffset = 0;
     for (std::unique_ptr<Piece> &piece : pieces) {
         if (!piece)
@@ -248,6 +256,7 @@ bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const Te
         rows.append(std::move(piece->rows), rowOffset);
         rowOffset += piece->sink.recordCount();
         piece.reset();
+        progress(size);
     }
     return true;
 }

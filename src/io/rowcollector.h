@@ -35,6 +35,9 @@ public:
     void addRow(QStringList &row, int inputRow, bool recordWidths = true);
 
     int emptyRowCount() const { return m_emptyRows; }
+    int rowCount() const { return m_cells.rowCount(); }
+    // Room for this many rows in all, taken once before later parts are appended.
+    void reserveRows(int count) { m_cells.reserveRows(count); }
     const RowWidthStatistics &widths() const { return m_widths; }
     // The cells that hold bytes the encoding could not decode: invalid UTF-8,
     // or U+FFFD in text that a codec decoded.

@@ -4,6 +4,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <chrono>
+#include <future>
+#include <system_error>
+
 OutputFile::OutputFile(const QString &path, WriteMode mode) : m_path(path), m_mode(mode)
 {
 }
@@ -83,13 +87,34 @@ QIODevice *OutputFile::device() const
     return m_file.get();
 }
 
-bool OutputFile::commit()
+bool OutputFile::commit(const std::function<void()> &waiting)
 {
     if (m_done)
         return false;
     if (m_saveFile) {
         m_done = true;
-        const bool ok = m_saveFile->commit();
+        // Committing syncs the new file to disk and drops the old one, which
+        // for a large file takes a second or more: that waits on another
+        // thread, so the window keeps answering. Leaving this function, by
+        // return or throw, waits for the commit to end.
+        bool ok = false;
+        if (waiting) {
+            std::future<bool> committed;
+            try {
+                committed = std::async(std::launch::async, [this] { return m_saveFile->commit(); });
+            } catch (const std::system_error &) {
+                // No thread to be had: this one commits.
+            }
+            if (committed.valid()) {
+                while (committed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                    waiting();
+                ok = committed.get();
+            } else {
+                ok = m_saveFile->commit();
+            }
+        } else {
+            ok = m_saveFile->commit();
+        }
         if (!ok)
             takeError();
         return ok;

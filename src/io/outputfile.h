@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -36,7 +37,9 @@ public:
     // Valid after a successful open.
     QIODevice *device() const;
     // Puts what was written in place; false when any of it failed.
-    bool commit();
+    // waiting, when given, is called about every 50 ms while a replaced file
+    // goes to disk; it may throw, after the commit has ended.
+    bool commit(const std::function<void()> &waiting = {});
     // The system's reason for the last failure of the file ("No space left
     // on device"), or nothing.
     QString errorString() const;

@@ -237,7 +237,7 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
             addWarning(openFailure(mode, path, reason));
         return false;
     }
-    if (!file.commit()) {
+    if (!file.commit([this] { reportProgress(1, 1, 1, 1.0, 1.0); })) {
         addWarning(openFailure(mode, path, file.errorString()));
         return false;
     }

@@ -169,7 +169,8 @@ quint32 CellStore::keepString(Segment &segment, const QString &text)
         m_recent.resize(RecentSize);
     quint32 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
     if (recent != 0 && int(recent >> 1) < segment.textCount) {
-        const QString known = unpackCell(segment, recent);
+        const int index = int(recent >> 1);
+        const QString &known = segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
         if (known.constData() == text.constData() && known.size() == text.size())
             return recent;
     }
@@ -228,18 +229,82 @@ char *CellStore::chunkSpace(Segment &segment, int bytes)
 void CellStore::appendRow(const QStringList &values, int stored, int size)
 {
     stored = qMin(stored, int(values.size()));
-    // A row's slots all name one segment: a full one gives way to a new one.
-    if (!m_segments.isEmpty()
-        && (m_segments.last().chunks.size() >= ChunkLimit - stored
-            || quint32(m_segments.last().textCount) >= TextLimit - quint32(stored)))
-        m_segments.append(Segment());
-    CellBlock &block = blockWithRoom(stored);
-    Segment &segment = m_segments.last();
-    const RowRef ref{quint32(m_blocks.size() - 1), quint32(block.cells.size()), quint32(stored),
-                     quint32(qMax(size, stored))};
     for (int c = 0; c < stored; ++c)
-        block.cells.append(packCell(segment, values.at(c)));
-    m_rows.append(ref);
+        addText(values.at(c));
+    endRow(size);
+}
+
+// The segment that the row being built goes to. A row's slots all name one
+// segment: when the last one is full, a new one takes the row's cells so far.
+CellStore::Segment &CellStore::segmentWithRoom()
+{
+    if (m_segments.isEmpty())
+        m_segments.append(Segment());
+    if (m_segments.last().chunks.size() < ChunkLimit - 1
+        && quint32(m_segments.last().textCount) < TextLimit - 1)
+        return m_segments.last();
+    m_segments.append(Segment());
+    const int from = m_segments.size() - 2;
+    const int to = m_segments.size() - 1;
+    for (quint32 &slot : m_pending)
+        slot = copySlot(from, slot, to);
+    return m_segments.last();
+}
+
+quint32 CellStore::addText(const QString &text)
+{
+    const quint32 slot = text.isEmpty() ? 0 : packCell(segmentWithRoom(), text);
+    m_pending.push_back(slot);
+    return slot;
+}
+
+quint32 CellStore::addSharedText(const QString &text)
+{
+    const quint32 slot = text.isEmpty() ? 0 : keepString(segmentWithRoom(), text);
+    m_pending.push_back(slot);
+    return slot;
+}
+
+quint32 CellStore::addBytes(const char *utf8, int size)
+{
+    if (size == 0) {
+        m_pending.push_back(0);
+        return 0;
+    }
+    const int length = lengthBytes(size);
+    if (length + size > ChunkRoom - 1)
+        return addText(utf8ToString(utf8, size));
+    Segment &segment = segmentWithRoom();
+    char *at = chunkSpace(segment, length + size);
+    memcpy(writeLength(at, size), utf8, std::size_t(size));
+    const int offset = segment.used;
+    segment.used = offset + length + size;
+    const quint32 slot = quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
+    m_pending.push_back(slot);
+    return slot;
+}
+
+bool CellStore::pendingRowIsEmpty() const
+{
+    for (quint32 slot : m_pending) {
+        if (slot != 0)
+            return false;
+    }
+    return true;
+}
+
+void CellStore::endRow(int size)
+{
+    const int stored = int(m_pending.size());
+    CellBlock &block = blockWithRoom(stored);
+    const int offset = block.cells.size();
+    m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(offset), quint32(stored),
+                         quint32(qMax(size, stored))});
+    if (stored > 0) {
+        block.cells.resize(offset + stored);
+        memcpy(block.cells.data() + offset, m_pending.data(), std::size_t(stored) * sizeof(quint32));
+    }
+    m_pending.clear();
 }
 
 void CellStore::prependRow(const QStringList &values, int size)

@@ -42,6 +42,21 @@ public:
 
     // Adds the first `stored` values as a row `size` cells wide.
     void appendRow(const QStringList &values, int stored, int size);
+
+    // A row built cell by cell, for readers. Each add packs one cell of the
+    // row being built and returns its slot; addSlot repeats a slot got from
+    // an add of this store while segmentCount() has not changed since.
+    quint32 addBytes(const char *utf8, int size); // well-formed UTF-8
+    quint32 addText(const QString &text);
+    quint32 addSharedText(const QString &text); // kept as one shared string
+    void addSlot(quint32 slot) { m_pending.push_back(slot); }
+    int pendingCellCount() const { return int(m_pending.size()); }
+    bool pendingRowIsEmpty() const;
+    // Ends the row being built, at least `size` cells wide, or drops it.
+    void endRow(int size = 0);
+    void dropRow() { m_pending.clear(); }
+    int segmentCount() const { return m_segments.size(); }
+
     void appendRow(const QStringList &values) { appendRow(values, values.size(), values.size()); }
     void appendEmptyRows(int count, int size);
     // Moves the other store's rows after these.
@@ -87,6 +102,7 @@ private:
     };
 
     quint32 packCell(Segment &segment, const QString &text);
+    Segment &segmentWithRoom();
     quint32 keepString(Segment &segment, const QString &text);
     static char *chunkSpace(Segment &segment, int bytes);
     quint32 copySlot(int from, quint32 slot, int to);
@@ -102,4 +118,6 @@ private:
     // Set once rows are repeated (see reorder): a cell is then never written
     // in place.
     bool m_rowsShareSlots = false;
+    // The slots of the row being built.
+    std::vector<quint32> m_pending;
 };

@@ -136,6 +136,20 @@ Utf8Census utf8Census(const char *bytes, qsizetype size)
     return census;
 }
 
+bool isWellFormedUtf8(const char *bytes, qsizetype size)
+{
+    qsizetype ascii = 0;
+    for (; ascii + 8 <= size; ascii += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + ascii, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (ascii < size && uchar(bytes[ascii]) < 0x80)
+        ++ascii;
+    return ascii == size || utf8Census(bytes + ascii, size - ascii).invalidBytes == 0;
+}
+
 qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size)
 {
     const uchar *data = reinterpret_cast<const uchar *>(bytes);

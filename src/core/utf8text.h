@@ -21,6 +21,9 @@ struct Utf8Census
 };
 Utf8Census utf8Census(const char *bytes, qsizetype size);
 
+// Whether every byte belongs to a well-formed sequence (no U+FFFD when read).
+bool isWellFormedUtf8(const char *bytes, qsizetype size);
+
 // The bytes at the end of the text that begin a sequence still unfinished
 // there. A text stream drops them at the end of a file.
 qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size);

@@ -261,14 +261,13 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         RowCollector rows(result.dataset, options);
         LineProgress lineProgress(progress, total);
         QString line;
-        QStringList row;
         int rowIndex = 0;
         while (stream.readLineInto(&line)) {
             const QVector<QStringRef> pieces = line.splitRef(QLatin1Char('\r'));
             for (const QStringRef &piece : pieces) {
                 if (rowIndex >= options.ignoredRows) {
-                    rows.addField(row, piece.constData(), piece.size());
-                    rows.addRow(row, rowIndex + 1, false);
+                    rows.addField(piece.constData(), piece.size());
+                    rows.addRow(rowIndex + 1, false);
                 }
                 lineProgress.advance(piece.size());
                 ++rowIndex;

@@ -37,7 +37,7 @@ quint64 FieldPool::hashOf(const void *bytes, qsizetype size)
     return hash ^ (hash >> 29);
 }
 
-const QString *FieldPool::find(const void *bytes, qsizetype size)
+FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
 {
     if (!m_pooling)
         return nullptr;
@@ -46,7 +46,7 @@ const QString *FieldPool::find(const void *bytes, qsizetype size)
     if (!m_entries.empty()) {
         const std::size_t mask = m_entries.size() - 1;
         for (std::size_t slot = std::size_t(m_lastHash) & mask;; slot = (slot + 1) & mask) {
-            const Entry &entry = m_entries[slot];
+            Entry &entry = m_entries[slot];
             if (entry.keyOffset < 0)
                 break;
             if (entry.hash == m_lastHash && entry.keySize == size
@@ -65,7 +65,7 @@ const QString *FieldPool::find(const void *bytes, qsizetype size)
     return nullptr;
 }
 
-void FieldPool::insert(const void *bytes, qsizetype size, const QString &cell)
+void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
     if (!m_pooling)
         return;

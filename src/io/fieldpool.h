@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
 
 // The cells already made from the raw fields of one column, found by the
 // field's raw bytes, so that a repeated field costs neither decoding nor a
-// new string: its cell shares the first one's text. A column whose fields
+// new string: its cell names the first one's slot in the cell store. A column whose fields
 // hardly repeat stops pooling: lookups would cost time and the pool memory
 // without any sharing.
 class FieldPool
@@ -18,11 +18,18 @@ public:
     FieldPool(FieldPool &&) noexcept;
     FieldPool &operator=(FieldPool &&) noexcept;
 
+    // A cell's slot in the segment of the cell store it was packed in.
+    struct Cell
+    {
+        quint32 slot = 0;
+        int segment = 0;
+    };
+
     bool isPooling() const { return m_pooling; }
-    // The cell made earlier from the same bytes, or null.
-    const QString *find(const void *bytes, qsizetype size);
+    // The cell made earlier from the same bytes, or null; it may be updated.
+    Cell *find(const void *bytes, qsizetype size);
     // Remembers the cell made from these bytes (after a find that failed).
-    void insert(const void *bytes, qsizetype size, const QString &cell);
+    void insert(const void *bytes, qsizetype size, Cell cell);
 
 private:
     struct Entry
@@ -30,7 +37,7 @@ private:
         quint64 hash = 0;
         qsizetype keyOffset = -1; // -1: a free slot
         qsizetype keySize = 0;
-        QString cell;
+        Cell cell;
     };
     static quint64 hashOf(const void *bytes, qsizetype size);
     void grow();

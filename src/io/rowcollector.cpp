@@ -39,18 +39,10 @@ bool needsCleaning(const QString &text, bool trim, bool simplify)
     return false;
 }
 
-// A codec has already decoded this text: what it could not decode reads as U+FFFD.
-QString cellText(const QChar *text, qsizetype size, qsizetype &undecodable)
+bool isAsciiSpaceOrHigh(char byte)
 {
-    QString cell(text, int(size));
-    const QChar replacement(QChar::ReplacementCharacter);
-    undecodable = cell.contains(replacement) ? cell.count(replacement) : 0;
-    return cell;
-}
-
-QString cellText(const char *utf8, qsizetype size, qsizetype &undecodable)
-{
-    return utf8ToString(utf8, size, &undecodable);
+    const uchar code = uchar(byte);
+    return code == ' ' || (code >= 0x09 && code <= 0x0d) || code >= 0x80;
 }
 
 } // namespace
@@ -66,36 +58,88 @@ void RowCollector::clean(QString &cell) const
     releaseSpareCapacity(cell);
 }
 
+// A well-formed field that no cleaning would change goes into the store as
+// its bytes. Trimming and flattening are only ruled out on ASCII here;
+// other fields are decoded and checked as text.
+bool RowCollector::isStoredAsItIs(const char *utf8, qsizetype size) const
+{
+    if (m_trim && (isAsciiSpaceOrHigh(utf8[0]) || isAsciiSpaceOrHigh(utf8[size - 1])))
+        return false;
+    if (m_simplify) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (uchar(utf8[i]) < 0x20 || uchar(utf8[i]) >= 0x80)
+                return false;
+        }
+    }
+    return isWellFormedUtf8(utf8, size);
+}
+
+bool RowCollector::addNewField(const char *utf8, qsizetype size, bool shared, quint32 &slot)
+{
+    if (!shared && isStoredAsItIs(utf8, size)) {
+        slot = m_cells.addBytes(utf8, int(size));
+        return true;
+    }
+    qsizetype undecodable = 0;
+    QString cell = utf8ToString(utf8, size, &undecodable);
+    return addNewCell(std::move(cell), undecodable, shared, slot);
+}
+
+// A codec has already decoded this text: what it could not decode reads as U+FFFD.
+bool RowCollector::addNewField(const QChar *text, qsizetype size, bool shared, quint32 &slot)
+{
+    QString cell(text, int(size));
+    const QChar replacement(QChar::ReplacementCharacter);
+    const qsizetype undecodable = cell.contains(replacement) ? cell.count(replacement) : 0;
+    return addNewCell(std::move(cell), undecodable, shared, slot);
+}
+
+// Returns false for a cell with text that could not be decoded.
+bool RowCollector::addNewCell(QString cell, qsizetype undecodable, bool shared, quint32 &slot)
+{
+    clean(cell);
+    if (undecodable > 0) {
+        noteUndecodable(undecodable, m_cells.pendingCellCount());
+        slot = m_cells.addText(cell);
+        return false;
+    }
+    slot = shared ? m_cells.addSharedText(cell) : m_cells.addText(cell);
+    return true;
+}
+
 template <typename Char>
-void RowCollector::addPooledField(QStringList &row, const Char *text, qsizetype size)
+void RowCollector::addPooledField(const Char *text, qsizetype size)
 {
     if (size == 0) {
-        row.append(sharedEmptyString());
+        m_cells.addSlot(0);
         return;
     }
-    const int column = row.size();
-    FieldPool *pool = nullptr;
+    const int column = m_cells.pendingCellCount();
     const qsizetype bytes = size * qsizetype(sizeof(Char));
+    quint32 slot = 0;
     if (m_pooled) {
         if (int(m_pools.size()) <= column)
             m_pools.resize(std::size_t(column) + 1);
-        pool = &m_pools[std::size_t(column)];
-        if (const QString *pooled = pool->find(text, bytes)) {
-            row.append(*pooled);
+        FieldPool &pool = m_pools[std::size_t(column)];
+        // A pooled text is kept once per segment of the store.
+        FieldPool::Cell *pooled = pool.find(text, bytes);
+        if (pooled && pooled->segment == m_cells.segmentCount()) {
+            m_cells.addSlot(pooled->slot);
+            return;
+        }
+        if (pool.isPooling()) {
+            // Such a cell stays out of the pool, so that each repeat is counted.
+            if (addNewField(text, size, true, slot)) {
+                const FieldPool::Cell cell{slot, m_cells.segmentCount()};
+                if (pooled)
+                    *pooled = cell;
+                else
+                    pool.insert(text, bytes, cell);
+            }
             return;
         }
     }
-    qsizetype undecodable = 0;
-    QString cell = cellText(text, size, undecodable);
-    clean(cell);
-    if (cell.isEmpty())
-        cell = sharedEmptyString();
-    // Such a cell stays out of the pool, so that each repeat is counted.
-    if (undecodable > 0)
-        noteUndecodable(undecodable, column);
-    else if (pool)
-        pool->insert(text, bytes, cell);
-    row.append(cell);
+    addNewField(text, size, false, slot);
 }
 
 void RowCollector::noteUndecodable(qsizetype count, int column)
@@ -105,43 +149,32 @@ void RowCollector::noteUndecodable(qsizetype count, int column)
     m_rowUndecodable += count;
 }
 
-void RowCollector::addField(QStringList &row, const QChar *text, qsizetype size)
+void RowCollector::addField(const QChar *text, qsizetype size)
 {
-    addPooledField(row, text, size);
+    addPooledField(text, size);
 }
 
-void RowCollector::addField(QStringList &row, const char *utf8, qsizetype size)
+void RowCollector::addField(const char *utf8, qsizetype size)
 {
-    addPooledField(row, utf8, size);
+    addPooledField(utf8, size);
 }
 
-void RowCollector::addRow(QStringList &row, int inputRow, bool recordWidths)
+void RowCollector::addRow(int inputRow, bool recordWidths)
 {
     if (m_rowUndecodable > 0) {
         m_undecodable.add(m_rowUndecodable, inputRow, m_rowFirstUndecodableColumn);
         m_rowUndecodable = 0;
     }
-    if (m_skipEmptyRows) {
-        bool allEmpty = true;
-        for (const QString &cell : qAsConst(row)) {
-            if (!cell.isEmpty()) {
-                allEmpty = false;
-                break;
-            }
-        }
-        if (allEmpty) {
-            ++m_emptyRows;
-            row.clear();
-            return;
-        }
+    if (m_skipEmptyRows && m_cells.pendingRowIsEmpty()) {
+        ++m_emptyRows;
+        m_cells.dropRow();
+        return;
     }
+    const int width = m_cells.pendingCellCount();
     if (recordWidths)
-        m_widths.record(row.size(), inputRow);
-    m_widest = qMax(m_widest, int(row.size()));
-    m_cells.appendRow(row);
-    // The row's list is reused: rows are as wide as the ones before them as
-    // a rule.
-    row.erase(row.begin(), row.end());
+        m_widths.record(width, inputRow);
+    m_widest = qMax(m_widest, width);
+    m_cells.endRow();
 }
 
 void RowCollector::append(RowCollector &&later, int rowOffset)

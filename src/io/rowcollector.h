@@ -27,12 +27,12 @@ public:
 
     // Adds one cell to the row being read, made from a field of UTF-16 text
     // or of UTF-8 bytes; the field stays with the reader.
-    void addField(QStringList &row, const QChar *text, qsizetype size);
-    void addField(QStringList &row, const char *utf8, qsizetype size);
-    // Ends a row of cells added with addField; inputRow is the 1-based record
-    // number counting skipped rows. Kept rows are counted by width when
-    // recordWidths is on.
-    void addRow(QStringList &row, int inputRow, bool recordWidths = true);
+    void addField(const QChar *text, qsizetype size);
+    void addField(const char *utf8, qsizetype size);
+    // Ends the row of cells added with addField; inputRow is the 1-based
+    // record number counting skipped rows. Kept rows are counted by width
+    // when recordWidths is on.
+    void addRow(int inputRow, bool recordWidths = true);
 
     int emptyRowCount() const { return m_emptyRows; }
     int rowCount() const { return m_cells.rowCount(); }
@@ -52,7 +52,11 @@ public:
 
 private:
     template <typename Char>
-    void addPooledField(QStringList &row, const Char *text, qsizetype size);
+    void addPooledField(const Char *text, qsizetype size);
+    bool addNewField(const QChar *text, qsizetype size, bool shared, quint32 &slot);
+    bool addNewField(const char *utf8, qsizetype size, bool shared, quint32 &slot);
+    bool addNewCell(QString cell, qsizetype undecodable, bool shared, quint32 &slot);
+    bool isStoredAsItIs(const char *utf8, qsizetype size) const;
     void clean(QString &cell) const;
     void noteUndecodable(qsizetype count, int column);
 
@@ -83,12 +87,12 @@ public:
     void addField(const Char *text, qsizetype size)
     {
         if (m_rowIndex >= m_ignoredRows)
-            m_rows.addField(m_row, text, size);
+            m_rows.addField(text, size);
     }
     void endRow()
     {
         if (m_rowIndex >= m_ignoredRows)
-            m_rows.addRow(m_row, m_rowIndex + 1);
+            m_rows.addRow(m_rowIndex + 1);
         ++m_rowIndex;
     }
     // Records ended so far, skipped ones included.
@@ -98,5 +102,4 @@ private:
     RowCollector &m_rows;
     int m_ignoredRows;
     int m_rowIndex = 0;
-    QStringList m_row;
 };

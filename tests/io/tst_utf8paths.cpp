@@ -2,6 +2,7 @@
 // goes through a QTextStream. Both roads must give the same cells and bytes,
 // wherever the reader's blocks and the writer's buffer happen to end.
 #include "core/dataset.h"
+#include "core/enums.h"
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
 #include "io/textwriters.h"
@@ -24,6 +25,7 @@ struct ReadOptions
     Quoting quoting = Quoting::Quoted;
     bool ignoreRepeated = false;
     bool clean = false;
+    bool trimOnly = false;
     int ignoredRows = 0;
 };
 
@@ -34,7 +36,7 @@ TextReadOptions readOptions(const QString &path, const ReadOptions &read)
     options.delimiterType = DelimiterType::Comma;
     options.quoting = read.quoting;
     options.ignoreRepeatedDelimiters = read.ignoreRepeated;
-    options.trimWhitespace = read.clean;
+    options.trimWhitespace = read.clean || read.trimOnly;
     options.simplifyWhitespace = read.clean;
     options.ignoreEmptyRows = read.clean;
     options.ignoredRows = read.ignoredRows;
@@ -154,8 +156,11 @@ void TestUtf8Paths::readsRandomBytesAsTheTextRoad()
     // Well-formed text only: a stream decoding in blocks of its own gives one
     // U+FFFD for a broken sequence that its block edge cuts, where decoded
     // whole each byte gives one (broken sequences are cases above).
+    // Spaces beyond ASCII too (no-break, ideographic, line separator, next
+    // line) and a control character: cleaning must treat them alike on both.
     const QList<QByteArray> pieces{"a", "bc", ",", "\"", "\r", "\n", " ", "\t", "\xC3\xA9", "\xE2\x82\xAC",
-                                   "\xF0\x9F\x98\x80", "\xEF\xBB\xBF"};
+                                   "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC2\xA0", "\xE3\x80\x80",
+                                   "\xE2\x80\xA8", "\xC2\x85", "\x01"};
     QRandomGenerator random(3);
     for (int round = 0; round < 40; ++round) {
         QByteArray bytes;
@@ -166,11 +171,17 @@ void TestUtf8Paths::readsRandomBytesAsTheTextRoad()
         read.quoting = round % 2 ? Quoting::Quoted : Quoting::Unquoted;
         read.ignoreRepeated = round % 3 == 0;
         read.clean = round % 5 < 2;
+        read.trimOnly = round % 5 == 2;
         read.ignoredRows = round % 7 == 0 ? 2 : 0;
-        compareRoads(bytes, read);
-        if (QTest::currentTestFailed()) {
-            qWarning("round %d", round);
-            return;
+        // Pooled cells are made from text; the others straight from bytes.
+        for (const OptimizeFor optimize : {OptimizeFor::MinimumMemory, OptimizeFor::MaximumSpeed}) {
+            Dataset::setOptimizeFor(int(optimize));
+            compareRoads(bytes, read);
+            Dataset::setOptimizeFor(int(OptimizeFor::MinimumMemory));
+            if (QTest::currentTestFailed()) {
+                qWarning("round %d, optimized for %d", round, int(optimize));
+                return;
+            }
         }
     }
 }

@@ -102,8 +102,8 @@ for job in $jobs; do
         peer_cpu=$(cut -d' ' -f3 "$work/$job.peer" | median)
         ratio=$(awk -v a="$prog" -v b="$peer" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
         cpu_ratio=$(awk -v a="$prog_cpu" -v b="$peer_cpu" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-        # Copy and filter keep the rows' order: the files must be the same.
-        if [ "$job" = copy ] || [ "$job" = filter ]; then
+        # Copy, filter and dedupe keep the rows' order: the files must be the same.
+        if [ "$job" = copy ] || [ "$job" = filter ] || [ "$job" = dedupe ]; then
             cmp -s "$work/${job}_out.csv" "$work/${job}_peer.csv" || echo "$job: outputs differ" >&2
         fi
     fi

@@ -9,12 +9,9 @@
 #include "core/enumtexts.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
-#include "io/ioitemfactory.h"
-#include "io/transformdocument.h"
-#include "transform/transformregistry.h"
-#include "transforms/transformkinds.h"
 
 #include "../tests/core/testapplication.h"
+#include "benchdocument.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -29,22 +26,9 @@ int main()
     mi_option_enable(mi_option_large_os_pages);
     TestApplication application;
     TransformRegistry registry;
-    registerTransformKinds(registry);
-    registry.installPrototypes(*app());
-    ItemFactory::install(std::make_unique<IOItemFactory>());
-
-    const QString path = qEnvironmentVariable("DARTFOLD_BENCH_DOCUMENT");
-    if (path.isEmpty()) {
-        std::fprintf(stderr, "Set DARTFOLD_BENCH_DOCUMENT to a .transform document.\n");
-        return 2;
-    }
     GraphScene scene;
-    DocumentContent content;
-    QString error;
-    if (!loadTransformDocument(&scene, path, &content, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    if (!loadBenchDocument(registry, scene))
+        return 2;
 
     auto itemAtWork = [&scene] {
         for (const Node *node : scene.nodes()) {

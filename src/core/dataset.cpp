@@ -5,11 +5,14 @@
 #include "core/characterclasses.h"
 #include "core/delimitedparser.h"
 #include "core/enums.h"
+#include "core/parallelparts.h"
 #include "core/textutilities.h"
 
 #include <QtCore/QTextStream>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -40,6 +43,10 @@ void Dataset::setOptimizeFor(int optimizeFor)
     optimizeForFlag = optimizeFor;
 }
 
+namespace {
+bool rowsEqualAsTheyLie(const Dataset &one, const Dataset &other);
+} // namespace
+
 bool Dataset::operator==(const Dataset &other) const
 {
     if (m_columnCount != other.m_columnCount || rowCount() != other.rowCount()
@@ -47,11 +54,7 @@ bool Dataset::operator==(const Dataset &other) const
         return false;
     if (!m_packed && !other.m_packed)
         return m_rows == other.m_rows;
-    for (int r = 0, rows = rowCount(); r < rows; ++r) {
-        if (constRow(r) != other.constRow(r))
-            return false;
-    }
-    return true;
+    return rowsEqualAsTheyLie(*this, other);
 }
 
 void Dataset::clear()
@@ -824,3 +827,49 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim
     }
     parser.finish();
 }
+
+// Rows compared as they lie, for the equality above. A copy of a dataset shares
+// its cells' bytes and strings, so most cells compare by address, and no cell
+// becomes a string unless its bytes differ (10M rows: 15 s as strings before).
+namespace {
+
+QString cellString(const CellText &cell)
+{
+    return cell.text ? *cell.text : QString::fromUtf8(cell.utf8, cell.size);
+}
+
+bool cellsEqual(const CellText &one, const CellText &other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return one.isEmpty() && other.isEmpty();
+    if (one.text && one.text == other.text)
+        return true;
+    if (one.utf8 && other.utf8 && one.size == other.size
+        && (one.utf8 == other.utf8 || std::memcmp(one.utf8, other.utf8, std::size_t(one.size)) == 0))
+        return true;
+    return cellString(one) == cellString(other);
+}
+
+bool rowsEqualAsTheyLie(const Dataset &one, const Dataset &other)
+{
+    const int rows = one.rowCount();
+    const int parts = parallelPartCount(rows, 100000);
+    std::atomic<bool> differ(false);
+    runParts(parts, [&](int part) {
+        std::vector<CellText> mine;
+        std::vector<CellText> theirs;
+        const int end = partStart(rows, parts, part + 1);
+        for (int r = partStart(rows, parts, part); r < end && !differ.load(std::memory_order_relaxed); ++r) {
+            one.rowTexts(DataIndex(r), mine);
+            other.rowTexts(DataIndex(r), theirs);
+            bool same = mine.size() == theirs.size();
+            for (std::size_t c = 0; same && c < mine.size(); ++c)
+                same = cellsEqual(mine[c], theirs[c]);
+            if (!same)
+                differ = true;
+        }
+    }, {});
+    return !differ;
+}
+
+} // namespace

@@ -24,11 +24,14 @@ public:
     KeepGoingPoll(const std::function<bool(double)> &keepGoing, qint64 total, double from = 0.0,
                   double share = 1.0);
 
-    // False once the callback answered false, and from then on.
+    // False once the callback answered false, and from then on. A step of
+    // none comes from a wait for other threads (every 50 ms, see runParts):
+    // it asks at once, so that a long part on another thread (the last merge
+    // of a sort) still lets the window answer and see Stop.
     bool step(qint64 steps = 1)
     {
         m_done += steps;
-        return m_done < m_nextAsk || ask();
+        return (steps > 0 && m_done < m_nextAsk) || ask();
     }
     void stepOrThrow(qint64 steps = 1)
     {

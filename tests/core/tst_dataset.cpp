@@ -268,6 +268,21 @@ void TestDataset::equality_data()
     QTest::newRow("cell differs in case") << plain << otherCell << false;
     QTest::newRow("row count differs") << plain << moreRows << false;
     QTest::newRow("column count differs") << plain << wider << false;
+
+    const Dataset texts = makeDataset(3, {{"Zürich", "", "x"}, {"a", "b", "c"}});
+    Dataset unpacked = texts;
+    unpacked.row(DataIndex(0));
+    Dataset changedCopy = texts;
+    changedCopy.setValue(DataIndex(1), DataIndex(2), QStringLiteral("C"));
+    QTest::newRow("copy shares its cells") << texts << Dataset(texts) << true;
+    QTest::newRow("same texts stored apart")
+        << texts << makeDataset(3, {{"Zürich", "", "x"}, {"a", "b", "c"}}) << true;
+    QTest::newRow("packed against unpacked") << texts << unpacked << true;
+    QTest::newRow("unpacked against packed") << unpacked << texts << true;
+    QTest::newRow("accent differs") << texts << makeDataset(3, {{"Zurich", "", "x"}, {"a", "b", "c"}}) << false;
+    QTest::newRow("empty against text") << texts << makeDataset(3, {{"Zürich", " ", "x"}, {"a", "b", "c"}})
+                                        << false;
+    QTest::newRow("copy with a changed cell") << texts << changedCopy << false;
 }
 
 void TestDataset::equality()

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 
 namespace {
 
@@ -19,6 +20,30 @@ void selectBlock(DataTableView &view, int top, int left, int bottom, int right)
     view.selectionModel()->select(QItemSelection(model->index(top, left), model->index(bottom, right)),
                                   QItemSelectionModel::ClearAndSelect);
 }
+
+// Counts the cells asked of the dataset's model, as a list of every cell of a
+// selection asks for each cell and its flags.
+class IndexCountingModel : public QIdentityProxyModel
+{
+public:
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override
+    {
+        ++calls;
+        return QIdentityProxyModel::index(row, column, parent);
+    }
+    QModelIndex sibling(int row, int column, const QModelIndex &index) const override
+    {
+        ++calls;
+        return QIdentityProxyModel::sibling(row, column, index);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        ++calls;
+        return QIdentityProxyModel::flags(index);
+    }
+
+    mutable int calls = 0;
+};
 
 QStringList clipboardLines()
 {
@@ -54,6 +79,8 @@ class TestDataTableView : public QObject
 private slots:
     void selectionSummary_data();
     void selectionSummary();
+    void summaryListsNoCells_data();
+    void summaryListsNoCells();
     void copyLeavesOutHiddenColumns();
     void filter_data();
     void filter();
@@ -95,6 +122,38 @@ void TestDataTableView::selectionSummary()
     QCOMPARE(view.selectionSummary(), QString());
     selectBlock(view, 0, 0, cells.size() - 1, 0);
     QCOMPARE(view.selectionSummary(), summary);
+}
+
+void TestDataTableView::summaryListsNoCells_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("three rows are read") << 3 << "Selected: 6 Empty: 0 Numeric: 6 Sum: 12 Average: 2 Min: 0 Max: 4";
+    QTest::newRow("60,000 rows are only counted") << 60000 << "Selected: 120,000";
+}
+
+void TestDataTableView::summaryListsNoCells()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, summary);
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Dataset dataset;
+    dataset.setColumnCount(2);
+    dataset.setHeader({QStringLiteral("a"), QStringLiteral("b")});
+    dataset.setHasHeader(true);
+    for (int row = 0; row < rows; ++row)
+        dataset.appendRow({QString::number(row), QString::number(row + 2)}, true);
+    DataTableView view(nullptr);
+    view.setDataset(&dataset, nullptr, nullptr);
+    IndexCountingModel counting;
+    counting.setSourceModel(view.dataModel());
+    view.setModel(&counting);
+    selectBlock(view, 0, 0, rows - 1, 1);
+    counting.calls = 0;
+    QCOMPARE(view.selectionSummary(), summary);
+    QCOMPARE(counting.calls, 0);
 }
 
 void TestDataTableView::copyLeavesOutHiddenColumns()

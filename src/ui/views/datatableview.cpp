@@ -454,8 +454,12 @@ QString DataTableView::selectionSummary() const
     if (m_model->rowCount() > maxSummaryRows
         && !selection->selectedColumns(currentIndex().row()).isEmpty())
         return QString();
-    const QModelIndexList cells = selection->selectedIndexes();
-    const int count = cells.size();
+    // Counted and read block by block: a list of every selected cell would
+    // take seconds and gigabytes for a block over millions of rows.
+    const QItemSelection blocks = selection->selection();
+    qint64 count = 0;
+    for (const QItemSelectionRange &block : blocks)
+        count += qint64(block.width()) * block.height();
     if (count < 2)
         return QString();
 
@@ -466,20 +470,24 @@ QString DataTableView::selectionSummary() const
         double sum = 0.0;
         double minimum = std::numeric_limits<double>::max();
         double maximum = std::numeric_limits<double>::lowest();
-        for (const QModelIndex &cell : cells) {
-            const QString text = m_model->cellText(cell.row(), cell.column());
-            if (text.isEmpty()) {
-                ++empty;
-                continue;
+        for (const QItemSelectionRange &block : blocks) {
+            for (int row = block.top(); row <= block.bottom(); ++row) {
+                for (int column = block.left(); column <= block.right(); ++column) {
+                    const QString text = m_model->cellText(row, column);
+                    if (text.isEmpty()) {
+                        ++empty;
+                        continue;
+                    }
+                    bool ok = false;
+                    const double value = textToDouble(text, false, false, &ok);
+                    if (!ok)
+                        continue;
+                    ++numeric;
+                    sum += value;
+                    minimum = qMin(minimum, value);
+                    maximum = qMax(maximum, value);
+                }
             }
-            bool ok = false;
-            const double value = textToDouble(text, false, false, &ok);
-            if (!ok)
-                continue;
-            ++numeric;
-            sum += value;
-            minimum = qMin(minimum, value);
-            maximum = qMax(maximum, value);
         }
         auto number = [](double value) { return formatDouble(value, true, 3, true); };
         parts << QStringLiteral("Empty: %1").arg(formatInt(empty, true))

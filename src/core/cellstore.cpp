@@ -300,10 +300,8 @@ void CellStore::endRow(int size)
     const int offset = block.cells.size();
     m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(offset), quint32(stored),
                          quint32(qMax(size, stored))});
-    if (stored > 0) {
-        block.cells.resize(offset + stored);
-        memcpy(block.cells.data() + offset, m_pending.data(), std::size_t(stored) * sizeof(quint32));
-    }
+    for (quint32 slot : m_pending)
+        block.cells.append(slot);
     m_pending.clear();
 }
 

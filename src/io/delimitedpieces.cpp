@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -108,6 +109,16 @@ QVector<qint64> pieceBounds(QFile &file, qint64 size, int count)
     return bounds;
 }
 
+// Line ends per byte in the file's first block, to judge how many rows a
+// piece holds.
+double lineEndsPerByte(QFile &file)
+{
+    if (!file.seek(0))
+        return 0;
+    const QByteArray block = file.read(byteBlockSize);
+    return block.isEmpty() ? 0 : double(block.count('\n')) / block.size();
+}
+
 bool openAt(QFile &file, qint64 start)
 {
     return file.open(QIODevice::ReadOnly) && file.seek(start);
@@ -182,10 +193,17 @@ bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const Te
     if (bounds.size() < 3)
         return false;
 
+    // A little more room than the rows a piece likely holds, so that its row
+    // list rarely grows (each growth copies it); a first block of short lines
+    // says little of the rest, so never more than a row per 16 bytes.
+    const double rowsPerByte = qMin(lineEndsPerByte(file) * 1.05, 1.0 / 16);
     std::vector<std::unique_ptr<Piece>> pieces;
-    for (int i = 0; i + 1 < bounds.size(); ++i)
+    for (int i = 0; i + 1 < bounds.size(); ++i) {
         pieces.push_back(std::make_unique<Piece>(dataset, options, syntax, i == 0 ? options.ignoredRows : 0,
                                                  bounds.at(i), bounds.at(i + 1)));
+        pieces.back()->rows.reserveRows(int(qMin(rowsPerByte * double(bounds.at(i + 1) - bounds.at(i)),
+                                                 double(std::numeric_limits<int>::max() / 2))));
+    }
     {
         PieceThreads threads;
         threads.running = int(pieces.size());

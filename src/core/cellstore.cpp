@@ -397,3 +397,31 @@ void CellStore::setRowSizes(int size)
         ref.stored = qMin(ref.stored, width);
     }
 }
+
+// ---- Reading single cells as they lie ----
+
+CellText CellStore::cellText(int row, int column) const
+{
+    const RowRef &ref = m_rows.at(row);
+    Q_ASSERT(column >= 0 && quint32(column) < ref.size);
+    if (quint32(column) >= ref.stored)
+        return CellText();
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    return cellTextOf(m_segments.at(block.segment), block.cells.at(int(ref.offset) + column));
+}
+
+CellText CellStore::cellTextOf(const Segment &segment, quint32 slot)
+{
+    CellText cell;
+    if (slot == 0)
+        return cell;
+    if (slot & 1) {
+        const int index = int(slot >> 1);
+        cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+        return cell;
+    }
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    return cell;
+}

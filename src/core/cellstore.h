@@ -102,4 +102,13 @@ private:
     // Set once rows are repeated (see reorder): a cell is then never written
     // in place.
     bool m_rowsShareSlots = false;
+
+    // ---- Reading single cells as they lie ----
+public:
+    // One cell without making a string (see rowTexts); empty past the
+    // stored cells. The column must be within the row.
+    CellText cellText(int row, int column) const;
+
+private:
+    static CellText cellTextOf(const Segment &segment, quint32 slot);
 };

@@ -273,4 +273,10 @@ private:
     QVector<ValueStore> m_valueStores;
 
     QSharedDataPointer<DatasetAnnotations> m_annotations;
+
+    // ---- Reading single cells as they lie ----
+public:
+    // One cell without making a string (see rowTexts); the column must be
+    // within the row.
+    CellText cellText(DataIndex row, DataIndex column) const;
 };

@@ -146,22 +146,22 @@ private:
     QString m_pending;
 };
 
-// The written form of shared strings met lately on one thread, by buffer
-// and length: a column of few values writes each of them from here, with no
+// The written form of the shared strings of packed rows met lately on one
+// thread, by the address where the rows keep each (no string is read on a
+// hit): a column of few values writes each of them from here, with no
 // quoting test and no encoding. Entries hold only short texts.
 class WrittenTexts
 {
 public:
     struct Entry
     {
-        const QChar *text = nullptr;
-        int size = -1;
+        const QString *text = nullptr;
         bool changed = false; // replaced characters (quoting "never")
         uchar length = 0;
-        char bytes[50];
+        char bytes[54];
     };
 
-    // Emptied for each write: buffers of an earlier one may be reused.
+    // Emptied for each write: the addresses of an earlier one may be reused.
     void startWrite(quint64 write)
     {
         if (m_write == write)
@@ -169,9 +169,9 @@ public:
         m_write = write;
         m_entries.reset(new Entry[entryCount]);
     }
-    Entry &entryFor(const QString &text)
+    Entry &entryFor(const QString *text)
     {
-        return m_entries[(quintptr(text.constData()) >> 4) & (entryCount - 1)];
+        return m_entries[(quintptr(text) / sizeof(QString)) & (entryCount - 1)];
     }
 
 private:
@@ -195,15 +195,18 @@ public:
     }
     static bool suits(QChar delimiter) { return delimiter.unicode() < 0x80; }
 
-    void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts &written,
+    // `written` only for packed rows, whose strings lie each at one address.
+    void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts *written,
                 int *changedValues) const
     {
         for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
             if (i > 0)
                 out.appendByte(m_byte);
             const CellText &cell = cells[i];
-            if (cell.text)
-                appendText(out, *cell.text, written, changedValues);
+            if (cell.text && written)
+                appendWrittenText(out, cell.text, *written, changedValues);
+            else if (cell.text)
+                appendText(out, *cell.text, changedValues);
             else
                 appendBytes(out, cell.utf8, cell.size, changedValues);
         }
@@ -213,21 +216,33 @@ private:
     static constexpr int quoteAlways = 1;
     static constexpr int quoteNever = 2;
 
-    void appendText(Utf8Chunk &out, const QString &value, WrittenTexts &written,
-                    int *changedValues) const
+    void appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
+                           int *changedValues) const
     {
         WrittenTexts::Entry &entry = written.entryFor(value);
-        if (entry.text == value.constData() && entry.size == value.size()) {
+        if (entry.text == value) {
             out.appendBytes(entry.bytes, entry.length);
             if (entry.changed)
                 ++*changedValues;
             return;
         }
+        const int changedBefore = *changedValues;
+        const qsizetype start = out.size();
+        appendText(out, *value, changedValues);
+        const qsizetype length = out.size() - start;
+        if (length <= qsizetype(sizeof(entry.bytes))) {
+            entry.text = value;
+            entry.changed = *changedValues != changedBefore;
+            entry.length = uchar(length);
+            memcpy(entry.bytes, out.data() + start, std::size_t(length));
+        }
+    }
+
+    void appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
+    {
         const QChar quote = QLatin1Char('"');
         bool quoted = false;
         QString scratch;
-        const int changedBefore = *changedValues;
-        const qsizetype start = out.size();
         const QString &text =
             delimitedValueText(value, m_delimiter, m_quoting, &quoted, &scratch, changedValues);
         if (quoted)
@@ -235,14 +250,6 @@ private:
         out.append(text);
         if (quoted)
             out.append(&quote, 1);
-        const qsizetype length = out.size() - start;
-        if (length <= qsizetype(sizeof(entry.bytes))) {
-            entry.text = value.constData();
-            entry.size = value.size();
-            entry.changed = *changedValues != changedBefore;
-            entry.length = uchar(length);
-            memcpy(entry.bytes, out.data() + start, std::size_t(length));
-        }
     }
 
     bool isSpecial(char c) const { return c == m_byte || c == '\n' || c == '\r'; }
@@ -429,6 +436,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
         };
         static std::atomic<quint64> writes{0};
         const quint64 write = ++writes;
+        const bool packed = dataset.isPacked();
         changed += writeLinesInChunks(
             output, rows,
             [&](Utf8Chunk &chunk, int r) {
@@ -442,8 +450,10 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                 if (quoteLoneEmpty && cells.size() == 1 && cells.front().isEmpty()) {
                     chunk.append(loneEmpty);
                 } else {
-                    scratch.written.startWrite(write);
-                    lineFromBytes.append(chunk, cells, scratch.written, &chunk.changedValues);
+                    if (packed)
+                        scratch.written.startWrite(write);
+                    lineFromBytes.append(chunk, cells, packed ? &scratch.written : nullptr,
+                                         &chunk.changedValues);
                 }
                 chunk.appendBytes(eolBytes.constData(), eolBytes.size());
             },

@@ -175,7 +175,7 @@ public:
     }
 
 private:
-    static constexpr int entryCount = 1024;
+    static constexpr int entryCount = 4096;
     std::unique_ptr<Entry[]> m_entries;
     quint64 m_write = 0;
 };

@@ -126,26 +126,41 @@ QStringList CellStore::row(int row) const
 void CellStore::rowTexts(int row, std::vector<CellText> &cells) const
 {
     const RowRef &ref = m_rows.at(row);
-    cells.assign(ref.size, CellText());
-    if (ref.stored == 0)
-        return;
-    const CellBlock &block = m_blocks.at(int(ref.block));
-    const Segment &segment = m_segments.at(block.segment);
-    const quint32 *rowSlots = block.cells.constData() + ref.offset;
-    for (quint32 c = 0; c < ref.stored; ++c) {
-        const quint32 slot = rowSlots[c];
-        if (slot == 0)
-            continue;
-        CellText &cell = cells[c];
-        if (slot & 1) {
-            const int index = int(slot >> 1);
-            cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
-            continue;
-        }
-        const int chunk = int(slot >> (OffsetBits + 1));
-        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
-        cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    cells.resize(ref.size);
+    if (ref.stored > 0) {
+        const CellBlock &block = m_blocks.at(int(ref.block));
+        const Segment &segment = m_segments.at(block.segment);
+        const quint32 *rowSlots = block.cells.constData() + ref.offset;
+        for (quint32 c = 0; c < ref.stored; ++c)
+            cells[c] = cellTextOf(segment, rowSlots[c]);
     }
+    std::fill(cells.begin() + ref.stored, cells.end(), CellText());
+}
+
+CellText CellStore::cellText(int row, int column) const
+{
+    const RowRef &ref = m_rows.at(row);
+    Q_ASSERT(column >= 0 && quint32(column) < ref.size);
+    if (quint32(column) >= ref.stored)
+        return CellText();
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    return cellTextOf(m_segments.at(block.segment), block.cells.at(int(ref.offset) + column));
+}
+
+CellText CellStore::cellTextOf(const Segment &segment, quint32 slot)
+{
+    CellText cell;
+    if (slot == 0)
+        return cell;
+    if (slot & 1) {
+        const int index = int(slot >> 1);
+        cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+        return cell;
+    }
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    return cell;
 }
 
 CellStore::CellBlock &CellStore::blockWithRoom(int cells)

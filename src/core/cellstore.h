@@ -39,6 +39,9 @@ public:
     // The row's cells without making strings of them; the pointers stay
     // valid while the store is not changed.
     void rowTexts(int row, std::vector<CellText> &cells) const;
+    // One cell the same way; empty past the stored cells. The column must be
+    // within the row.
+    CellText cellText(int row, int column) const;
 
     // Adds the first `stored` values as a row `size` cells wide.
     void appendRow(const QStringList &values, int stored, int size);
@@ -107,6 +110,7 @@ private:
     static char *chunkSpace(Segment &segment, int bytes);
     quint32 copySlot(int from, quint32 slot, int to);
     static QString unpackCell(const Segment &segment, quint32 slot);
+    static CellText cellTextOf(const Segment &segment, quint32 slot);
     CellBlock &blockWithRoom(int cells);
 
     QVector<RowRef> m_rows;

@@ -873,3 +873,12 @@ bool rowsEqualAsTheyLie(const Dataset &one, const Dataset &other)
 }
 
 } // namespace
+
+CellText Dataset::cellText(DataIndex row, DataIndex column) const
+{
+    if (m_packed)
+        return m_cells.cellText(row.value(), column.value());
+    CellText cell;
+    cell.text = &m_rows.at(row.value()).at(column.value());
+    return cell;
+}

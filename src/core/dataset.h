@@ -72,6 +72,8 @@ public:
     // The row's cells as they lie, for writers (see CellText); valid while
     // the dataset is not changed.
     void rowTexts(DataIndex row, std::vector<CellText> &cells) const;
+    // One cell the same way; the column must be within the row.
+    CellText cellText(DataIndex row, DataIndex column) const;
     // The cells a row holds: the column count, as a rule.
     int cellCount(DataIndex row) const
     {

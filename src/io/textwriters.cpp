@@ -11,6 +11,9 @@
 #include <QtCore/QTextStream>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -143,6 +146,40 @@ private:
     QString m_pending;
 };
 
+// The written form of the shared strings of packed rows met lately on one
+// thread, by the address where the rows keep each (no string is read on a
+// hit): a column of few values writes each of them from here, with no
+// quoting test and no encoding. Entries hold only short texts.
+class WrittenTexts
+{
+public:
+    struct Entry
+    {
+        const QString *text = nullptr;
+        bool changed = false; // replaced characters (quoting "never")
+        uchar length = 0;
+        char bytes[54];
+    };
+
+    // Emptied for each write: the addresses of an earlier one may be reused.
+    void startWrite(quint64 write)
+    {
+        if (m_write == write)
+            return;
+        m_write = write;
+        m_entries.reset(new Entry[entryCount]);
+    }
+    Entry &entryFor(const QString *text)
+    {
+        return m_entries[(quintptr(text) / sizeof(QString)) & (entryCount - 1)];
+    }
+
+private:
+    static constexpr int entryCount = 4096;
+    std::unique_ptr<Entry[]> m_entries;
+    quint64 m_write = 0;
+};
+
 // Lines of delimited text made from the cells' UTF-8 bytes as they lie in
 // the dataset, with the result of appendDelimitedLine on their strings. Only
 // for a delimiter below 0x80: no byte of a longer UTF-8 sequence can then be
@@ -151,18 +188,24 @@ class Utf8DelimitedLine
 {
 public:
     Utf8DelimitedLine(QChar delimiter, int quoting)
-        : m_delimiter(delimiter), m_byte(char(delimiter.unicode())), m_quoting(quoting)
+        : m_delimiter(delimiter), m_byte(char(delimiter.unicode())), m_quoting(quoting),
+          m_replacement(char(delimitedReplacementChar(delimiter).unicode())),
+          m_highest(uchar(qMax(qMax(m_byte, '"'), '\r')))
     {
     }
     static bool suits(QChar delimiter) { return delimiter.unicode() < 0x80; }
 
-    void append(Utf8Chunk &out, const std::vector<CellText> &cells, int *changedValues) const
+    // `written` only for packed rows, whose strings lie each at one address.
+    void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts *written,
+                int *changedValues) const
     {
         for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
             if (i > 0)
                 out.appendByte(m_byte);
             const CellText &cell = cells[i];
-            if (cell.text)
+            if (cell.text && written)
+                appendWrittenText(out, cell.text, *written, changedValues);
+            else if (cell.text)
                 appendText(out, *cell.text, changedValues);
             else
                 appendBytes(out, cell.utf8, cell.size, changedValues);
@@ -172,6 +215,28 @@ public:
 private:
     static constexpr int quoteAlways = 1;
     static constexpr int quoteNever = 2;
+
+    void appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
+                           int *changedValues) const
+    {
+        WrittenTexts::Entry &entry = written.entryFor(value);
+        if (entry.text == value) {
+            out.appendBytes(entry.bytes, entry.length);
+            if (entry.changed)
+                ++*changedValues;
+            return;
+        }
+        const int changedBefore = *changedValues;
+        const qsizetype start = out.size();
+        appendText(out, *value, changedValues);
+        const qsizetype length = out.size() - start;
+        if (length <= qsizetype(sizeof(entry.bytes))) {
+            entry.text = value;
+            entry.changed = *changedValues != changedBefore;
+            entry.length = uchar(length);
+            memcpy(entry.bytes, out.data() + start, std::size_t(length));
+        }
+    }
 
     void appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
     {
@@ -189,64 +254,77 @@ private:
 
     bool isSpecial(char c) const { return c == m_byte || c == '\n' || c == '\r'; }
 
+    // One copying pass that also notes any byte as low as a special one;
+    // letters and digits lie above them all as a rule, and only a cell with
+    // such a byte is looked at again.
     void appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
     {
-        const char *end = bytes + size;
-        if (m_quoting == quoteNever) {
-            const char *special = std::find_if(bytes, end, [this](char c) { return isSpecial(c); });
-            if (special == end) {
-                out.appendBytes(bytes, size);
+        char *to = out.room(2 * qsizetype(size) + 2);
+        char *at = to;
+        const bool always = m_quoting == quoteAlways;
+        if (always)
+            *at++ = '"';
+        bool low = false;
+        for (int i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            at[i] = c;
+            low |= uchar(c) <= m_highest;
+        }
+        if (low) {
+            if (m_quoting == quoteNever) {
+                replaceSpecials(at, size, changedValues);
+            } else if (needsQuotes(bytes, size)) {
+                out.setEnd(quoted(to, bytes, size));
                 return;
             }
-            const char replacement = char(delimitedReplacementChar(m_delimiter).unicode());
-            QByteArray replaced(bytes, size);
-            for (char &c : replaced) {
-                if (isSpecial(c))
-                    c = replacement;
-            }
-            out.appendBytes(replaced.constData(), replaced.size());
-            if (changedValues)
-                ++*changedValues;
-            return;
         }
-        bool quoted = m_quoting == quoteAlways;
-        bool hasQuote = false;
-        // Letters and digits lie above all four characters as a rule.
-        const uchar highest = uchar(qMax(m_byte, '"'));
-        for (const char *c = bytes; c < end; ++c) {
-            if (uchar(*c) > highest)
-                continue;
-            if (*c == '"') {
-                hasQuote = true;
-                quoted = true;
-                break;
-            }
-            if (isSpecial(*c))
-                quoted = true;
-        }
-        if (quoted)
-            out.appendByte('"');
-        if (!hasQuote) {
-            out.appendBytes(bytes, size);
-        } else {
-            for (const char *from = bytes; from < end;) {
-                const char *quote = std::find(from, end, '"');
-                if (quote == end) {
-                    out.appendBytes(from, end - from);
-                    break;
-                }
-                out.appendBytes(from, quote + 1 - from);
-                out.appendByte('"');
-                from = quote + 1;
+        at += size;
+        if (always)
+            *at++ = '"';
+        out.setEnd(at);
+    }
+
+    void replaceSpecials(char *text, int size, int *changedValues) const
+    {
+        bool replaced = false;
+        for (int i = 0; i < size; ++i) {
+            if (isSpecial(text[i])) {
+                text[i] = m_replacement;
+                replaced = true;
             }
         }
-        if (quoted)
-            out.appendByte('"');
+        if (replaced && changedValues)
+            ++*changedValues;
+    }
+
+    bool needsQuotes(const char *bytes, int size) const
+    {
+        for (int i = 0; i < size; ++i) {
+            if (bytes[i] == '"' || isSpecial(bytes[i]))
+                return true;
+        }
+        return false;
+    }
+
+    // The cell between quotes with its quotes doubled, written at `to`;
+    // returns its end.
+    static char *quoted(char *to, const char *bytes, int size)
+    {
+        *to++ = '"';
+        for (int i = 0; i < size; ++i) {
+            *to++ = bytes[i];
+            if (bytes[i] == '"')
+                *to++ = '"';
+        }
+        *to++ = '"';
+        return to;
     }
 
     const QChar m_delimiter;
     const char m_byte;
     const int m_quoting;
+    const char m_replacement;
+    const uchar m_highest;
 };
 
 // A stream on a device that encodes UTF-8, which writers may pass by.
@@ -350,6 +428,15 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
         const bool fromBytes = Utf8DelimitedLine::suits(delimiter);
         const Utf8DelimitedLine lineFromBytes(delimiter, quotingValue);
         const QByteArray eolBytes = eol.toUtf8();
+        // Each thread's row and written texts, kept from row to row.
+        struct LineScratch
+        {
+            std::vector<CellText> cells;
+            WrittenTexts written;
+        };
+        static std::atomic<quint64> writes{0};
+        const quint64 write = ++writes;
+        const bool packed = dataset.isPacked();
         changed += writeLinesInChunks(
             output, rows,
             [&](Utf8Chunk &chunk, int r) {
@@ -357,12 +444,17 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
                     return;
                 }
-                thread_local std::vector<CellText> cells;
+                thread_local LineScratch scratch;
+                std::vector<CellText> &cells = scratch.cells;
                 dataset.rowTexts(r, cells);
-                if (quoteLoneEmpty && cells.size() == 1 && cells.front().isEmpty())
+                if (quoteLoneEmpty && cells.size() == 1 && cells.front().isEmpty()) {
                     chunk.append(loneEmpty);
-                else
-                    lineFromBytes.append(chunk, cells, &chunk.changedValues);
+                } else {
+                    if (packed)
+                        scratch.written.startWrite(write);
+                    lineFromBytes.append(chunk, cells, packed ? &scratch.written : nullptr,
+                                         &chunk.changedValues);
+                }
                 chunk.appendBytes(eolBytes.constData(), eolBytes.size());
             },
             [&](int r) { reportRowProgress(progress, r, rows); });

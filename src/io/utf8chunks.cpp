@@ -144,23 +144,18 @@ int threadsFor(int rows)
 
 void Utf8Chunk::append(const QChar *text, qsizetype size)
 {
-    if (size <= 0)
-        return;
-    const qsizetype needed = m_size + size * utf8BytesPerUnit;
-    if (needed > m_bytes.size())
-        m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
-    m_size = writeUtf8(m_bytes.data() + m_size, text, size) - m_bytes.constData();
+    if (size > 0)
+        setEnd(writeUtf8(room(size * utf8BytesPerUnit), text, size));
 }
 
-void Utf8Chunk::appendBytes(const char *bytes, qsizetype size)
+void Utf8Chunk::grow(qsizetype needed)
 {
-    if (size <= 0)
-        return;
-    const qsizetype needed = m_size + size;
-    if (needed > m_bytes.size())
-        m_bytes.resize(int(qMax(needed, qsizetype(m_bytes.size()) * 2)));
-    memcpy(m_bytes.data() + m_size, bytes, std::size_t(size));
-    m_size = needed;
+    const qsizetype capacity = qMax(needed, qMax(m_capacity * 2, qsizetype(1) << 16));
+    std::unique_ptr<char[]> bytes(new char[std::size_t(capacity)]);
+    if (m_size > 0)
+        memcpy(bytes.get(), m_bytes.get(), std::size_t(m_size));
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 class Utf8Output;
 
@@ -15,9 +17,28 @@ class Utf8Chunk
 public:
     void append(const QChar *text, qsizetype size);
     void append(const QString &text) { append(text.constData(), text.size()); }
-    void appendBytes(const char *bytes, qsizetype size);
-    void appendByte(char byte) { appendBytes(&byte, 1); }
-    const char *data() const { return m_bytes.constData(); }
+    void appendBytes(const char *bytes, qsizetype size)
+    {
+        if (size <= 0)
+            return;
+        memcpy(room(size), bytes, std::size_t(size));
+        m_size += size;
+    }
+    void appendByte(char byte)
+    {
+        *room(1) = byte;
+        ++m_size;
+    }
+    // Room for `bytes` more at the end, for the caller to write and then
+    // take with setEnd.
+    char *room(qsizetype bytes)
+    {
+        if (m_capacity - m_size < bytes)
+            grow(m_size + bytes);
+        return m_bytes.get() + m_size;
+    }
+    void setEnd(const char *end) { m_size = end - m_bytes.get(); }
+    const char *data() const { return m_bytes.get(); }
     qsizetype size() const { return m_size; }
     void clear()
     {
@@ -29,7 +50,10 @@ public:
     int changedValues = 0;
 
 private:
-    QByteArray m_bytes;
+    void grow(qsizetype needed);
+
+    std::unique_ptr<char[]> m_bytes;
+    qsizetype m_capacity = 0;
     qsizetype m_size = 0;
 };
 

@@ -4,7 +4,11 @@
 #include "core/columnvariables.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/numbertext.h"
 #include "transform/editdistance.h"
+
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -141,6 +145,12 @@ bool Condition::matchesCached(const Dataset &dataset, const ColumnVariables &var
                           dateFormat, caseSensitive, &m_regexes);
 }
 
+bool Condition::matchesCellCached(const QString &cell, const QString &dateFormat,
+                                  bool caseSensitive) const
+{
+    return evaluate<true>(op, cell, value, dateFormat, dateFormat, caseSensitive, &m_regexes);
+}
+
 bool Condition::matchesRow(const Dataset &dataset, const ColumnVariables &variables,
                            DataIndex row, const ColumnDateFormats &dateFormats,
                            bool caseSensitive) const
@@ -203,6 +213,140 @@ Condition Condition::fromVariants(const QVariant &column, const QVariant &op,
                                   const QVariant &value)
 {
     return Condition(ColumnId::fromVariant(column), op.toInt(), value.toString());
+}
+
+namespace {
+
+bool isAscii(const char *bytes, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (uchar(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// Whether the text at `bytes` starts with the (lowered) needle, ASCII letters
+// told apart by case or not.
+bool sameBytesAt(const char *bytes, const QByteArray &needle, bool caseSensitive)
+{
+    if (caseSensitive)
+        return memcmp(bytes, needle.constData(), std::size_t(needle.size())) == 0;
+    for (int i = 0, size = needle.size(); i < size; ++i) {
+        if (lowerAscii(bytes[i]) != needle.at(i))
+            return false;
+    }
+    return true;
+}
+
+// A value that the equality operators read as a date or a number of its own
+// makes the answer depend on how the cell reads: only a plain text is
+// compared as text with every cell.
+bool readsAsText(const QString &value, const QString &dateFormat)
+{
+    bool number = false;
+    textToDouble(value, false, true, &number);
+    return !number && (dateFormat.isEmpty() || !textToDate(value, dateFormat).isValid());
+}
+
+} // namespace
+
+ConditionCellTest::ConditionCellTest(const Condition &condition, const QString &dateFormat,
+                                     bool caseSensitive)
+    : m_condition(&condition), m_dateFormat(dateFormat), m_caseSensitive(caseSensitive),
+      m_value(condition.value.toUtf8())
+{
+    // A lone surrogate has no UTF-8 form; case folding beyond ASCII is the
+    // string comparison's work.
+    if (QString::fromUtf8(m_value) != condition.value
+        || (!caseSensitive && !isAscii(m_value.constData(), m_value.size())))
+        return;
+    if (!caseSensitive)
+        m_value = m_value.toLower();
+    switch (ComparisonOperator(condition.op)) {
+    case ComparisonOperator::NotEqualTo:
+        m_negated = true;
+        Q_FALLTHROUGH();
+    case ComparisonOperator::EqualTo:
+        if (readsAsText(condition.value, dateFormat))
+            m_test = ByteTest::Equal;
+        break;
+    case ComparisonOperator::DoesNotContain:
+        m_negated = true;
+        Q_FALLTHROUGH();
+    case ComparisonOperator::Contains:
+        m_test = ByteTest::Contains;
+        break;
+    case ComparisonOperator::DoesNotStartWith:
+        m_negated = true;
+        Q_FALLTHROUGH();
+    case ComparisonOperator::StartsWith:
+        m_test = ByteTest::StartsWith;
+        break;
+    case ComparisonOperator::DoesNotEndWith:
+        m_negated = true;
+        Q_FALLTHROUGH();
+    case ComparisonOperator::EndsWith:
+        m_test = ByteTest::EndsWith;
+        break;
+    case ComparisonOperator::IsNotEmpty:
+        m_negated = true;
+        Q_FALLTHROUGH();
+    case ComparisonOperator::IsEmpty:
+        m_test = ByteTest::Empty;
+        break;
+    default:
+        break;
+    }
+    // An empty value is a case of its own for the text operators.
+    if (m_value.isEmpty() && m_test != ByteTest::Equal && m_test != ByteTest::Empty)
+        m_test = ByteTest::None;
+}
+
+bool ConditionCellTest::matches(const QString &cell) const
+{
+    return m_condition->matchesCellCached(cell, m_dateFormat, m_caseSensitive);
+}
+
+int ConditionCellTest::matchesUtf8(const char *bytes, int size) const
+{
+    if (m_test == ByteTest::None || (!m_caseSensitive && !isAscii(bytes, size)))
+        return -1;
+    return holds(bytes, size) != m_negated ? 1 : 0;
+}
+
+bool ConditionCellTest::holds(const char *bytes, int size) const
+{
+    const int valueSize = m_value.size();
+    switch (m_test) {
+    case ByteTest::Equal:
+        return size == valueSize && (size == 0 || sameBytesAt(bytes, m_value, m_caseSensitive));
+    case ByteTest::StartsWith:
+        return size >= valueSize && sameBytesAt(bytes, m_value, m_caseSensitive);
+    case ByteTest::EndsWith:
+        return size >= valueSize && sameBytesAt(bytes + size - valueSize, m_value, m_caseSensitive);
+    case ByteTest::Contains:
+        if (m_caseSensitive) {
+            return std::string_view(bytes, std::size_t(size))
+                       .find(std::string_view(m_value.constData(), std::size_t(valueSize)))
+                != std::string_view::npos;
+        }
+        for (int at = 0; at + valueSize <= size; ++at) {
+            if (sameBytesAt(bytes + at, m_value, m_caseSensitive))
+                return true;
+        }
+        return false;
+    case ByteTest::Empty:
+        return size == 0;
+    case ByteTest::None:
+        break;
+    }
+    return false;
 }
 
 bool evaluateCondition(int op, const QString &cell, const QString &value,

@@ -4,6 +4,7 @@
 #include "core/dataindex.h"
 #include "transform/regexcache.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -12,6 +13,7 @@
 
 class ColumnVariables;
 class Dataset;
+struct CellText;
 
 // Date format of each column that holds dates in one format, by column index;
 // a column without an entry is never read as dates.
@@ -37,6 +39,11 @@ public:
                  const QString &cell, const QString &dateFormat, bool caseSensitive) const;
     bool matchesCached(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
                        const QString &cell, const QString &dateFormat, bool caseSensitive) const;
+
+    // The value as it is, without column variables, through the shared
+    // parse caches.
+    bool matchesCellCached(const QString &cell, const QString &dateFormat,
+                           bool caseSensitive) const;
 
     // Whether the condition holds in at least one of its columns of the row:
     // every column in order for the null identity, else the column that
@@ -71,6 +78,34 @@ private:
     // Compiled patterns of the regular-expression operators; a copy of the
     // condition may share them, which is harmless as they only save work.
     mutable RegexCache m_regexes;
+};
+
+// A condition whose value holds no column variables, prepared for the cells
+// of one column: a cell kept as UTF-8 bytes is answered from its bytes where
+// they give the answer of matchesCellCached for sure, else read as a string.
+// The condition must outlive the test.
+class ConditionCellTest
+{
+public:
+    ConditionCellTest(const Condition &condition, const QString &dateFormat, bool caseSensitive);
+
+    bool matches(const QString &cell) const;
+    // 1 or 0, or -1 when the bytes cannot tell.
+    int matchesUtf8(const char *bytes, int size) const;
+
+private:
+    enum class ByteTest { None, Equal, Contains, StartsWith, EndsWith, Empty };
+
+    bool holds(const char *bytes, int size) const;
+
+    const Condition *m_condition;
+    QString m_dateFormat;
+    bool m_caseSensitive;
+    ByteTest m_test = ByteTest::None;
+    bool m_negated = false;
+    // The value's UTF-8 bytes; lowered when case does not count (it is then
+    // ASCII, and only ASCII cells are told from their bytes).
+    QByteArray m_value;
 };
 
 // The test of one cell against one value with a ComparisonOperator; false for

@@ -1,6 +1,9 @@
 #include "transform/filterterms.h"
 
+#include "core/cellstore.h"
 #include "core/dataset.h"
+#include "core/stringpool.h"
+#include "core/utf8text.h"
 #include "core/enums.h"
 #include "transform/variantentries.h"
 
@@ -11,6 +14,30 @@ namespace {
 bool isActive(const Condition &term)
 {
     return !term.value.isEmpty() || operatorAppliesToEmptyValue(term.op);
+}
+
+// Whether a row passes, given whether each term holds in it. Terms that need
+// a value and have none are ignored; when no term is left every row passes,
+// whatever keep says.
+template <typename Holds>
+bool combineTerms(const FilterTerms &filter, Holds holds)
+{
+    bool anyActive = false;
+    // Matching all starts from a match and looks for a failing term; matching
+    // any starts from none and looks for a holding one.
+    bool matched = !filter.matchAny;
+    for (int i = 0, size = filter.terms.size(); i < size; ++i) {
+        if (!isActive(filter.terms.at(i)))
+            continue;
+        anyActive = true;
+        if (holds(i) == filter.matchAny) {
+            matched = filter.matchAny;
+            break;
+        }
+    }
+    if (!anyActive)
+        return true;
+    return filter.keep ? matched : !matched;
 }
 
 } // namespace
@@ -73,25 +100,40 @@ bool FilterTerms::matchRowWith(const Dataset &dataset, const ColumnVariables &va
                                DataIndex row, const ColumnDateFormats &dateFormats,
                                bool caseSensitive) const
 {
-    bool anyActive = false;
-    // Matching all starts from a match and looks for a failing term; matching
-    // any starts from none and looks for a holding one.
-    bool matched = !matchAny;
-    for (const Condition &term : terms) {
-        if (!isActive(term))
-            continue;
-        anyActive = true;
-        const bool holds = cached
-            ? term.matchesRowCached(dataset, variables, row, dateFormats, caseSensitive)
-            : term.matchesRow(dataset, variables, row, dateFormats, caseSensitive);
-        if (holds == matchAny) {
-            matched = matchAny;
-            break;
+    return combineTerms(*this, [&](int i) {
+        const Condition &term = terms.at(i);
+        return cached ? term.matchesRowCached(dataset, variables, row, dateFormats, caseSensitive)
+                      : term.matchesRow(dataset, variables, row, dateFormats, caseSensitive);
+    });
+}
+
+FilterCellTests::FilterCellTests(const FilterTerms &terms, const QString &dateFormat,
+                                 bool caseSensitive)
+    : m_terms(terms)
+{
+    m_tests.reserve(std::size_t(terms.terms.size()));
+    for (const Condition &term : terms.terms)
+        m_tests.emplace_back(term, dateFormat, caseSensitive);
+}
+
+bool FilterCellTests::matches(const CellText &cell) const
+{
+    if (cell.text)
+        return combineTerms(m_terms, [&](int i) { return m_tests[std::size_t(i)].matches(*cell.text); });
+    // Made once for the terms that the bytes do not answer.
+    QString text;
+    bool made = false;
+    return combineTerms(m_terms, [&](int i) {
+        const ConditionCellTest &test = m_tests[std::size_t(i)];
+        const int answer = test.matchesUtf8(cell.utf8, cell.size);
+        if (answer >= 0)
+            return answer == 1;
+        if (!made) {
+            text = cell.size == 0 ? sharedEmptyString() : utf8ToString(cell.utf8, cell.size);
+            made = true;
         }
-    }
-    if (!anyActive)
-        return true;
-    return keep ? matched : !matched;
+        return test.matches(text);
+    });
 }
 
 QVariant filterTermsToVariant(const FilterTerms &terms)

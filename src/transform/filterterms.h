@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <vector>
+
 // The value of a filter-terms parameter: conditions on cells, whether any or
 // all of them must hold, and whether matching rows stay or go.
 class FilterTerms
@@ -50,6 +52,21 @@ private:
     template <bool cached>
     bool matchRowWith(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
                       const ColumnDateFormats &dateFormats, bool caseSensitive) const;
+};
+
+// The terms prepared for the cells of their one column (see soleColumn):
+// the answer of matchRowCached for a row with that cell, told from the
+// cell's bytes where the terms allow it. The terms must outlive the tests.
+class FilterCellTests
+{
+public:
+    FilterCellTests(const FilterTerms &terms, const QString &dateFormat, bool caseSensitive);
+
+    bool matches(const CellText &cell) const;
+
+private:
+    const FilterTerms &m_terms;
+    std::vector<ConditionCellTest> m_tests; // one per term
 };
 
 // [keep, match any, then [column, operator, value] per term]. Reading starts

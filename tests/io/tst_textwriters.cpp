@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "core/delimitedline.h"
+#include "core/enums.h"
 #include "io/progressreporter.h"
 #include "io/textwriters.h"
 #include "io/utf8chunks.h"
@@ -103,6 +104,8 @@ private slots:
     void packedAndUnpackedRowsWriteAlike_data();
     void packedAndUnpackedRowsWriteAlike();
     void stopWhileWritingOnThreads();
+    void cellsFromBytesAndSharedStrings_data();
+    void cellsFromBytesAndSharedStrings();
     void readBackByPython_data();
     void readBackByPython();
 };
@@ -532,6 +535,83 @@ void TestTextWriters::stopWhileWritingOnThreads()
     setLineChunking(65536, 0);
     QVERIFY(thrown);
     QCOMPARE(reporter.calls, 3);
+}
+
+void TestTextWriters::cellsFromBytesAndSharedStrings_data()
+{
+    QTest::addColumn<int>("delimiterType");
+    QTest::addColumn<QChar>("custom");
+    QTest::addColumn<int>("quoting");
+
+    const QList<QPair<const char *, int>> delimiters{{"comma", 1}, {"semicolon", 2}, {"tab", 4},
+                                                     {"pipe", 5}, {"space", 7}, {"unit", 9}};
+    const QList<QPair<const char *, int>> quotings{{"as needed", 0}, {"always", 1}, {"never", 2}};
+    for (const auto &delimiter : delimiters) {
+        for (const auto &quoting : quotings)
+            QTest::addRow("%s, %s", delimiter.first, quoting.first) << delimiter.second << QChar('*') << quoting.second;
+    }
+    for (const auto &quoting : quotings)
+        QTest::addRow("custom hash, %s", quoting.first) << 8 << QChar('#') << quoting.second;
+}
+
+// Cells kept as UTF-8 bytes, as shared strings (a text repeated row after
+// row) and as lists of strings, on one thread and on several: each line is
+// the line of the strings, and so is the count of changed values.
+void TestTextWriters::cellsFromBytesAndSharedStrings()
+{
+    QFETCH(int, delimiterType);
+    QFETCH(QChar, custom);
+    QFETCH(int, quoting);
+    const QChar delimiter = delimiterChar(toDelimiter(delimiterType), custom);
+    const QString longText(60, QLatin1Char('x'));
+    const QStringList texts{"plain", "", " lead", "trail ", "a,b", "a;b", "a\tb", "a b", "a|b",
+                            "a#b", "a\x1f" "b", "q\"q", "\"", "\"\"", "line\nbreak", "cr\rx",
+                            "crlf\r\n", "\n", ",", QString::fromUtf8("caf\xc3\xa9"),
+                            QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"),
+                            QString::fromUtf8("\xf0\x9f\x98\x80 \"e\""), longText,
+                            longText + "\"", longText + ",", QString(48, QLatin1Char('"'))};
+    Rows rows;
+    for (int i = 0; i < 4 * texts.size(); ++i)
+        rows.append({texts.at(i % texts.size()), texts.at((i * 7 + 1) % texts.size()), QString::number(i)});
+    QByteArray expected;
+    int changed = 0;
+    for (const QStringList &row : qAsConst(rows))
+        expected += joinDelimitedLine(row, delimiter, quoting, &changed).toUtf8() + "\n";
+    const QString expectedWarning = changed == 0 ? QString() : QStringLiteral("within %1 unquoted").arg(changed);
+
+    enum Storage { Bytes, SharedStrings, Unpacked };
+    for (const Storage storage : {Bytes, SharedStrings, Unpacked}) {
+        Dataset dataset;
+        dataset.setColumnCount(3);
+        for (const QStringList &row : qAsConst(rows)) {
+            QStringList cells = row;
+            // An exact-size copy of its own is kept as bytes; a text held
+            // elsewhere too stays a shared string.
+            if (storage == Bytes) {
+                for (QString &cell : cells)
+                    cell = QString(cell.constData(), cell.size());
+            }
+            dataset.appendRow(cells, true);
+        }
+        if (storage == Unpacked)
+            dataset.row(0);
+        else
+            QCOMPARE(dataset.cellText(0, 0).text != nullptr, storage == SharedStrings);
+        for (const int threads : {0, 3}) {
+            if (threads > 0)
+                setLineChunking(1, threads);
+            Output output;
+            QString warning;
+            writeDelimited(output.stream(), dataset, false, QStringLiteral("UTF-8"), toDelimiter(delimiterType),
+                           custom, toOutputQuoting(quoting), LineEnding::Unix, false, &warning, nullptr);
+            setLineChunking(65536, 0);
+            if (output.bytes() != expected)
+                qWarning() << "storage" << storage << "threads" << threads;
+            QCOMPARE(output.bytes(), expected);
+            QCOMPARE(warning.isEmpty(), expectedWarning.isEmpty());
+            QVERIFY2(warning.contains(expectedWarning), qPrintable(warning));
+        }
+    }
 }
 
 void TestTextWriters::readBackByPython_data()

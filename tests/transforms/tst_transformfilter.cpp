@@ -2,6 +2,7 @@
 
 #include "../core/testapplication.h"
 #include "core/appaccess.h"
+#include "core/columnvariables.h"
 #include "core/settings.h"
 #include "rowtables.h"
 #include "transforms/row/transformfilter.h"
@@ -49,6 +50,8 @@ private slots:
     void manyRowsKeepTheirOrder();
     void wrongInputCountOrMissingParameter();
     void parametersAndStates();
+    void cellsAsBytesOrSharedStrings_data();
+    void cellsAsBytesOrSharedStrings();
 
 private:
     std::unique_ptr<TestApplication> m_test;
@@ -295,6 +298,75 @@ void TestTransformFilter::parametersAndStates()
     filter.optionByName("Disable")->setValue(true);
     QCOMPARE(filter.parameterStates(),
              (ParameterStates{{"Columns", false}, {"Case_Sensitive", false}}));
+}
+
+void TestTransformFilter::cellsAsBytesOrSharedStrings_data()
+{
+    QTest::addColumn<FilterTerms>("terms");
+
+    const QList<int> operators{0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 19, 20};
+    const QStringList values{"DE", "de", "", "E", QString::fromUtf8("\xc3\xa9"),
+                             QString::fromUtf8("\xc3\x89"), "k", QString::fromUtf8("\xc3\x9f"),
+                             "1", QString::fromUtf8("\xf0\x9f\x98\x80"), QString(QChar(0xD800)),
+                             " DE"};
+    for (const int op : operators) {
+        for (const QString &value : values) {
+            QTest::addRow("operator %d, value \"%s\"", op, value.toUtf8().constData())
+                << makeTerms(true, true, {Condition(column(1), op, value)});
+        }
+    }
+    QTest::newRow("all of two terms, removing")
+        << makeTerms(false, false, {Condition(column(1), Contains, "D"), Condition(column(1), 10, "DE")});
+    QTest::newRow("any of two terms, one a regex")
+        << makeTerms(true, true, {Condition(column(1), MatchesRegex, "^x"), Condition(column(1), 3, "E")});
+}
+
+// The sole tested column's cells kept as UTF-8 bytes, as shared strings and
+// as a list of strings: each the answer of the cell read as a string.
+void TestTransformFilter::cellsAsBytesOrSharedStrings()
+{
+    QFETCH(FilterTerms, terms);
+    const QStringList texts{"DE", "de", "De", "dE", "", "xDEx", "DEx", "xDE", "D", " DE", "DE ",
+                            QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\x89"),
+                            QString::fromUtf8("d\xc3\xa9"), QString::fromUtf8("D\xc3\x89"),
+                            QString::fromUtf8("stra\xc3\x9f" "e"), "STRASSE", "SS",
+                            QString(QChar(0x212A)), "k", "K", "1", "1.0", "01", "?", "a?b",
+                            QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"),
+                            QString::fromUtf8("a\xf0\x9f\x98\x80" "b"), "a,b", "\"DE\""};
+    enum Storage { Bytes, SharedStrings, Unpacked };
+    for (const Storage storage : {Bytes, SharedStrings, Unpacked}) {
+        for (const bool caseSensitive : {true, false}) {
+            const std::unique_ptr<FakeSource> source = sourceFromLines({"#V"}, itemId);
+            Dataset &dataset = source->mutableDataset();
+            QStringList expected{"#V"};
+            // Each text twice, so that repeated texts meet recent answers.
+            for (int row = 0; row < 2 * texts.size(); ++row) {
+                const QString &text = texts.at(row % texts.size());
+                // An exact-size copy of its own is kept as bytes; a text held
+                // elsewhere too stays a shared string.
+                QStringList cells{text};
+                if (storage == Bytes)
+                    cells[0] = QString(text.constData(), text.size());
+                dataset.appendRow(cells, true);
+                if (terms.matchRow(dataset, ColumnVariables(dataset.columnVariableHash()), row, {},
+                                   caseSensitive))
+                    expected.append(text);
+            }
+            if (storage == Unpacked)
+                dataset.row(0);
+            else
+                QCOMPARE(dataset.cellText(0, 0).text != nullptr, storage == SharedStrings);
+            TransformFilter filter;
+            filter.createParameters({source.get()}, false);
+            filter.optionByName("Columns")->setValue(filterTermsToVariant(terms));
+            filter.optionByName("Case_Sensitive")->setValue(caseSensitive);
+            bool error = false;
+            const QStringList kept = linesOf(filter.execute({source.get()}, error));
+            if (kept != expected)
+                qWarning() << "storage" << storage << "case sensitive" << caseSensitive;
+            QCOMPARE(kept, expected);
+        }
+    }
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformFilter)

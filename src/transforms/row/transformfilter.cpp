@@ -28,7 +28,8 @@ struct ParseCachesGuard
 
 // Repeated texts of a column mostly share one buffer: a row whose deciding
 // cell is the very text of a recent row takes that row's answer. Texts are
-// told apart by buffer and length.
+// told apart by buffer and length; the input holds them all through the run,
+// so no other text can take a remembered buffer's address.
 class RecentAnswers
 {
 public:
@@ -36,19 +37,18 @@ public:
     int find(const QString &cell) const
     {
         const Entry &entry = m_entries[slotOf(cell)];
-        return entry.answer >= 0 && entry.text.constData() == cell.constData()
-                && entry.text.size() == cell.size()
-            ? entry.answer
-            : -1;
+        return entry.text == cell.constData() && entry.size == cell.size() ? entry.answer : -1;
     }
-    void store(const QString &cell, bool answer) { m_entries[slotOf(cell)] = {cell, answer}; }
+    void store(const QString &cell, bool answer)
+    {
+        m_entries[slotOf(cell)] = {cell.constData(), cell.size(), answer};
+    }
 
 private:
-    // The entry holds its text, so that no other text can take its buffer's
-    // address while it is remembered.
     struct Entry
     {
-        QString text;
+        const QChar *text = nullptr;
+        int size = 0;
         int answer = -1;
     };
     static std::size_t slotOf(const QString &cell) { return (quintptr(cell.constData()) >> 4) & 255; }
@@ -145,6 +145,7 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
                 conditionDateFormats(input, terms.columnIndexes(input));
             const bool matchCase = caseSensitive->toBool();
             const DataIndex sole = terms.soleColumn(input);
+            const QString soleFormat = sole.isValid() ? dateFormats.value(sole.value()) : QString();
             // Ranges of rows are tested at once, each with its own copy of the
             // terms (their pattern caches) and its own recent answers.
             const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
@@ -152,20 +153,31 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
             std::vector<std::vector<int>> keptOfPart(static_cast<std::size_t>(parts));
             std::atomic<int> done{0};
             const auto testRange = [&](int part) {
-                const FilterTerms partTerms = terms;
+                // Conditions of its own: a copied list shares them, and their
+                // pattern caches are written while testing.
+                FilterTerms partTerms = terms;
+                partTerms.terms.detach();
+                const FilterCellTests cellTests(partTerms, soleFormat, matchCase);
                 RecentAnswers answers;
                 std::vector<int> &kept = keptOfPart[std::size_t(part)];
                 const int end = partStart(rowCount, parts, part + 1);
                 for (int row = partStart(rowCount, parts, part); row < end; ++row) {
                     if (parts == 1)
                         reportRowProgress(row, rowCount);
-                    const bool decidedByOneCell = sole.isValid() && sole.value() < input.cellCount(row);
-                    const QString soleCell = decidedByOneCell ? input.cell(row, sole) : QString();
-                    int answer = decidedByOneCell ? answers.find(soleCell) : -1;
-                    if (answer < 0) {
+                    int answer = -1;
+                    if (sole.isValid() && sole.value() < input.cellCount(row)) {
+                        // The cell as it lies: no string is made (nor shared
+                        // between threads) where the terms can tell without.
+                        const CellText cell = input.cellText(row, sole);
+                        if (cell.text)
+                            answer = answers.find(*cell.text);
+                        if (answer < 0) {
+                            answer = cellTests.matches(cell) ? 1 : 0;
+                            if (cell.text)
+                                answers.store(*cell.text, answer == 1);
+                        }
+                    } else {
                         answer = partTerms.matchRowCached(input, variables, row, dateFormats, matchCase) ? 1 : 0;
-                        if (decidedByOneCell)
-                            answers.store(soleCell, answer == 1);
                     }
                     if (answer == 1)
                         kept.push_back(row);

@@ -397,3 +397,89 @@ void CellStore::setRowSizes(int size)
         ref.stored = qMin(ref.stored, width);
     }
 }
+
+// ---- Rows made of the cells of other stores (joins) ----
+
+CellText CellStore::cellText(int row, int column) const
+{
+    const RowRef &ref = m_rows.at(row);
+    CellText cell;
+    if (column < 0 || quint32(column) >= ref.stored)
+        return cell;
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    const Segment &segment = m_segments.at(block.segment);
+    const quint32 slot = block.cells.at(int(ref.offset) + column);
+    if (slot == 0)
+        return cell;
+    if (slot & 1) {
+        const int index = int(slot >> 1);
+        cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+        return cell;
+    }
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    return cell;
+}
+
+void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
+{
+    int width = 0;
+    for (int r = 0; r < runCount; ++r)
+        width += qMax(runs[r].count, 0);
+    // As in appendRow: a row's slots all name one segment.
+    if (!m_segments.isEmpty()
+        && (m_segments.last().chunks.size() >= ChunkLimit - width
+            || quint32(m_segments.last().textCount) >= TextLimit - quint32(width)))
+        m_segments.append(Segment());
+    CellBlock &block = blockWithRoom(width);
+    Segment &segment = m_segments.last();
+    m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(block.cells.size()), quint32(width),
+                         quint32(width)});
+    for (int r = 0; r < runCount; ++r) {
+        const CellRun &run = runs[r];
+        const bool held = run.store && run.row >= 0 && run.row < run.store->rowCount();
+        const RowRef from = held ? run.store->m_rows.at(run.row) : RowRef{0, 0, 0, 0};
+        const CellBlock *fromBlock = held && from.stored > 0 ? &run.store->m_blocks.at(int(from.block)) : nullptr;
+        for (int c = run.column, end = run.column + run.count; c < end; ++c) {
+            if (!fromBlock || c < 0 || quint32(c) >= from.stored) {
+                block.cells.append(0);
+                continue;
+            }
+            const quint32 slot = fromBlock->cells.at(int(from.offset) + c);
+            block.cells.append(copyCellOf(run.store->m_segments.at(fromBlock->segment), slot, segment));
+        }
+    }
+}
+
+// A cell of another store's segment as a slot of this store's segment `to`.
+quint32 CellStore::copyCellOf(const Segment &from, quint32 slot, Segment &to)
+{
+    if (slot == 0)
+        return 0;
+    if (slot & 1) {
+        const int index = int(slot >> 1);
+        const QString &text = from.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+        // A string met lately is named again without touching its count,
+        // which threads filling stores from the same strings would fight over.
+        if (!m_recent.isEmpty()) {
+            const quint32 recent = m_recent.at(int((quintptr(text.constData()) >> 4) % RecentSize));
+            if (recent != 0 && int(recent >> 1) < to.textCount) {
+                const int known = int(recent >> 1);
+                const QString &knownText = to.textPages.at(known >> TextPageBits).at(known & (TextPageSize - 1));
+                if (knownText.constData() == text.constData() && knownText.size() == text.size())
+                    return recent;
+            }
+        }
+        return keepString(to, text);
+    }
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    const char *start = from.chunks.at(chunk).constData() + offset;
+    int length = 0;
+    const int size = int(readLength(start, &length) - start) + length;
+    memcpy(chunkSpace(to, size), start, std::size_t(size));
+    const int at = to.used;
+    to.used += size;
+    return quint32(to.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
+}

@@ -102,4 +102,27 @@ private:
     // Set once rows are repeated (see reorder): a cell is then never written
     // in place.
     bool m_rowsShareSlots = false;
+
+    // ---- Rows made of the cells of other stores (joins) ----
+public:
+    // One cell as it lies (see rowTexts); empty past the row's cells.
+    CellText cellText(int row, int column) const;
+
+    // `count` cells of one row of a store from `column` on. A null store, a
+    // row of -1 and cells the row does not hold give empty cells.
+    struct CellRun
+    {
+        const CellStore *store = nullptr;
+        int row = -1;
+        int column = 0;
+        int count = 0;
+    };
+    // Appends a row made of the runs' cells one after the other, without
+    // making strings: bytes are copied as they are and shared strings stay
+    // shared. The other stores are only read, so that several threads may
+    // fill stores of their own from them.
+    void appendRowOfRuns(const CellRun *runs, int runCount);
+
+private:
+    quint32 copyCellOf(const Segment &from, quint32 slot, Segment &to);
 };

@@ -824,3 +824,16 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim
     }
     parser.finish();
 }
+
+// ---- Packed cells for code that copies them without strings (joins) ----
+
+CellStore Dataset::packedCells() const
+{
+    if (m_packed)
+        return m_cells;
+    CellStore cells;
+    cells.reserveRows(m_rows.size());
+    for (const QStringList &values : m_rows)
+        cells.appendRow(values);
+    return cells;
+}

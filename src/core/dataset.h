@@ -273,4 +273,10 @@ private:
     QVector<ValueStore> m_valueStores;
 
     QSharedDataPointer<DatasetAnnotations> m_annotations;
+
+    // ---- Packed cells for code that copies them without strings (joins) ----
+public:
+    // The rows as packed cells: the dataset's own, shared, or a packed copy
+    // once the rows are lists.
+    CellStore packedCells() const;
 };

@@ -434,21 +434,27 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
         m_segments.append(Segment());
     CellBlock &block = blockWithRoom(width);
     Segment &segment = m_segments.last();
-    m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(block.cells.size()), quint32(width),
-                         quint32(width)});
+    const int first = block.cells.size();
+    m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(first), quint32(width), quint32(width)});
+    block.cells.resize(first + width);
+    quint32 *out = block.cells.data() + first;
     for (int r = 0; r < runCount; ++r) {
         const CellRun &run = runs[r];
+        if (run.count <= 0)
+            continue;
         const bool held = run.store && run.row >= 0 && run.row < run.store->rowCount();
         const RowRef from = held ? run.store->m_rows.at(run.row) : RowRef{0, 0, 0, 0};
-        const CellBlock *fromBlock = held && from.stored > 0 ? &run.store->m_blocks.at(int(from.block)) : nullptr;
-        for (int c = run.column, end = run.column + run.count; c < end; ++c) {
-            if (!fromBlock || c < 0 || quint32(c) >= from.stored) {
-                block.cells.append(0);
-                continue;
-            }
-            const quint32 slot = fromBlock->cells.at(int(from.offset) + c);
-            block.cells.append(copyCellOf(run.store->m_segments.at(fromBlock->segment), slot, segment));
+        const int end = qMin(run.column + run.count, int(from.stored));
+        if (run.column < 0 || run.column >= end) {
+            out += run.count;
+            continue;
         }
+        const CellBlock &fromBlock = run.store->m_blocks.at(int(from.block));
+        const Segment &fromSegment = run.store->m_segments.at(fromBlock.segment);
+        const quint32 *fromCells = fromBlock.cells.constData() + from.offset;
+        for (int c = run.column; c < end; ++c)
+            *out++ = copyCellOf(fromSegment, fromCells[c], segment);
+        out += run.column + run.count - end;
     }
 }
 
@@ -459,19 +465,7 @@ quint32 CellStore::copyCellOf(const Segment &from, quint32 slot, Segment &to)
         return 0;
     if (slot & 1) {
         const int index = int(slot >> 1);
-        const QString &text = from.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
-        // A string met lately is named again without touching its count,
-        // which threads filling stores from the same strings would fight over.
-        if (!m_recent.isEmpty()) {
-            const quint32 recent = m_recent.at(int((quintptr(text.constData()) >> 4) % RecentSize));
-            if (recent != 0 && int(recent >> 1) < to.textCount) {
-                const int known = int(recent >> 1);
-                const QString &knownText = to.textPages.at(known >> TextPageBits).at(known & (TextPageSize - 1));
-                if (knownText.constData() == text.constData() && knownText.size() == text.size())
-                    return recent;
-            }
-        }
-        return keepString(to, text);
+        return copyStringOf(from.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1)), to);
     }
     const int chunk = int(slot >> (OffsetBits + 1));
     const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
@@ -482,4 +476,27 @@ quint32 CellStore::copyCellOf(const Segment &from, quint32 slot, Segment &to)
     const int at = to.used;
     to.used += size;
     return quint32(to.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
+}
+
+// A shared string of another store as bytes: threads copying the same
+// strings would otherwise fight over their counts. A text that bytes cannot
+// carry stays shared.
+quint32 CellStore::copyStringOf(const QString &text, Segment &to)
+{
+    const int size = text.size();
+    const int most = size * utf8BytesPerUnit;
+    if (most + LengthBytesMost > ChunkRoom - 1)
+        return keepString(to, text);
+    const int gap = most < 0x80 ? 1 : LengthBytesMost;
+    char *at = chunkSpace(to, gap + most);
+    char *start = at + gap;
+    const int length = int(writeUtf8(start, text.constData(), size) - start);
+    if ((length != size || memchr(start, '?', std::size_t(length))) && hasLoneSurrogate(text))
+        return keepString(to, text);
+    char *bytes = writeLength(at, length);
+    if (bytes != start)
+        memmove(bytes, start, std::size_t(length));
+    const int offset = to.used;
+    to.used = offset + int(bytes - at) + length;
+    return quint32(to.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
 }

@@ -118,11 +118,12 @@ public:
         int count = 0;
     };
     // Appends a row made of the runs' cells one after the other, without
-    // making strings: bytes are copied as they are and shared strings stay
-    // shared. The other stores are only read, so that several threads may
-    // fill stores of their own from them.
+    // making strings: bytes are copied as they are, shared strings become
+    // bytes (see copyStringOf). The other stores are only read, so that
+    // several threads may fill stores of their own from them.
     void appendRowOfRuns(const CellRun *runs, int runCount);
 
 private:
     quint32 copyCellOf(const Segment &from, quint32 slot, Segment &to);
+    quint32 copyStringOf(const QString &text, Segment &to);
 };

@@ -204,11 +204,24 @@ quint32 CellStore::packCell(Segment &segment, const QString &text)
     const int size = text.size();
     if (size == 0)
         return 0;
-    const int most = size * utf8BytesPerUnit;
     // A text that other cells share stays one string, unless it holds unused
     // room (a parser's field buffer, say); the others are copied into the
     // chunks, and their strings go when the caller's row goes.
-    if ((!text.isDetached() && text.capacity() <= size) || most + LengthBytesMost > ChunkRoom - 1)
+    if (!text.isDetached() && text.capacity() <= size)
+        return keepString(segment, text);
+    return packBytesOf(segment, text);
+}
+
+// The text as UTF-8 bytes in the segment's chunks, unless bytes cannot carry
+// it: a text too long for a chunk, or one with a lone surrogate (UTF-8 has
+// none; they are written as '?'), stays a string.
+quint32 CellStore::packBytesOf(Segment &segment, const QString &text)
+{
+    const int size = text.size();
+    if (size == 0)
+        return 0;
+    const int most = size * utf8BytesPerUnit;
+    if (most + LengthBytesMost > ChunkRoom - 1)
         return keepString(segment, text);
     // The length goes first: one byte for a short text, so that the bytes
     // are written in place; else a gap as wide as the longest length, and the
@@ -217,8 +230,6 @@ quint32 CellStore::packCell(Segment &segment, const QString &text)
     char *at = chunkSpace(segment, gap + most);
     char *start = at + gap;
     const int length = int(writeUtf8(start, text.constData(), size) - start);
-    // UTF-8 has no lone surrogates (they are written as '?'): such a text
-    // stays a string.
     if ((length != size || memchr(start, '?', std::size_t(length))) && hasLoneSurrogate(text))
         return keepString(segment, text);
     char *bytes = writeLength(at, length);
@@ -454,17 +465,47 @@ quint32 CellStore::copySlot(int from, quint32 slot, int to)
         return slot;
     if (slot & 1)
         return keepString(m_segments[to], unpackCell(m_segments.at(from), slot));
+    // Another segment's chunk: growing this one never moves its bytes.
+    return copyBytes(m_segments.at(from), slot, m_segments[to]);
+}
+
+// The bytes of a slot of one segment copied as they are into another.
+quint32 CellStore::copyBytes(const Segment &from, quint32 slot, Segment &to)
+{
     const int chunk = int(slot >> (OffsetBits + 1));
     const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
-    const char *start = m_segments.at(from).chunks.at(chunk).constData() + offset;
+    const char *start = from.chunks.at(chunk).constData() + offset;
     int length = 0;
     const int size = int(readLength(start, &length) - start) + length;
-    // Another segment's chunk: growing this one never moves its bytes.
-    Segment &segment = m_segments[to];
-    memcpy(chunkSpace(segment, size), start, std::size_t(size));
-    const int at = segment.used;
-    segment.used += size;
-    return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
+    memcpy(chunkSpace(to, size), start, std::size_t(size));
+    const int at = to.used;
+    to.used += size;
+    return quint32(to.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
+}
+
+void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
+{
+    for (int r = 0; r < runCount; ++r) {
+        const CellRun &run = runs[r];
+        const bool held = run.store && run.row >= 0 && run.row < run.store->rowCount();
+        const RowRef from = held ? run.store->m_rows.at(run.row) : RowRef{0, 0, 0, 0};
+        const CellBlock *fromBlock = from.stored > 0 ? &run.store->m_blocks.at(int(from.block)) : nullptr;
+        for (int c = run.column, end = run.column + run.count; c < end; ++c) {
+            if (c < 0 || quint32(c) >= from.stored) {
+                addSlot(0);
+                continue;
+            }
+            const Segment &fromSegment = run.store->m_segments.at(fromBlock->segment);
+            const quint32 slot = fromBlock->cells.at(int(from.offset) + c);
+            if (slot == 0)
+                addSlot(0);
+            else if (slot & 1)
+                addSlot(packBytesOf(segmentWithRoom(), unpackCell(fromSegment, slot)));
+            else
+                addSlot(copyBytes(fromSegment, slot, segmentWithRoom()));
+        }
+    }
+    endRow();
 }
 
 void CellStore::setRowSizes(int size)
@@ -475,3 +516,4 @@ void CellStore::setRowSizes(int size)
         ref.stored = qMin(ref.stored, width);
     }
 }
+

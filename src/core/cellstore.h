@@ -66,6 +66,20 @@ public:
     void append(CellStore &&later);
     // Adds the given rows of another store, sharing their cells.
     void appendRowsOf(const CellStore &source, const std::vector<int> &rows);
+    // `count` cells of one row of a store from `column` on. A null store, a
+    // row of -1 and cells the row does not hold give empty cells.
+    struct CellRun
+    {
+        const CellStore *store = nullptr;
+        int row = -1;
+        int column = 0;
+        int count = 0;
+    };
+    // Appends a row made of the runs' cells one after the other, without
+    // making strings: bytes are copied as they are, shared strings become
+    // bytes, so that threads filling stores of their own from the same
+    // others never touch the strings' counts.
+    void appendRowOfRuns(const CellRun *runs, int runCount);
 
     void removeRow(int row);
     void truncate(int rowCount);
@@ -105,6 +119,8 @@ private:
     };
 
     quint32 packCell(Segment &segment, const QString &text);
+    quint32 packBytesOf(Segment &segment, const QString &text);
+    static quint32 copyBytes(const Segment &from, quint32 slot, Segment &to);
     Segment &segmentWithRoom();
     quint32 keepString(Segment &segment, const QString &text);
     static char *chunkSpace(Segment &segment, int bytes);

@@ -882,3 +882,14 @@ CellText Dataset::cellText(DataIndex row, DataIndex column) const
     cell.text = &m_rows.at(row.value()).at(column.value());
     return cell;
 }
+
+CellStore Dataset::packedCells() const
+{
+    if (m_packed)
+        return m_cells;
+    CellStore cells;
+    cells.reserveRows(m_rows.size());
+    for (const QStringList &values : m_rows)
+        cells.appendRow(values);
+    return cells;
+}

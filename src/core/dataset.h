@@ -74,6 +74,9 @@ public:
     void rowTexts(DataIndex row, std::vector<CellText> &cells) const;
     // One cell the same way; the column must be within the row.
     CellText cellText(DataIndex row, DataIndex column) const;
+    // The rows as packed cells: the dataset's own, shared, or a packed copy
+    // once the rows are lists.
+    CellStore packedCells() const;
     // The cells a row holds: the column count, as a rule.
     int cellCount(DataIndex row) const
     {

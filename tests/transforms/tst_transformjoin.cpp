@@ -4,6 +4,8 @@
 #include "mergeruns.h"
 #include "transforms/merge/transformjoin.h"
 
+#include <QHash>
+
 #include <memory>
 
 class TestTransformJoin : public QObject
@@ -21,6 +23,8 @@ private slots:
     void joinByKey();
     void detailedReport();
     void manyTopRowsJoinInOrder();
+    void threadedJoinMatchesPlainJoin_data();
+    void threadedJoinMatchesPlainJoin();
     void joinByRowNumber_data();
     void joinByRowNumber();
     void columnIdentities();
@@ -222,6 +226,115 @@ void TestTransformJoin::manyTopRowsJoinInOrder()
     JoinRun run(top, bottom, {{"Column_1", 1}, {"Column_2", 1}, {"Detailed_Report", true}});
     QCOMPARE(linesOf(run.output), expected);
     QVERIFY(run.join.information().contains("100 unique keys appear in both datasets"));
+}
+
+void TestTransformJoin::threadedJoinMatchesPlainJoin_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("includeTop");
+    QTest::addColumn<bool>("includeBottom");
+    for (const bool caseSensitive : {true, false}) {
+        for (const bool includeTop : {false, true}) {
+            for (const bool includeBottom : {false, true}) {
+                QTest::addRow("%s case, top %s, bottom %s", caseSensitive ? "with" : "any",
+                              includeTop ? "all" : "matched", includeBottom ? "all" : "matched")
+                    << caseSensitive << includeTop << includeBottom;
+            }
+        }
+    }
+}
+
+// Enough top rows for threads, keys of every kind, each stored as a shared
+// string in some rows and as bytes in others: the result is the one a plain
+// lookup of every top key gives.
+void TestTransformJoin::threadedJoinMatchesPlainJoin()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, includeTop);
+    QFETCH(bool, includeBottom);
+
+    const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800);
+    QStringList keys{"", "a", "A", "a?", loneSurrogate, " a", "Straße", "STRASSE", "Äpfel", "äPFEL",
+                     "K", "k", QString(QChar(0x212A)), "日本", "a-rather-long-key-of-many-bytes"};
+    for (int n = 0; n < 200; ++n)
+        keys.append(QStringLiteral("n%1").arg(n));
+    // Shared strings stay shared in the stored rows while this list holds
+    // them, if they have no unused room.
+    for (QString &key : keys)
+        key.squeeze();
+    const QStringList sharedKeys = keys;
+    const auto keyCell = [&](int key, int row) {
+        const QString &text = sharedKeys.at(key % sharedKeys.size());
+        return row % 3 == 0 ? text : QString(text.constData(), text.size());
+    };
+
+    QList<QStringList> topRows;
+    for (int row = 0; row < 70000; ++row) {
+        // Every eleventh row has a key of the top only.
+        const QString key = row % 11 == 5 ? QStringLiteral("top only %1").arg(row % 13) : keyCell(row * 7, row);
+        topRows.append({QStringLiteral("t%1").arg(row), key, row % 2 ? sharedKeys.at(1) : QString()});
+    }
+    QList<QStringList> bottomRows;
+    for (int row = 0; row < 900; ++row) {
+        const QString key = row % 9 == 4 ? QStringLiteral("bottom only %1").arg(row) : keyCell(row * 3 + row / 300, row);
+        bottomRows.append({QStringLiteral("b%1").arg(row), key, row % 4 ? QString() : sharedKeys.at(6)});
+    }
+    TableSource top({"name", "key", "note"}, topRows, true, 1);
+    TableSource bottom({"label", "key", "extra"}, bottomRows, true, 2);
+    std::vector<CellText> cells;
+    top.dataset().rowTexts(3, cells);
+    QVERIFY(cells[1].text);
+    top.dataset().rowTexts(1, cells);
+    QVERIFY(!cells[1].text && cells[1].size > 0);
+
+    // The plain join.
+    const auto keyOf = [caseSensitive](const QString &cell) { return caseSensitive ? cell : cell.toLower(); };
+    QHash<QString, QList<int>> bottomByKey;
+    for (int row = 0; row < bottomRows.size(); ++row)
+        bottomByKey[keyOf(bottomRows.at(row).at(1))].append(row);
+    QSet<QString> topKeys;
+    QSet<QString> matchedKeys;
+    QStringList expected{"#name|key|note|label|extra"};
+    QStringList topOnly;
+    int matchedRows = 0;
+    for (const QStringList &row : qAsConst(topRows)) {
+        const QString key = keyOf(row.at(1));
+        topKeys.insert(key);
+        const QList<int> found = bottomByKey.value(key);
+        if (found.isEmpty())
+            topOnly.append(row.join('|') + "||");
+        for (int bottomRow : found) {
+            const QStringList &other = bottomRows.at(bottomRow);
+            expected.append(row.join('|') + '|' + other.at(0) + '|' + other.at(2));
+            matchedKeys.insert(key);
+            ++matchedRows;
+        }
+    }
+    if (includeTop)
+        expected += topOnly;
+    if (includeBottom) {
+        for (const QStringList &row : qAsConst(bottomRows)) {
+            if (!topKeys.contains(keyOf(row.at(1))))
+                expected.append('|' + row.at(1) + "||" + row.at(0) + '|' + row.at(2));
+        }
+    }
+
+    TransformJoin join;
+    join.createParameters({&top, &bottom}, false);
+    setOptions(join, {{"Column_1", 2}, {"Column_2", 2}, {"Case_Sensitive", caseSensitive},
+                      {"Include_Non_Matching_1", includeTop}, {"Include_Non_Matching_2", includeBottom},
+                      {"Detailed_Report", true}});
+    bool error = false;
+    const Dataset output = join.execute({&top, &bottom}, error);
+    const QStringList lines = linesOf(output);
+    QCOMPARE(lines.size(), expected.size());
+    for (int line = 0; line < lines.size(); ++line)
+        QVERIFY2(lines.at(line) == expected.at(line), qPrintable(QStringLiteral("line %1: %2 instead of %3")
+                                                                    .arg(line)
+                                                                    .arg(lines.at(line), expected.at(line))));
+    QCOMPARE(join.information().value(0),
+             QStringLiteral("%1 rows have keys in both datasets").arg(QLocale().toString(matchedRows)));
+    QVERIFY(join.information().contains(QStringLiteral("%1 unique keys appear in both datasets").arg(matchedKeys.size())));
 }
 
 void TestTransformJoin::detailedReport()

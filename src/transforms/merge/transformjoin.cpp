@@ -6,12 +6,12 @@
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/merge/keycolumns.h"
+#include "transforms/merge/keyrowindex.h"
 #include "transforms/merge/sidebysidecolumns.h"
 
-#include <QHash>
-#include <QVarLengthArray>
-
 #include <atomic>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +25,7 @@ const QString includeBottomName = QStringLiteral("Include_Non_Matching_2");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString detailedReportName = QStringLiteral("Detailed_Report");
 constexpr int fewestRowsForThreads = 65536;
+constexpr int rowsBetweenCounts = 4096;
 
 enum JoinBy { ByKey = 0, ByRowNumber = 1 };
 
@@ -36,6 +37,40 @@ QString rowsNoun(qint64 count)
 QString joinedText(qint64 rows)
 {
     return QStringLiteral("%1 %2 joined").arg(formatInt(rows, true), rowsNoun(rows));
+}
+
+// Calls addRows(row, stores, scratch) for each row, ranges of rows on
+// several threads, each range with `storeCount` stores of its own; answers
+// the stores of all ranges joined in the order of the rows. progress is
+// called on this thread with the share of rows done and may throw to stop.
+std::vector<CellStore> fillInParts(int rowCount, int storeCount,
+                                   const std::function<void(int, CellStore *, std::string &)> &addRows,
+                                   const std::function<void(double)> &progress)
+{
+    const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
+    const int parts = threads == 1 ? 1 : threads * 8;
+    std::vector<std::vector<CellStore>> storesOfPart(static_cast<std::size_t>(parts),
+                                                     std::vector<CellStore>(static_cast<std::size_t>(storeCount)));
+    std::atomic<int> done{0};
+    runPartsAside(
+        parts,
+        [&](int part) {
+            std::string scratch;
+            CellStore *stores = storesOfPart[std::size_t(part)].data();
+            const int end = partStart(rowCount, parts, part + 1);
+            for (int row = partStart(rowCount, parts, part); row < end; ++row) {
+                addRows(row, stores, scratch);
+                if (row % rowsBetweenCounts == 0)
+                    done += rowsBetweenCounts;
+            }
+        },
+        [&] { progress(rowCount == 0 ? 1.0 : qMin(1.0, double(done) / rowCount)); });
+    std::vector<CellStore> joined = std::move(storesOfPart.front());
+    for (std::size_t part = 1; part < storesOfPart.size(); ++part) {
+        for (int s = 0; s < storeCount; ++s)
+            joined[std::size_t(s)].append(std::move(storesOfPart[part][std::size_t(s)]));
+    }
+    return joined;
 }
 
 } // namespace
@@ -214,95 +249,75 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     const bool caseSensitive = options.caseSensitive;
     const int topWidth = top.columnCount();
     const int bottomWidth = bottom.columnCount();
+    const CellStore topCells = top.packedCells();
+    const CellStore bottomCells = bottom.packedCells();
+
+    // Indexing the bottom rows is the first tenth of the progress, matching
+    // the top rows the most of the rest.
+    const KeyRowIndex bottomRows(bottomCells, bottomColumn, caseSensitive,
+                                 [this](double done) { reportProgress(0.1 * done); });
+    std::vector<std::atomic<bool>> matchedGroups(std::size_t(bottomRows.groupCount()));
 
     // The bottom key column is left out as rows are built rather than removed
     // afterwards: the top key column holds the key of every row.
+    const auto appendJoined = [&](CellStore &rows, int topRow, int bottomRow) {
+        const CellStore::CellRun runs[] = {
+            {&topCells, topRow, 0, topWidth},
+            {&bottomCells, bottomRow, 0, bottomColumn},
+            {&bottomCells, bottomRow, bottomColumn + 1, bottomWidth - bottomColumn - 1}};
+        rows.appendRowOfRuns(runs, 3);
+    };
+    // Matched rows go to the first store, top rows without a match to the
+    // second.
+    std::vector<CellStore> stores = fillInParts(
+        topCells.rowCount(), 2,
+        [&](int topRow, CellStore *rows, std::string &scratch) {
+            const int group = bottomRows.find(topCells.cellText(topRow, topColumn), scratch);
+            if (group < 0) {
+                if (options.includeTop)
+                    appendJoined(rows[1], topRow, -1);
+                return;
+            }
+            std::atomic<bool> &matched = matchedGroups[std::size_t(group)];
+            if (!matched.load(std::memory_order_relaxed))
+                matched.store(true, std::memory_order_relaxed);
+            for (int bottomRow = bottomRows.firstRow(group); bottomRow >= 0;
+                 bottomRow = bottomRows.nextRow(bottomRow))
+                appendJoined(rows[0], topRow, bottomRow);
+        },
+        [this](double done) { reportProgress(0.1 + 0.8 * done); });
+    const qint64 matchedRows = stores[0].rowCount();
+    CellStore cells = std::move(stores[0]);
+    cells.append(std::move(stores[1]));
+
+    if (options.includeBottom) {
+        std::vector<bool> unmatched(std::size_t(bottomCells.rowCount()), false);
+        for (int group = 0; group < bottomRows.groupCount(); ++group) {
+            if (matchedGroups[std::size_t(group)])
+                continue;
+            for (int row = bottomRows.firstRow(group); row >= 0; row = bottomRows.nextRow(row))
+                unmatched[std::size_t(row)] = true;
+        }
+        stores = fillInParts(
+            bottomCells.rowCount(), 1,
+            [&](int bottomRow, CellStore *rows, std::string &) {
+                if (!unmatched[std::size_t(bottomRow)])
+                    return;
+                const CellStore::CellRun runs[] = {
+                    {nullptr, -1, 0, topColumn},
+                    {&bottomCells, bottomRow, bottomColumn, 1},
+                    {nullptr, -1, 0, topWidth - topColumn - 1},
+                    {&bottomCells, bottomRow, 0, bottomColumn},
+                    {&bottomCells, bottomRow, bottomColumn + 1, bottomWidth - bottomColumn - 1}};
+                rows[0].appendRowOfRuns(runs, 5);
+            },
+            [this](double done) { reportProgress(0.9 + 0.1 * done); });
+        cells.append(std::move(stores[0]));
+    }
+
     Dataset result;
     result.setColumnCount(topWidth + bottomWidth - 1);
-    const int width = result.columnCount();
-
-    // Rows of one key in ascending order. Indexing the bottom rows is the
-    // first tenth of the progress, matching the top rows the rest.
-    QHash<QString, QVarLengthArray<int, 1>> bottomRows;
-    bottomRows.reserve(bottom.rowCount());
-    for (int row = 0; row < bottom.rowCount(); ++row) {
-        reportRowProgress(row, bottom.rowCount(), 0.0, 0.1);
-        bottomRows[keyText(bottom.cell(row, bottomColumn), caseSensitive)].append(row);
-    }
-
-    const bool keepMatchedKeys = options.includeTop || options.includeBottom || options.detailedReport;
-    QSet<QString> matchedKeys;
-    qint64 matchedRows = 0;
-    // Ranges of top rows look up their keys at once; the pairs they find are
-    // joined in order. The lookups are the second share of the progress,
-    // building the rows the third.
-    const int topRows = top.rowCount();
-    const int threads = parallelPartCount(topRows, fewestRowsForThreads);
-    const int parts = threads == 1 ? 1 : threads * 8;
-    std::vector<std::vector<std::pair<int, int>>> pairsOfPart(static_cast<std::size_t>(parts));
-    std::atomic<int> looked{0};
-    runParts(
-        parts,
-        [&](int part) {
-            std::vector<std::pair<int, int>> &pairs = pairsOfPart[std::size_t(part)];
-            const int end = partStart(topRows, parts, part + 1);
-            for (int row = partStart(topRows, parts, part); row < end; ++row) {
-                if (parts == 1)
-                    reportRowProgress(row, topRows, 0.1, 0.45);
-                const auto found = bottomRows.constFind(keyText(top.cell(row, topColumn), caseSensitive));
-                if (found == bottomRows.constEnd())
-                    continue;
-                for (int bottomRow : found.value())
-                    pairs.emplace_back(row, bottomRow);
-            }
-            looked += end - partStart(topRows, parts, part);
-        },
-        [&] { reportProgress(0.1 + 0.45 * looked / topRows); });
-    int pairCount = 0;
-    for (const auto &pairs : pairsOfPart)
-        pairCount += int(pairs.size());
-    for (auto &pairs : pairsOfPart) {
-        int lastRow = -1;
-        for (const auto &pair : pairs) {
-            reportRowProgress(int(matchedRows), pairCount, 0.55, 0.45);
-            QStringList cells;
-            cells.reserve(width);
-            SideBySideColumns::appendCells(cells, top, pair.first, topWidth);
-            SideBySideColumns::appendCells(cells, bottom, pair.second, bottomWidth, bottomColumn);
-            result.appendRow(cells, false);
-            ++matchedRows;
-            if (keepMatchedKeys && pair.first != lastRow)
-                matchedKeys.insert(keyText(top.cell(pair.first, topColumn), caseSensitive));
-            lastRow = pair.first;
-        }
-        std::vector<std::pair<int, int>>().swap(pairs);
-    }
-
-    if (options.includeTop) {
-        for (int row = 0; row < top.rowCount(); ++row) {
-            if (matchedKeys.contains(keyText(top.cell(row, topColumn), caseSensitive)))
-                continue;
-            QStringList cells;
-            cells.reserve(width);
-            SideBySideColumns::appendCells(cells, top, row, topWidth);
-            SideBySideColumns::appendCells(cells, bottom, -1, bottomWidth, bottomColumn);
-            result.appendRow(cells, false);
-        }
-    }
-    if (options.includeBottom) {
-        for (int row = 0; row < bottom.rowCount(); ++row) {
-            const QString &bottomKey = bottom.cell(row, bottomColumn);
-            if (matchedKeys.contains(keyText(bottomKey, caseSensitive)))
-                continue;
-            QStringList cells;
-            cells.reserve(width);
-            SideBySideColumns::appendCells(cells, top, -1, topWidth);
-            cells[topColumn] = bottomKey;
-            SideBySideColumns::appendCells(cells, bottom, row, bottomWidth, bottomColumn);
-            result.appendRow(cells, false);
-        }
-    }
-
+    result.takeCells(std::move(cells), result.columnCount());
     SideBySideColumns columns({&top, &bottom});
     columns.removeColumn(topWidth + bottomColumn);
     columns.applyTo(result);
@@ -312,6 +327,11 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     if (!options.detailedReport)
         return result;
 
+    QSet<QString> matchedKeys;
+    for (int group = 0; group < bottomRows.groupCount(); ++group) {
+        if (matchedGroups[std::size_t(group)])
+            matchedKeys.insert(keyText(bottom.cell(bottomRows.firstRow(group), bottomColumn), caseSensitive));
+    }
     const QString topLabel = options.topKey->label();
     const QString bottomLabel = options.bottomKey->label();
     const int topOnly = missingKeysReport(topLabel, top, topColumn, matchedKeys, caseSensitive);
@@ -342,19 +362,20 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     const int bottomWidth = bottom.columnCount();
     Dataset result;
     result.setColumnCount(topWidth + bottomWidth);
-    int usedTop = 0;
-    int usedBottom = 0;
+    const int usedTop = result.hasColumns() ? qMin(rows, topRows) : 0;
+    const int usedBottom = result.hasColumns() ? qMin(rows, bottomRows) : 0;
     if (result.hasColumns()) {
-        for (int row = 0; row < rows; ++row) {
-            reportRowProgress(row, rows);
-            QStringList cells;
-            cells.reserve(topWidth + bottomWidth);
-            SideBySideColumns::appendCells(cells, top, row, topWidth);
-            SideBySideColumns::appendCells(cells, bottom, row, bottomWidth);
-            usedTop += row < topRows ? 1 : 0;
-            usedBottom += row < bottomRows ? 1 : 0;
-            result.appendRow(cells, false);
-        }
+        const CellStore topCells = top.packedCells();
+        const CellStore bottomCells = bottom.packedCells();
+        std::vector<CellStore> stores = fillInParts(
+            rows, 1,
+            [&](int row, CellStore *cells, std::string &) {
+                const CellStore::CellRun runs[] = {{&topCells, row, 0, topWidth},
+                                                   {&bottomCells, row, 0, bottomWidth}};
+                cells[0].appendRowOfRuns(runs, 2);
+            },
+            [this](double done) { reportProgress(done); });
+        result.takeCells(std::move(stores[0]), result.columnCount());
         SideBySideColumns({&top, &bottom}).applyTo(result);
     }
 

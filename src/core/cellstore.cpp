@@ -1,5 +1,6 @@
 #include "core/cellstore.h"
 
+#include "core/parallelparts.h"
 #include "core/stringpool.h"
 #include "core/utf8text.h"
 
@@ -396,4 +397,49 @@ void CellStore::setRowSizes(int size)
         ref.size = width;
         ref.stored = qMin(ref.stored, width);
     }
+}
+
+// Reading and reordering for sorts.
+
+CellText CellStore::slotText(const Segment &segment, quint32 slot)
+{
+    CellText cell;
+    if (slot & 1) {
+        const int index = int(slot >> 1);
+        cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+    } else if (slot != 0) {
+        const int chunk = int(slot >> (OffsetBits + 1));
+        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+        cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    }
+    return cell;
+}
+
+CellText CellStore::cellText(int row, int column) const
+{
+    const RowRef &ref = m_rows.at(row);
+    if (quint32(column) >= ref.stored)
+        return CellText();
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    return slotText(m_segments.at(block.segment), block.cells.at(int(ref.offset) + column));
+}
+
+void CellStore::permuteRows(const int *order, const std::function<void()> &waiting)
+{
+    const int count = m_rows.size();
+    // Made on this thread, so that it takes the pages of an array of the same
+    // size just freed here (a sort's) instead of fresh ones.
+    QVector<RowRef> rows(count);
+    const RowRef *from = m_rows.constData();
+    RowRef *to = rows.data();
+    const int threads = parallelPartCount(count, 65536);
+    const int parts = threads == 1 ? 1 : threads * 4;
+    runParts(
+        parts,
+        [&](int part) {
+            for (int i = partStart(count, parts, part), end = partStart(count, parts, part + 1); i < end; ++i)
+                to[i] = from[order[i]];
+        },
+        waiting);
+    m_rows.swap(rows);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <functional>
 #include <vector>
 
 // The rows of a dataset packed for memory. A cell whose text is shared with
@@ -102,4 +103,16 @@ private:
     // Set once rows are repeated (see reorder): a cell is then never written
     // in place.
     bool m_rowsShareSlots = false;
+
+    // Reading and reordering for sorts.
+public:
+    // One cell as it lies (see rowTexts).
+    CellText cellText(int row, int column) const;
+    // Like reorder, for an order that names each row once; the rows are
+    // gathered on several threads while waiting() is called on this one
+    // (see runParts).
+    void permuteRows(const int *order, const std::function<void()> &waiting);
+
+private:
+    static CellText slotText(const Segment &segment, quint32 slot);
 };

@@ -824,3 +824,14 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim
     }
     parser.finish();
 }
+
+// Reading for sorts.
+
+CellText Dataset::cellText(DataIndex row, DataIndex column) const
+{
+    if (m_packed)
+        return m_cells.cellText(row.value(), column.value());
+    CellText cell;
+    cell.text = &m_rows.at(row.value()).at(column.value());
+    return cell;
+}

@@ -273,4 +273,10 @@ private:
     QVector<ValueStore> m_valueStores;
 
     QSharedDataPointer<DatasetAnnotations> m_annotations;
+
+    // Reading for sorts.
+public:
+    // One cell as it lies, without making a string of it; valid while the
+    // dataset is not changed.
+    CellText cellText(DataIndex row, DataIndex column) const;
 };

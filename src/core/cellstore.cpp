@@ -427,9 +427,10 @@ CellText CellStore::cellText(int row, int column) const
 void CellStore::permuteRows(const int *order, const std::function<void()> &waiting)
 {
     const int count = m_rows.size();
-    // Made on this thread, so that it takes the pages of an array of the same
-    // size just freed here (a sort's) instead of fresh ones.
-    QVector<RowRef> rows(count);
+    // Zeroed on another thread: fresh pages take long to come, and events
+    // should keep coming here meanwhile.
+    QVector<RowRef> rows;
+    runPartsAside(1, [&](int) { rows = QVector<RowRef>(count); }, waiting);
     const RowRef *from = m_rows.constData();
     RowRef *to = rows.data();
     const int threads = parallelPartCount(count, 65536);
@@ -442,4 +443,40 @@ void CellStore::permuteRows(const int *order, const std::function<void()> &waiti
         },
         waiting);
     m_rows.swap(rows);
+}
+
+void CellStore::prefetchRow(int row, bool cells) const
+{
+    if (row >= m_rows.size())
+        return;
+    const RowRef &ref = m_rows.at(row);
+    if (ref.stored == 0)
+        return;
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    const quint32 *rowSlots = block.cells.constData() + ref.offset;
+    if (!cells) {
+        __builtin_prefetch(rowSlots);
+        __builtin_prefetch(rowSlots + ref.stored - 1);
+        return;
+    }
+    const Segment &segment = m_segments.at(block.segment);
+    quintptr lastLine = 0;
+    for (quint32 c = 0; c < ref.stored; ++c) {
+        const quint32 slot = rowSlots[c];
+        if (slot == 0)
+            continue;
+        if (slot & 1) {
+            const int index = int(slot >> 1);
+            __builtin_prefetch(&segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1)));
+            continue;
+        }
+        const int chunk = int(slot >> (OffsetBits + 1));
+        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+        const char *bytes = segment.chunks.at(chunk).constData() + offset;
+        // A row's bytes lie together as a rule: one request a line.
+        if (quintptr(bytes) / 64 != lastLine) {
+            lastLine = quintptr(bytes) / 64;
+            __builtin_prefetch(bytes);
+        }
+    }
 }

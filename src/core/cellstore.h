@@ -112,6 +112,11 @@ public:
     // gathered on several threads while waiting() is called on this one
     // (see runParts).
     void permuteRows(const int *order, const std::function<void()> &waiting);
+    // Starts loading what rowTexts(row) reads, for readers that go through
+    // rows in an order memory does not follow (a sorted store): the row's
+    // slots, or with `cells` what they name, once the slots have had time to
+    // arrive. Rows past the end are ignored.
+    void prefetchRow(int row, bool cells) const;
 
 private:
     static CellText slotText(const Segment &segment, quint32 slot);

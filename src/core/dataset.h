@@ -279,4 +279,10 @@ public:
     // One cell as it lies, without making a string of it; valid while the
     // dataset is not changed.
     CellText cellText(DataIndex row, DataIndex column) const;
+    // See CellStore::prefetchRow.
+    void prefetchRow(DataIndex row, bool cells) const
+    {
+        if (m_packed)
+            m_cells.prefetchRow(row.value(), cells);
+    }
 };

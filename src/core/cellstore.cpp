@@ -1,5 +1,6 @@
 #include "core/cellstore.h"
 
+#include "core/parallelparts.h"
 #include "core/stringpool.h"
 #include "core/utf8text.h"
 
@@ -517,3 +518,59 @@ void CellStore::setRowSizes(int size)
     }
 }
 
+void CellStore::permuteRows(const int *order, const std::function<void()> &waiting)
+{
+    const int count = m_rows.size();
+    // Zeroed on another thread: fresh pages take long to come, and events
+    // should keep coming here meanwhile.
+    QVector<RowRef> rows;
+    runPartsAside(1, [&](int) { rows = QVector<RowRef>(count); }, waiting);
+    const RowRef *from = m_rows.constData();
+    RowRef *to = rows.data();
+    const int threads = parallelPartCount(count, 65536);
+    const int parts = threads == 1 ? 1 : threads * 4;
+    runParts(
+        parts,
+        [&](int part) {
+            for (int i = partStart(count, parts, part), end = partStart(count, parts, part + 1); i < end; ++i)
+                to[i] = from[order[i]];
+        },
+        waiting);
+    m_rows.swap(rows);
+}
+
+void CellStore::prefetchRow(int row, bool cells) const
+{
+    if (row >= m_rows.size())
+        return;
+    const RowRef &ref = m_rows.at(row);
+    if (ref.stored == 0)
+        return;
+    const CellBlock &block = m_blocks.at(int(ref.block));
+    const quint32 *rowSlots = block.cells.constData() + ref.offset;
+    if (!cells) {
+        __builtin_prefetch(rowSlots);
+        __builtin_prefetch(rowSlots + ref.stored - 1);
+        return;
+    }
+    const Segment &segment = m_segments.at(block.segment);
+    quintptr lastLine = 0;
+    for (quint32 c = 0; c < ref.stored; ++c) {
+        const quint32 slot = rowSlots[c];
+        if (slot == 0)
+            continue;
+        if (slot & 1) {
+            const int index = int(slot >> 1);
+            __builtin_prefetch(&segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1)));
+            continue;
+        }
+        const int chunk = int(slot >> (OffsetBits + 1));
+        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+        const char *bytes = segment.chunks.at(chunk).constData() + offset;
+        // A row's bytes lie together as a rule: one request a line.
+        if (quintptr(bytes) / 64 != lastLine) {
+            lastLine = quintptr(bytes) / 64;
+            __builtin_prefetch(bytes);
+        }
+    }
+}

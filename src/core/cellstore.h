@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <functional>
 #include <vector>
 
 // The rows of a dataset packed for memory. A cell whose text is shared with
@@ -85,6 +86,15 @@ public:
     void truncate(int rowCount);
     // Keeps the rows of the given old positions, in that order.
     void reorder(const std::vector<int> &order);
+    // Like reorder, for an order that names each row once; the rows are
+    // gathered on several threads while waiting() is called on this one
+    // (see runParts).
+    void permuteRows(const int *order, const std::function<void()> &waiting);
+    // Starts loading what rowTexts(row) reads, for readers that go through
+    // rows in an order memory does not follow (a sorted store): the row's
+    // slots, or with `cells` what they name, once the slots have had time to
+    // arrive. Rows past the end are ignored.
+    void prefetchRow(int row, bool cells) const;
     // Widens or narrows every row; narrowing drops the cells past the width.
     void setRowSizes(int size);
     // Adds an empty cell to every row.

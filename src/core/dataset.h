@@ -77,6 +77,12 @@ public:
     // The rows as packed cells: the dataset's own, shared, or a packed copy
     // once the rows are lists.
     CellStore packedCells() const;
+    // See CellStore::prefetchRow.
+    void prefetchRow(DataIndex row, bool cells) const
+    {
+        if (m_packed)
+            m_cells.prefetchRow(row.value(), cells);
+    }
     // The cells a row holds: the column count, as a rule.
     int cellCount(DataIndex row) const
     {

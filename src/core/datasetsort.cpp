@@ -194,7 +194,7 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     KeepGoingPoll poll(keepGoing, steps);
     const RowLess less(original, keys, dateColumns, numberColumns, localeAware,
                        caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, intelligent, &poll);
-    const std::vector<int> order = less.sortedRows(&poll);
+    const UnsetVector<int> order = less.sortedRows(&poll);
 
     QList<QStringList> sorted;
     if (m_packed) {
@@ -208,7 +208,7 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     }
     const auto takeOrder = [&] {
         if (m_packed)
-            m_cells.reorder(order);
+            m_cells.permuteRows(order.data(), [&poll] { poll.askOrThrow(); });
         else
             m_rows = sorted;
     };

@@ -38,6 +38,14 @@ public:
         if (!step(steps))
             throw Stopped();
     }
+    // Takes the steps and asks the callback now, however few they are: for
+    // a thread that waits while others work, so that events keep coming.
+    void askOrThrow(qint64 steps = 0)
+    {
+        m_done += steps;
+        if (m_keepGoing && !ask())
+            throw Stopped();
+    }
 
 private:
     bool ask();

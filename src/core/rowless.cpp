@@ -4,6 +4,7 @@
 #include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
+#include "core/utf8text.h"
 
 #include <QtCore/QLocale>
 
@@ -51,12 +52,45 @@ void readInRanges(int rowCount, KeepGoingPoll *poll,
         [&] {
             const qint64 now = done;
             if (poll)
-                poll->stepOrThrow(now - stepped);
+                poll->askOrThrow(now - stepped);
             stepped = now;
         });
     if (poll)
         poll->stepOrThrow(done - stepped);
 }
+
+// Cells as texts to read numbers from: short ASCII bytes are widened in
+// room of their own instead of becoming a string each.
+class CellReader
+{
+public:
+    QStringView view(const CellText &cell)
+    {
+        if (cell.text)
+            return *cell.text;
+        if (cell.size <= Room) {
+            uchar high = 0;
+            for (int i = 0; i < cell.size; ++i) {
+                const uchar byte = uchar(cell.utf8[i]);
+                high |= byte;
+                m_units[i] = QChar(byte);
+            }
+            if (high < 0x80)
+                return QStringView(m_units, cell.size);
+        }
+        m_text = utf8ToString(cell.utf8, cell.size);
+        return m_text;
+    }
+    QString text(const CellText &cell) const
+    {
+        return cell.text ? *cell.text : utf8ToString(cell.utf8, cell.size);
+    }
+
+private:
+    static constexpr int Room = 64;
+    QChar m_units[Room];
+    QString m_text;
+};
 
 } // namespace
 
@@ -73,26 +107,33 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
         KeyColumn &key = m_keys[k];
         const int column = std::abs(keys.at(k)) - 1;
         key.descending = keys.at(k) < 0;
-        key.texts.resize(std::size_t(rowCount));
         const QString dateFormat = intelligent ? dateFormats.value(column) : QString();
         key.typed = intelligent && (!dateFormat.isEmpty() || numberColumns.contains(column));
+        bool hasTexts = !key.typed;
         if (key.typed) {
-            key.classes.resize(rowCount, TextCell);
-            key.values.resize(rowCount, 0);
+            key.classes.resize(std::size_t(rowCount));
+            key.values.resize(std::size_t(rowCount));
+            std::atomic<int> textCells{0};
+            readInRanges(rowCount, poll, [&](int begin, int end) {
+                textCells += readTypedCells(key, rows, column, dateFormat, begin, end);
+            });
+            hasTexts = textCells > 0;
         }
-        readInRanges(rowCount, poll, [&](int begin, int end) {
-            if (key.typed) {
-                readTypedCells(key, rows, column, dateFormat, begin, end);
-            } else {
-                for (int r = begin; r < end; ++r)
-                    key.texts[r] = rows.cell(r, column);
-            }
-            if (fold) {
-                for (int r = begin; r < end; ++r)
-                    key.texts[r] = key.texts[r].toCaseFolded();
-            }
-        });
-        if (localeAware) {
+        if (hasTexts) {
+            key.texts.resize(std::size_t(rowCount));
+            readInRanges(rowCount, poll, [&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    // Only text cells compare by their text.
+                    if (!key.typed || key.classes[r] == TextCell)
+                        key.texts[r] = rows.cell(r, column);
+                }
+                if (fold) {
+                    for (int r = begin; r < end; ++r)
+                        key.texts[r] = key.texts[r].toCaseFolded();
+                }
+            });
+        }
+        if (localeAware && hasTexts) {
             std::vector<const QString *> texts;
             texts.reserve(key.texts.size());
             for (const QString &text : key.texts)
@@ -105,16 +146,22 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
 RowLess::~RowLess() = default;
 
 // Reads the cells of rows begin to end - 1; ranges may be read at once.
-void RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
-                             const QString &dateFormat, int begin, int end) const
+int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
+                            const QString &dateFormat, int begin, int end) const
 {
+    const QLocale locale;
+    CellReader reader;
     // Date parsing with a format is slow and dates repeat: parse each text once.
     QHash<QString, qint64> days;
+    int textCells = 0;
     for (int r = begin; r < end; ++r) {
-        const QString text = rows.cell(r, column);
-        if (text.isEmpty()) {
-            key.classes[r] = EmptyCell;
+        const CellText cell = rows.cellText(r, column);
+        CellClass cellClass = TextCell;
+        double value = 0;
+        if (cell.isEmpty()) {
+            cellClass = EmptyCell;
         } else if (!dateFormat.isEmpty()) {
+            const QString text = reader.text(cell);
             auto found = days.constFind(text);
             if (found == days.constEnd()) {
                 const QDate date = textToDate(text, dateFormat);
@@ -122,21 +169,23 @@ void RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
                                                          : std::numeric_limits<qint64>::min());
             }
             if (found.value() != std::numeric_limits<qint64>::min()) {
-                key.classes[r] = DateCell;
-                key.values[r] = double(found.value());
+                cellClass = DateCell;
+                value = double(found.value());
             }
         } else {
             bool ok = false;
-            const double value = textToDouble(text, false, true, &ok);
-            if (ok && !std::isnan(value)) {
-                key.classes[r] = NumberCell;
-                key.values[r] = value;
+            const double number = localeTextToDouble(locale, reader.view(cell), false, true, &ok);
+            if (ok && !std::isnan(number)) {
+                cellClass = NumberCell;
+                value = number;
             }
         }
-        // Only text cells compare by their text.
-        if (key.classes[r] == TextCell)
-            key.texts[r] = text;
+        key.classes[r] = cellClass;
+        key.values[r] = value;
+        if (cellClass == TextCell)
+            ++textCells;
     }
+    return textCells;
 }
 
 bool RowLess::operator()(int rowA, int rowB) const
@@ -201,17 +250,17 @@ quint64 textPrefix(const QString &text)
 
 } // namespace
 
-std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
+UnsetVector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
 {
+    UnsetVector<int> order(static_cast<std::size_t>(m_rowCount));
     if (m_keys.empty()) {
-        std::vector<int> order(m_rowCount);
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
     // What the first key needs, next to the row number, so that most
     // comparisons read one contiguous item instead of chasing pointers.
     const KeyColumn &first = m_keys.front();
-    std::vector<SortItem> items(m_rowCount);
+    UnsetVector<SortItem> items(static_cast<std::size_t>(m_rowCount));
     readInRanges(m_rowCount, poll, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             SortItem &item = items[r];
@@ -219,8 +268,10 @@ std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
             item.cellClass = first.typed ? first.classes[r] : TextCell;
             if (item.cellClass == DateCell || item.cellClass == NumberCell)
                 item.value = first.values[r];
-            else
+            else if (item.cellClass == TextCell)
                 item.prefix = m_localeAware ? first.collation.prefix(r) : textPrefix(first.texts[r]);
+            else
+                item.prefix = 0;
         }
     });
     const int parts = parallelPartCount(m_rowCount, fewestRowsForThreads);
@@ -230,12 +281,11 @@ std::vector<int> RowLess::sortedRows(KeepGoingPoll *poll) const
                 poll->stepOrThrow();
             return itemBefore(a, b);
         });
+        for (int r = 0; r < m_rowCount; ++r)
+            order[r] = items[r].row;
     } else {
-        sortInParts(items, parts, poll);
+        sortInParts(items, parts, order.data(), poll);
     }
-    std::vector<int> order(m_rowCount);
-    for (int r = 0; r < m_rowCount; ++r)
-        order[r] = items[r].row;
     return order;
 }
 
@@ -262,48 +312,120 @@ bool RowLess::itemBefore(const SortItem &a, const SortItem &b) const
     return (*this)(a.row, b.row);
 }
 
-// Sorts ranges of the items on several threads, then merges them. The order
-// is total, so the result is the one a single sort gives.
-void RowLess::sortInParts(std::vector<SortItem> &items, int parts, KeepGoingPoll *poll) const
+// Sorts ranges of the items on several threads, then merges them all at
+// once into the order, each thread a slice of it. The order is total, so the
+// result is the one a single sort gives.
+void RowLess::sortInParts(UnsetVector<SortItem> &items, int parts, int *order,
+                          KeepGoingPoll *poll) const
 {
     const int count = int(items.size());
     const auto before = [this](const SortItem &a, const SortItem &b) { return itemBefore(a, b); };
+    // The threads look at `stopping` now and then, so that Stop need not wait
+    // for a whole part.
+    std::atomic<bool> stopping{false};
     std::atomic<qint64> done{0};
     qint64 stepped = 0;
-    const auto step = [&] {
+    const auto waiting = [&] {
         const qint64 now = done;
-        if (poll)
-            poll->stepOrThrow(now - stepped);
+        try {
+            if (poll)
+                poll->askOrThrow(now - stepped);
+        } catch (...) {
+            stopping = true;
+            throw;
+        }
         stepped = now;
     };
+    constexpr int stepsBetweenLooks = 16384;
+    const auto lookAtStop = [&] {
+        done += stepsBetweenLooks;
+        if (stopping)
+            throw KeepGoingPoll::Stopped();
+    };
+
     runParts(
         parts,
         [&](int part) {
-            const int begin = partStart(count, parts, part);
-            const int end = partStart(count, parts, part + 1);
-            std::sort(items.begin() + begin, items.begin() + end, before);
-            done += qint64(end - begin) * int(std::log2(end - begin + 1));
+            int compared = 0;
+            std::sort(items.begin() + partStart(count, parts, part),
+                      items.begin() + partStart(count, parts, part + 1),
+                      [&](const SortItem &a, const SortItem &b) {
+                          if (++compared == stepsBetweenLooks) {
+                              compared = 0;
+                              lookAtStop();
+                          }
+                          return itemBefore(a, b);
+                      });
         },
-        step);
-    // Pairs of neighbouring runs merge in place, the pairs at once, until one
-    // run is left.
-    for (int width = 1; width < parts; width *= 2) {
-        const int pairs = (parts + 2 * width - 1) / (2 * width);
-        runPartsAside(
-            pairs,
-            [&](int pair) {
-                const int firstRun = pair * 2 * width;
-                const int middleRun = firstRun + width;
-                if (middleRun >= parts)
-                    return;
-                const int begin = partStart(count, parts, firstRun);
-                const int middle = partStart(count, parts, middleRun);
-                const int end = partStart(count, parts, qMin(parts, middleRun + width));
-                std::inplace_merge(items.begin() + begin, items.begin() + middle, items.begin() + end,
-                                   before);
-                done += end - begin;
-            },
-            step);
+        waiting);
+
+    // Samples at even distances in every run, sorted: taken at even
+    // distances again, they split the order into slices of about the same
+    // size. bounds[slice * parts + run] is where the slice starts in the run.
+    constexpr int samplesPerRun = 64;
+    std::vector<SortItem> samples;
+    samples.reserve(std::size_t(parts * samplesPerRun));
+    for (int run = 0; run < parts; ++run) {
+        const int begin = partStart(count, parts, run);
+        const qint64 size = partStart(count, parts, run + 1) - begin;
+        for (int sample = 0; sample < samplesPerRun; ++sample)
+            samples.push_back(items[begin + int(size * (2 * sample + 1) / (2 * samplesPerRun))]);
     }
-    step();
+    std::sort(samples.begin(), samples.end(), before);
+    const int slices = parts;
+    std::vector<int> bounds(std::size_t((slices + 1) * parts));
+    std::vector<int> sliceStarts(std::size_t(slices + 1), 0);
+    for (int slice = 0; slice <= slices; ++slice) {
+        for (int run = 0; run < parts; ++run) {
+            const int begin = partStart(count, parts, run);
+            const int end = partStart(count, parts, run + 1);
+            int bound = slice == 0 ? begin : end;
+            if (slice > 0 && slice < slices) {
+                const SortItem &splitter = samples[samples.size() * std::size_t(slice) / std::size_t(slices)];
+                bound = int(std::lower_bound(items.begin() + begin, items.begin() + end, splitter, before)
+                            - items.begin());
+            }
+            bounds[std::size_t(slice * parts + run)] = bound;
+            sliceStarts[std::size_t(slice)] += bound - begin;
+        }
+    }
+
+    runParts(
+        slices,
+        [&](int slice) {
+            struct Head
+            {
+                const SortItem *at;
+                const SortItem *end;
+            };
+            std::vector<Head> heads;
+            for (int run = 0; run < parts; ++run) {
+                const int begin = bounds[std::size_t(slice * parts + run)];
+                const int end = bounds[std::size_t((slice + 1) * parts + run)];
+                if (begin < end)
+                    heads.push_back({items.data() + begin, items.data() + end});
+            }
+            int *out = order + sliceStarts[std::size_t(slice)];
+            int written = 0;
+            while (heads.size() > 1) {
+                std::size_t best = 0;
+                for (std::size_t head = 1; head < heads.size(); ++head) {
+                    if (itemBefore(*heads[head].at, *heads[best].at))
+                        best = head;
+                }
+                *out++ = heads[best].at->row;
+                if (++heads[best].at == heads[best].end)
+                    heads.erase(heads.begin() + std::ptrdiff_t(best));
+                if (++written == stepsBetweenLooks) {
+                    written = 0;
+                    lookAtStop();
+                }
+            }
+            if (!heads.empty()) {
+                for (const SortItem *item = heads.front().at; item != heads.front().end; ++item)
+                    *out++ = item->row;
+            }
+        },
+        waiting);
+    waiting();
 }

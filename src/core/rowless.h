@@ -2,6 +2,7 @@
 
 #include "core/collationkeys.h"
 #include "core/dataindex.h"
+#include "core/unsetvector.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -43,7 +44,7 @@ public:
     bool operator()(int rowA, int rowB) const;
     // All row indexes in this order. Faster than std::sort with this object:
     // the first key's prepared value travels with each row.
-    std::vector<int> sortedRows(KeepGoingPoll *poll = nullptr) const;
+    UnsetVector<int> sortedRows(KeepGoingPoll *poll = nullptr) const;
     // Whether the two rows compare equal on every key, as the sort saw them.
     bool isTied(int rowA, int rowB) const { return compareKeys(rowA, rowB) == 0; }
 
@@ -54,11 +55,12 @@ private:
         bool descending = false;
         bool typed = false;
         // Case-insensitive plain texts are folded once, then compared
-        // exactly. Typed columns keep the texts of their text cells only.
+        // exactly. Typed columns keep the texts of their text cells only,
+        // and none when no cell is text.
         std::vector<QString> texts;
-        std::vector<CellClass> classes;          // typed columns only
-        std::vector<double> values;              // typed columns only
-        CollationKeys collation;                 // locale-aware only
+        UnsetVector<CellClass> classes;          // typed columns only
+        UnsetVector<double> values;              // typed columns only
+        CollationKeys collation;                 // locale-aware texts only
     };
 
     // A row with what its first key needs, for the sort.
@@ -73,10 +75,11 @@ private:
     };
 
     bool itemBefore(const SortItem &a, const SortItem &b) const;
-    void sortInParts(std::vector<SortItem> &items, int parts, KeepGoingPoll *poll) const;
-    // Dates when a format is given, else numbers.
-    void readTypedCells(KeyColumn &key, const Dataset &rows, int column,
-                        const QString &dateFormat, int begin, int end) const;
+    void sortInParts(UnsetVector<SortItem> &items, int parts, int *order, KeepGoingPoll *poll) const;
+    // Dates when a format is given, else numbers; returns how many cells
+    // are text.
+    int readTypedCells(KeyColumn &key, const Dataset &rows, int column,
+                       const QString &dateFormat, int begin, int end) const;
     int compareKeys(int rowA, int rowB) const;
     int compareCells(const KeyColumn &key, int rowA, int rowB) const;
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;

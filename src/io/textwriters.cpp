@@ -446,6 +446,10 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                 }
                 thread_local LineScratch scratch;
                 std::vector<CellText> &cells = scratch.cells;
+                // Rows in an order memory does not follow (a sorted table)
+                // would wait on memory cell by cell: ask early for the ones ahead.
+                dataset.prefetchRow(r + 16, false);
+                dataset.prefetchRow(r + 8, true);
                 dataset.rowTexts(r, cells);
                 if (quoteLoneEmpty && cells.size() == 1 && cells.front().isEmpty()) {
                     chunk.append(loneEmpty);

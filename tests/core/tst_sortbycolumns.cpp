@@ -56,6 +56,8 @@ private slots:
     void nothingToSortKeepsRows();
     void manyRowsSortAsOneByOne_data();
     void manyRowsSortAsOneByOne();
+    void manyMixedRowsSortAsAStableSort_data();
+    void manyMixedRowsSortAsAStableSort();
     void collationKeysFollowTheLocale();
 
     void ranks_data();
@@ -243,6 +245,99 @@ void TestSortByColumns::manyRowsSortAsOneByOne()
 
     Dataset dataset = datasetOf(rows, 3);
     QVERIFY(dataset.sortByColumns({key}, dateFormats, false, 0, 0, false, true, true, nullptr));
+    QCOMPARE(rowsOf(dataset), expected);
+}
+
+void TestSortByColumns::manyMixedRowsSortAsAStableSort_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("numbers") << QList<int>{1};
+    QTest::newRow("numbers descending") << QList<int>{-1};
+    QTest::newRow("numbers, then texts descending") << QList<int>{1, -2};
+    QTest::newRow("texts descending, then numbers") << QList<int>{-2, 1};
+    QTest::newRow("dates descending, then texts") << QList<int>{-3, 2};
+    QTest::newRow("texts, dates, numbers descending") << QList<int>{2, 3, -1};
+}
+
+// Enough rows to be sorted on several threads, with ties, empty cells and
+// texts among numbers and dates (below the rows the type guess looks at): the
+// order is the one std::stable_sort gives with a plain comparison of cells.
+void TestSortByColumns::manyMixedRowsSortAsAStableSort()
+{
+    QFETCH(QList<int>, keys);
+    QStringList rows;
+    for (int row = 0; row < 70000; ++row) {
+        const int mix = (row * 7919) % 1009;
+        QString number = QString::number(mix % 400 - 150) + (mix % 3 ? QString() : QStringLiteral(".5"));
+        QString date = QStringLiteral("20%1-0%2-1%3").arg(10 + mix % 13).arg(1 + mix % 9).arg(mix % 10);
+        if (row >= 100 && mix % 17 == 0)
+            number = QStringLiteral("n%1").arg(mix % 5);
+        if (row >= 100 && mix % 19 == 0)
+            date = QStringLiteral("soon");
+        if (row >= 100 && mix % 23 == 0)
+            number.clear();
+        if (row >= 100 && mix % 29 == 0)
+            date.clear();
+        const QString text = mix % 31 == 0 ? QString() : QStringLiteral("w%1").arg(row * 31 % 97);
+        rows.append(QStringList{number, text, date, QString::number(row)}.join(QLatin1Char('|')));
+    }
+    const Dataset original = datasetOf(rows, 4);
+
+    // Classes: empty, date, number, text; only cells of one class compare by
+    // value. Dates as yyyy-MM-dd compare as their texts.
+    struct Cell
+    {
+        int cellClass = 3;
+        double number = 0;
+        QString text;
+    };
+    std::vector<std::vector<Cell>> cells(3, std::vector<Cell>(std::size_t(rows.size())));
+    QHash<QString, bool> isDate; // dates repeat, and reading one is slow
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int column = 0; column < 3; ++column) {
+            Cell &cell = cells[std::size_t(column)][std::size_t(row)];
+            cell.text = original.cell(row, column);
+            bool ok = false;
+            cell.number = cell.text.toDouble(&ok);
+            if (cell.text.isEmpty()) {
+                cell.cellClass = 0;
+            } else if (column == 2) {
+                auto found = isDate.constFind(cell.text);
+                if (found == isDate.constEnd())
+                    found = isDate.insert(cell.text, QDate::fromString(cell.text, QStringLiteral("yyyy-MM-dd")).isValid());
+                cell.cellClass = found.value() ? 1 : 3;
+            } else if (column == 0 && ok) {
+                cell.cellClass = 2;
+            }
+        }
+    }
+    const auto compareCells = [](const Cell &a, const Cell &b) {
+        if (a.cellClass != b.cellClass)
+            return a.cellClass < b.cellClass ? -1 : 1;
+        if (a.cellClass == 2)
+            return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+        return QString::compare(a.text, b.text);
+    };
+    std::vector<int> order(std::size_t(rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int key : keys) {
+            const std::vector<Cell> &column = cells[std::size_t(std::abs(key) - 1)];
+            const int result = compareCells(column[std::size_t(a)], column[std::size_t(b)]);
+            if (result != 0)
+                return key < 0 ? result > 0 : result < 0;
+        }
+        return false;
+    });
+    QStringList expected;
+    for (int row : order)
+        expected.append(rows.at(row));
+
+    Dataset dataset = original;
+    QString log;
+    QVERIFY(dataset.sortByColumns(keys, dateFormats, false, 0, 0, false, true, true, &log));
+    // The number and date columns were read as such.
+    QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("'[13]' sorted \\w+ as Text"))), qPrintable(log));
     QCOMPARE(rowsOf(dataset), expected);
 }
 

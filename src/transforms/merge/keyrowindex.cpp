@@ -109,7 +109,9 @@ KeyRowIndex::KeyRowIndex(const CellStore &cells, int column, bool caseSensitive,
                                               std::vector<int>(static_cast<std::size_t>(threads), 0));
 
     // The keys and their hashes; the share of the progress is the rows done
-    // here, the tables at the end taking little.
+    // here, the tables at the end taking little. Reported at the start too:
+    // a short run ends before the first wait.
+    progress(0.0);
     std::atomic<int> done{0};
     runPartsAside(
         parts,

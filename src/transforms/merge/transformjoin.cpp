@@ -51,6 +51,8 @@ std::vector<CellStore> fillInParts(int rowCount, int storeCount,
     const int parts = threads == 1 ? 1 : threads * 8;
     std::vector<std::vector<CellStore>> storesOfPart(static_cast<std::size_t>(parts),
                                                      std::vector<CellStore>(static_cast<std::size_t>(storeCount)));
+    // Reported at the start too: a short run ends before the first wait.
+    progress(0.0);
     std::atomic<int> done{0};
     runPartsAside(
         parts,

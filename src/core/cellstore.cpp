@@ -501,7 +501,7 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
             if (slot == 0)
                 addSlot(0);
             else if (slot & 1)
-                addSlot(packBytesOf(segmentWithRoom(), unpackCell(fromSegment, slot)));
+                addSlot(packBytesOf(segmentWithRoom(), *cellTextOf(fromSegment, slot).text));
             else
                 addSlot(copyBytes(fromSegment, slot, segmentWithRoom()));
         }
@@ -573,4 +573,17 @@ void CellStore::prefetchRow(int row, bool cells) const
             __builtin_prefetch(bytes);
         }
     }
+}
+
+bool cellTextsEqual(const CellText &one, const CellText &other)
+{
+    if (one.isEmpty() || other.isEmpty())
+        return one.isEmpty() && other.isEmpty();
+    if (one.text && other.text)
+        return one.text == other.text || *one.text == *other.text;
+    if (one.utf8 && other.utf8)
+        return one.size == other.size
+               && (one.utf8 == other.utf8 || memcmp(one.utf8, other.utf8, std::size_t(one.size)) == 0);
+    const CellText &bytes = one.utf8 ? one : other;
+    return *(one.text ? one.text : other.text) == utf8ToString(bytes.utf8, bytes.size);
 }

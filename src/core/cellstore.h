@@ -28,6 +28,9 @@ struct CellText
     bool isEmpty() const { return text ? text->isEmpty() : size == 0; }
 };
 
+// Whether two cells hold the same text, however each is stored.
+bool cellTextsEqual(const CellText &one, const CellText &other);
+
 class CellStore
 {
 public:

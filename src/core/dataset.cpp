@@ -829,26 +829,10 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int rowsToSkip, bool trim
 }
 
 // Rows compared as they lie, for the equality above. A copy of a dataset shares
-// its cells' bytes and strings, so most cells compare by address, and no cell
-// becomes a string unless its bytes differ (10M rows: 15 s as strings before).
+// its cells' bytes and strings, so most cells compare by address, and a cell
+// becomes a string only beside one stored as a string (10M rows: 15 s as
+// strings before).
 namespace {
-
-QString cellString(const CellText &cell)
-{
-    return cell.text ? *cell.text : QString::fromUtf8(cell.utf8, cell.size);
-}
-
-bool cellsEqual(const CellText &one, const CellText &other)
-{
-    if (one.isEmpty() || other.isEmpty())
-        return one.isEmpty() && other.isEmpty();
-    if (one.text && one.text == other.text)
-        return true;
-    if (one.utf8 && other.utf8 && one.size == other.size
-        && (one.utf8 == other.utf8 || std::memcmp(one.utf8, other.utf8, std::size_t(one.size)) == 0))
-        return true;
-    return cellString(one) == cellString(other);
-}
 
 bool rowsEqualAsTheyLie(const Dataset &one, const Dataset &other)
 {
@@ -864,7 +848,7 @@ bool rowsEqualAsTheyLie(const Dataset &one, const Dataset &other)
             other.rowTexts(DataIndex(r), theirs);
             bool same = mine.size() == theirs.size();
             for (std::size_t c = 0; same && c < mine.size(); ++c)
-                same = cellsEqual(mine[c], theirs[c]);
+                same = cellTextsEqual(mine[c], theirs[c]);
             if (!same)
                 differ = true;
         }

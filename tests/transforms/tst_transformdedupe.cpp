@@ -40,6 +40,8 @@ private slots:
     void drilldown();
     void exactSearchMatchesPlainGrouping_data();
     void exactSearchMatchesPlainGrouping();
+    void keysMatchHoweverCellsAreStored_data();
+    void keysMatchHoweverCellsAreStored();
     void rowKey_data();
     void rowKey();
     void counts_data();
@@ -330,6 +332,59 @@ void TestTransformDedupe::exactSearchMatchesPlainGrouping()
             duplicateRows.append(onlyDuplicates.constRow(row).join(QLatin1Char('|')));
         QCOMPARE(duplicateRows, expectedDuplicates);
         QCOMPARE(groups, members.size());
+    }
+}
+
+void TestTransformDedupe::keysMatchHoweverCellsAreStored_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("one thread") << 3000;
+    QTest::newRow("enough rows for several threads") << 70000;
+}
+
+// One text stored as bytes in some rows and as a shared string in others,
+// texts beyond ASCII, a lone surrogate beside the '?' that UTF-8 makes of it,
+// and rows too narrow for the second key column: the kept rows are those of
+// a plain grouping by the keys' texts.
+void TestTransformDedupe::keysMatchHoweverCellsAreStored()
+{
+    QFETCH(int, rowCount);
+    const QStringList texts{QStringLiteral("Z\u00fcrich"), QStringLiteral("z\u00fcrich"), QStringLiteral("\u65e5\u672c"),
+                            QStringLiteral("a?"), QStringLiteral("a") + QChar(0xD800), QString(),
+                            QStringLiteral("plain")};
+    Dataset input;
+    input.setColumnCount(2);
+    for (int row = 0; row < rowCount; ++row) {
+        QStringList cells;
+        for (int column = 0; column < (row % 11 ? 2 : 1); ++column) {
+            const int kinds = texts.size();
+            const QString &text = texts.at(column == 0 ? row % kinds : row / kinds % kinds);
+            // A copy shares the held text; a new string is packed as bytes.
+            cells.append(row % 3 ? QString(text.constData(), text.size()) : text);
+        }
+        input.appendRow(cells, false);
+    }
+    QStringList expected;
+    QSet<QStringList> seen;
+    for (int row = 0; row < input.rowCount(); ++row) {
+        const QStringList key = TransformDedupe::rowKey(input, row, {1, 2}, true, false, false);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            expected.append(QString::number(row));
+        }
+    }
+    QVERIFY(expected.size() > 20);
+    int groups = 0;
+    int duplicates = 0;
+    const Dataset output = TransformDedupe::findDuplicateGroups(
+        nullptr, input, {1, 2}, true, false, false, 100, DedupeAction::RemoveDuplicates, true, groups, duplicates);
+    QCOMPARE(groups, expected.size());
+    QCOMPARE(output.rowCount(), expected.size());
+    int at = 0;
+    for (const QString &row : qAsConst(expected)) {
+        for (int column = 0; column < 2; ++column)
+            QCOMPARE(output.cellOrEmpty(at, column), input.cellOrEmpty(row.toInt(), column));
+        ++at;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
+#include "core/utf8text.h"
 #include "transform/closenessparameter.h"
 #include "transform/editdistance.h"
 #include "transform/parameter.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,9 +61,45 @@ public:
             key.append(normalized(position < cellCount ? m_dataset.cell(row, position) : QString()));
         return key;
     }
-    bool sameKey(int rowA, int rowB) const { return key(rowA) == key(rowB); }
+    // Keys taken as they are hash and compare the cells as they lie, without
+    // making strings; the hash is of their UTF-8 bytes however they are
+    // stored, so that equal keys hash alike.
+    uint hash(int row, std::string &scratch) const
+    {
+        if (!isPlain())
+            return qHash(key(row));
+        uint hash = 0;
+        for (const int position : m_positions) {
+            const CellText cell = cellAt(row, position);
+            const char *bytes = cell.utf8;
+            int size = cell.size;
+            if (cell.text) {
+                scratch.resize(std::size_t(cell.text->size()) * utf8BytesPerUnit);
+                bytes = scratch.data();
+                size = int(writeUtf8(&scratch[0], cell.text->constData(), cell.text->size()) - bytes);
+            }
+            hash = qHashBits(bytes, std::size_t(size), hash ^ uint(size));
+        }
+        return hash;
+    }
+    bool sameKey(int rowA, int rowB) const
+    {
+        if (!isPlain())
+            return key(rowA) == key(rowB);
+        for (const int position : m_positions) {
+            if (!cellTextsEqual(cellAt(rowA, position), cellAt(rowB, position)))
+                return false;
+        }
+        return true;
+    }
 
 private:
+    bool isPlain() const { return m_caseSensitive && !m_ignoreSpaces && !m_ignorePunctuation; }
+    CellText cellAt(int row, int position) const
+    {
+        return position < m_dataset.cellCount(row) ? m_dataset.cellText(row, position) : CellText();
+    }
+
     QString normalized(const QString &text) const
     {
         QString result = m_caseSensitive ? text : text.toLower();
@@ -261,8 +299,9 @@ std::vector<int> firstRowsOfKeys(const KeyMaker &keys, int rowCount, SearchProgr
         [&](int range) {
             const int begin = partStart(rowCount, ranges, range);
             const int end = partStart(rowCount, ranges, range + 1);
+            std::string scratch;
             for (int row = begin; row < end; ++row)
-                hashes[std::size_t(row)] = qHash(keys.key(row));
+                hashes[std::size_t(row)] = keys.hash(row, scratch);
             done += end - begin;
         },
         [&] { waiting(0.0); });

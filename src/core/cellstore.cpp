@@ -82,18 +82,32 @@ int lengthBytes(int length)
 
 } // namespace
 
+const QString &CellStore::sharedText(const Segment &segment, quint32 slot)
+{
+    const int index = int(slot >> 1);
+    return segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+}
+
+const char *CellStore::slotBytes(const Segment &segment, quint32 slot)
+{
+    const int chunk = int(slot >> (OffsetBits + 1));
+    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    return segment.chunks.at(chunk).constData() + offset;
+}
+
+quint32 CellStore::lastChunkSlot(const Segment &segment, int offset)
+{
+    return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
+}
+
 QString CellStore::unpackCell(const Segment &segment, quint32 slot)
 {
     if (slot == 0)
         return sharedEmptyString();
-    if (slot & 1) {
-        const int index = int(slot >> 1);
-        return segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
-    }
-    const int chunk = int(slot >> (OffsetBits + 1));
-    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
+    if (slot & 1)
+        return sharedText(segment, slot);
     int length = 0;
-    const char *bytes = readLength(segment.chunks.at(chunk).constData() + offset, &length);
+    const char *bytes = readLength(slotBytes(segment, slot), &length);
     return utf8ToString(bytes, length);
 }
 
@@ -153,14 +167,10 @@ CellText CellStore::cellTextOf(const Segment &segment, quint32 slot)
     CellText cell;
     if (slot == 0)
         return cell;
-    if (slot & 1) {
-        const int index = int(slot >> 1);
-        cell.text = &segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
-        return cell;
-    }
-    const int chunk = int(slot >> (OffsetBits + 1));
-    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
-    cell.utf8 = readLength(segment.chunks.at(chunk).constData() + offset, &cell.size);
+    if (slot & 1)
+        cell.text = &sharedText(segment, slot);
+    else
+        cell.utf8 = readLength(slotBytes(segment, slot), &cell.size);
     return cell;
 }
 
@@ -185,8 +195,7 @@ quint32 CellStore::keepString(Segment &segment, const QString &text)
         m_recent.resize(RecentSize);
     quint32 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
     if (recent != 0 && int(recent >> 1) < segment.textCount) {
-        const int index = int(recent >> 1);
-        const QString &known = segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1));
+        const QString &known = sharedText(segment, recent);
         if (known.constData() == text.constData() && known.size() == text.size())
             return recent;
     }
@@ -238,7 +247,7 @@ quint32 CellStore::packBytesOf(Segment &segment, const QString &text)
         memmove(bytes, start, std::size_t(length));
     const int offset = segment.used;
     segment.used = offset + int(bytes - at) + length;
-    return quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
+    return lastChunkSlot(segment, offset);
 }
 
 // Room for `bytes` more at the end of the segment's last chunk, in a new one
@@ -306,7 +315,7 @@ quint32 CellStore::addBytes(const char *utf8, int size)
     memcpy(writeLength(at, size), utf8, std::size_t(size));
     const int offset = segment.used;
     segment.used = offset + length + size;
-    const quint32 slot = quint32(segment.chunks.size() - 1) << (OffsetBits + 1) | quint32(offset) << 1;
+    const quint32 slot = lastChunkSlot(segment, offset);
     m_pending.push_back(slot);
     return slot;
 }
@@ -473,15 +482,13 @@ quint32 CellStore::copySlot(int from, quint32 slot, int to)
 // The bytes of a slot of one segment copied as they are into another.
 quint32 CellStore::copyBytes(const Segment &from, quint32 slot, Segment &to)
 {
-    const int chunk = int(slot >> (OffsetBits + 1));
-    const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
-    const char *start = from.chunks.at(chunk).constData() + offset;
+    const char *start = slotBytes(from, slot);
     int length = 0;
     const int size = int(readLength(start, &length) - start) + length;
     memcpy(chunkSpace(to, size), start, std::size_t(size));
     const int at = to.used;
     to.used += size;
-    return quint32(to.chunks.size() - 1) << (OffsetBits + 1) | quint32(at) << 1;
+    return lastChunkSlot(to, at);
 }
 
 void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
@@ -491,19 +498,19 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
         const bool held = run.store && run.row >= 0 && run.row < run.store->rowCount();
         const RowRef from = held ? run.store->m_rows.at(run.row) : RowRef{0, 0, 0, 0};
         const CellBlock *fromBlock = from.stored > 0 ? &run.store->m_blocks.at(int(from.block)) : nullptr;
+        const Segment *fromSegment = fromBlock ? &run.store->m_segments.at(fromBlock->segment) : nullptr;
         for (int c = run.column, end = run.column + run.count; c < end; ++c) {
             if (c < 0 || quint32(c) >= from.stored) {
                 addSlot(0);
                 continue;
             }
-            const Segment &fromSegment = run.store->m_segments.at(fromBlock->segment);
             const quint32 slot = fromBlock->cells.at(int(from.offset) + c);
             if (slot == 0)
                 addSlot(0);
             else if (slot & 1)
-                addSlot(packBytesOf(segmentWithRoom(), *cellTextOf(fromSegment, slot).text));
+                addSlot(packBytesOf(segmentWithRoom(), sharedText(*fromSegment, slot)));
             else
-                addSlot(copyBytes(fromSegment, slot, segmentWithRoom()));
+                addSlot(copyBytes(*fromSegment, slot, segmentWithRoom()));
         }
     }
     endRow();
@@ -560,13 +567,10 @@ void CellStore::prefetchRow(int row, bool cells) const
         if (slot == 0)
             continue;
         if (slot & 1) {
-            const int index = int(slot >> 1);
-            __builtin_prefetch(&segment.textPages.at(index >> TextPageBits).at(index & (TextPageSize - 1)));
+            __builtin_prefetch(&sharedText(segment, slot));
             continue;
         }
-        const int chunk = int(slot >> (OffsetBits + 1));
-        const int offset = int((slot >> 1) & ((1u << OffsetBits) - 1));
-        const char *bytes = segment.chunks.at(chunk).constData() + offset;
+        const char *bytes = slotBytes(segment, slot);
         // A row's bytes lie together as a rule: one request a line.
         if (quintptr(bytes) / 64 != lastLine) {
             lastLine = quintptr(bytes) / 64;

@@ -138,6 +138,12 @@ private:
     quint32 keepString(Segment &segment, const QString &text);
     static char *chunkSpace(Segment &segment, int bytes);
     quint32 copySlot(int from, quint32 slot, int to);
+    // What a slot names: its shared string (odd slots), or where the length
+    // of its bytes starts (even ones); and the slot of bytes written at
+    // `offset` of the segment's last chunk.
+    static const QString &sharedText(const Segment &segment, quint32 slot);
+    static const char *slotBytes(const Segment &segment, quint32 slot);
+    static quint32 lastChunkSlot(const Segment &segment, int offset);
     static QString unpackCell(const Segment &segment, quint32 slot);
     static CellText cellTextOf(const Segment &segment, quint32 slot);
     CellBlock &blockWithRoom(int cells);

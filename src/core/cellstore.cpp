@@ -23,6 +23,7 @@ constexpr int BlockCells = (1 << 14) - 8;
 constexpr int TextPageBits = 12;
 constexpr int TextPageSize = 1 << TextPageBits;
 constexpr int RecentSize = 4096;
+constexpr std::size_t CopiedTextsSize = 8192;
 constexpr int LengthBytesMost = 3; // a length below 2^21
 
 bool hasLoneSurrogate(const QString &text)
@@ -336,8 +337,10 @@ void CellStore::endRow(int size)
     const int offset = block.cells.size();
     m_rows.append(RowRef{quint32(m_blocks.size() - 1), quint32(offset), quint32(stored),
                          quint32(qMax(size, stored))});
-    for (quint32 slot : m_pending)
-        block.cells.append(slot);
+    // Within the block's room: no reallocation, one copy rather than an
+    // append a cell.
+    block.cells.resize(offset + stored);
+    std::copy(m_pending.cbegin(), m_pending.cend(), block.cells.data() + offset);
     m_pending.clear();
 }
 
@@ -491,7 +494,25 @@ quint32 CellStore::copyBytes(const Segment &from, quint32 slot, Segment &to)
     return lastChunkSlot(to, at);
 }
 
-void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
+// The text's bytes in the last segment, copied there unless `copied` knows
+// where they already lie. The text is known by where it lies in its store,
+// which is cheaper to learn than where its characters lie.
+quint32 CellStore::copyText(const QString &text, CopiedTexts &copied)
+{
+    Segment &segment = segmentWithRoom();
+    const int last = m_segments.size() - 1;
+    if (copied.m_entries.empty())
+        copied.m_entries.resize(CopiedTextsSize);
+    const quintptr at = quintptr(&text);
+    CopiedTexts::Entry &entry = copied.m_entries[((at >> 3) ^ (at >> 16)) & (CopiedTextsSize - 1)];
+    if (entry.text == &text && entry.segment == last)
+        return entry.slot;
+    const quint32 slot = packBytesOf(segment, text);
+    entry = CopiedTexts::Entry{&text, last, slot};
+    return slot;
+}
+
+void CellStore::appendRowOfRuns(const CellRun *runs, int runCount, CopiedTexts &copied)
 {
     for (int r = 0; r < runCount; ++r) {
         const CellRun &run = runs[r];
@@ -508,7 +529,7 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount)
             if (slot == 0)
                 addSlot(0);
             else if (slot & 1)
-                addSlot(packBytesOf(segmentWithRoom(), sharedText(*fromSegment, slot)));
+                addSlot(copyText(sharedText(*fromSegment, slot), copied));
             else
                 addSlot(copyBytes(*fromSegment, slot, segmentWithRoom()));
         }
@@ -548,7 +569,7 @@ void CellStore::permuteRows(const int *order, const std::function<void()> &waiti
 
 void CellStore::prefetchRow(int row, bool cells) const
 {
-    if (row >= m_rows.size())
+    if (row < 0 || row >= m_rows.size())
         return;
     const RowRef &ref = m_rows.at(row);
     if (ref.stored == 0)

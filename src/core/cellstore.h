@@ -79,11 +79,25 @@ public:
         int column = 0;
         int count = 0;
     };
+    // Where the bytes of shared strings that appendRowOfRuns copied lately
+    // lie, so that a text repeated row after row is copied once. One for
+    // each store filled, kept while the runs' stores stay unchanged.
+    class CopiedTexts
+    {
+        friend class CellStore;
+        struct Entry
+        {
+            const QString *text = nullptr;
+            int segment = -1;
+            quint32 slot = 0;
+        };
+        std::vector<Entry> m_entries;
+    };
     // Appends a row made of the runs' cells one after the other, without
     // making strings: bytes are copied as they are, shared strings become
     // bytes, so that threads filling stores of their own from the same
     // others never touch the strings' counts.
-    void appendRowOfRuns(const CellRun *runs, int runCount);
+    void appendRowOfRuns(const CellRun *runs, int runCount, CopiedTexts &copied);
 
     void removeRow(int row);
     void truncate(int rowCount);
@@ -98,6 +112,12 @@ public:
     // slots, or with `cells` what they name, once the slots have had time to
     // arrive. Rows past the end are ignored.
     void prefetchRow(int row, bool cells) const;
+    // Starts loading where the row lies, for a prefetchRow some time later.
+    void prefetchRowRef(int row) const
+    {
+        if (row >= 0 && row < m_rows.size())
+            __builtin_prefetch(m_rows.constData() + row);
+    }
     // Widens or narrows every row; narrowing drops the cells past the width.
     void setRowSizes(int size);
     // Adds an empty cell to every row.
@@ -134,6 +154,7 @@ private:
     quint32 packCell(Segment &segment, const QString &text);
     quint32 packBytesOf(Segment &segment, const QString &text);
     static quint32 copyBytes(const Segment &from, quint32 slot, Segment &to);
+    quint32 copyText(const QString &text, CopiedTexts &copied);
     Segment &segmentWithRoom();
     quint32 keepString(Segment &segment, const QString &text);
     static char *chunkSpace(Segment &segment, int bytes);

@@ -255,7 +255,9 @@ void TestTransformJoin::threadedJoinMatchesPlainJoin()
 
     const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800);
     QStringList keys{"", "a", "A", "a?", loneSurrogate, " a", "Straße", "STRASSE", "Äpfel", "äPFEL",
-                     "K", "k", QString(QChar(0x212A)), "日本", "a-rather-long-key-of-many-bytes"};
+                     "K", "k", QString(QChar(0x212A)), "日本", "a-rather-long-key-of-many-bytes",
+                     "a-rather-long-key-of-many-byteS", "12345678", "12345679", "123456789",
+                     QStringLiteral("x") + QChar(0), "x"};
     for (int n = 0; n < 200; ++n)
         keys.append(QStringLiteral("n%1").arg(n));
     // Shared strings stay shared in the stored rows while this list holds

@@ -69,11 +69,6 @@ std::size_t tableRoom(int rows)
 
 } // namespace
 
-bool KeyBytes::operator==(const KeyBytes &other) const
-{
-    return size == other.size && (size == 0 || memcmp(bytes, other.bytes, std::size_t(size)) == 0);
-}
-
 KeyBytes keyBytesOf(const CellText &cell, bool caseSensitive, std::string &scratch)
 {
     if (!cell.text && isPlainAscii(cell.utf8, cell.size)) {
@@ -101,10 +96,10 @@ KeyRowIndex::KeyRowIndex(const CellStore &cells, int column, bool caseSensitive,
     const int threads = parallelPartCount(rows, fewestRowsForThreads);
     const int parts = threads == 1 ? 1 : threads * 8;
     m_keys.resize(std::size_t(rows));
-    m_next.assign(std::size_t(rows), -1);
+    m_next.resize(std::size_t(rows));
     m_keptKeys.resize(std::size_t(parts));
     m_tables.resize(std::size_t(threads));
-    std::vector<quint64> hashes(static_cast<std::size_t>(rows));
+    UnsetVector<quint64> hashes(static_cast<std::size_t>(rows));
     std::vector<std::vector<int>> rowsOfTable(static_cast<std::size_t>(parts),
                                               std::vector<int>(static_cast<std::size_t>(threads), 0));
 
@@ -125,7 +120,7 @@ KeyRowIndex::KeyRowIndex(const CellStore &cells, int column, bool caseSensitive,
                     m_keptKeys[std::size_t(part)].push_back(scratch);
                     key.bytes = m_keptKeys[std::size_t(part)].back().data();
                 }
-                m_keys[std::size_t(row)] = key;
+                m_keys[std::size_t(row)] = StoredKey{key.bytes, key.size};
                 const quint64 hash = hashOf(key);
                 hashes[std::size_t(row)] = hash;
                 ++counts[std::size_t(&tableOf(hash) - m_tables.data())];
@@ -146,12 +141,16 @@ KeyRowIndex::KeyRowIndex(const CellStore &cells, int column, bool caseSensitive,
     }
     m_groups.resize(start);
 
-    // Each table takes the rows of its hashes, in ascending order.
+    // Each table takes the rows of its hashes. Taken from the last, each row
+    // goes before the rows of its group so far, so that a group's rows come
+    // in ascending order.
     runPartsAside(
         threads,
         [&](int t) {
             const Table &table = m_tables[std::size_t(t)];
-            for (int row = 0; row < rows; ++row) {
+            std::fill(m_groups.begin() + std::ptrdiff_t(table.start),
+                      m_groups.begin() + std::ptrdiff_t(table.start + table.mask + 1), Group{0, -1, -1});
+            for (int row = rows - 1; row >= 0; --row) {
                 const quint64 hash = hashes[std::size_t(row)];
                 if (&tableOf(hash) == &table)
                     insert(table, hash, row);
@@ -165,20 +164,57 @@ const KeyRowIndex::Table &KeyRowIndex::tableOf(quint64 hash) const
     return m_tables[std::size_t(((hash >> 32) * m_tables.size()) >> 32)];
 }
 
+std::size_t KeyRowIndex::firstPlace(quint64 hash) const
+{
+    const Table &table = tableOf(hash);
+    return table.start + (hash & table.mask);
+}
+
+KeyRowIndex::Group KeyRowIndex::groupOf(const KeyBytes &key, quint64 hash, int row)
+{
+    Group group{hash, key.size, row};
+    if (key.size <= int(sizeof(group.word))) {
+        group.word = 0;
+        memcpy(&group.word, key.bytes, std::size_t(key.size));
+    }
+    return group;
+}
+
+// Whether the group is the one of the probe's key.
+bool KeyRowIndex::holds(const Group &group, const Group &probe, const KeyBytes &key) const
+{
+    if (group.word != probe.word || group.size != probe.size)
+        return false;
+    if (key.size <= int(sizeof(group.word)))
+        return true;
+    const StoredKey &known = m_keys[std::size_t(group.first)];
+    return memcmp(known.bytes, key.bytes, std::size_t(key.size)) == 0;
+}
+
 void KeyRowIndex::insert(const Table &table, quint64 hash, int row)
 {
+    const StoredKey &stored = m_keys[std::size_t(row)];
+    const KeyBytes key{stored.bytes, stored.size};
+    const Group probe = groupOf(key, hash, row);
     for (std::size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
         Group &group = m_groups[table.start + at];
-        if (group.first < 0) {
-            group = Group{hash, row, row};
+        if (group.size < 0) {
+            group = probe;
+            m_next[std::size_t(row)] = -1;
             return;
         }
-        if (group.hash == hash && m_keys[std::size_t(group.first)] == m_keys[std::size_t(row)]) {
-            m_next[std::size_t(group.last)] = row;
-            group.last = row;
+        if (holds(group, probe, key)) {
+            m_next[std::size_t(row)] = group.first;
+            group.first = row;
             return;
         }
     }
+}
+
+void KeyRowIndex::prefetch(const CellText &cell, std::string &scratch) const
+{
+    if (!m_tables.empty())
+        __builtin_prefetch(&m_groups[firstPlace(hashOf(keyBytesOf(cell, m_caseSensitive, scratch)))]);
 }
 
 int KeyRowIndex::find(const CellText &cell, std::string &scratch) const
@@ -187,12 +223,13 @@ int KeyRowIndex::find(const CellText &cell, std::string &scratch) const
         return -1;
     const KeyBytes key = keyBytesOf(cell, m_caseSensitive, scratch);
     const quint64 hash = hashOf(key);
+    const Group probe = groupOf(key, hash, -1);
     const Table &table = tableOf(hash);
     for (std::size_t at = hash & table.mask;; at = (at + 1) & table.mask) {
         const Group &group = m_groups[table.start + at];
-        if (group.first < 0)
+        if (group.size < 0)
             return -1;
-        if (group.hash == hash && m_keys[std::size_t(group.first)] == key)
+        if (holds(group, probe, key))
             return int(table.start + at);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cellstore.h"
+#include "core/unsetvector.h"
 
 #include <QtGlobal>
 
@@ -15,8 +16,6 @@ struct KeyBytes
 {
     const char *bytes = "";
     int size = 0;
-
-    bool operator==(const KeyBytes &other) const;
 };
 
 // The key of a cell as bytes. Plain ASCII bytes are used where they lie;
@@ -38,6 +37,8 @@ public:
 
     // The group of rows with the cell's key, or -1.
     int find(const CellText &cell, std::string &scratch) const;
+    // Starts loading where find(cell) looks first, for a find soon after.
+    void prefetch(const CellText &cell, std::string &scratch) const;
     // Groups are numbered from 0; some are unused and have no rows.
     int groupCount() const { return int(m_groups.size()); }
     // A group's rows in ascending order: its first row, then each one's next
@@ -46,12 +47,22 @@ public:
     int nextRow(int row) const { return m_next[std::size_t(row)]; }
 
 private:
+    // A short key is held whole, so that it is matched without reading the
+    // rows; a longer one by its hash.
     struct Group
     {
-        quint64 hash = 0;
-        int first = -1;
-        int last = -1;
+        quint64 word; // the key's bytes, zero padded, or its hash
+        int size; // -1: a free place
+        int first;
     };
+    // Where a row's key lies, left unset until the row is indexed.
+    struct StoredKey
+    {
+        const char *bytes;
+        int size;
+    };
+    static Group groupOf(const KeyBytes &key, quint64 hash, int row);
+    bool holds(const Group &group, const Group &probe, const KeyBytes &key) const;
     // The groups fall into tables by their hash, one per thread that builds
     // them; a table is a range of m_groups searched by open addressing.
     struct Table
@@ -61,12 +72,13 @@ private:
     };
     const Table &tableOf(quint64 hash) const;
     void insert(const Table &table, quint64 hash, int row);
+    std::size_t firstPlace(quint64 hash) const;
 
     bool m_caseSensitive = true;
-    std::vector<KeyBytes> m_keys;
+    UnsetVector<StoredKey> m_keys;
     // Keys that are not the cells' own bytes, per range of rows.
     std::vector<std::deque<std::string>> m_keptKeys;
-    std::vector<int> m_next;
-    std::vector<Group> m_groups;
+    UnsetVector<int> m_next;
+    UnsetVector<Group> m_groups;
     std::vector<Table> m_tables;
 };

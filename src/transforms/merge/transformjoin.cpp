@@ -39,38 +39,53 @@ QString joinedText(qint64 rows)
     return QStringLiteral("%1 %2 joined").arg(formatInt(rows, true), rowsNoun(rows));
 }
 
-// Calls addRows(row, stores, scratch) for each row, ranges of rows on
+// The stores that one range of rows fills, with what each has copied.
+struct PartStores
+{
+    explicit PartStores(int count)
+        : stores(std::size_t(count))
+        , copied(std::size_t(count))
+    {
+    }
+    void append(int store, const CellStore::CellRun *runs, int runCount)
+    {
+        stores[std::size_t(store)].appendRowOfRuns(runs, runCount, copied[std::size_t(store)]);
+    }
+
+    std::vector<CellStore> stores;
+    std::vector<CellStore::CopiedTexts> copied;
+    std::string scratch;
+};
+
+// Calls addRows(first, end, part) for each batch of rows, ranges of rows on
 // several threads, each range with `storeCount` stores of its own; answers
 // the stores of all ranges joined in the order of the rows. progress is
 // called on this thread with the share of rows done and may throw to stop.
 std::vector<CellStore> fillInParts(int rowCount, int storeCount,
-                                   const std::function<void(int, CellStore *, std::string &)> &addRows,
+                                   const std::function<void(int, int, PartStores &)> &addRows,
                                    const std::function<void(double)> &progress)
 {
     const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
     const int parts = threads == 1 ? 1 : threads * 8;
-    std::vector<std::vector<CellStore>> storesOfPart(static_cast<std::size_t>(parts),
-                                                     std::vector<CellStore>(static_cast<std::size_t>(storeCount)));
+    std::vector<PartStores> storesOfPart(static_cast<std::size_t>(parts), PartStores(storeCount));
     // Reported at the start too: a short run ends before the first wait.
     progress(0.0);
     std::atomic<int> done{0};
     runPartsAside(
         parts,
         [&](int part) {
-            std::string scratch;
-            CellStore *stores = storesOfPart[std::size_t(part)].data();
             const int end = partStart(rowCount, parts, part + 1);
-            for (int row = partStart(rowCount, parts, part); row < end; ++row) {
-                addRows(row, stores, scratch);
-                if (row % rowsBetweenCounts == 0)
-                    done += rowsBetweenCounts;
+            for (int first = partStart(rowCount, parts, part); first < end; first += rowsBetweenCounts) {
+                const int batchEnd = qMin(end, first + rowsBetweenCounts);
+                addRows(first, batchEnd, storesOfPart[std::size_t(part)]);
+                done += batchEnd - first;
             }
         },
         [&] { progress(rowCount == 0 ? 1.0 : qMin(1.0, double(done) / rowCount)); });
-    std::vector<CellStore> joined = std::move(storesOfPart.front());
+    std::vector<CellStore> joined = std::move(storesOfPart.front().stores);
     for (std::size_t part = 1; part < storesOfPart.size(); ++part) {
         for (int s = 0; s < storeCount; ++s)
-            joined[std::size_t(s)].append(std::move(storesOfPart[part][std::size_t(s)]));
+            joined[std::size_t(s)].append(std::move(storesOfPart[part].stores[std::size_t(s)]));
     }
     return joined;
 }
@@ -262,30 +277,50 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
 
     // The bottom key column is left out as rows are built rather than removed
     // afterwards: the top key column holds the key of every row.
-    const auto appendJoined = [&](CellStore &rows, int topRow, int bottomRow) {
+    const auto appendJoined = [&](PartStores &part, int store, int topRow, int bottomRow) {
         const CellStore::CellRun runs[] = {
             {&topCells, topRow, 0, topWidth},
             {&bottomCells, bottomRow, 0, bottomColumn},
             {&bottomCells, bottomRow, bottomColumn + 1, bottomWidth - bottomColumn - 1}};
-        rows.appendRowOfRuns(runs, 3);
+        part.append(store, runs, 3);
     };
     // Matched rows go to the first store, top rows without a match to the
-    // second.
+    // second. The keys are looked up, and the bottom rows then read, some
+    // rows ahead of their use, so that memory has time to bring them.
+    constexpr int keysAhead = 16;
+    constexpr int rowsAhead = 4;
     std::vector<CellStore> stores = fillInParts(
         topCells.rowCount(), 2,
-        [&](int topRow, CellStore *rows, std::string &scratch) {
-            const int group = bottomRows.find(topCells.cellText(topRow, topColumn), scratch);
-            if (group < 0) {
-                if (options.includeTop)
-                    appendJoined(rows[1], topRow, -1);
-                return;
+        [&](int first, int end, PartStores &part) {
+            std::vector<std::pair<int, int>> pairs;
+            pairs.reserve(std::size_t(end - first));
+            for (int topRow = first; topRow < end; ++topRow) {
+                if (topRow + keysAhead < end)
+                    bottomRows.prefetch(topCells.cellText(topRow + keysAhead, topColumn), part.scratch);
+                const int group = bottomRows.find(topCells.cellText(topRow, topColumn), part.scratch);
+                if (group < 0) {
+                    if (options.includeTop)
+                        pairs.emplace_back(topRow, -1);
+                    continue;
+                }
+                std::atomic<bool> &matched = matchedGroups[std::size_t(group)];
+                if (!matched.load(std::memory_order_relaxed))
+                    matched.store(true, std::memory_order_relaxed);
+                for (int bottomRow = bottomRows.firstRow(group); bottomRow >= 0;
+                     bottomRow = bottomRows.nextRow(bottomRow))
+                    pairs.emplace_back(topRow, bottomRow);
             }
-            std::atomic<bool> &matched = matchedGroups[std::size_t(group)];
-            if (!matched.load(std::memory_order_relaxed))
-                matched.store(true, std::memory_order_relaxed);
-            for (int bottomRow = bottomRows.firstRow(group); bottomRow >= 0;
-                 bottomRow = bottomRows.nextRow(bottomRow))
-                appendJoined(rows[0], topRow, bottomRow);
+            const std::size_t count = pairs.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + 4 * rowsAhead < count)
+                    bottomCells.prefetchRowRef(pairs[i + 4 * rowsAhead].second);
+                if (i + 2 * rowsAhead < count)
+                    bottomCells.prefetchRow(pairs[i + 2 * rowsAhead].second, false);
+                if (i + rowsAhead < count)
+                    bottomCells.prefetchRow(pairs[i + rowsAhead].second, true);
+                const int bottomRow = pairs[i].second;
+                appendJoined(part, bottomRow < 0 ? 1 : 0, pairs[i].first, bottomRow);
+            }
         },
         [this](double done) { reportProgress(0.1 + 0.8 * done); });
     const qint64 matchedRows = stores[0].rowCount();
@@ -302,16 +337,18 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
         }
         stores = fillInParts(
             bottomCells.rowCount(), 1,
-            [&](int bottomRow, CellStore *rows, std::string &) {
-                if (!unmatched[std::size_t(bottomRow)])
-                    return;
-                const CellStore::CellRun runs[] = {
-                    {nullptr, -1, 0, topColumn},
-                    {&bottomCells, bottomRow, bottomColumn, 1},
-                    {nullptr, -1, 0, topWidth - topColumn - 1},
-                    {&bottomCells, bottomRow, 0, bottomColumn},
-                    {&bottomCells, bottomRow, bottomColumn + 1, bottomWidth - bottomColumn - 1}};
-                rows[0].appendRowOfRuns(runs, 5);
+            [&](int first, int end, PartStores &part) {
+                for (int bottomRow = first; bottomRow < end; ++bottomRow) {
+                    if (!unmatched[std::size_t(bottomRow)])
+                        continue;
+                    const CellStore::CellRun runs[] = {
+                        {nullptr, -1, 0, topColumn},
+                        {&bottomCells, bottomRow, bottomColumn, 1},
+                        {nullptr, -1, 0, topWidth - topColumn - 1},
+                        {&bottomCells, bottomRow, 0, bottomColumn},
+                        {&bottomCells, bottomRow, bottomColumn + 1, bottomWidth - bottomColumn - 1}};
+                    part.append(0, runs, 5);
+                }
             },
             [this](double done) { reportProgress(0.9 + 0.1 * done); });
         cells.append(std::move(stores[0]));
@@ -371,10 +408,12 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
         const CellStore bottomCells = bottom.packedCells();
         std::vector<CellStore> stores = fillInParts(
             rows, 1,
-            [&](int row, CellStore *cells, std::string &) {
-                const CellStore::CellRun runs[] = {{&topCells, row, 0, topWidth},
-                                                   {&bottomCells, row, 0, bottomWidth}};
-                cells[0].appendRowOfRuns(runs, 2);
+            [&](int first, int end, PartStores &part) {
+                for (int row = first; row < end; ++row) {
+                    const CellStore::CellRun runs[] = {{&topCells, row, 0, topWidth},
+                                                       {&bottomCells, row, 0, bottomWidth}};
+                    part.append(0, runs, 2);
+                }
             },
             [this](double done) { reportProgress(done); });
         result.takeCells(std::move(stores[0]), result.columnCount());

@@ -72,17 +72,17 @@ void provideRuntimeFolder()
 }
 
 // Large datasets grow by many megabytes, and on 2 MiB pages they take a
-// fraction of the page faults. The allocator reads its options as it starts,
-// before any constructor of the program runs: only a pre-initialisation
-// function comes earlier.
+// fraction of the page faults, and reading rows in random order (a join's
+// second input) a fraction of the address lookups. The allocator reads its
+// options as it starts, before any constructor of the program runs: only a
+// pre-initialisation function comes earlier.
 //
-// Memory is committed as it is used rather than a whole segment at a time:
-// the reader's threads each start segments of their own, and a large file's
-// cells are packed tightly enough that the unused rest would show.
+// Memory is committed a whole segment at a time, which the large pages need:
+// committed piece by piece, a segment is split into regions too small for
+// them. Each thread's unused rest of a segment costs a few megabytes.
 void useLargeMemoryPages(int, char **, char **)
 {
     mi_option_enable(mi_option_large_os_pages);
-    mi_option_disable(mi_option_eager_commit);
 }
 
 __attribute__((section(".preinit_array"), used)) void (*const largeMemoryPages)(int, char **, char **) =

@@ -378,10 +378,18 @@ void CellStore::append(CellStore &&later)
     const int first = m_rows.size();
     m_rows.resize(rows);
     RowRef *to = m_rows.data() + first;
-    for (RowRef ref : qAsConst(later.m_rows)) {
-        ref.block += firstBlock;
-        *to++ = ref;
-    }
+    const RowRef *from = later.m_rows.constData();
+    const int count = later.m_rows.size();
+    const int threads = parallelPartCount(count, 1 << 18);
+    runParts(
+        threads,
+        [&](int part) {
+            for (int i = partStart(count, threads, part), end = partStart(count, threads, part + 1); i < end; ++i) {
+                to[i] = from[i];
+                to[i].block += firstBlock;
+            }
+        },
+        [] {});
     later = CellStore();
 }
 

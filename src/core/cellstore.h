@@ -130,6 +130,13 @@ public:
 private:
     struct RowRef
     {
+        // Left unset when the list grows: millions of rows are then written
+        // once, by the threads that fill them.
+        RowRef() {}
+        RowRef(quint32 block, quint32 offset, quint32 stored, quint32 size)
+            : block(block), offset(offset), stored(stored), size(size)
+        {
+        }
         quint32 block;
         quint32 offset;
         quint32 stored;

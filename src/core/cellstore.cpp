@@ -596,7 +596,9 @@ void CellStore::prefetchRow(int row, bool cells) const
         if (slot == 0)
             continue;
         if (slot & 1) {
-            __builtin_prefetch(&sharedText(segment, slot));
+            // The string's header and first characters, reached without
+            // reading them.
+            __builtin_prefetch(const_cast<QString &>(sharedText(segment, slot)).data_ptr());
             continue;
         }
         const char *bytes = slotBytes(segment, slot);

@@ -316,8 +316,10 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                     bottomCells.prefetchRowRef(pairs[i + 4 * rowsAhead].second);
                 if (i + 2 * rowsAhead < count)
                     bottomCells.prefetchRow(pairs[i + 2 * rowsAhead].second, false);
-                if (i + rowsAhead < count)
+                if (i + rowsAhead < count) {
+                    topCells.prefetchRow(pairs[i + rowsAhead].first, true);
                     bottomCells.prefetchRow(pairs[i + rowsAhead].second, true);
+                }
                 const int bottomRow = pairs[i].second;
                 appendJoined(part, bottomRow < 0 ? 1 : 0, pairs[i].first, bottomRow);
             }

@@ -187,7 +187,7 @@ int writeLinesInChunks(Utf8Output &output, int rows, const std::function<void(Ut
     const int threads = threadsFor(rows);
     if (threads == 0)
         return writeOnThisThread(output, rows, formatLine, progress);
-    ChunkQueue queue(rows, threads + 2, formatLine);
+    ChunkQueue queue(rows, 4 * threads, formatLine);
     try {
         queue.start(threads);
     } catch (const std::system_error &) {

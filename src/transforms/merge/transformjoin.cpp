@@ -82,7 +82,15 @@ std::vector<CellStore> fillInParts(int rowCount, int storeCount,
             }
         },
         [&] { progress(rowCount == 0 ? 1.0 : qMin(1.0, double(done) / rowCount)); });
+    // The row lists take their full size once, not doubling part by part.
+    std::vector<int> rows(static_cast<std::size_t>(storeCount), 0);
+    for (const PartStores &part : storesOfPart) {
+        for (int s = 0; s < storeCount; ++s)
+            rows[std::size_t(s)] += part.stores[std::size_t(s)].rowCount();
+    }
     std::vector<CellStore> joined = std::move(storesOfPart.front().stores);
+    for (int s = 0; s < storeCount; ++s)
+        joined[std::size_t(s)].reserveRows(rows[std::size_t(s)]);
     for (std::size_t part = 1; part < storesOfPart.size(); ++part) {
         for (int s = 0; s < storeCount; ++s)
             joined[std::size_t(s)].append(std::move(storesOfPart[part].stores[std::size_t(s)]));

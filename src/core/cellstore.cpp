@@ -557,10 +557,8 @@ void CellStore::setRowSizes(int size)
 void CellStore::permuteRows(const int *order, const std::function<void()> &waiting)
 {
     const int count = m_rows.size();
-    // Zeroed on another thread: fresh pages take long to come, and events
-    // should keep coming here meanwhile.
-    QVector<RowRef> rows;
-    runPartsAside(1, [&](int) { rows = QVector<RowRef>(count); }, waiting);
+    // Left unset: the threads below write it first.
+    QVector<RowRef> rows(count);
     const RowRef *from = m_rows.constData();
     RowRef *to = rows.data();
     const int threads = parallelPartCount(count, 65536);

@@ -74,12 +74,16 @@ std::vector<CellStore> fillInParts(int rowCount, int storeCount,
     runPartsAside(
         parts,
         [&](int part) {
+            PartStores &stores = storesOfPart[std::size_t(part)];
             const int end = partStart(rowCount, parts, part + 1);
             for (int first = partStart(rowCount, parts, part); first < end; first += rowsBetweenCounts) {
                 const int batchEnd = qMin(end, first + rowsBetweenCounts);
-                addRows(first, batchEnd, storesOfPart[std::size_t(part)]);
+                addRows(first, batchEnd, stores);
                 done += batchEnd - first;
             }
+            // What the part copied is of no use once it ends: its memory goes
+            // now, not when all parts have ended.
+            stores.copied.clear();
         },
         [&] { progress(rowCount == 0 ? 1.0 : qMin(1.0, double(done) / rowCount)); });
     // The row lists take their full size once, not doubling part by part.

@@ -29,6 +29,7 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
         return false;
     }
     HelpViewer *viewer = HelpViewer::instance();
+    viewer->followModalWindow();
     viewer->setSource(QUrl(QStringLiteral("qrc") + page));
     viewer->placeForShowing();
     viewer->show();

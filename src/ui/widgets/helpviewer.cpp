@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "core/windowutils.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHideEvent>
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +41,34 @@ void HelpViewer::placeForShowing()
     if (stored.isEmpty() || !restoreGeometry(stored))
         placeInsideMainWindow();
     keepOnScreen();
+}
+
+void HelpViewer::followModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *owner = modal && modal != this && modal->isVisible() ? modal->window() : nullptr;
+    if (parentWidget() == owner)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    // Taken out of its old owner, the viewer is hidden: it comes back where it was.
+    setParent(owner, Qt::Window);
+    setGeometry(place);
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool HelpViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    // The modal window that owns the viewer closes: the viewer stays, and is
+    // not deleted with it.
+    if (watched == parentWidget() && event->type() == QEvent::Hide)
+        followModalWindow();
+    return QTextBrowser::eventFilter(watched, event);
 }
 
 void HelpViewer::hideEvent(QHideEvent *event)

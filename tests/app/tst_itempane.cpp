@@ -17,6 +17,7 @@
 #include "graph/transformnode.h"
 #include "io/autorecovery.h"
 #include "io/fileformat.h"
+#include "io/inputnode.h"
 #include "io/ioitemfactory.h"
 #include "io/transformdocument.h"
 #include "transform/parameter.h"
@@ -36,7 +37,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 
 class TestItemPane : public QObject
@@ -62,6 +66,8 @@ private slots:
     void paneWidthsAreKept();
     void messageTabsShowTheItemAsItRan_data();
     void messageTabsShowTheItemAsItRan();
+    void longMessagesFitThePane_data();
+    void longMessagesFitThePane();
     void verifyRulesWaitingForTheirUpstreamShowAsStored();
 
 private:
@@ -380,6 +386,86 @@ void TestItemPane::messageTabsShowTheItemAsItRan()
     const QString information = filter->informationText(false);
     QCOMPARE(panel->infoPane()->toPlainText(), information.isEmpty() ? QStringLiteral("No messages") : information);
     QCOMPARE(panel->tabWidget()->tabIcon(ItemWidget::InfoTab).isNull(), information.isEmpty());
+}
+
+void TestItemPane::longMessagesFitThePane_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("transform");
+    QTest::newRow("input") << "input" << QString();
+    // The longest description of all.
+    QTest::newRow("Join") << "transform" << "Join";
+    // The widest options.
+    QTest::newRow("Split Rows") << "transform" << "Split_Rows";
+    QTest::newRow("output") << "output" << "Join";
+}
+
+// At the pane's width every line of the Warnings and Info tabs shows whole:
+// wrapped at the tab's width, and a word longer than that broken anywhere.
+void TestItemPane::longMessagesFitThePane()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, transform);
+    const QString folder = m_dir.filePath(
+        QStringLiteral("a_folder_whose_name_has_no_spaces_and_goes_on_well_beyond_the_width_of_the_item_pane"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/names.csv");
+    QFile csv(path);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("key,name\n1,Ann\n2,Cy\xff\xfe\n");
+    csv.close();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    GraphScene *scene = m_window->scene();
+    scene->clearSelection();
+    m_window->inputDataFromFiles({path}, QPointF(0, 300));
+    InputNode *names = nullptr;
+    for (Node *node : scene->inputNodes()) {
+        if (node != m_input)
+            names = qobject_cast<InputNode *>(node);
+    }
+    QVERIFY(names);
+    names->setEncoding(QStringLiteral("UTF-8"));
+    names->setState(int(ItemStatus::NeedsUpdating), false);
+    Node *shown = names;
+    if (item != QLatin1String("input")) {
+        scene->clearSelection();
+        names->setSelected(true);
+        if (transform == QLatin1String("Join"))
+            m_input->setSelected(true);
+        shown = scene->addTransform(transformByTypeName(transform));
+        QVERIFY(shown);
+    }
+    if (item == QLatin1String("output")) {
+        scene->clearSelection();
+        shown->setSelected(true);
+        QVERIFY(m_window->addOutputToFile(folder + QStringLiteral("/joined.csv")));
+        shown = scene->outputNodes().last();
+    }
+    scene->run(GraphScene::Everything, true);
+    scene->clearSelection();
+    shown->setSelected(true);
+    ItemWidget *panel = m_window->itemPane()->panel();
+    QVERIFY(panel && panel->node() == shown);
+    QVERIFY2(names->warningsText(false).contains(QStringLiteral("byte sequence(s) are not valid")),
+             qPrintable(names->warningsText(false)));
+    QWidget *pane = m_window->itemPane();
+    for (const int tab : {int(ItemWidget::WarningsTab), int(ItemWidget::InfoTab)}) {
+        QTabBar *tabs = panel->tabWidget()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        QPlainTextEdit *messages = tab == ItemWidget::WarningsTab ? panel->warningsPane() : panel->infoPane();
+        // And a word wider than the tab, as a path can be.
+        messages->setPlainText(messages->toPlainText() + QLatin1Char('\n') + path);
+        QTRY_VERIFY(messages->isVisible());
+        QWidget *view = messages->viewport();
+        QVERIFY2(view->mapTo(pane, QPoint(view->width(), 0)).x() <= pane->width(),
+                 qPrintable(QStringLiteral("%1 wide in a pane of %2").arg(view->width()).arg(pane->width())));
+        for (QTextBlock block = messages->document()->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            for (int line = 0; line < layout->lineCount(); ++line)
+                QVERIFY2(layout->lineAt(line).naturalTextWidth() <= view->width(), qPrintable(block.text()));
+        }
+    }
 }
 
 // Opened with auto run off, the rules wait as text for the upstream item's columns.

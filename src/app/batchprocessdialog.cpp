@@ -123,6 +123,8 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
 
 BatchProcessDialog::~BatchProcessDialog()
 {
+    // A path being typed is taken when the base class hides its cell.
+    disconnectChildren(this);
     saveBatchValues();
 }
 

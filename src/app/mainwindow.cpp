@@ -9,6 +9,7 @@
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/windowutils.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
@@ -165,8 +166,7 @@ MainWindow::~MainWindow()
         m_scene->disconnect(this);
     // Panes hidden by the base destructor still emit; their slots here would
     // run on a half-destroyed window.
-    for (QObject *child : findChildren<QObject *>())
-        child->disconnect(this);
+    disconnectChildren(this);
     m_undoRedoTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {

@@ -29,6 +29,12 @@ void installMouseWheelFilter(QWidget *widget)
     widget->installEventFilter(new MouseWheelEventFilter(widget));
 }
 
+void disconnectChildren(QWidget *widget)
+{
+    for (QObject *child : widget->findChildren<QObject *>())
+        child->disconnect(widget);
+}
+
 void saveWindowGeometry(const QWidget *widget, const QString &key)
 {
     settings()->setValue(key, widget->saveGeometry());

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QToolButton>
 #include <QWidget>
@@ -80,6 +81,20 @@ inline bool showsAttentionFrame(QWidget *widget)
         }
     }
     return false;
+}
+
+// Whether the wheel, turned over the combo without giving it the focus, changes its entry.
+inline bool wheelTurnsCombo(QComboBox *combo)
+{
+    combo->clearFocus();
+    const int before = combo->currentIndex();
+    const QPoint centre = combo->rect().center();
+    QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    const bool turned = combo->currentIndex() != before;
+    combo->setCurrentIndex(before);
+    return turned;
 }
 
 // Whether the widget's text is shown in the attention colour (after a paint).

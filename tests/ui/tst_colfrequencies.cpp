@@ -78,9 +78,22 @@ int metricRow(const QTableWidget *table, const QString &label)
     return -1;
 }
 
+// Three columns to choose from.
+Dataset namesTable()
+{
+    return tableOf({"name|city|country", "Anna|Rome|de", "Bob|Lyon|fr"});
+}
+
 SingleColumnFilteredWidget *chooser(const QDialog &dialog)
 {
     return dialog.findChild<SingleColumnFilteredWidget *>(QStringLiteral("m_colsComboBox"));
+}
+
+// Shows the window and hands over its column chooser once the window is active.
+SingleColumnFilteredWidget *shownChooser(QDialog &dialog)
+{
+    dialog.show();
+    return QTest::qWaitForWindowActive(&dialog) ? chooser(dialog) : nullptr;
 }
 
 void setCheckBox(QDialog &dialog, const char *name, bool on)
@@ -103,6 +116,8 @@ private slots:
     void navigationButtons();
     void columnPickedByTyping_data();
     void columnPickedByTyping();
+    void filterButtonClosesItsBox();
+    void destroyedWithFilterOpen();
     void metricValues_data();
     void metricValues();
     void metricRowsPerOption();
@@ -242,12 +257,10 @@ void TestColFrequencies::columnPickedByTyping()
     QFETCH(QString, typed);
     QFETCH(int, column);
     QFETCH(QStringList, values);
-    const Dataset dataset = tableOf({"name|city|country", "Anna|Rome|de", "Bob|Lyon|fr"});
+    const Dataset dataset = namesTable();
     DataTableModel model(nullptr, &dataset, nullptr, nullptr);
     ColFrequenciesDialog dialog(nullptr, &model, 1);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    SingleColumnFilteredWidget *columns = chooser(dialog);
+    SingleColumnFilteredWidget *columns = shownChooser(dialog);
     QVERIFY(columns);
     // Every entry is a real column, so none is framed for attention.
     auto *combo = columns->findChild<ColumnComboBox *>();
@@ -272,6 +285,67 @@ void TestColFrequencies::columnPickedByTyping()
     QCOMPARE(rowsOf(frequencyTable(dialog)), values);
     QCOMPARE(dialog.findChild<QToolButton *>(QStringLiteral("m_firstToolButton"))->isEnabled(), column > 0);
     QCOMPARE(dialog.findChild<QToolButton *>(QStringLiteral("m_lastToolButton"))->isEnabled(), column < 2);
+}
+
+void TestColFrequencies::filterButtonClosesItsBox()
+{
+    const Dataset dataset = namesTable();
+    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
+    ColFrequenciesDialog dialog(nullptr, &model, 0);
+    SingleColumnFilteredWidget *columns = shownChooser(dialog);
+    QVERIFY(columns);
+    auto *button = columns->findChild<QToolButton *>();
+    auto *filter = columns->findChild<CompleterComboBox *>();
+    auto *combo = columns->findChild<ColumnComboBox *>();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(filter->isVisible());
+    QVERIFY(button->isChecked());
+    QTest::keyClicks(filter->lineEdit(), QStringLiteral("city"));
+    if (filter->completer()->popup()->isVisible())
+        QTest::keyClick(filter->completer()->popup(), Qt::Key_Escape);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!filter->isVisible());
+    QVERIFY(combo->isVisible());
+    QVERIFY(!button->isChecked());
+    QCOMPARE(columns->currentIndex(), 1);
+    QVERIFY(rowsOf(frequencyTable(dialog)).contains(QStringLiteral("Rome=1")));
+
+    // Pressed, dragged off the button and released: no click, the box stays open for typing.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(filter->isVisible());
+    QTest::mousePress(button, Qt::LeftButton);
+    const QPoint outside(button->width() + 50, button->height() / 2);
+    QMouseEvent drag(QEvent::MouseMove, outside, button->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(button, &drag);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, outside);
+    QVERIFY(filter->isVisible());
+    QVERIFY(button->isChecked());
+    QVERIFY(filter->hasFocus());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!filter->isVisible());
+    QVERIFY(!button->isChecked());
+}
+
+// The filter box settles its choice when it loses the focus, also while
+// the window is being destroyed: the window must not hear of it then.
+void TestColFrequencies::destroyedWithFilterOpen()
+{
+    const Dataset dataset = namesTable();
+    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
+    auto *dialog = new ColFrequenciesDialog(nullptr, &model, 0);
+    SingleColumnFilteredWidget *columns = shownChooser(*dialog);
+    QVERIFY(columns);
+    QTest::mouseClick(columns->findChild<QToolButton *>(), Qt::LeftButton);
+    auto *filter = columns->findChild<CompleterComboBox *>();
+    QVERIFY(filter->hasFocus());
+    QTest::keyClicks(filter->lineEdit(), QStringLiteral("city"));
+    if (filter->completer()->popup()->isVisible())
+        QTest::keyClick(filter->completer()->popup(), Qt::Key_Escape);
+    QSignalSpy picked(columns, &SingleColumnFilteredWidget::currentIndexChanged);
+    delete dialog;
+    QCOMPARE(picked.count(), 1);
 }
 
 void TestColFrequencies::metricValues_data()

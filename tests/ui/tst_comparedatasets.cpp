@@ -13,14 +13,17 @@
 #include "ui/views/diffsoverview.h"
 #include "ui/views/workstopper.h"
 #include "modalwatcher.h"
+#include "parameterfixtures.h"
 #include "viewtables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -67,6 +70,27 @@ void compareByKeys(CompareDatasetsDialog &dialog, int leftKey = 1, int rightKey 
     child<QComboBox>(dialog, "m_rightKeyComboBox")->setCurrentIndex(rightKey);
 }
 
+// Runs an action when the watched widget is hidden.
+class HideHook : public QObject
+{
+public:
+    HideHook(QWidget *watched, std::function<void()> action) : m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 QList<int> hiddenRows(const DataTableView *view)
 {
     QList<int> rows;
@@ -94,7 +118,9 @@ private slots:
     void nothingShownLeavesNothingToScroll();
     void navigation();
     void swapAndOptionsKept();
+    void keyPickersMarkMissingChoice();
     void stoppedComparisonSaysSo();
+    void destroyedWhileShown();
     void overviewStrip();
     void shownWindowRepaints();
 
@@ -301,6 +327,37 @@ void TestCompareDatasets::swapAndOptionsKept()
     settings()->setCompareDataSyncVert(true);
 }
 
+// The key pickers frame "<None selected>", show sample values under each
+// column and ignore the wheel until they have the focus.
+void TestCompareDatasets::keyPickersMarkMissingChoice()
+{
+    const auto left = itemWith(tableOf({"id|name", "1|Anna", "2|Bob"}), 0, 1);
+    const auto right = itemWith(tableOf({"ref|name", "2|Bob", "3|Cy"}), 100, 2);
+    settings()->setCompareDataByIndex(1);
+    CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"m_leftKeyComboBox", "m_rightKeyComboBox"}) {
+        auto *keys = child<QComboBox>(dialog, name);
+        QVERIFY(keys->isVisible());
+        QCOMPARE(keys->currentText(), QStringLiteral("<None selected>"));
+        QVERIFY(showsAttentionFrame(keys));
+        QVERIFY(!wheelTurnsCombo(keys));
+    }
+    auto *leftKeys = child<QComboBox>(dialog, "m_leftKeyComboBox");
+    QCOMPARE(leftKeys->itemData(2, Qt::UserRole).toString(), left->dataset().valuesText(3, 20).at(1));
+    leftKeys->setCurrentIndex(1);
+    QVERIFY(!showsAttentionFrame(leftKeys));
+    QVERIFY(showsAttentionFrame(child<QComboBox>(dialog, "m_rightKeyComboBox")));
+
+    // Swapping keeps the pickers what they are, with the choices on their new sides.
+    child<QToolButton>(dialog, "m_swapButton")->click();
+    QCOMPARE(child<QComboBox>(dialog, "m_rightKeyComboBox")->currentIndex(), 1);
+    QVERIFY(showsAttentionFrame(child<QComboBox>(dialog, "m_leftKeyComboBox")));
+    QCOMPARE(child<QComboBox>(dialog, "m_leftKeyComboBox")->itemData(1, Qt::UserRole).toString(),
+             right->dataset().valuesText(3, 20).at(0));
+}
+
 void TestCompareDatasets::stoppedComparisonSaysSo()
 {
     QStringList keys;
@@ -328,6 +385,36 @@ void TestCompareDatasets::stoppedComparisonSaysSo()
     child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(2);
     QVERIFY(again.clicked && again.panelPaints);
     QVERIFY(dialog.wasStopped());
+}
+
+// The base class destructor hides the tables, whose scroll bars may then
+// change their ranges: the window, half destroyed, must not hear of it.
+void TestCompareDatasets::destroyedWhileShown()
+{
+    QStringList keys;
+    for (int row = 0; row < 200; ++row)
+        keys.append(QString::number(row));
+    const auto left = itemWith(keyed(keys), 0, 1);
+    const auto right = itemWith(keyed(keys.mid(0, 150)), 100, 2);
+    auto *dialog = new CompareDatasetsDialog(nullptr, {left.get(), right.get()});
+    dialog->resize(600, 300);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto *view = child<DataTableView>(*dialog, "m_leftDataTableView");
+    QPointer<QScrollBar> bar = view->verticalScrollBar();
+    QPointer<QToolButton> bottom = child<QToolButton>(*dialog, "m_scrollBottomButton");
+    QVERIFY(bar->maximum() > 0);
+    bottom->click();
+    QVERIFY(!bottom->isEnabled());
+    // As a table does when it is hidden with a layout pending: the window,
+    // were it told, would enable its button to scroll further.
+    bool told = false;
+    HideHook hook(view, [bar, bottom, &told] {
+        bar->setRange(0, bar->maximum() + 10);
+        told = bottom->isEnabled();
+    });
+    delete dialog;
+    QVERIFY(!told);
 }
 
 void TestCompareDatasets::overviewStrip()

@@ -16,6 +16,7 @@
 #include "ui/views/panelwindows.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "modalwatcher.h"
+#include "parameterfixtures.h"
 #include "viewtables.h"
 
 #include <QCheckBox>
@@ -76,6 +77,7 @@ private slots:
     void keysFound();
     void keyTablesAndLabels();
     void keyChoicesReadBack();
+    void keyPickersMarkMissingChoice();
     void panelHooks();
 
 private:
@@ -322,6 +324,31 @@ void TestExplorers::keyChoicesReadBack()
         QVERIFY(dialog.caseSensitive());
     }
     QCOMPARE(settings()->exploreKeysWindowIndex(), 2);
+}
+
+// The key pickers frame "<None selected>", show sample values under each
+// column and ignore the wheel until they have the focus.
+void TestExplorers::keyPickersMarkMissingChoice()
+{
+    const auto top = itemWith({"id|name", "1|Anna", "2|Bob"}, 1);
+    const auto bottom = itemWith({"ref", "1", "4"}, 2);
+    ExploreKeysDialog dialog(nullptr, top.get(), 0, bottom.get(), 1, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *topKeys = child<QComboBox>(dialog, "m_topColComboBox");
+    auto *bottomKeys = child<QComboBox>(dialog, "m_bottomColComboBox");
+    QCOMPARE(topKeys->itemText(0), QStringLiteral("<None selected>"));
+    QVERIFY(showsAttentionFrame(topKeys));
+    QVERIFY(!showsAttentionFrame(bottomKeys));
+    QCOMPARE(topKeys->itemData(2, Qt::UserRole).toString(), top->dataset().valuesText(3, 20).at(1));
+    QCOMPARE(bottomKeys->itemData(1, Qt::UserRole).toString(), bottom->dataset().valuesText(3, 20).at(0));
+    QVERIFY(!wheelTurnsCombo(topKeys));
+    QVERIFY(!wheelTurnsCombo(bottomKeys));
+    QCOMPARE(dialog.topKeyColumn(), 0);
+
+    topKeys->setCurrentIndex(1);
+    QVERIFY(!showsAttentionFrame(topKeys));
+    QVERIFY(child<QLabel>(dialog, "m_keyResultsLabel")->text().startsWith(QLatin1String("1 key(s) in both")));
 }
 
 // What the item panel hands over and gets back: 0-based columns there, 1-based here.

@@ -10,8 +10,12 @@
 #include "ui/parameters/sortcolumnsparameterwidget.h"
 #include "ui/parameters/sortcolumnstablewidget.h"
 #include "ui/widgets/columncombobox.h"
+#include "ui/widgets/completercombobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QToolButton>
@@ -86,6 +90,7 @@ private slots:
     void looksByKind();
     void rowEdits_data();
     void rowEdits();
+    void cellFilterButtonClosesItsBox();
     void deleteKeyWithoutSelection();
     void buttonStates_data();
     void buttonStates();
@@ -197,6 +202,36 @@ void TestSortColumnsWidget::rowEdits()
     QCOMPARE(fixture.window.prepared, QStringList{QStringLiteral("'Sort by' change")});
     QCOMPARE(fixture.window.finished, 1);
     QCOMPARE(fixture.changes->count(), 1);
+}
+
+// The press on a cell's filter button gives the focus to the table; the
+// click that follows closes the box and takes the typed column.
+void TestSortColumnsWidget::cellFilterButtonClosesItsBox()
+{
+    LevelsEditor fixture;
+    fixture.build(documentText({1}));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get()));
+    SingleColumnFilteredWidget *chooser = fixture.chooser(0);
+    auto *button = chooser->findChild<QToolButton *>();
+    auto *filter = chooser->findChild<CompleterComboBox *>();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(filter->isVisible());
+    QVERIFY(button->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!filter->isVisible());
+    QVERIFY(!button->isChecked());
+    QVERIFY(chooser->findChild<ColumnComboBox *>()->isVisible());
+    QCOMPARE(fixture.window.prepared, QStringList());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(filter->lineEdit(), QStringLiteral("C"));
+    if (filter->completer()->popup()->isVisible())
+        QTest::keyClick(filter->completer()->popup(), Qt::Key_Escape);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!filter->isVisible());
+    QVERIFY(!button->isChecked());
+    QCOMPARE(fixture.parameter.writeValue(), documentText({3}));
+    QCOMPARE(fixture.window.prepared, QStringList{QStringLiteral("'Sort by' change")});
 }
 
 void TestSortColumnsWidget::deleteKeyWithoutSelection()

@@ -65,6 +65,8 @@ FixedWidthManualDialog::FixedWidthManualDialog(QWidget *parent, const QList<int>
 
 FixedWidthManualDialog::~FixedWidthManualDialog()
 {
+    // A width being typed is taken when the base class hides its spin box.
+    disconnectChildren(this);
     saveWindowGeometry(this, geometryKey);
 }
 

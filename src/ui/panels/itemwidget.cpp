@@ -9,6 +9,7 @@
 #include "core/signalblockerlist.h"
 #include "core/theme.h"
 #include "core/updateblocker.h"
+#include "core/windowutils.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "ui/panels/headerlabel.h"
@@ -139,8 +140,7 @@ ItemWidget::~ItemWidget()
 {
     // Hiding the children in the base destructor makes them emit (selection,
     // scroll ranges); by then this is no longer an ItemWidget.
-    for (QObject *child : findChildren<QObject *>())
-        child->disconnect(this);
+    disconnectChildren(this);
     if (m_filterModeCombo && settings())
         settings()->setFilterDataIndex(m_filterModeCombo->currentIndex());
 }

@@ -100,6 +100,8 @@ SchemaDialog::SchemaDialog(QWidget *parent, const Schema &schema, const QStringL
 
 SchemaDialog::~SchemaDialog()
 {
+    // An open cell editor commits when the base class hides the table.
+    disconnectChildren(this);
     saveWindowGeometry(this, geometryKey);
 }
 

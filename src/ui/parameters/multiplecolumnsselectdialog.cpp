@@ -72,6 +72,8 @@ MultipleColumnsSelectDialog::MultipleColumnsSelectDialog(MultipleColumnsParamete
 
 MultipleColumnsSelectDialog::~MultipleColumnsSelectDialog()
 {
+    // A pending match text is sent when the base class hides its field.
+    disconnectChildren(this);
     saveWindowGeometry(this, geometryKey);
 }
 

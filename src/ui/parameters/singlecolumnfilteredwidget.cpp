@@ -6,8 +6,10 @@
 #include "ui/widgets/completercombobox.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 SingleColumnFilteredWidget::SingleColumnFilteredWidget(QWidget *parent, bool compact) : QWidget(parent)
@@ -30,6 +32,7 @@ SingleColumnFilteredWidget::SingleColumnFilteredWidget(QWidget *parent, bool com
     m_filterBox->setToolTip(
         QStringLiteral("Type to see filtered columns, select the desired column and press Return."));
     m_filterBox->hide();
+    m_filterBox->installEventFilter(this);
 
     layout->addWidget(m_filterButton);
     layout->addWidget(m_comboBox, 1);
@@ -38,6 +41,7 @@ SingleColumnFilteredWidget::SingleColumnFilteredWidget(QWidget *parent, bool com
     connect(m_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SingleColumnFilteredWidget::currentIndexChanged);
     connect(m_filterButton, &QToolButton::toggled, this, &SingleColumnFilteredWidget::onToggled);
+    connect(m_filterButton, &QToolButton::released, this, &SingleColumnFilteredWidget::onButtonReleased);
     connect(m_filterBox, &CompleterComboBox::finished, this, &SingleColumnFilteredWidget::onCompleterFinished);
 }
 
@@ -136,6 +140,17 @@ void SingleColumnFilteredWidget::onToggled(bool on)
 
 void SingleColumnFilteredWidget::onCompleterFinished()
 {
+    if (m_focusTakenByMouse) {
+        m_focusTakenByMouse = false;
+        // The press reaches its widget after the focus has moved (to the button
+        // or to whatever holds it): a press on the filter button leaves the box
+        // to the click that follows, which closes it.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_filterButton->isDown())
+                onCompleterFinished();
+        });
+        return;
+    }
     // Reached twice when closing by the button: the box loses the focus too.
     if (!m_filterBox->isVisible() && !m_filterButton->isChecked())
         return;
@@ -147,4 +162,19 @@ void SingleColumnFilteredWidget::onCompleterFinished()
     m_comboBox->setFocus();
     QSignalBlocker blocker(m_filterButton);
     m_filterButton->setChecked(false);
+}
+
+bool SingleColumnFilteredWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Seen before the box settles and reports that it is finished.
+    if (watched == m_filterBox && event->type() == QEvent::FocusOut)
+        m_focusTakenByMouse = static_cast<const QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+    return QWidget::eventFilter(watched, event);
+}
+
+void SingleColumnFilteredWidget::onButtonReleased()
+{
+    // Released off the button: no click, the box stays open for typing.
+    if (m_filterButton->isChecked() && m_filterBox->isVisible())
+        m_filterBox->setFocus();
 }

@@ -43,9 +43,16 @@ public slots:
     void onToggled(bool on);
     void onCompleterFinished();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void onButtonReleased();
+
     QToolButton *m_filterButton = nullptr;
     ColumnComboBox *m_comboBox = nullptr;
     CompleterComboBox *m_filterBox = nullptr;
     bool m_placeholder = true;
+    // The open box lost the focus to a mouse press, maybe on the filter button.
+    bool m_focusTakenByMouse = false;
 };

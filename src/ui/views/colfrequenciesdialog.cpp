@@ -93,6 +93,8 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
 
 ColFrequenciesDialog::~ColFrequenciesDialog()
 {
+    // The column chooser settles an open filter when the base class hides it.
+    disconnectChildren(this);
     Settings *store = settings();
     store->setNumColFrequences(m_ui->m_numFrequenciesSpinBox->value());
     store->setShowBarsInColFrequencies(m_ui->m_showFrequencyBarsCheckBox->isChecked());

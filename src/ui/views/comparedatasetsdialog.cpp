@@ -9,7 +9,7 @@
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "graph/node.h"
-#include "ui/views/columnchoices.h"
+#include "ui/parameters/nodecolumncombobox.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/workstopper.h"
 #include "ui_comparedatasetsdialog.h"
@@ -332,6 +332,8 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
 
 CompareDatasetsDialog::~CompareDatasetsDialog()
 {
+    // The tables still emit while the base class hides them.
+    disconnectChildren(this);
     Settings *store = settings();
     store->setCompareDataByIndex(m_ui->m_compareByComboBox->currentIndex());
     store->setCompareDataShowIndex(m_ui->m_showComboBox->currentIndex());
@@ -445,15 +447,13 @@ void CompareDatasetsDialog::updateItemLabels()
                                       .arg(label.first->id())
                                       .arg(label.first->sizeText()));
     }
-    const QList<QPair<Node *, QComboBox *>> combos{{m_leftNode, m_ui->m_leftKeyComboBox},
-                                                   {m_rightNode, m_ui->m_rightKeyComboBox}};
+    const QList<QPair<Node *, NodeColumnComboBox *>> combos{{m_leftNode, m_ui->m_leftKeyComboBox},
+                                                            {m_rightNode, m_ui->m_rightKeyComboBox}};
     for (const auto &combo : combos) {
-        {
-            const QSignalBlocker blocker(combo.second);
-            combo.second->clear();
-        }
-        if (combo.first)
-            fillColumnCombo(combo.second, combo.first->dataset(), true);
+        const QSignalBlocker blocker(combo.second);
+        // Emptied first, so that the refill starts on "<None selected>".
+        combo.second->clear();
+        combo.second->setNode(combo.first);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "graph/node.h"
-#include "ui/views/columnchoices.h"
+#include "ui/parameters/nodecolumncombobox.h"
 #include "ui_explorekeysdialog.h"
 
 #include <QHeaderView>
@@ -95,8 +95,8 @@ ExploreKeysDialog::ExploreKeysDialog(QWidget *parent, Node *top, int topKeyIndex
     m_ui->verticalLayout->setStretchFactor(m_ui->m_duplicatesWidget, 1);
     m_ui->m_keyResultsLabel->setTextFormat(Qt::RichText);
     m_ui->m_rowResultsLabel->setTextFormat(Qt::RichText);
-    fillColumnCombo(m_ui->m_topColComboBox, top->dataset(), true);
-    fillColumnCombo(m_ui->m_bottomColComboBox, bottom->dataset(), true);
+    m_ui->m_topColComboBox->setNode(top);
+    m_ui->m_bottomColComboBox->setNode(bottom);
     m_ui->m_topColComboBox->setCurrentIndex(topKeyIndex < m_ui->m_topColComboBox->count() ? topKeyIndex : 0);
     m_ui->m_bottomColComboBox->setCurrentIndex(bottomKeyIndex < m_ui->m_bottomColComboBox->count() ? bottomKeyIndex : 0);
     m_ui->m_caseSensitiveCheckBox->setChecked(caseSensitive);

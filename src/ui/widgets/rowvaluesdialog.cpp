@@ -58,7 +58,11 @@ RowValuesDialog::RowValuesDialog(QWidget *parent, DataTableModel *model, int row
     adjustSize();
 }
 
-RowValuesDialog::~RowValuesDialog() = default;
+RowValuesDialog::~RowValuesDialog()
+{
+    // A row number being typed is taken when the base class hides its spin box.
+    disconnectChildren(this);
+}
 
 void RowValuesDialog::fillTable()
 {

@@ -64,9 +64,9 @@ void HelpViewer::followModalWindow()
 
 bool HelpViewer::eventFilter(QObject *watched, QEvent *event)
 {
-    // The modal window that owns the viewer closes: the viewer stays, and is
-    // not deleted with it.
-    if (watched == parentWidget() && event->type() == QEvent::Hide)
+    // The modal window that owns the viewer closes (not merely minimised):
+    // the viewer stays, and is not deleted with it.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
         followModalWindow();
     return QTextBrowser::eventFilter(watched, event);
 }

@@ -22,6 +22,7 @@
 #include "scenedescription.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QPushButton>
@@ -76,6 +77,8 @@ private slots:
     void helpWindowKeepsItsPlace();
     void otherWindowsCloseWithTheMainWindow();
     void findWindowFollowsItsAction();
+    void findWindowClosesOnEscape_data();
+    void findWindowClosesOnEscape();
     void recentDocuments();
 
 private:
@@ -471,6 +474,49 @@ void TestMainWindow::findWindowFollowsItsAction()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!action->isChecked());
     QVERIFY(!window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")));
+}
+
+void TestMainWindow::findWindowClosesOnEscape_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("search field") << "m_findLineEdit";
+    QTest::newRow("check box") << "m_inIdsCheckBox";
+    QTest::newRow("Select All") << "Select &All";
+}
+
+void TestMainWindow::findWindowClosesOnEscape()
+{
+    QFETCH(QString, focus);
+    auto window = makeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QPointer<QWidget> dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    // The person turns to the new window.
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sales"));
+    QWidget *target = dialog->findChild<QWidget *>(focus);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == focus)
+            target = button;
+    }
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+    QVERIFY(!action(*window, "m_viewFindAction")->isChecked());
+    // Opened again, it holds the terms it was closed with.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"))->text(), QStringLiteral("sales"));
+    dialog->close();
 }
 
 void TestMainWindow::recentDocuments()

@@ -11,6 +11,7 @@
 
 #include <QGraphicsView>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -74,6 +75,9 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     connect(m_selectNextButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectNext);
     connect(m_selectPrevButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectPrev);
     connect(m_ui->m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
+    // Escape closes the window wherever the focus is; the search terms stay for next time.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     onUpdateButtons();
     // Without a stored size the window fits its contents.
     restoreWindowGeometry(this, geometryKey, true);

@@ -172,12 +172,12 @@ MainWindow::~MainWindow()
     if (!m_commandLineMode) {
         Settings *store = settings();
         store->incrementSessions();
+        openInstallPageOnce();
         store->setValue(QStringLiteral("last_doc_dir"), app()->documentFolder());
         store->setValue(QStringLiteral("last_data_dir"), app()->inputFolder());
         store->setValue(QStringLiteral("last_output_data_dir"), app()->outputFolder());
-        const QList<int> sizes = m_mainSplitter->sizes();
-        if (sizes.size() == 3)
-            store->setSplitterWidths(sizes);
+        if (m_mainSplitter->count() == 3)
+            store->setSplitterWidths(rememberPaneWidths());
         store->setLogPaneShown(m_viewLogAction->isChecked());
     }
     clearUndoList();

@@ -292,6 +292,10 @@ private:
     void createItemPane();
     void connectItemPaneToScene();
     void showSelectionInItemPane();
+    // The widths of the three panes, a hidden or collapsed one's from when it was last in sight.
+    QList<int> rememberPaneWidths();
+    // The right pane shows while the document has items.
+    void updateItemPaneVisibility();
     // Before the scene or its items go: the id of the item whose panel was shown, or -1.
     int closeItemPane();
     void reselectItem(int id);
@@ -308,6 +312,8 @@ private:
     // The document the Open Recent window offers at start-up; empty for none.
     QString chooseRecentDocumentAtStart();
     void showRowsProcessedNotice();
+    // At the end of the first session with this version of the program.
+    void openInstallPageOnce();
     void attachItemPane();
 
     QString m_documentPath;
@@ -341,7 +347,8 @@ private:
     bool m_applyingTheme = false;
     QTimer m_themeTimer;
     HowDoIButton *m_howDoIButton = nullptr;
-    QList<int> m_splitterSizesBeforeDetaching;
+    // The widths of the left, centre and right panes when each was last in sight.
+    QList<int> m_paneWidths;
     int m_updateCheckCycleMs = 1000;
     int m_updateNoticeMs = 4000;
 };

@@ -38,6 +38,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTextBrowser>
+#include <QUrlQuery>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -201,6 +202,7 @@ private slots:
     void howDoIButtonShowsQuestions();
     void applicationWideKeys();
     void gettingStartedOnlyOnce();
+    void installPageOncePerVersion();
     void runLocksTheWholeWindow();
     void timingProfile();
     void rowsNotice_data();
@@ -620,6 +622,31 @@ void TestMainWindowCommands::gettingStartedOnlyOnce()
     QVERIFY(closer.shown.isEmpty());
     QVERIFY(settings()->showGettingStarted());
     settings()->setShowGettingStarted(false);
+}
+
+void TestMainWindowCommands::installPageOncePerVersion()
+{
+    const QString key = QStringLiteral("show_install_page_v290");
+    settings()->setCachedValue(key, true);
+    // Never at the end of a command-line run.
+    {
+        MainWindow commandLine({m_program, QStringLiteral("-cli"), m_document});
+        QVERIFY(commandLine.isCommandLineFinished());
+    }
+    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(settings()->cachedValue(key, false).toBool());
+    // The first window of this version opens it as it goes; later ones do not.
+    for (int session = 0; session < 2; ++session) {
+        auto window = std::make_unique<MainWindow>(QStringList{m_program});
+        QVERIFY(window->close());
+        window.reset();
+        QCOMPARE(m_catcher.urls.size(), 1);
+    }
+    const QUrl page = m_catcher.urls.first();
+    QCOMPARE(page.scheme(), QStringLiteral("https"));
+    QCOMPARE(page.path(), QStringLiteral("/installed.html"));
+    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("v")), QStringLiteral("2_9_0"));
+    QVERIFY(!settings()->cachedValue(key, true).toBool());
 }
 
 void TestMainWindowCommands::runLocksTheWholeWindow()

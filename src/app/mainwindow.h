@@ -292,9 +292,8 @@ private:
     void createItemPane();
     void connectItemPaneToScene();
     void showSelectionInItemPane();
-    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
-    int closeItemPane();
-    void reselectItem(int id);
+    // Before the scene or its items go; a pending edit of the panel is applied first.
+    void closeItemPane();
     void connectActionPane();
     void connectViewActions();
     void connectExplorationActions();

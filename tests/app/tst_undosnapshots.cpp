@@ -1,6 +1,6 @@
 // Undo through the window: the flow it puts back keeps every option of every
 // item, so that a document saved before the flow runs again reopens and runs
-// as before.
+// as before; Undo and Redo leave nothing selected.
 #include <QtTest>
 
 #include "app/itempane.h"
@@ -101,6 +101,7 @@ private slots:
     void savedAfterUndoRunsAsBefore();
     void everyOptionOfEveryKindSurvivesUndo_data();
     void everyOptionOfEveryKindSurvivesUndo();
+    void undoAndRedoClearTheSelection();
 
 private:
     // The README's example copied beside its data, with auto run off, open in the window.
@@ -335,6 +336,31 @@ void TestUndoSnapshots::everyOptionOfEveryKindSurvivesUndo()
     press(QKeySequence::Save);
     const QString options = QStringLiteral("<parameter ");
     QCOMPARE(documentItems(document).filter(options), before.filter(options));
+}
+
+void TestUndoSnapshots::undoAndRedoClearTheSelection()
+{
+    QVERIFY(!openExample().isEmpty());
+    showWindow();
+    press(QKeySequence(Qt::Key_F5));
+    GraphScene *scene = m_window->scene();
+    Node *sort = transformNamed(QStringLiteral("Sort"));
+    drag(sort);
+    QCOMPARE(scene->nodes(true), QList<Node *>{sort});
+    QVERIFY(m_window->itemPane()->panel());
+
+    press(QKeySequence::Undo);
+    QVERIFY(m_window->scene()->nodes(true).isEmpty());
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(!action("m_editDeleteAction")->isEnabled());
+
+    // The restored item is selected and shown again by a click, as any other.
+    click(transformNamed(QStringLiteral("Sort")));
+    QVERIFY(m_window->itemPane()->panel());
+    press(QKeySequence::Redo);
+    QVERIFY(m_window->scene()->nodes(true).isEmpty());
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(!action("m_editDeleteAction")->isEnabled());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestUndoSnapshots)

@@ -1,6 +1,7 @@
 // Undo through the window: the flow it puts back keeps every option of every
 // item, so that a document saved before the flow runs again reopens and runs
-// as before; Undo and Redo leave nothing selected.
+// as before; Undo and Redo leave nothing selected; the status bar counts the
+// states of the items shown, whatever changed them.
 #include <QtTest>
 
 #include "app/itempane.h"
@@ -12,6 +13,7 @@
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/itemfactory.h"
+#include "graph/timingbar.h"
 #include "graph/transformnode.h"
 #include "io/autorecovery.h"
 #include "io/fileformat.h"
@@ -22,6 +24,8 @@
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
 #include "ui/panels/itemwidget.h"
+#include "ui/panels/transformitemwidget.h"
+#include "ui/widgets/nodestatuswidget.h"
 
 #include "../core/testapplication.h"
 #include "ordersexample.h"
@@ -102,6 +106,7 @@ private slots:
     void everyOptionOfEveryKindSurvivesUndo_data();
     void everyOptionOfEveryKindSurvivesUndo();
     void undoAndRedoClearTheSelection();
+    void statusCountsFollowItemStates();
 
 private:
     // The README's example copied beside its data, with auto run off, open in the window.
@@ -115,6 +120,8 @@ private:
     void drag(Node *node);
     TransformNode *transformNamed(const QString &typeName) const;
     QCheckBox *checkBoxOfPanel(const QString &text) const;
+    // The first line of the status counts' tool tip ("Item status: 3 ok."); empty while none shows.
+    QString statusCounts() const;
 
     TestApplication m_application;
     ProgramRunner m_runner;
@@ -130,6 +137,11 @@ void TestUndoSnapshots::initTestCase()
     ItemFactory::install(std::make_unique<IOItemFactory>());
     settings()->setValue(QStringLiteral("open_auto_run"), 0);
     m_runner.writeFile(QStringLiteral("amounts.csv"), "id,name,amount\n1,Ann,30\n2,Bob,5\n3,Cid,12\n");
+    // Large enough for the items to take measurable time, for the timing bars.
+    QByteArray names = "name,town\n";
+    for (int row = 0; row < 20000; ++row)
+        names += "ann" + QByteArray::number(row) + ",leeds\n";
+    m_runner.writeFile(QStringLiteral("names.csv"), names);
 }
 
 void TestUndoSnapshots::init()
@@ -225,6 +237,14 @@ QCheckBox *TestUndoSnapshots::checkBoxOfPanel(const QString &text) const
             return box;
     }
     return nullptr;
+}
+
+QString TestUndoSnapshots::statusCounts() const
+{
+    const auto *counts = m_window->findChild<NodeStatusWidget *>();
+    if (!counts || !counts->isVisibleTo(m_window.get()))
+        return QString();
+    return counts->toolTip().section(QLatin1Char('\n'), 0, 0);
 }
 
 void TestUndoSnapshots::savedAfterUndoRunsAsBefore_data()
@@ -361,6 +381,48 @@ void TestUndoSnapshots::undoAndRedoClearTheSelection()
     QVERIFY(m_window->scene()->nodes(true).isEmpty());
     QVERIFY(!m_window->itemPane()->panel());
     QVERIFY(!action("m_editDeleteAction")->isEnabled());
+}
+
+void TestUndoSnapshots::statusCountsFollowItemStates()
+{
+    action("m_runAutoAction")->setChecked(false);
+    showWindow();
+    GraphScene *scene = m_window->scene();
+    m_window->inputDataFromFiles({m_runner.path(QStringLiteral("names.csv"))}, QPointF());
+    scene->clearSelection();
+    scene->inputNodes().first()->setSelected(true);
+    QVERIFY(scene->addTransform(transformByTypeName(QStringLiteral("Sort"))));
+    QVERIFY(m_window->addOutputToFile(m_runner.path(QStringLiteral("sorted.csv"))));
+    scene->clearSelection();
+    press(QKeySequence(Qt::Key_F5));
+    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."));
+    action("m_viewTimingProfileAction")->setChecked(true);
+    for (Node *node : scene->nodes())
+        QVERIFY(node->timingBar());
+
+    // An option edited in the panel: the Sort and the output wait for a run.
+    TransformNode *sort = transformNamed(QStringLiteral("Sort"));
+    click(sort);
+    auto *panel = qobject_cast<TransformItemWidget *>(m_window->itemPane()->panel());
+    QVERIFY(panel);
+    auto *caseSensitive = qobject_cast<QCheckBox *>(panel->parameterWidgetByName(QStringLiteral("Case_Sensitive")));
+    QVERIFY(caseSensitive);
+    caseSensitive->click();
+    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 1 ok, 2 need update."));
+    QVERIFY(scene->inputNodes().first()->timingBar());
+    QVERIFY(!sort->timingBar());
+    QVERIFY(!scene->outputNodes().first()->timingBar());
+
+    // Undo and Redo bring copies that have not run yet.
+    press(QKeySequence::Undo);
+    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 3 need update."));
+    for (Node *node : m_window->scene()->nodes())
+        QVERIFY(!node->timingBar());
+    press(QKeySequence(Qt::Key_F5));
+    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."));
+    press(QKeySequence::Redo);
+    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 3 need update."));
+    QVERIFY(action("m_runChangedAction")->isEnabled());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestUndoSnapshots)

@@ -70,6 +70,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
+    m_itemStatesTimer.setSingleShot(true);
+    m_itemStatesTimer.setInterval(0);
+    connect(&m_itemStatesTimer, &QTimer::timeout, this, &MainWindow::onItemStatesChanged);
     setScene(new GraphScene(this));
     connectGraphPane();
     connectItemCommands();
@@ -168,6 +171,7 @@ MainWindow::~MainWindow()
     for (QObject *child : findChildren<QObject *>())
         child->disconnect(this);
     m_undoRedoTimer.stop();
+    m_itemStatesTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {
         Settings *store = settings();
@@ -248,6 +252,8 @@ void MainWindow::setScene(GraphScene *scene)
     if (m_findItemsDialog)
         m_findItemsDialog->setScene(m_scene);
     connectSceneSignals();
+    // Every state shown so far belonged to the scene that went.
+    m_itemStatesTimer.start();
 }
 
 void MainWindow::connectSceneSignals()
@@ -255,6 +261,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::nodesAdded, this, &MainWindow::onNodesChanged);
     connect(m_scene, &GraphScene::nodesDeleted, this, &MainWindow::onNodesChanged);
     connect(m_scene, &GraphScene::nodeDataChanged, this, &MainWindow::onNodeDataChanged);
+    connect(m_scene, &GraphScene::nodeStateChanged, this, [this] { m_itemStatesTimer.start(); });
     connect(m_scene, &GraphScene::nodeParametersChanged, this, &MainWindow::onNodeParameterChanged);
     connect(m_scene, &GraphScene::nodesPosChanged, this, &MainWindow::onNodesPosChanged);
     connect(m_scene, &GraphScene::completedTransforms, this, &MainWindow::onCompletedTransforms);

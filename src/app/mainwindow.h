@@ -189,6 +189,8 @@ public slots:
     void onLogVisibilityToggled(bool on);
     void onLogPaneSizeChanged();
     void onSelectIconsOfType(int kind);
+    // Items changed their states since the event loop last turned.
+    void onItemStatesChanged();
     void onNodesChanged();
     void onNodeDataChanged(Node *node);
     void onNodeParameterChanged(TransformNode *node);
@@ -296,9 +298,8 @@ private:
     QList<int> rememberPaneWidths();
     // The right pane shows while the document has items.
     void updateItemPaneVisibility();
-    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
-    int closeItemPane();
-    void reselectItem(int id);
+    // Before the scene or its items go; a pending edit of the panel is applied first.
+    void closeItemPane();
     void connectActionPane();
     void connectViewActions();
     void connectExplorationActions();
@@ -340,6 +341,9 @@ private:
     int m_undoPosition = -1;
     QList<GraphScene *> m_undoList;
     QTimer m_undoRedoTimer;
+    // Gathers the state changes of one command (a whole branch marked at once)
+    // into one update of what shows the states.
+    QTimer m_itemStatesTimer;
     bool m_commandLineFinished = false;
     int m_commandLineExitCode = 0;
     bool m_newWindow = false;

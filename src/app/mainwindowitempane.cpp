@@ -77,18 +77,9 @@ void MainWindow::showSelectionInItemPane()
     onUpdateSelectedDataCellsSummary();
 }
 
-int MainWindow::closeItemPane()
+void MainWindow::closeItemPane()
 {
-    ItemWidget *panel = m_itemPane->panel();
-    const int id = panel ? panel->node()->id() : -1;
     m_itemPane->closePanel();
-    return id;
-}
-
-void MainWindow::reselectItem(int id)
-{
-    if (Node *node = id >= 0 ? m_scene->findNodeById(id) : nullptr)
-        node->setSelected(true);
 }
 
 void MainWindow::onUpdateSelectedDataCellsSummary()

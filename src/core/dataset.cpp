@@ -62,6 +62,16 @@ void Dataset::clear()
     *this = Dataset();
 }
 
+Dataset Dataset::columnLayout() const
+{
+    Dataset layout;
+    layout.m_columnCount = m_columnCount;
+    layout.m_hasHeader = m_hasHeader;
+    layout.m_header = m_header;
+    layout.setColumnIds(m_columnIds);
+    return layout;
+}
+
 void Dataset::unpack()
 {
     if (!m_packed)

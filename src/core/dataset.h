@@ -48,6 +48,8 @@ public:
     bool operator!=(const Dataset &other) const { return !(*this == other); }
 
     void clear();
+    // The columns alone, without rows: count, header and identities.
+    Dataset columnLayout() const;
     int columnCount() const { return m_columnCount; }
     int rowCount() const { return m_packed ? m_cells.rowCount() : m_rows.size(); }
     bool hasHeader() const { return m_hasHeader; }

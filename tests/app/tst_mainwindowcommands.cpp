@@ -26,6 +26,7 @@
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/logtextedit.h"
+#include "ui/widgets/nodestatuswidget.h"
 #include "ui/widgets/panewidgets.h"
 #include "ui/widgets/tips.h"
 
@@ -774,6 +775,21 @@ void TestMainWindowCommands::localeChangeLeavesNoStaleItem()
     const int expected = int(autoRun ? ItemStatus::UpToDate : ItemStatus::NeedsUpdating);
     for (Node *node : scene->nodes())
         QCOMPARE(node->state(), expected);
+    // The status bar and the run commands say so without a click on an item.
+    const auto *counts = window->findChild<NodeStatusWidget *>();
+    QVERIFY(counts);
+    const auto statusLine = [counts] { return counts->toolTip().section(QLatin1Char('\n'), 0, 0); };
+    if (autoRun) {
+        QVERIFY2(!statusLine().contains(QStringLiteral("update")), qPrintable(statusLine()));
+        QVERIFY(!action("m_runChangedAction")->isEnabled());
+        return;
+    }
+    QTRY_COMPARE(statusLine(), QStringLiteral("Item status: 3 need update."));
+    QVERIFY(action("m_runChangedAction")->isEnabled());
+    action("m_runChangedAction")->trigger();
+    for (Node *node : scene->nodes())
+        QCOMPARE(node->state(), int(ItemStatus::UpToDate));
+    QVERIFY2(!statusLine().contains(QStringLiteral("update")), qPrintable(statusLine()));
 }
 
 void TestMainWindowCommands::itemCommandsAndHints()

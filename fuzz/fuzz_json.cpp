@@ -1,7 +1,8 @@
-// JSON documents and JSON lines, read whole as an input item reads them.
-#include "fuzzsupport.h"
+// JSON documents and JSON lines. The work is in fuzzentries.h, which the seed check shares.
+#include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::readStructuredInput(data, size, FileFormat::Json, QStringLiteral("json"));
+    fuzz::readJsonInput(data, size);
+    return 0;
 }

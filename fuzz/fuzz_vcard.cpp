@@ -1,7 +1,8 @@
-// vCard files, read whole as an input item reads them.
-#include "fuzzsupport.h"
+// vCard files. The work is in fuzzentries.h, which the seed check shares.
+#include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::readStructuredInput(data, size, FileFormat::VCard, QStringLiteral("vcf"));
+    fuzz::readVCardInput(data, size);
+    return 0;
 }

@@ -1,7 +1,8 @@
-// .xls workbooks: the first sheet, with the reading options from the first bytes.
-#include "fuzzsupport.h"
+// .xls workbooks. The work is in fuzzentries.h, which the seed check shares.
+#include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::readWorkbookInput(data, size, FileFormat::ExcelXls, QStringLiteral("xls"));
+    fuzz::readXlsInput(data, size);
+    return 0;
 }

@@ -1,7 +1,8 @@
-// .xlsx workbooks: the first sheet, with the reading options from the first bytes.
-#include "fuzzsupport.h"
+// .xlsx workbooks. The work is in fuzzentries.h, which the seed check shares.
+#include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::readWorkbookInput(data, size, FileFormat::ExcelXlsx, QStringLiteral("xlsx"));
+    fuzz::readXlsxInput(data, size);
+    return 0;
 }

@@ -1,7 +1,8 @@
-// XML documents, read whole as an input item reads them.
-#include "fuzzsupport.h"
+// XML documents. The work is in fuzzentries.h, which the seed check shares.
+#include "fuzzentries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::readStructuredInput(data, size, FileFormat::Xml, QStringLiteral("xml"));
+    fuzz::readXmlInput(data, size);
+    return 0;
 }

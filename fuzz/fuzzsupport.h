@@ -89,8 +89,21 @@ inline void chooseCommonOptions(Choices &choices, TextReadOptions &options)
     options.encoding = QString::fromLatin1(encodings[choices.take(4)]);
 }
 
+// What the check of the seeds asks of a read: empty when it ended without an
+// error or a warning and gave rows, else what went wrong.
+inline QString troubleOf(const TextReadResult &result)
+{
+    if (!result.warnings.isEmpty())
+        return result.warnings.join(QLatin1Char('\n'));
+    if (result.state == ItemStatus::Error)
+        return QStringLiteral("ended in the state Error");
+    if (result.dataset.isEmpty())
+        return QStringLiteral("gave no rows");
+    return QString();
+}
+
 // JSON, XML and vCard: read whole, as an input item reads them.
-inline int readStructuredInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
+inline QString readStructuredInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
 {
     application();
     Choices choices(data, size);
@@ -99,12 +112,11 @@ inline int readStructuredInput(const uint8_t *data, size_t size, FileFormat file
     chooseCommonOptions(choices, options);
     options.jsonArraysAsRows = choices.flag() ? ReshapeDirection::Long : ReshapeDirection::Wide;
     options.path = writeInput(data, size, suffix);
-    readTextFile(options);
-    return 0;
+    return troubleOf(readTextFile(options));
 }
 
 // A workbook's first sheet, with the reading options from the first bytes.
-inline int readWorkbookInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
+inline QString readWorkbookInput(const uint8_t *data, size_t size, FileFormat fileType, const QString &suffix)
 {
     application();
     Choices choices(data, size);
@@ -115,8 +127,7 @@ inline int readWorkbookInput(const uint8_t *data, size_t size, FileFormat fileTy
     options.ignoreHiddenColumns = choices.flag();
     options.ignoreHiddenRows = choices.flag();
     options.rowsToSkip = choices.take(4);
-    readExcelInput(fileType, writeInput(data, size, suffix), QString(), options);
-    return 0;
+    return troubleOf(readExcelInput(fileType, writeInput(data, size, suffix), QString(), options));
 }
 
 } // namespace fuzz

@@ -71,6 +71,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
     connect(app(), &Application::heartBeat, m_statusBar, &StatusBar::onHeartBeat);
+    m_itemStatesTimer.setSingleShot(true);
+    m_itemStatesTimer.setInterval(0);
+    connect(&m_itemStatesTimer, &QTimer::timeout, this, &MainWindow::onItemStatesChanged);
     setScene(new GraphScene(this));
     connectGraphPane();
     connectItemCommands();
@@ -168,16 +171,17 @@ MainWindow::~MainWindow()
     // run on a half-destroyed window.
     disconnectChildren(this);
     m_undoRedoTimer.stop();
+    m_itemStatesTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {
         Settings *store = settings();
         store->incrementSessions();
+        openInstallPageOnce();
         store->setValue(QStringLiteral("last_doc_dir"), app()->documentFolder());
         store->setValue(QStringLiteral("last_data_dir"), app()->inputFolder());
         store->setValue(QStringLiteral("last_output_data_dir"), app()->outputFolder());
-        const QList<int> sizes = m_mainSplitter->sizes();
-        if (sizes.size() == 3)
-            store->setSplitterWidths(sizes);
+        if (m_mainSplitter->count() == 3)
+            store->setSplitterWidths(rememberPaneWidths());
         store->setLogPaneShown(m_viewLogAction->isChecked());
     }
     clearUndoList();
@@ -248,6 +252,8 @@ void MainWindow::setScene(GraphScene *scene)
     if (m_findItemsDialog)
         m_findItemsDialog->setScene(m_scene);
     connectSceneSignals();
+    // Every state shown so far belonged to the scene that went.
+    m_itemStatesTimer.start();
 }
 
 void MainWindow::connectSceneSignals()
@@ -255,6 +261,7 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::nodesAdded, this, &MainWindow::onNodesChanged);
     connect(m_scene, &GraphScene::nodesDeleted, this, &MainWindow::onNodesChanged);
     connect(m_scene, &GraphScene::nodeDataChanged, this, &MainWindow::onNodeDataChanged);
+    connect(m_scene, &GraphScene::nodeStateChanged, this, [this] { m_itemStatesTimer.start(); });
     connect(m_scene, &GraphScene::nodeParametersChanged, this, &MainWindow::onNodeParameterChanged);
     connect(m_scene, &GraphScene::nodesPosChanged, this, &MainWindow::onNodesPosChanged);
     connect(m_scene, &GraphScene::completedTransforms, this, &MainWindow::onCompletedTransforms);

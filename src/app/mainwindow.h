@@ -189,6 +189,8 @@ public slots:
     void onLogVisibilityToggled(bool on);
     void onLogPaneSizeChanged();
     void onSelectIconsOfType(int kind);
+    // Items changed their states since the event loop last turned.
+    void onItemStatesChanged();
     void onNodesChanged();
     void onNodeDataChanged(Node *node);
     void onNodeParameterChanged(TransformNode *node);
@@ -292,9 +294,12 @@ private:
     void createItemPane();
     void connectItemPaneToScene();
     void showSelectionInItemPane();
-    // Before the scene or its items go: the id of the item whose panel was shown, or -1.
-    int closeItemPane();
-    void reselectItem(int id);
+    // The widths of the three panes, a hidden or collapsed one's from when it was last in sight.
+    QList<int> rememberPaneWidths();
+    // The right pane shows while the document has items.
+    void updateItemPaneVisibility();
+    // Before the scene or its items go; a pending edit of the panel is applied first.
+    void closeItemPane();
     void connectActionPane();
     void connectViewActions();
     void connectExplorationActions();
@@ -308,6 +313,8 @@ private:
     // The document the Open Recent window offers at start-up; empty for none.
     QString chooseRecentDocumentAtStart();
     void showRowsProcessedNotice();
+    // At the end of the first session with this version of the program.
+    void openInstallPageOnce();
     void attachItemPane();
 
     QString m_documentPath;
@@ -334,6 +341,9 @@ private:
     int m_undoPosition = -1;
     QList<GraphScene *> m_undoList;
     QTimer m_undoRedoTimer;
+    // Gathers the state changes of one command (a whole branch marked at once)
+    // into one update of what shows the states.
+    QTimer m_itemStatesTimer;
     bool m_commandLineFinished = false;
     int m_commandLineExitCode = 0;
     bool m_newWindow = false;
@@ -341,7 +351,8 @@ private:
     bool m_applyingTheme = false;
     QTimer m_themeTimer;
     HowDoIButton *m_howDoIButton = nullptr;
-    QList<int> m_splitterSizesBeforeDetaching;
+    // The widths of the left, centre and right panes when each was last in sight.
+    QList<int> m_paneWidths;
     int m_updateCheckCycleMs = 1000;
     int m_updateNoticeMs = 4000;
 };

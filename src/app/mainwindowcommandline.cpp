@@ -22,22 +22,48 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Standard output or error may be sent to the log file itself (as in
+// "-log run.log 2>>run.log"): a line then goes there once, through the log.
+bool isSameFile(int descriptor, const QFile *file)
+{
+    struct stat stream;
+    struct stat opened;
+    return file && fstat(descriptor, &stream) == 0 && fstat(file->handle(), &opened) == 0
+           && stream.st_dev == opened.st_dev && stream.st_ino == opened.st_ino;
+}
+
+void appendLine(QFile *log, const QString &text)
+{
+    if (!log)
+        return;
+    log->write((text + QLatin1Char('\n')).toUtf8());
+    log->flush();
+}
+
+} // namespace
+
 void MainWindow::logInfo(const QString &text)
 {
-    qInfo().noquote() << text;
-    if (m_commandLineMode && m_logFile && m_logFile->isOpen()) {
-        m_logFile->write((text + QLatin1Char('\n')).toUtf8());
-        m_logFile->flush();
-    }
+    QFile *log = m_commandLineMode && m_logFile && m_logFile->isOpen() ? m_logFile.get() : nullptr;
+    if (!isSameFile(STDOUT_FILENO, log))
+        qInfo().noquote() << text;
+    appendLine(log, text);
 }
 
 void MainWindow::logWarning(const QString &text)
 {
-    qWarning().noquote() << QStringLiteral("\033[31m") + text + QStringLiteral("\033[0m");
-    if (m_commandLineMode && m_logFile && m_logFile->isOpen()) {
-        m_logFile->write((text + QLatin1Char('\n')).toUtf8());
-        m_logFile->flush();
+    QFile *log = m_commandLineMode && m_logFile && m_logFile->isOpen() ? m_logFile.get() : nullptr;
+    if (!isSameFile(STDERR_FILENO, log)) {
+        // Red on a console; a file or a pipe gets the plain text.
+        static const bool console = isatty(STDERR_FILENO) == 1;
+        qWarning().noquote() << (console ? QStringLiteral("\033[31m") + text + QStringLiteral("\033[0m") : text);
     }
+    appendLine(log, text);
 }
 
 void MainWindow::abortWithError(const QString &text)

@@ -85,6 +85,7 @@ void MainWindow::onFileNewAction()
     applyStoredLocale();
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();
+    m_viewZoomFitAction->setChecked(true);
     setWindowModified(false);
     removeAutoRecoveryFile();
 }
@@ -178,6 +179,7 @@ bool MainWindow::openDocument(const QString &path)
     }
     m_statusBar->updateLocaleLabel();
     m_statusBar->updateMemoryUsage();
+    m_viewZoomFitAction->setChecked(true);
     clearUndoList();
     return true;
 }

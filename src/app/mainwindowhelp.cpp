@@ -32,6 +32,13 @@ void MainWindow::connectHelpActions()
     connect(m_helpAboutAction, &QAction::triggered, this, &MainWindow::onHelpAbout);
 }
 
+void MainWindow::openInstallPageOnce()
+{
+    // Once per version, the maker's page on what this installation brings.
+    if (settings()->takeShowInstallPage())
+        makeWebLink(webSite + QStringLiteral("/installed.html"));
+}
+
 void MainWindow::onHelp()
 {
     // The help of the item the right pane shows, else the introduction.

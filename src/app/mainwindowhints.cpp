@@ -3,14 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "app/actionpane.h"
-#include "app/itempane.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "ui/widgets/actionbutton.h"
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/tips.h"
-
-#include <QSplitter>
 
 namespace {
 
@@ -21,11 +18,7 @@ constexpr int hintMs = 20000;
 void MainWindow::updateItemActions()
 {
     const QList<Node *> items = m_scene->nodes();
-    const bool paneVisible = !items.isEmpty();
-    if (m_itemPane->isHidden() == paneVisible && !isItemPaneDetached()) {
-        m_itemPane->setVisible(paneVisible);
-        m_mainSplitter->refresh();
-    }
+    updateItemPaneVisibility();
     if (m_actionPane)
         m_actionPane->setItems(items);
     m_fileBatchProcessAction->setEnabled(!items.isEmpty());

@@ -12,11 +12,28 @@
 
 #include <QSplitter>
 
+namespace {
+
+// A width of 0 is a pane the splitter hides: stored, it would stay out of
+// sight at every start.
+QList<int> visibleWidths(const QList<int> &widths, const QList<int> &fallback)
+{
+    QList<int> result;
+    for (int i = 0; i < fallback.size(); ++i)
+        result.append(widths.value(i) > 0 ? widths.at(i) : fallback.at(i));
+    return result;
+}
+
+} // namespace
+
 void MainWindow::createItemPane()
 {
     m_itemPane = new ItemPane(m_mainSplitter);
     m_mainSplitter->addWidget(m_itemPane);
-    m_mainSplitter->setSizes(settings()->splitterWidths());
+    // A selected item always shows its panel: the pane cannot be dragged shut.
+    m_mainSplitter->setCollapsible(m_mainSplitter->indexOf(m_itemPane), false);
+    m_paneWidths = visibleWidths(settings()->splitterWidths(), Settings::defaultSplitterWidths());
+    m_mainSplitter->setSizes(m_paneWidths);
     connect(m_itemPane, &ItemPane::nodeStatusChanged, this, &MainWindow::onUpdateRunStatus);
     connect(m_itemPane, &ItemPane::nodeCommentChanged, this, &MainWindow::onNodeCommentChange);
     connect(m_itemPane, &ItemPane::closed, this, &MainWindow::onItemPaneClosed);
@@ -28,6 +45,23 @@ void MainWindow::createItemPane()
         if (ItemWidget *panel = m_itemPane->panel())
             panel->updateStatus();
     });
+}
+
+QList<int> MainWindow::rememberPaneWidths()
+{
+    m_paneWidths = visibleWidths(m_mainSplitter->sizes(), m_paneWidths);
+    return m_paneWidths;
+}
+
+void MainWindow::updateItemPaneVisibility()
+{
+    const bool shown = !m_scene->nodes().isEmpty();
+    if (isItemPaneDetached() || m_itemPane->isHidden() != shown)
+        return;
+    // The width it has now is the one it comes back with.
+    rememberPaneWidths();
+    m_itemPane->setVisible(shown);
+    m_mainSplitter->refresh();
 }
 
 void MainWindow::connectItemPaneToScene()
@@ -43,18 +77,9 @@ void MainWindow::showSelectionInItemPane()
     onUpdateSelectedDataCellsSummary();
 }
 
-int MainWindow::closeItemPane()
+void MainWindow::closeItemPane()
 {
-    ItemWidget *panel = m_itemPane->panel();
-    const int id = panel ? panel->node()->id() : -1;
     m_itemPane->closePanel();
-    return id;
-}
-
-void MainWindow::reselectItem(int id)
-{
-    if (Node *node = id >= 0 ? m_scene->findNodeById(id) : nullptr)
-        node->setSelected(true);
 }
 
 void MainWindow::onUpdateSelectedDataCellsSummary()

@@ -238,6 +238,17 @@ void MainWindow::updateNodeStatusCounts()
         timer->start();
 }
 
+void MainWindow::onItemStatesChanged()
+{
+    updateNodeStatusCounts();
+    // A run locks the window and brings the rest up to date when it ends.
+    if (m_scene->isRunning())
+        return;
+    onUpdateRunStatus();
+    if (m_viewTimingProfileAction->isChecked())
+        showTimingProfile();
+}
+
 void MainWindow::onSelectIconsOfType(int kind)
 {
     m_scene->clearSelection();

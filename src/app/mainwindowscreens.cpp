@@ -39,7 +39,7 @@ void MainWindow::onTwoScreenModeToggled(bool on)
     const bool fullScreen = m_itemPane->panel() && m_itemPane->panel()->isFullScreenShown();
     if (isItemPaneDetached() || screens.size() < 2 || fullScreen)
         return;
-    m_splitterSizesBeforeDetaching = m_mainSplitter->sizes();
+    rememberPaneWidths();
     m_itemPane->setParent(nullptr, Qt::Window);
     // The screen the main window is not on: the second, or the first when the window is on the second.
     QScreen *target = screens.at(windowHandle() && windowHandle()->screen() == screens.at(1) ? 0 : 1);
@@ -57,9 +57,11 @@ void MainWindow::attachItemPane()
     if (!isItemPaneDetached())
         return;
     m_mainSplitter->insertWidget(qMin(itemPaneIndex, m_mainSplitter->count()), m_itemPane);
+    m_mainSplitter->setCollapsible(m_mainSplitter->indexOf(m_itemPane), false);
     m_itemPane->show();
-    if (m_splitterSizesBeforeDetaching.size() == m_mainSplitter->count())
-        m_mainSplitter->setSizes(m_splitterSizesBeforeDetaching);
+    m_mainSplitter->setSizes(m_paneWidths);
+    // Back in the window, the pane shows only while the document has items.
+    updateItemPaneVisibility();
 }
 
 void MainWindow::onItemPaneClosed()

@@ -102,9 +102,10 @@ void MainWindow::finishStartUp()
                                       .arg(QDir::toNativeSeparators(app()->iniFilePath()), settingsStorageText(0)));
         });
     }
-    // The first tip comes after every window a new user has yet to close.
+    // The first tip comes after every window a new user has yet to close; a
+    // document that already reads data needs no word on how to add some.
     NoticeQueue::postTip(TipKeys::inputButton, [this] {
-        if (m_actionPane)
+        if (m_actionPane && m_scene->inputNodes().isEmpty())
             m_actionPane->showInputTip();
     });
     QTimer::singleShot(updateCheckDelayMs, this, &MainWindow::onAutoCheckForUpdates);

@@ -86,7 +86,7 @@ void MainWindow::onEditRedo()
 
 void MainWindow::restoreUndoStep()
 {
-    const int shownId = closeItemPane();
+    closeItemPane();
     if (m_undoList.contains(m_scene))
         m_scene->disconnect(this);
     else
@@ -96,8 +96,8 @@ void MainWindow::restoreUndoStep()
     setScene(restored);
     m_scene->setInputWatchActive(true);
     m_graphView->onZoomToFit();
+    onGraphSelectionChanged();
     m_graphView->viewport()->update();
-    reselectItem(shownId);
     m_undoRedoTimer.stop();
     m_undoRedoTimer.setSingleShot(true);
     m_undoRedoTimer.start(int(settings()->processingDelay() * 1000));

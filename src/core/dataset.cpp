@@ -62,6 +62,16 @@ void Dataset::clear()
     *this = Dataset();
 }
 
+Dataset Dataset::columnLayout() const
+{
+    Dataset layout;
+    layout.m_columnCount = m_columnCount;
+    layout.m_hasHeader = m_hasHeader;
+    layout.m_header = m_header;
+    layout.setColumnIds(m_columnIds);
+    return layout;
+}
+
 void Dataset::unpack()
 {
     if (!m_packed)
@@ -236,7 +246,7 @@ void Dataset::addColumn()
 {
     ++m_columnCount;
     m_columnIds.append(ColumnId());
-    m_idIndexStale = true;
+    m_idIndex.reset();
     if (m_packed)
         m_cells.widenRows();
     for (QStringList &values : m_rows)
@@ -250,7 +260,7 @@ void Dataset::prependColumn()
     unpack();
     ++m_columnCount;
     m_columnIds.prepend(ColumnId());
-    m_idIndexStale = true;
+    m_idIndex.reset();
     for (QStringList &values : m_rows)
         values.prepend(sharedEmptyString());
     if (m_hasHeader)
@@ -269,7 +279,7 @@ void Dataset::removeColumn(DataIndex column)
     unpack();
     if (c < m_columnIds.size())
         m_columnIds.removeAt(c);
-    m_idIndexStale = true;
+    m_idIndex.reset();
     for (QStringList &values : m_rows) {
         if (c < values.size())
             values.removeAt(c);
@@ -291,7 +301,7 @@ void Dataset::setColumnCount(int count)
         m_columnIds.append(ColumnId());
     while (m_columnIds.size() > count)
         m_columnIds.removeLast();
-    m_idIndexStale = true;
+    m_idIndex.reset();
     if (m_hasHeader) {
         // New names are the zero-based positions; stored documents rely on it.
         while (m_header.size() < count)
@@ -399,28 +409,20 @@ void Dataset::setColumnId(DataIndex column, ColumnId id)
 {
     if (column.isValid() && column.value() < m_columnIds.size())
         m_columnIds[column.value()] = id;
-    m_idIndexStale = true;
+    m_idIndex.reset();
 }
 
 void Dataset::setColumnIds(const QList<ColumnId> &ids)
 {
     m_columnIds = ids;
-    m_idIndexStale = true;
+    m_idIndex.reset();
 }
 
 DataIndex Dataset::columnIndex(ColumnId id) const
 {
-    if (m_idIndexStale) {
-        m_idIndex.clear();
-        m_idIndex.reserve(m_columnIds.size());
-        // Of repeated identities the last position wins.
-        for (int c = 0; c < m_columnIds.size(); ++c)
-            m_idIndex.insert(m_columnIds.at(c), c);
-        m_idIndexStale = false;
-    }
     if (id.isNull())
         return DataIndex();
-    return m_idIndex.value(id, DataIndex());
+    return m_idIndex.find(id, m_columnIds);
 }
 
 void Dataset::assignColumnIds(int ownerId)
@@ -430,7 +432,7 @@ void Dataset::assignColumnIds(int ownerId)
         if (id.isNull())
             id = ColumnId(ownerId, counter++);
     }
-    m_idIndexStale = true;
+    m_idIndex.reset();
 }
 
 void Dataset::rebuildColumnIds()
@@ -448,7 +450,7 @@ void Dataset::rebuildColumnIds()
     }
     if (changed) {
         m_columnIds = ids;
-        m_idIndexStale = true;
+        m_idIndex.reset();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/cellstore.h"
 #include "core/columnid.h"
+#include "core/columnidindex.h"
 #include "core/dataindex.h"
 #include "core/datasetannotations.h"
 #include "core/datasetanalysis.h"
@@ -47,6 +48,8 @@ public:
     bool operator!=(const Dataset &other) const { return !(*this == other); }
 
     void clear();
+    // The columns alone, without rows: count, header and identities.
+    Dataset columnLayout() const;
     int columnCount() const { return m_columnCount; }
     int rowCount() const { return m_packed ? m_cells.rowCount() : m_rows.size(); }
     bool hasHeader() const { return m_hasHeader; }
@@ -122,6 +125,8 @@ public:
     QList<ColumnId> columnIds() const { return m_columnIds; }
     void setColumnId(DataIndex column, ColumnId id);
     void setColumnIds(const QList<ColumnId> &ids);
+    // The last column that carries the identity; may be asked from several
+    // threads at once (see ColumnIdIndex).
     DataIndex columnIndex(ColumnId id) const;
     void assignColumnIds(int ownerId);
     void rebuildColumnIds();
@@ -266,8 +271,7 @@ private:
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnId> m_columnIds;
-    mutable QHash<ColumnId, DataIndex> m_idIndex;
-    mutable bool m_idIndexStale = false;
+    ColumnIdIndex m_idIndex;
     // A column whose texts hardly repeat stops pooling: lookups would cost
     // time and the pool memory without any sharing.
     struct ValueStore

@@ -18,6 +18,9 @@ bool KeepGoingPoll::ask()
 {
     if (!m_going)
         return false;
+    // Work given no callback has no one to ask, a wait's step included.
+    if (!m_keepGoing)
+        return true;
     m_nextAsk = m_done + interval;
     const double done = std::min(double(m_done) / m_total, 0.999);
     m_going = m_keepGoing(m_from + m_share * done);

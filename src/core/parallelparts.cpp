@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int mostThreads = 8;
+int threadLimit = -1;
 
 class PartRun
 {
@@ -47,8 +48,11 @@ public:
 
     void start(int threads)
     {
-        for (int i = 0; i < threads; ++i)
+        for (int i = 0; i < threads; ++i) {
+            if (threadLimit >= 0 && i >= threadLimit)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             m_threads.emplace_back([this] { takeParts(); });
+        }
     }
     int threadCount() const { return int(m_threads.size()); }
 
@@ -97,11 +101,14 @@ void runOnThreads(int parts, const std::function<void(int part)> &work, const st
     try {
         run.start(qMin(parts, qBound(1, QThread::idealThreadCount(), mostThreads)));
     } catch (const std::system_error &) {
-        // Fewer threads than wanted still do; with none, this one does it all.
+        // Fewer threads than wanted still do; with none, this one does it
+        // all and keeps reporting.
         if (run.threadCount() == 0) {
-            run.takeParts();
-            if (run.error())
-                std::rethrow_exception(run.error());
+            for (int part = 0; part < parts; ++part) {
+                work(part);
+                if (waiting)
+                    waiting();
+            }
             return;
         }
     }
@@ -132,4 +139,9 @@ void runPartsAside(int parts, const std::function<void(int part)> &work,
 {
     if (parts > 0)
         runOnThreads(parts, work, waiting);
+}
+
+void setPartThreadLimit(int count)
+{
+    threadLimit = count;
 }

@@ -14,7 +14,9 @@ int parallelPartCount(int count, int fewest);
 // parts run on other threads, and waiting() is called on this one about every
 // 50 ms until all are done. Whatever a part or waiting() throws ends the run:
 // the parts not started are skipped, the threads are joined and the first
-// exception is thrown again here.
+// exception is thrown again here. Fewer threads than wanted still do; when
+// none can start, this thread runs the parts one by one and calls waiting()
+// after each.
 void runParts(int parts, const std::function<void(int part)> &work,
               const std::function<void()> &waiting);
 
@@ -28,3 +30,7 @@ inline int partStart(int count, int parts, int part)
 {
     return int((long long)count * part / parts);
 }
+
+// For tests: at most `count` threads start in a run, as if the system had no
+// more to give; a negative count lifts the limit.
+void setPartThreadLimit(int count);

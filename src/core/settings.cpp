@@ -2,6 +2,7 @@
 
 #include "core/colorutils.h"
 #include "core/paths.h"
+#include "core/systeminfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -347,9 +348,15 @@ int Settings::autoUpdateInterval() const
 
 QList<int> Settings::splitterWidths() const
 {
-    return { cachedValue(QStringLiteral("splitter_width_1"), 100).toInt(),
-             cachedValue(QStringLiteral("splitter_width_2"), 600).toInt(),
-             cachedValue(QStringLiteral("splitter_width_3"), 300).toInt() };
+    const QList<int> defaults = defaultSplitterWidths();
+    return { cachedValue(QStringLiteral("splitter_width_1"), defaults.at(0)).toInt(),
+             cachedValue(QStringLiteral("splitter_width_2"), defaults.at(1)).toInt(),
+             cachedValue(QStringLiteral("splitter_width_3"), defaults.at(2)).toInt() };
+}
+
+QList<int> Settings::defaultSplitterWidths()
+{
+    return {100, 600, 300};
 }
 
 void Settings::setSplitterWidths(const QList<int> &widths)
@@ -367,6 +374,16 @@ int Settings::sessions() const
 void Settings::incrementSessions()
 {
     setValue(QStringLiteral("sessions"), sessions() + 1);
+}
+
+bool Settings::takeShowInstallPage()
+{
+    const QString key =
+        QStringLiteral("show_install_page_v%1%2%3").arg(versionMajor()).arg(versionMinor()).arg(versionPatch());
+    const bool show = cachedValue(key, true).toBool();
+    if (show)
+        setCachedValue(key, false);
+    return show;
 }
 
 QList<int> Settings::cachedIntList(const QString &key) const

@@ -126,6 +126,8 @@ public:
     DARTFOLD_DIRECT(bool, logPaneShown, LogPaneShown, "log_pane_shown", false)
     QList<int> splitterWidths() const;
     void setSplitterWidths(const QList<int> &widths);
+    // The widths of the left, centre and right panes of a new user.
+    static QList<int> defaultSplitterWidths();
     DARTFOLD_CACHED(QString, previousPath, PreviousPath, "previous_path", QString())
     int sessions() const;
     void incrementSessions();
@@ -185,6 +187,8 @@ public:
     DARTFOLD_CACHED(bool, introVideoClicked, IntroVideoClicked, "intro_video_clicked", false)
     DARTFOLD_CACHED(bool, howDoIClicked, HowDoIClicked, "how_do_i_clicked", false)
     DARTFOLD_CACHED(bool, showGettingStarted, ShowGettingStarted, "show_getting_started", true)
+    // True the first time it is asked in this version of the program, false ever after.
+    bool takeShowInstallPage();
 
 #undef DARTFOLD_CACHED
 #undef DARTFOLD_DIRECT

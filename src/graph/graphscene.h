@@ -157,6 +157,8 @@ signals:
     void nodesDeleted();
     void nodesPosChanged();
     void nodeDataChanged(Node *node);
+    // Any item's state changed; several changes in a row come one by one.
+    void nodeStateChanged(Node *node);
     void nodeParametersChanged(TransformNode *node);
     void completedTransforms();
     void fileOpen(const QString &path);

@@ -20,6 +20,10 @@ GraphScene *GraphScene::clone() const
     const QList<Node *> originals = nodes();
     for (Node *node : originals) {
         Node *nodeCopy = node->clone();
+        // The copy runs again before it has data, but documents number the
+        // columns that options name by the item's columns: it keeps them,
+        // without rows, so a copy saved before its run loses no choice.
+        nodeCopy->dataset() = node->dataset().columnLayout();
         copy->addItem(nodeCopy);
         nodeCopy->connectToScene(copy);
         copies.insert(node, nodeCopy);

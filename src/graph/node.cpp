@@ -175,6 +175,7 @@ void Node::setStoredState(int state)
     update();
     for (Connection *connection : connections(Outgoing))
         connection->update();
+    emit stateChanged(this);
 }
 
 void Node::setState(int state, bool propagate)
@@ -474,6 +475,7 @@ void Node::connectToScene(GraphScene *scene)
     connect(this, &Node::processingStart, scene, &GraphScene::onProcessingStart);
     connect(this, &Node::processed, scene, &GraphScene::onProcessed);
     connect(this, &Node::processingEnd, scene, &GraphScene::onProcessingEnd);
+    connect(this, &Node::stateChanged, scene, &GraphScene::nodeStateChanged);
 }
 
 void Node::reportProgress(qint64 done, qint64 total, qint64 every, double from, double to)

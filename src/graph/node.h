@@ -235,6 +235,8 @@ signals:
     void processingStart(Node *node);
     void processingEnd(Node *node);
     void processed(Node *node, double fraction);
+    // The item's state (ItemStatus) became another one.
+    void stateChanged(Node *node);
 
 public slots:
     // Progress of the item's work: the memory check and a throttled repaint.

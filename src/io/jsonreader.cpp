@@ -4,11 +4,10 @@
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/flattable.h"
+#include "io/jsonsyntaxerror.h"
 #include "io/jsontree.h"
 #include "io/jsonvalue.h"
 #include "io/textreadoptions.h"
-
-#include <QtCore/QJsonDocument>
 
 #include <memory>
 
@@ -24,12 +23,11 @@ struct JsonReadSettings
     const ReadProgress &progress;
 };
 
-// The error of Qt's parser, whose codes and texts the messages use; our own
-// parser's only when Qt's finds no trouble.
-QJsonParseError qtParseError(const QString &text, const QJsonParseError &ownError)
+// The messages use the codes and texts of Qt's parser; our own parser's
+// error only where Qt's would accept the text.
+QJsonParseError parseErrorOf(const QString &text, const QJsonParseError &ownError)
 {
-    QJsonParseError error;
-    QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonParseError error = findJsonSyntaxError(text.toUtf8());
     return error.error == QJsonParseError::NoError ? ownError : error;
 }
 
@@ -82,7 +80,7 @@ bool readLines(const QString &text, FlatTable &table, const JsonReadSettings &se
         const bool parsed = parseJsonDocument(line, value, error);
         if (!parsed || value.type != JsonValue::Object) {
             if (!parsed)
-                error = qtParseError(line, error);
+                error = parseErrorOf(line, error);
             result.warnings.append(QStringLiteral("Error parsing JSON lines: at line %1 offset %2: %3.")
                                        .arg(i + 1)
                                        .arg(error.offset)
@@ -106,7 +104,7 @@ bool readJsonText(const QString &text, FlatTable &table, const JsonReadSettings 
         readDocument(document, table, settings);
         return true;
     }
-    error = qtParseError(text, error);
+    error = parseErrorOf(text, error);
     if (error.error == QJsonParseError::GarbageAtEnd || error.error == QJsonParseError::IllegalValue)
         return readLines(text, table, settings, result);
     QString message = QStringLiteral("Error parsing JSON: %1").arg(error.errorString());

@@ -8,6 +8,47 @@
 #include <future>
 #include <system_error>
 
+#include <unistd.h>
+
+namespace {
+
+std::function<void(OutputFile::Stage)> &commitHold()
+{
+    static std::function<void(OutputFile::Stage)> hold;
+    return hold;
+}
+
+// Runs the work on another thread (on this one when no thread is to be had),
+// calling waiting about every 50 ms until it ends. Leaving, by return or
+// throw, waits for the work to end.
+bool runWaiting(OutputFile::Stage stage, const std::function<bool()> &work, const std::function<void()> &waiting)
+{
+    const std::function<void(OutputFile::Stage)> hold = commitHold();
+    auto held = [&] {
+        if (hold)
+            hold(stage);
+        return work();
+    };
+    if (!waiting)
+        return held();
+    std::future<bool> done;
+    try {
+        done = std::async(std::launch::async, held);
+    } catch (const std::system_error &) {
+        return held();
+    }
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        waiting();
+    return done.get();
+}
+
+} // namespace
+
+void OutputFile::setCommitHold(const std::function<void(Stage)> &hold)
+{
+    commitHold() = hold;
+}
+
 OutputFile::OutputFile(const QString &path, WriteMode mode) : m_path(path), m_mode(mode)
 {
 }
@@ -87,34 +128,20 @@ QIODevice *OutputFile::device() const
     return m_file.get();
 }
 
-bool OutputFile::commit(const std::function<void()> &waiting)
+bool OutputFile::commit(const std::function<void()> &whileSyncing, const std::function<void()> &whileReplacing)
 {
     if (m_done)
         return false;
     if (m_saveFile) {
+        // Syncing a large file takes a second or more, and so may dropping
+        // the old one: both wait on another thread, so the window keeps
+        // answering. Until the new file is synced the write may still be
+        // given up, and the old file stays (rolled back on leaving by throw).
+        m_saveFile->flush();
+        const int handle = m_saveFile->handle();
+        runWaiting(Stage::Syncing, [handle] { return handle < 0 || ::fdatasync(handle) == 0; }, whileSyncing);
         m_done = true;
-        // Committing syncs the new file to disk and drops the old one, which
-        // for a large file takes a second or more: that waits on another
-        // thread, so the window keeps answering. Leaving this function, by
-        // return or throw, waits for the commit to end.
-        bool ok = false;
-        if (waiting) {
-            std::future<bool> committed;
-            try {
-                committed = std::async(std::launch::async, [this] { return m_saveFile->commit(); });
-            } catch (const std::system_error &) {
-                // No thread to be had: this one commits.
-            }
-            if (committed.valid()) {
-                while (committed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-                    waiting();
-                ok = committed.get();
-            } else {
-                ok = m_saveFile->commit();
-            }
-        } else {
-            ok = m_saveFile->commit();
-        }
+        const bool ok = runWaiting(Stage::Replacing, [this] { return m_saveFile->commit(); }, whileReplacing);
         if (!ok)
             takeError();
         return ok;

@@ -37,9 +37,17 @@ public:
     // Valid after a successful open.
     QIODevice *device() const;
     // Puts what was written in place; false when any of it failed.
-    // waiting, when given, is called about every 50 ms while a replaced file
-    // goes to disk; it may throw, after the commit has ended.
-    bool commit(const std::function<void()> &waiting = {});
+    // A replaced file goes to disk in two stages, each on another thread
+    // while the callback of its stage, when given, is called about every
+    // 50 ms: first the new file is synced, and whileSyncing may throw (once
+    // the sync has ended), which leaves the old file as it was; then the new
+    // file replaces the old one for certain, and whileReplacing must not throw.
+    bool commit(const std::function<void()> &whileSyncing = {}, const std::function<void()> &whileReplacing = {});
+
+    enum class Stage { Syncing, Replacing };
+    // Tests hold each stage of a replaced file's commit until hold returns;
+    // it runs on the stage's thread, before the stage's work.
+    static void setCommitHold(const std::function<void(Stage)> &hold);
     // The system's reason for the last failure of the file ("No space left
     // on device"), or nothing.
     QString errorString() const;

@@ -237,7 +237,10 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
             addWarning(openFailure(mode, path, reason));
         return false;
     }
-    if (!file.commit([this] { reportProgress(1, 1, 1, 1.0, 1.0); })) {
+    // A Stop while the new file syncs leaves the old file and ends the item
+    // unfinished; once the file replaces the old one the item is done, and
+    // the Stop ends the run after it.
+    if (!file.commit([this] { reportProgress(1, 1, 1, 1.0, 1.0); }, [this] { onProcessed(1.0); })) {
         addWarning(openFailure(mode, path, file.errorString()));
         return false;
     }

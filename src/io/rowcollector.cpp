@@ -165,14 +165,15 @@ void RowCollector::addRow(int inputRow, bool recordWidths)
         m_undecodable.add(m_rowUndecodable, inputRow, m_rowFirstUndecodableColumn);
         m_rowUndecodable = 0;
     }
+    // A row dropped as empty still counts among the rows of each width.
+    const int width = m_cells.pendingCellCount();
+    if (recordWidths)
+        m_widths.record(width, inputRow);
     if (m_skipEmptyRows && m_cells.pendingRowIsEmpty()) {
         ++m_emptyRows;
         m_cells.dropRow();
         return;
     }
-    const int width = m_cells.pendingCellCount();
-    if (recordWidths)
-        m_widths.record(width, inputRow);
     m_widest = qMax(m_widest, width);
     m_cells.endRow();
 }

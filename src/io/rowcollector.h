@@ -30,8 +30,8 @@ public:
     void addField(const QChar *text, qsizetype size);
     void addField(const char *utf8, qsizetype size);
     // Ends the row of cells added with addField; inputRow is the 1-based
-    // record number counting skipped rows. Kept rows are counted by width
-    // when recordWidths is on.
+    // record number counting skipped rows. Rows are counted by width when
+    // recordWidths is on, those dropped as empty too.
     void addRow(int inputRow, bool recordWidths = true);
 
     int emptyRowCount() const { return m_emptyRows; }

@@ -24,6 +24,8 @@ private slots:
     void verboseReport_data();
     void verboseReport();
     void logFileGetsTheSameLines();
+    void eachLineOnceAndPlain_data();
+    void eachLineOnceAndPlain();
     void fatalErrors_data();
     void fatalErrors();
     void missingInputEndsWithOne();
@@ -99,7 +101,8 @@ void TestCommandLine::logFileGetsTheSameLines()
                                                QStringLiteral("out=")});
     // The last override is fatal: the log holds the report up to it, plain.
     QCOMPARE(result.exitCode, 255);
-    QVERIFY(result.standardError.contains(QStringLiteral("\033[31mExpected <alias>=<value> for out= argument\033[0m")));
+    // Red only on a console: here standard error is a pipe.
+    QCOMPARE(result.standardError, QStringLiteral("Expected <alias>=<value> for out= argument\nAborted processing\n"));
     const QStringList log = QString::fromUtf8(m_runner.readFile(QStringLiteral("run.log"))).split(QLatin1Char('\n'));
     QCOMPARE(log.first(), QStringLiteral("earlier"));
     QVERIFY(log.contains(QStringLiteral("Expected <alias>=<value> for out= argument")));
@@ -114,6 +117,50 @@ void TestCommandLine::logFileGetsTheSameLines()
     const QString logText = QString::fromUtf8(m_runner.readFile(QStringLiteral("run.log")));
     for (const QString &line : good.outputLines())
         QVERIFY2(logText.contains(line + QLatin1Char('\n')), qPrintable(line));
+}
+
+void TestCommandLine::eachLineOnceAndPlain_data()
+{
+    QTest::addColumn<QString>("redirection"); // run by /bin/sh before the program
+    QTest::newRow("standard error to a file of its own") << QStringLiteral("exec 2>errors.txt");
+    QTest::newRow("standard error to the log") << QStringLiteral("exec 2>>run.log");
+    QTest::newRow("both streams to the log") << QStringLiteral("exec >>run.log 2>&1");
+}
+
+// However the streams are sent, the log holds each line of the report once,
+// without colour codes, each ending with a line break.
+void TestCommandLine::eachLineOnceAndPlain()
+{
+    QFETCH(QString, redirection);
+    const QString document = writeCopyDocument(QStringLiteral("lines.transform"),
+                                               m_runner.path(QStringLiteral("nowhere/in.csv")),
+                                               m_runner.path(QStringLiteral("lines.csv")));
+    QFile::remove(m_runner.path(QStringLiteral("run.log")));
+    QFile::remove(m_runner.path(QStringLiteral("errors.txt")));
+    const ProgramResult result = m_runner.run({QStringLiteral("lines.transform"), QStringLiteral("-cli"),
+                                               QStringLiteral("-verbose"), QStringLiteral("-log"),
+                                               QStringLiteral("run.log")},
+                                              QString(), redirection);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    const QString input = m_runner.path(QStringLiteral("nowhere/in.csv"));
+    const QString inputLine = QStringLiteral("Input file: %1, Error").arg(input);
+    const QString outputLine =
+        QStringLiteral("Output file: %1, Overwrite, Error").arg(m_runner.path(QStringLiteral("lines.csv")));
+
+    const QString log = QString::fromUtf8(m_runner.readFile(QStringLiteral("run.log")));
+    QVERIFY2(!log.contains(QLatin1Char('\033')), qPrintable(log));
+    QVERIFY2(log.endsWith(QLatin1Char('\n')), qPrintable(log));
+    const QStringList lines = log.left(log.size() - 1).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Start processing '%1' on ").arg(document)), qPrintable(log));
+    QCOMPARE(lines.mid(1, 3), (QStringList{inputLine, QStringLiteral("  Warning: File '%1' not found").arg(input),
+                                           outputLine}));
+    QVERIFY2(lines.at(4).startsWith(QStringLiteral("Finished processing '%1' on ").arg(document)), qPrintable(log));
+
+    const QByteArray errors = m_runner.readFile(QStringLiteral("errors.txt"));
+    if (redirection.contains(QLatin1String("errors.txt")))
+        QCOMPARE(QString::fromUtf8(errors), inputLine + QLatin1Char('\n') + outputLine + QLatin1Char('\n'));
 }
 
 void TestCommandLine::fatalErrors_data()

@@ -82,12 +82,13 @@ private slots:
     void cleanup();
     void escapeNeverAnswersTheQuestion_data();
     void escapeNeverAnswersTheQuestion();
+    void windowsComeOneAtATime_data();
     void windowsComeOneAtATime();
 
 private:
-    // A document whose auto run is on, with an input and an enabled output,
-    // saved in another locale than the program's.
-    QString writeDocument();
+    // A document whose auto run is on, with an enabled output, saved in
+    // another locale than the program's; with an input unless told otherwise.
+    QString writeDocument(bool withInput = true);
     QString writtenFile() const { return m_dir.filePath(QStringLiteral("out/written.csv")); }
 
     TestApplication m_application;
@@ -123,11 +124,13 @@ void TestFirstStart::cleanup()
     m_application.recordMessages();
 }
 
-QString TestFirstStart::writeDocument()
+QString TestFirstStart::writeDocument(bool withInput)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString path = writeDescribedDocument(m_dir.path(), QStringLiteral("first"),
-                                                QStringLiteral("I:in;O:out:1:written;0>1"), true);
+                                                withInput ? QStringLiteral("I:in;O:out:1:written;0>1")
+                                                          : QStringLiteral("O:out:1:written"),
+                                                true);
     QLocale::setDefault(m_locale);
     return path;
 }
@@ -158,9 +161,24 @@ void TestFirstStart::escapeNeverAnswersTheQuestion()
     window.setWindowModified(false);
 }
 
+void TestFirstStart::windowsComeOneAtATime_data()
+{
+    QTest::addColumn<bool>("withInput");
+    QTest::addColumn<QStringList>("windows");
+
+    const QStringList opening{QStringLiteral("GettingStartedDialog"), QStringLiteral("DisableAutoRunDlg"),
+                              QStringLiteral("The locale has changed to German/Germany.")};
+    // A document that reads data brings the window on adding transforms instead of the tip on adding data.
+    QTest::newRow("document with an input") << true << opening + QStringList{QStringLiteral("MovieDlg")};
+    QTest::newRow("document without an input") << false << opening;
+}
+
 void TestFirstStart::windowsComeOneAtATime()
 {
-    const QString document = writeDocument();
+    QFETCH(bool, withInput);
+    QFETCH(QStringList, windows);
+
+    const QString document = writeDocument(withInput);
     QVERIFY(!document.isEmpty());
     EscapeOnFirstWindow person(false, writtenFile());
     setMessageBoxHandler([&person](QMessageBox::Icon, QWidget *, const QString &, const QString &text,
@@ -171,14 +189,18 @@ void TestFirstStart::windowsComeOneAtATime()
     MainWindow window({QStringLiteral("dartfold"), document});
     QTest::qWait(50);
     // Welcome first, then the document and its question, then what it brought.
-    QCOMPARE(person.shown(), (QStringList{QStringLiteral("GettingStartedDialog"), QStringLiteral("DisableAutoRunDlg"),
-                                        QStringLiteral("The locale has changed to German/Germany."),
-                                        QStringLiteral("MovieDlg")}));
+    QCOMPARE(person.shown(), windows);
     QVERIFY(!person.balloonUnderWindow);
-    // The first tip comes last, once every window is closed.
-    QVERIFY(BalloonTip::isBalloonVisible());
-    QCOMPARE(BalloonTip::currentBalloon()->parentWidget(),
-             static_cast<QWidget *>(window.findChild<ActionPane *>()->widgets()->fromFileButton()));
+    if (withInput) {
+        // The tip waits for a start without data.
+        QVERIFY(!BalloonTip::isBalloonVisible());
+        QVERIFY(!settings()->boolValue(TipKeys::inputButton));
+    } else {
+        // The first tip comes last, once every window is closed.
+        QVERIFY(BalloonTip::isBalloonVisible());
+        QCOMPARE(BalloonTip::currentBalloon()->parentWidget(),
+                 static_cast<QWidget *>(window.findChild<ActionPane *>()->widgets()->fromFileButton()));
+    }
     window.setWindowModified(false);
 }
 

@@ -239,6 +239,11 @@ void TestItemPane::undoPutsValueAndPanelBack()
     m_window->itemPane()->onFlushTimer();
     QCOMPARE(action("m_editUndoAction")->text(), QStringLiteral("&Undo 'add rank' change"));
     action("m_editUndoAction")->trigger();
+    // Undo leaves nothing selected; the Sort selected again shows the value as it was.
+    QVERIFY(!m_window->itemPane()->panel());
+    QVERIFY(m_window->scene()->nodes(true).isEmpty());
+    QCOMPARE(m_window->scene()->transformNodes().size(), 1);
+    m_window->scene()->transformNodes().first()->setSelected(true);
     ItemWidget *panel = m_window->itemPane()->panel();
     QVERIFY(panel);
     auto *sort = qobject_cast<TransformNode *>(panel->node());

@@ -21,7 +21,9 @@
 #include "../core/testapplication.h"
 #include "scenedescription.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QPushButton>
@@ -76,6 +78,8 @@ private slots:
     void helpWindowKeepsItsPlace();
     void otherWindowsCloseWithTheMainWindow();
     void findWindowFollowsItsAction();
+    void findWindowClosesOnEscape_data();
+    void findWindowClosesOnEscape();
     void recentDocuments();
 
 private:
@@ -471,6 +475,63 @@ void TestMainWindow::findWindowFollowsItsAction()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!action->isChecked());
     QVERIFY(!window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")));
+}
+
+void TestMainWindow::findWindowClosesOnEscape_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("escapes");
+    QTest::newRow("search field") << "m_findLineEdit" << 1;
+    QTest::newRow("check box") << "m_inIdsCheckBox" << 1;
+    QTest::newRow("Select All") << "Select &All" << 1;
+    // The first Escape closes only the open list.
+    QTest::newRow("open list of the matching box") << "m_matchingComboBox" << 2;
+}
+
+void TestMainWindow::findWindowClosesOnEscape()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, escapes);
+    auto window = makeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QPointer<QWidget> dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    // The person turns to the new window.
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sales 2023"));
+    QWidget *target = dialog->findChild<QWidget *>(focus);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == focus)
+            target = button;
+    }
+    QVERIFY(target && target->isVisible());
+    target->setFocus();
+    if (auto *box = qobject_cast<QComboBox *>(target)) {
+        box->showPopup();
+        QVERIFY(QApplication::activePopupWidget());
+    }
+    for (int press = 1; press <= escapes; ++press) {
+        QVERIFY2(dialog, qPrintable(QStringLiteral("closed by Escape %1").arg(press - 1)));
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *receiver = popup ? popup->focusWidget() : QApplication::focusWidget();
+        QTest::keyClick(receiver ? receiver : popup, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!dialog);
+    QVERIFY(!action(*window, "m_viewFindAction")->isChecked());
+    // Opened again, it holds the terms it was closed with.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"))->text(), QStringLiteral("sales 2023"));
+    dialog->close();
 }
 
 void TestMainWindow::recentDocuments()

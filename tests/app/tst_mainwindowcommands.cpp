@@ -26,6 +26,7 @@
 #include "ui/widgets/howdoibutton.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/logtextedit.h"
+#include "ui/widgets/nodestatuswidget.h"
 #include "ui/widgets/panewidgets.h"
 #include "ui/widgets/tips.h"
 
@@ -38,6 +39,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTextBrowser>
+#include <QUrlQuery>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -201,6 +203,7 @@ private slots:
     void howDoIButtonShowsQuestions();
     void applicationWideKeys();
     void gettingStartedOnlyOnce();
+    void installPageOncePerVersion();
     void runLocksTheWholeWindow();
     void timingProfile();
     void rowsNotice_data();
@@ -622,6 +625,31 @@ void TestMainWindowCommands::gettingStartedOnlyOnce()
     settings()->setShowGettingStarted(false);
 }
 
+void TestMainWindowCommands::installPageOncePerVersion()
+{
+    const QString key = QStringLiteral("show_install_page_v290");
+    settings()->setCachedValue(key, true);
+    // Never at the end of a command-line run.
+    {
+        MainWindow commandLine({m_program, QStringLiteral("-cli"), m_document});
+        QVERIFY(commandLine.isCommandLineFinished());
+    }
+    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(settings()->cachedValue(key, false).toBool());
+    // The first window of this version opens it as it goes; later ones do not.
+    for (int session = 0; session < 2; ++session) {
+        auto window = std::make_unique<MainWindow>(QStringList{m_program});
+        QVERIFY(window->close());
+        window.reset();
+        QCOMPARE(m_catcher.urls.size(), 1);
+    }
+    const QUrl page = m_catcher.urls.first();
+    QCOMPARE(page.scheme(), QStringLiteral("https"));
+    QCOMPARE(page.path(), QStringLiteral("/installed.html"));
+    QCOMPARE(QUrlQuery(page).queryItemValue(QStringLiteral("v")), QStringLiteral("2_9_0"));
+    QVERIFY(!settings()->cachedValue(key, true).toBool());
+}
+
 void TestMainWindowCommands::runLocksTheWholeWindow()
 {
     std::unique_ptr<MainWindow> window = openWindow();
@@ -747,6 +775,21 @@ void TestMainWindowCommands::localeChangeLeavesNoStaleItem()
     const int expected = int(autoRun ? ItemStatus::UpToDate : ItemStatus::NeedsUpdating);
     for (Node *node : scene->nodes())
         QCOMPARE(node->state(), expected);
+    // The status bar and the run commands say so without a click on an item.
+    const auto *counts = window->findChild<NodeStatusWidget *>();
+    QVERIFY(counts);
+    const auto statusLine = [counts] { return counts->toolTip().section(QLatin1Char('\n'), 0, 0); };
+    if (autoRun) {
+        QVERIFY2(!statusLine().contains(QStringLiteral("update")), qPrintable(statusLine()));
+        QVERIFY(!action("m_runChangedAction")->isEnabled());
+        return;
+    }
+    QTRY_COMPARE(statusLine(), QStringLiteral("Item status: 3 need update."));
+    QVERIFY(action("m_runChangedAction")->isEnabled());
+    action("m_runChangedAction")->trigger();
+    for (Node *node : scene->nodes())
+        QCOMPARE(node->state(), int(ItemStatus::UpToDate));
+    QVERIFY2(!statusLine().contains(QStringLiteral("update")), qPrintable(statusLine()));
 }
 
 void TestMainWindowCommands::itemCommandsAndHints()

@@ -1,7 +1,7 @@
-// A new or opened document brings every command, the right pane and the
-// palette's grey buttons in step with it, although the scene empties itself
-// without a word; and the palette follows a change of the grey-buttons
-// preference at once.
+// A new or opened document brings every command, the right pane, the
+// palette's grey buttons and the zoom in step with it, although the scene
+// empties itself without a word; and the palette follows a change of the
+// grey-buttons preference at once.
 #include <QtTest>
 
 #include "app/actionpane.h"
@@ -11,6 +11,7 @@
 #include "app/transformbutton.h"
 #include "core/appaccess.h"
 #include "core/settings.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/itemfactory.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 class TestMainWindowDocument : public QObject
@@ -41,6 +43,8 @@ private slots:
     void grayButtonsFollowTheNewDocument_data();
     void grayButtonsFollowTheNewDocument();
     void grayButtonsFollowThePreference();
+    void zoomToFitComesBackWithTheDocument_data();
+    void zoomToFitComesBackWithTheDocument();
 
 private:
     // Two inputs reading in.csv, both run, both selected.
@@ -205,6 +209,44 @@ void TestMainWindowDocument::grayButtonsFollowThePreference()
     // Nothing is selected: no transform fits.
     for (const TransformButton *button : transformButtons())
         QVERIFY2(!button->isButtonEnabled(), qPrintable(button->transform()->displayName()));
+}
+
+void TestMainWindowDocument::zoomToFitComesBackWithTheDocument_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("new") << "new";
+    QTest::newRow("open") << "open";
+}
+
+void TestMainWindowDocument::zoomToFitComesBackWithTheDocument()
+{
+    QFETCH(QString, how);
+    const QString document = writeOneInputDocument();
+    addTwoSelectedInputs();
+    QAction *zoomToFit = action("m_viewZoomFitAction");
+    QVERIFY(zoomToFit->isChecked());
+    QVERIFY(action("m_viewZoomInAction")->isEnabled());
+    action("m_viewZoomInAction")->trigger();
+    QVERIFY(!zoomToFit->isChecked());
+    QVERIFY(!m_window->graphPane()->isZoomToFit());
+
+    m_window->setWindowModified(false);
+    if (how == QLatin1String("open")) {
+        ModalWatcher watcher([&document](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->selectFile(document);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        action("m_fileOpenAction")->trigger();
+        QCOMPARE(watcher.opened, QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(m_window->documentPath(), QDir::toNativeSeparators(document));
+    } else {
+        action("m_fileNewAction")->trigger();
+        QVERIFY(m_window->scene()->nodes().isEmpty());
+    }
+    QVERIFY(zoomToFit->isChecked());
+    QVERIFY(m_window->graphPane()->isZoomToFit());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowDocument)

@@ -3,22 +3,8 @@
 // would be), run headless with and without the output moved by "-file".
 #include <QtTest>
 
+#include "ordersexample.h"
 #include "programrun.h"
-
-namespace {
-
-const QString examplesFolder = QStringLiteral(TEST_DATA_DIR "/../../../examples");
-
-const QByteArray expectedTopOrders = "order,date,customer,country,item,quantity,amount\n"
-                                     "1008,2026-01-09,Becker KG,DE,Shredder,1,349.00\n"
-                                     "1004,2026-01-07,M\xc3\xbcller GmbH,DE,Toner,4,279.80\n"
-                                     "1005,2026-01-07,\"Smith & Sons, Ltd\",GB,Paper A4,50,210.00\n"
-                                     "1009,2026-01-12,Nordvik AS,NO,Toner,3,209.85\n"
-                                     "1002,2026-01-05,Lef\xc3\xa8vre SA,FR,Toner,2,139.90\n"
-                                     "1010,2026-01-12,Rossi Srl,IT,Paper A4,30,126.00\n"
-                                     "1012,2026-01-14,\"Smith & Sons, Ltd\",GB,Stapler,12,102.00\n";
-
-} // namespace
 
 class TestReadmeExample : public QObject
 {
@@ -37,7 +23,7 @@ void TestReadmeExample::initTestCase()
 {
     QDir().mkpath(m_runner.path(QStringLiteral("examples")));
     for (const QString &name : {QStringLiteral("orders.transform"), QStringLiteral("orders.csv")}) {
-        QVERIFY2(QFile::copy(examplesFolder + QLatin1Char('/') + name, m_runner.path(QStringLiteral("examples/") + name)),
+        QVERIFY2(QFile::copy(examplesFolder() + QLatin1Char('/') + name, m_runner.path(QStringLiteral("examples/") + name)),
                  qPrintable(name));
     }
 }
@@ -76,7 +62,7 @@ void TestReadmeExample::runsHeadless()
     QCOMPARE(lines.size(), report.size());
     for (int i = 0; i < report.size(); ++i)
         QVERIFY2(lines.at(i).startsWith(report.at(i)), qPrintable(lines.at(i)));
-    QCOMPARE(m_runner.readFile(output), expectedTopOrders);
+    QCOMPARE(m_runner.readFile(output), expectedTopOrders());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestReadmeExample)

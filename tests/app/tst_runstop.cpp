@@ -1,6 +1,8 @@
 // Stop pressed while a long item works: the item ends at its next progress
 // report, unfinished, rather than after all its rows; nothing after it runs,
 // no output file is left half-written, and the next run finishes the work.
+// A Stop while a replaced file goes to disk leaves the file the item reports:
+// the old one while the new one is synced, the new one once it replaces it.
 #include <QtTest>
 
 #include "core/enums.h"
@@ -8,6 +10,7 @@
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
+#include "io/outputfile.h"
 #include "io/outputnode.h"
 #include "io/utf8chunks.h"
 #include "transform/parameter.h"
@@ -19,6 +22,9 @@
 #include "../core/testapplication.h"
 
 #include <QTimer>
+
+#include <atomic>
+#include <future>
 
 namespace {
 
@@ -47,10 +53,15 @@ private slots:
     void cleanup();
     void stopEndsTheLongItem_data();
     void stopEndsTheLongItem();
+    void stopWhileTheFileGoesToDisk_data();
+    void stopWhileTheFileGoesToDisk();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     InputNode *addInput(GraphScene &scene, const QString &file, const QString &alias, double y);
+    // An output aliased "out" in the given grid column, writing over an
+    // earlier result "earlier", which a write cut short must leave as it was.
+    OutputNode *addOutputOverEarlierFile(GraphScene &scene, const QString &outputPath, int column);
     void setColumnParameters(Transform *transform, const QString &kind);
 
     TestApplication m_application;
@@ -75,6 +86,7 @@ void TestRunStop::cleanup()
 {
     Node::setStopRequest(false);
     setLineChunking(65536, 0);
+    OutputFile::setCommitHold({});
 }
 
 InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const QString &alias, double y)
@@ -86,6 +98,20 @@ InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const Q
     // Read once, so that its columns have the identities the parameters name.
     input->process(false, false);
     return input;
+}
+
+OutputNode *TestRunStop::addOutputOverEarlierFile(GraphScene &scene, const QString &outputPath, int column)
+{
+    QFile::remove(outputPath);
+    QFile earlier(outputPath);
+    if (!earlier.open(QIODevice::WriteOnly) || earlier.write("earlier\n") != 8)
+        return nullptr;
+    earlier.close();
+    auto *out = new OutputNode(0, outputPath, QString(), QStringLiteral("out"));
+    scene.addItem(out);
+    out->setCentre({column * GraphScene::gridColumnSpacing, 0});
+    out->connectToScene(&scene);
+    return out;
 }
 
 void TestRunStop::setColumnParameters(Transform *transform, const QString &kind)
@@ -136,16 +162,8 @@ void TestRunStop::stopEndsTheLongItem()
     connect(&scene, &GraphScene::showLogMessage, this, [&log](const QString &line) { log.append(line); });
     InputNode *in = addInput(scene, QStringLiteral("big.csv"), QStringLiteral("in"), 0);
     const QString outputPath = path(QStringLiteral("out.csv"));
-    // An earlier result, which a write cut short must leave as it was.
-    QFile::remove(outputPath);
-    QFile earlier(outputPath);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier\n");
-    earlier.close();
-    auto *out = new OutputNode(0, outputPath, QString(), QStringLiteral("out"));
-    scene.addItem(out);
-    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
-    out->connectToScene(&scene);
+    OutputNode *out = addOutputOverEarlierFile(scene, outputPath, 2);
+    QVERIFY(out);
     QList<Node *> items{in, out};
     if (kind.isEmpty()) {
         scene.addItem(new Connection(in, out));
@@ -211,6 +229,71 @@ void TestRunStop::stopEndsTheLongItem()
     QVERIFY(!target->warnings().contains(stoppedWarning));
     QCOMPARE(out->rowCount(), finishedRows);
     QVERIFY(QFileInfo(outputPath).size() > 8);
+}
+
+void TestRunStop::stopWhileTheFileGoesToDisk_data()
+{
+    QTest::addColumn<int>("stage"); // OutputFile::Stage at which Stop is pressed
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("while the new file is synced") << int(OutputFile::Stage::Syncing) << false;
+    QTest::newRow("while it replaces the old one") << int(OutputFile::Stage::Replacing) << true;
+}
+
+void TestRunStop::stopWhileTheFileGoesToDisk()
+{
+    QFETCH(int, stage);
+    QFETCH(bool, replaced);
+    GraphScene scene;
+    QStringList log;
+    connect(&scene, &GraphScene::showLogMessage, this, [&log](const QString &line) { log.append(line); });
+    InputNode *in = addInput(scene, QStringLiteral("big.csv"), QStringLiteral("in"), 0);
+    const QString outputPath = path(QStringLiteral("disk.csv"));
+    OutputNode *out = addOutputOverEarlierFile(scene, outputPath, 1);
+    QVERIFY(out);
+    scene.addItem(new Connection(in, out));
+
+    // The commit waits at its stage until Stop has been pressed.
+    std::atomic<bool> held{false};
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    OutputFile::setCommitHold([&held, released, stage](OutputFile::Stage at) {
+        if (int(at) != stage)
+            return;
+        held = true;
+        released.wait();
+    });
+    QTimer stopButton;
+    stopButton.setInterval(0);
+    int pressed = 0;
+    connect(&stopButton, &QTimer::timeout, this, [&] {
+        if (held && !Node::stopRequest()) {
+            Node::setStopRequest(true);
+            ++pressed;
+            release.set_value();
+        }
+    });
+    stopButton.start();
+    scene.run(GraphScene::Everything, true);
+    stopButton.stop();
+    Node::setStopRequest(false);
+
+    QCOMPARE(pressed, 1);
+    QVERIFY(log.contains(QStringLiteral("  Stopped by user")));
+    QFile written(outputPath);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    if (replaced) {
+        QCOMPARE(out->state(), int(ItemStatus::UpToDate));
+        QVERIFY2(!out->warnings().contains(stoppedWarning), qPrintable(out->warnings().join('\n')));
+        QCOMPARE(bytes.count('\n'), rowCount + 1);
+    } else {
+        QCOMPARE(out->state(), int(ItemStatus::NeedsUpdating));
+        QVERIFY2(out->warnings().contains(stoppedWarning), qPrintable(out->warnings().join('\n')));
+        QCOMPARE(bytes, QByteArray("earlier\n"));
+    }
+    // No new file is left beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("disk.csv*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("disk.csv")});
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestRunStop)

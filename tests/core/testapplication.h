@@ -60,8 +60,9 @@ public:
     }
 
     // A new user's windows (getting started, how to add transforms) and the
-    // Open Recent window at start-up wait for a click, and the automatic update
-    // check would ask the network: the tests that want them switch them on again.
+    // Open Recent window at start-up wait for a click, the automatic update
+    // check would ask the network, and the page a new version shows once would
+    // open the browser: the tests that want them switch them on again.
     void skipFirstUseWindows()
     {
         Settings *store = m_application->settings();
@@ -69,6 +70,7 @@ public:
         store->setOpenPreviousAtStart(0);
         store->setBoolTrue(QStringLiteral("tip_transform_button"));
         store->setValue(QStringLiteral("auto_update_interval"), 3);
+        store->takeShowInstallPage();
     }
 
     Application *application() const { return m_application.get(); }

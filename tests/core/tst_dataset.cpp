@@ -1,6 +1,9 @@
 #include "core/dataset.h"
+#include "core/parallelparts.h"
 
 #include <QtTest/QtTest>
+
+#include <atomic>
 
 using Rows = QList<QStringList>;
 using Ids = QList<ColumnId>;
@@ -51,6 +54,8 @@ private slots:
     void equality_data();
     void equality();
     void columnIndex();
+    void columnIndexFromSeveralThreadsAtOnce_data();
+    void columnIndexFromSeveralThreadsAtOnce();
     void assignColumnIds_data();
     void assignColumnIds();
     void rebuildColumnIds();
@@ -311,6 +316,48 @@ void TestDataset::columnIndex()
     QCOMPARE(dataset.columnId(0), ColumnId(6, 6));
     QCOMPARE(dataset.columnId(3), ColumnId());
     QCOMPARE(dataset.columnId(DataIndex()), ColumnId());
+}
+
+void TestDataset::columnIndexFromSeveralThreadsAtOnce_data()
+{
+    QTest::addColumn<bool>("lookedUpBefore");
+    QTest::newRow("identities never looked up") << false;
+    QTest::newRow("identities changed after a lookup") << true;
+}
+
+// Threads that test ranges of rows look columns up by identity (a filter's
+// conditions): the first lookups after a change may all come at once.
+void TestDataset::columnIndexFromSeveralThreadsAtOnce()
+{
+    QFETCH(bool, lookedUpBefore);
+    constexpr int columns = 2000;
+    Ids ids;
+    Ids repeated;
+    for (int c = 0; c < columns; ++c) {
+        ids.append(ColumnId(4, uint(c + 1)));
+        repeated.append(ColumnId(3, 1));
+    }
+    for (int round = 0; round < 20; ++round) {
+        Dataset dataset = makeDataset(columns, {});
+        if (lookedUpBefore) {
+            dataset.setColumnIds(repeated);
+            QCOMPARE(dataset.columnIndex(ColumnId(3, 1)), DataIndex(columns - 1));
+        }
+        dataset.setColumnIds(ids);
+        const Dataset &shared = dataset;
+        std::atomic<int> wrong{0};
+        runParts(
+            8,
+            [&](int part) {
+                for (int c = 0; c < columns; ++c) {
+                    const int column = (c + part * 251) % columns;
+                    if (shared.columnIndex(ids.at(column)) != DataIndex(column))
+                        ++wrong;
+                }
+            },
+            {});
+        QCOMPARE(wrong.load(), 0);
+    }
 }
 
 void TestDataset::assignColumnIds_data()

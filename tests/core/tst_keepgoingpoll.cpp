@@ -12,6 +12,8 @@ class TestKeepGoingPoll : public QObject
 private slots:
     void asks_data();
     void asks();
+    void goesOnWithoutCallback_data();
+    void goesOnWithoutCallback();
 };
 
 void TestKeepGoingPoll::asks_data()
@@ -36,6 +38,28 @@ void TestKeepGoingPoll::asks()
     for (const qint64 step : steps)
         QVERIFY(poll.step(step));
     QCOMPARE(calls, asked);
+}
+
+void TestKeepGoingPoll::goesOnWithoutCallback_data()
+{
+    QTest::addColumn<QList<qint64>>("steps");
+
+    QTest::newRow("a wait") << QList<qint64>{0};
+    QTest::newRow("waits between steps") << QList<qint64>{1, 0, 1, 0, 0};
+    QTest::newRow("a full interval, then a wait") << QList<qint64>{KeepGoingPoll::interval, 0};
+}
+
+// Work given no callback has no one to ask: every step goes on, a wait for
+// other threads included.
+void TestKeepGoingPoll::goesOnWithoutCallback()
+{
+    QFETCH(QList<qint64>, steps);
+
+    KeepGoingPoll poll({}, 100000);
+    for (const qint64 step : steps)
+        QVERIFY(poll.step(step));
+    poll.stepOrThrow(0);
+    poll.askOrThrow();
 }
 
 DARTFOLD_TEST_MAIN(TestKeepGoingPoll)

@@ -1,5 +1,6 @@
 #include "core/collationkeys.h"
 #include "core/dataset.h"
+#include "core/parallelparts.h"
 #include "core/rowless.h"
 
 #include <QtTest/QtTest>
@@ -48,6 +49,7 @@ class TestSortByColumns : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { setPartThreadLimit(-1); }
 
     void sortsRows_data();
     void sortsRows();
@@ -69,6 +71,9 @@ private slots:
 
     void keepGoingEndsTheSort_data();
     void keepGoingEndsTheSort();
+
+    void sortsWhenThreadsCannotStart_data();
+    void sortsWhenThreadsCannotStart();
 
 private:
     QLocale m_savedLocale;
@@ -531,6 +536,46 @@ void TestSortByColumns::keepGoingEndsTheSort()
     QVERIFY(!sort(dataset, stopAt > 0 ? stopAt : whole.size(), &shares));
     QCOMPARE(shares.size(), stopAt > 0 ? stopAt : whole.size());
     QCOMPARE(rowsOf(dataset), rows);
+}
+
+void TestSortByColumns::sortsWhenThreadsCannotStart_data()
+{
+    QTest::addColumn<int>("threadLimit");
+    QTest::addColumn<int>("stopAt"); // the answer that is false; 0 none, -1 no callback
+
+    QTest::newRow("no thread, no callback") << 0 << -1;
+    QTest::newRow("no thread, asked") << 0 << 0;
+    QTest::newRow("no thread, stopped") << 0 << 3;
+    QTest::newRow("one thread, no callback") << 1 << -1;
+    QTest::newRow("one thread, stopped") << 1 << 3;
+}
+
+// A busy system may refuse a sort the threads it wants: the sort is done on
+// the threads it gets, or on this one, and still stops when asked to,
+// leaving the rows as they were.
+void TestSortByColumns::sortsWhenThreadsCannotStart()
+{
+    QFETCH(int, threadLimit);
+    QFETCH(int, stopAt);
+
+    QStringList rows;
+    for (int row = 0; row < 70000; ++row)
+        rows.append(QStringLiteral("%1|w%2").arg(row * 7919 % 1009).arg(row % 97));
+    const Dataset original = datasetOf(rows, 2);
+    const QList<int> keys{1, -2};
+    Dataset expected = original;
+    QVERIFY(expected.sortByColumns(keys, dateFormats, false, 0, 0, false, true, true, nullptr));
+    QVERIFY(rowsOf(expected) != rows);
+
+    setPartThreadLimit(threadLimit);
+    int asked = 0;
+    std::function<bool(double)> keepGoing;
+    if (stopAt >= 0)
+        keepGoing = [&](double) { return ++asked != stopAt; };
+    Dataset dataset = original;
+    const bool sorted = dataset.sortByColumns(keys, dateFormats, false, 0, 0, false, true, true, nullptr, keepGoing);
+    QCOMPARE(sorted, stopAt <= 0);
+    QCOMPARE(rowsOf(dataset), sorted ? rowsOf(expected) : rows);
 }
 
 DARTFOLD_TEST_MAIN(TestSortByColumns)

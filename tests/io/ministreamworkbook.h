@@ -67,14 +67,12 @@ inline QByteArray records(const QByteArray &stream)
     return stream.left(end);
 }
 
-// The layer's file with its workbook moved into the mini stream; empty when
-// the records take 4096 bytes or more. The root entry's name is one that
-// readers do not look at: the JavaScript library "xlsx" names it "R".
-inline QByteArray withWorkbookInMiniStream(const QByteArray &written, const QString &rootName)
+// A compound file whose stream "Workbook", the records given, lies in the
+// mini stream; empty when the records take 4096 bytes or more. The root
+// entry's name is one that readers do not look at: the JavaScript library
+// "xlsx" names it "R".
+inline QByteArray miniStreamFile(const QByteArray &stream, const QString &rootName)
 {
-    const int streamEntry = damaged::directoryEntry(written, 1);
-    const QByteArray stream = records(written.mid(damaged::sectorOffset(damaged::u32(written, streamEntry + 116)),
-                                                  int(damaged::u32(written, streamEntry + 120))));
     if (stream.isEmpty() || stream.size() >= 4096)
         return QByteArray();
     const int miniSectors = (stream.size() + MiniSectorSize - 1) / MiniSectorSize;
@@ -117,6 +115,15 @@ inline QByteArray withWorkbookInMiniStream(const QByteArray &written, const QStr
     directory += directoryEntry(QString(), 0, NoEntry, 0, 0);
 
     return header + sector(fat, '\xFF') + sector(miniFat, '\xFF') + directory + miniStream;
+}
+
+// The layer's file with its workbook moved into the mini stream.
+inline QByteArray withWorkbookInMiniStream(const QByteArray &written, const QString &rootName)
+{
+    const int streamEntry = damaged::directoryEntry(written, 1);
+    return miniStreamFile(records(written.mid(damaged::sectorOffset(damaged::u32(written, streamEntry + 116)),
+                                              int(damaged::u32(written, streamEntry + 120)))),
+                          rootName);
 }
 
 // A small workbook with accents, numbers, dates and booleans in its first

@@ -233,15 +233,21 @@ void TestDelimitedReader::raggedRows_data()
         << QStringList{vary, "1 input row has 1 value: E.g. input row 2",
                        "2 input rows have 3 values: E.g. input row 1"}
         << QStringList();
-    QTest::newRow("empty line dropped is no ragged row")
-        << "empty_line.csv" << quoted << true << 0 << QStringList()
-        << QStringList{"1 empty row(s) ignored"};
-    QTest::newRow("empty line dropped, unquoted")
-        << "empty_line.csv" << unquoted << true << 0 << QStringList()
+    // A dropped empty line still counts as a row of 1 value.
+    const QStringList emptyLineDropped{vary, "1 input row has 1 value: E.g. input row 2",
+                                       "2 input rows have 3 values: E.g. input row 1"};
+    QTest::newRow("empty line dropped") << "empty_line.csv" << quoted << true << 0 << emptyLineDropped
+                                        << QStringList{"1 empty row(s) ignored"};
+    QTest::newRow("empty line dropped, unquoted") << "empty_line.csv" << unquoted << true << 0 << emptyLineDropped
+                                                  << QStringList{"1 empty row(s) ignored"};
+    QTest::newRow("empty line dropped after skipped rows")
+        << "empty_line.csv" << quoted << true << 1
+        << QStringList{vary, "1 input row has 1 value: E.g. input row 2",
+                       "1 input row has 3 values: E.g. input row 3"}
         << QStringList{"1 empty row(s) ignored"};
     QTest::newRow("row numbers after a dropped row")
         << "empty_then_ragged.csv" << quoted << true << 0
-        << QStringList{vary, "1 input row has 1 value: E.g. input row 1",
+        << QStringList{vary, "2 input rows have 1 value: E.g. input row 1",
                        "1 input row has 2 values: E.g. input row 3"}
         << QStringList{"1 empty row(s) ignored"};
     QTest::newRow("skipped rows count in row numbers")

@@ -31,7 +31,8 @@ private slots:
     void optionsReachTheReaders();
     void encodingsReadTheSameText_data();
     void encodingsReadTheSameText();
-    void raggedRowsCountKeptRows();
+    void raggedRowsCountEveryRow_data();
+    void raggedRowsCountEveryRow();
     void headerDecision_data();
     void headerDecision();
     void fixedWidth();
@@ -202,22 +203,35 @@ void TestInputProcessing::encodingsReadTheSameText()
                    {QStringLiteral("Renée"), QStringLiteral("Malmö €5")}}));
 }
 
-void TestInputProcessing::raggedRowsCountKeptRows()
+void TestInputProcessing::raggedRowsCountEveryRow_data()
 {
+    QTest::addColumn<bool>("header");
+    QTest::newRow("no header") << false;
+    QTest::newRow("header") << true;
+}
+
+// The header is split off after the read: it counts as input row 1 either way.
+void TestInputProcessing::raggedRowsCountEveryRow()
+{
+    QFETCH(bool, header);
     TestScene scene;
     InputNode *ragged = placeFile(scene, fixture("ragged.csv"), 0, {0, 0});
     InputNode *emptyLine = placeFile(scene, fixture("empty_line.csv"), 0, {0, 200});
-    ragged->setHasHeader(false);
-    emptyLine->setHasHeader(false);
+    ragged->setHasHeader(header);
+    emptyLine->setHasHeader(header);
     scene.run(GraphScene::Everything, true);
     QCOMPARE(ragged->warnings(),
              (QStringList{"Number of values per row vary:", "2 input rows have 2 values: E.g. input row 1",
                           "1 input row has 3 values: E.g. input row 2"}));
-    QCOMPARE(rowsOf(ragged->dataset()), (Rows{{"a", "b", ""}, {"c", "d", "e"}, {"f", "g", ""}}));
-    // The empty line was dropped: it is no ragged row.
-    QVERIFY(emptyLine->warnings().isEmpty());
+    const Rows rows{{"a", "b", ""}, {"c", "d", "e"}, {"f", "g", ""}};
+    QCOMPARE(rowsOf(ragged->dataset()), header ? rows.mid(1) : rows);
+    // The empty line is dropped, and still counted as a row of 1 value.
+    QCOMPARE(emptyLine->warnings(),
+             (QStringList{"Number of values per row vary:", "1 input row has 1 value: E.g. input row 2",
+                          "2 input rows have 3 values: E.g. input row 1"}));
     QCOMPARE(emptyLine->information().last(), QStringLiteral("1 empty row(s) ignored"));
-    QCOMPARE(emptyLine->rowCount(), 2);
+    QCOMPARE(emptyLine->rowCount(), header ? 1 : 2);
+    QCOMPARE(emptyLine->dataset().columnCount(), 3);
 }
 
 void TestInputProcessing::headerDecision_data()

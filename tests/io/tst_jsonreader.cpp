@@ -129,6 +129,16 @@ void TestJsonReader::errors_data()
     QTest::newRow("unterminated array")
         << "[{\"a\": 1}" << "Error parsing JSON: unterminated array at offset 9.";
     QTest::newRow("bad number") << "[{\"a\": -}]" << "Error parsing JSON: illegal number at offset 8.";
+    QTest::newRow("repeated key holding an array, then garbage")
+        << "{\"t\":[1],\"t\":[1]}x"
+        << "Error parsing JSON lines: at line 1 offset 17: garbage at the end of the document.";
+    QTest::newRow("offset in bytes of UTF-8")
+        << QString::fromUtf8("[{\"\xc3\xa9\": 1}, x]") << "Error parsing JSON: illegal number at offset 12.";
+    QTest::newRow("unterminated string") << "[\"abc" << "Error parsing JSON: unterminated string at offset 6.";
+    QTest::newRow("number too small, then a bad value")
+        << "[1e-400, x]" << "Error parsing JSON: illegal number at offset 7.";
+    QTest::newRow("missing comma between members")
+        << "{\"a\": [1, 2] \"b\": 3}" << "Error parsing JSON: unterminated object at offset 14.";
 }
 
 void TestJsonReader::errors()

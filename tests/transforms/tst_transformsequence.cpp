@@ -2,6 +2,7 @@
 
 #include "../core/testapplication.h"
 #include "core/appaccess.h"
+#include "core/parallelparts.h"
 #include "core/settings.h"
 #include "rowtables.h"
 #include "slicetestsources.h"
@@ -29,6 +30,7 @@ class TestTransformSequence : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { setPartThreadLimit(-1); }
 
     void identityAndParameters();
     void parameterStates_data();
@@ -37,6 +39,7 @@ private slots:
     void execute();
     void wrongInputsOrMissingParameters();
     void progress();
+    void longSequenceWhenNoThreadCanStart();
 
 private:
     std::unique_ptr<TestApplication> m_test;
@@ -269,6 +272,23 @@ void TestTransformSequence::progress()
     QCOMPARE(fractions.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY(qFuzzyCompare(fractions.at(i), expected.at(i)));
+}
+
+// The new rows are sorted into place; a busy system that gives the sort no
+// thread leaves it to this one.
+void TestTransformSequence::longSequenceWhenNoThreadCanStart()
+{
+    setPartThreadLimit(0);
+    auto source = sourceFromLines({"#n", "1", "100000"}, itemId);
+    TransformSequence transform;
+    transform.createParameters({source.get()}, false);
+    bool error = false;
+    const Dataset output = transform.execute({source.get()}, error);
+    QVERIFY(!error);
+    QCOMPARE(transform.warnings(), QStringList());
+    QCOMPARE(output.rowCount(), 100000);
+    for (const int row : {0, 1, 50000, 99998, 99999})
+        QCOMPARE(output.cell(row, 0), QString::number(row + 1));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformSequence)

@@ -6,6 +6,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsemptytexts.h"
 #include "io/spreadsheet/xlsrecordcheck.h"
 
 #include <QDateTime>
@@ -75,19 +76,26 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
         *error = problem;
         return false;
     }
+    // Nor does it read a workbook with an empty text: such cells become blank in the copy.
+    const bool copied = removeXlsEmptyTexts(workbook.bytes) || workbook.inMiniStream;
     QTemporaryFile copy;
-    if (workbook.inMiniStream) {
+    if (copied) {
         if (!copy.open() || !CompoundFileWriter::write(copy, workbook.name, workbook.bytes) || !copy.flush()) {
-            *error = QStringLiteral("cannot copy the small workbook: %1").arg(copy.errorString());
+            *error = QStringLiteral("cannot copy the workbook: %1").arg(copy.errorString());
             return false;
         }
     }
-    const QString readPath = workbook.inMiniStream ? copy.fileName() : path;
+    const QString readPath = copied ? copy.fileName() : path;
     const void *opened = nullptr;
     const int result = freexl_open(QFile::encodeName(readPath).constData(), &opened);
     const WorkbookHandle handle(opened);
     if (result != FREEXL_OK) {
         *error = freexlErrorText(result);
+        return false;
+    }
+    // The library gives no workbook, yet no error, when its records stop it.
+    if (!handle) {
+        *error = QStringLiteral("the workbook could not be read");
         return false;
     }
     unsigned int info = 0;
@@ -96,7 +104,10 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
         return false;
     }
     unsigned int sheets = 0;
-    freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets);
+    if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
+        *error = QStringLiteral("the workbook could not be read: no sheet was found in it");
+        return false;
+    }
     for (unsigned int i = 0; i < sheets; ++i) {
         if (!readSheet(handle.get(), int(i), book, error))
             return false;

@@ -58,16 +58,22 @@ quint32 XlsSharedStringTable::add(const QString &text)
 
 void XlsSharedStringTable::write(BiffRecordStream &stream) const
 {
-    SstWriter writer(stream);
-    BiffBytes::appendU32(writer.data(), m_references);
-    BiffBytes::appendU32(writer.data(), quint32(m_strings.size()));
+    stream.write(ExtSstRecord, writeStrings(stream, m_strings, m_references));
+}
 
-    const int perBucket = qMax(8, m_strings.size() / 128 + 1);
+QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,
+                                              quint32 references)
+{
+    SstWriter writer(stream);
+    BiffBytes::appendU32(writer.data(), references);
+    BiffBytes::appendU32(writer.data(), quint32(strings.size()));
+
+    const int perBucket = qMax(8, strings.size() / 128 + 1);
     QByteArray extSst;
     BiffBytes::appendU16(extSst, quint16(perBucket));
 
-    for (int i = 0; i < m_strings.size(); ++i) {
-        const QString &text = m_strings.at(i);
+    for (int i = 0; i < strings.size(); ++i) {
+        const QString &text = strings.at(i);
         const bool oneByte = BiffBytes::fitsOneByteCharacters(text);
         const int charSize = oneByte ? 1 : 2;
         // The length and the flag stay together with at least one character.
@@ -94,5 +100,5 @@ void XlsSharedStringTable::write(BiffRecordStream &stream) const
         }
     }
     writer.flush();
-    stream.write(ExtSstRecord, extSst);
+    return extSst;
 }

@@ -18,6 +18,11 @@ public:
     quint32 add(const QString &text);
     void write(BiffRecordStream &stream) const;
 
+    // Writes the strings as they are, in their order, as an SST record and
+    // its CONTINUE records; returns the data of the EXTSST index to them.
+    static QByteArray writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,
+                                   quint32 references);
+
 private:
     QHash<QString, quint32> m_indexes;
     QVector<QString> m_strings;

@@ -10,6 +10,7 @@
 #include "ui_finditemsdialog.h"
 
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -22,6 +23,11 @@ void zoomOntoSelection(GraphScene *scene)
         if (auto *pane = qobject_cast<GraphPane *>(view))
             pane->zoomSelected();
     }
+}
+
+bool isEscape(const QEvent *event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape;
 }
 
 } // namespace
@@ -74,6 +80,8 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     connect(m_selectNextButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectNext);
     connect(m_selectPrevButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectPrev);
     connect(m_ui->m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
+    // Escape in the search field closes the window too, rather than clearing the terms it keeps.
+    m_ui->m_findLineEdit->installEventFilter(this);
     onUpdateButtons();
     // Without a stored size the window fits its contents.
     restoreWindowGeometry(this, geometryKey, true);
@@ -99,6 +107,25 @@ FindItemsDialog::~FindItemsDialog()
         store->setFindCaseSenstive(m_ui->m_caseSensitiveCheckBox->isChecked());
     }
     saveWindowGeometry(this, geometryKey);
+}
+
+bool FindItemsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->m_findLineEdit && isEscape(event)) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Reached by an Escape that no control took: an open list of the combo box
+// takes its own, and closes alone.
+void FindItemsDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (isEscape(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void FindItemsDialog::updateIcons()

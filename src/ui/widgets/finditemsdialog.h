@@ -37,6 +37,11 @@ public slots:
     void onSelectPrev();
     void onUpdateButtons();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void selectStep(bool forward);
     void showSelection(const QString &message);

@@ -388,6 +388,9 @@ void Node::process(bool recurse, bool releaseUpstream)
 
 void Node::runProcessing(bool releaseUpstream)
 {
+    // Each run starts from nothing; one that ends without a result keeps the
+    // columns of the last (see clearDataset).
+    const Dataset layout = m_dataset.columnLayout();
     m_dataset.clear();
     m_warnings.clear();
     m_information.clear();
@@ -400,6 +403,8 @@ void Node::runProcessing(bool releaseUpstream)
     ItemStop::reset();
     const ItemStatus outcome = computeUntilEnded();
     ItemStop::reset();
+    if (outcome != ItemStatus::UpToDate && m_dataset.hasNoColumns())
+        m_dataset = layout;
     assignColumnIds();
     m_processingTime = timer.elapsed();
     m_processedAt = QDateTime::currentDateTime();
@@ -444,6 +449,14 @@ void Node::releaseUnfinishedResult()
     // items after it measure what the process holds.
     malloc_trim(0);
 #endif
+}
+
+// Documents number the columns that options name by the columns of the item
+// they read: an item that lets go of its rows keeps its columns, so that a
+// document saved before its next run loses no choice.
+void Node::clearDataset()
+{
+    m_dataset = m_dataset.columnLayout();
 }
 
 void Node::assignColumnIds()

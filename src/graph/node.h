@@ -176,7 +176,8 @@ public:
     virtual SummaryRows optionRows() const = 0;
     virtual QString resultText() const = 0;
 
-    void clearDataset() { m_dataset.clear(); }
+    // Lets the rows go; the columns stay.
+    void clearDataset();
     void assignColumnIds();
     void releaseUpstreamDatasets();
     void setExample(bool example) { m_example = example; }

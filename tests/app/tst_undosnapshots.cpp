@@ -12,17 +12,13 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
-#include "graph/itemfactory.h"
 #include "graph/timingbar.h"
 #include "graph/transformnode.h"
 #include "io/autorecovery.h"
-#include "io/fileformat.h"
-#include "io/ioitemfactory.h"
 #include "io/transformdocument.h"
 #include "transform/parameter.h"
 #include "transform/transform.h"
 #include "transform/transformregistry.h"
-#include "transforms/transformkinds.h"
 #include "ui/panels/itemwidget.h"
 #include "ui/panels/transformitemwidget.h"
 #include "ui/widgets/nodestatuswidget.h"
@@ -30,6 +26,7 @@
 #include "../core/testapplication.h"
 #include "ordersexample.h"
 #include "programrun.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -130,12 +127,7 @@ private:
 
 void TestUndoSnapshots::initTestCase()
 {
-    TransformRegistry registry;
-    registerTransformKinds(registry);
-    registry.installPrototypes(*m_application.application());
-    Settings::setFileFormatCatalog(fileFormatCatalog());
-    ItemFactory::install(std::make_unique<IOItemFactory>());
-    settings()->setValue(QStringLiteral("open_auto_run"), 0);
+    installWindowKinds(*m_application.application());
     m_runner.writeFile(QStringLiteral("amounts.csv"), "id,name,amount\n1,Ann,30\n2,Bob,5\n3,Cid,12\n");
     // Large enough for the items to take measurable time, for the timing bars.
     QByteArray names = "name,town\n";
@@ -159,19 +151,8 @@ void TestUndoSnapshots::cleanup()
 
 QString TestUndoSnapshots::openExample()
 {
-    QDir().mkpath(m_runner.path(QStringLiteral("examples")));
-    const QString data = m_runner.path(QStringLiteral("examples/orders.csv"));
-    QFile::remove(data);
-    if (!QFile::copy(examplesFolder() + QStringLiteral("/orders.csv"), data))
-        return QString();
-    QFile example(examplesFolder() + QStringLiteral("/orders.transform"));
-    if (!example.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray text = example.readAll();
-    text.replace("<auto_run_on value=\"1\"/>", "<auto_run_on value=\"0\"/>");
-    const QString path = m_runner.path(QStringLiteral("examples/orders.transform"));
-    m_runner.writeFile(QStringLiteral("examples/orders.transform"), text);
-    if (!m_window->openDocument(path))
+    const QString path = copyOrdersExample(m_runner);
+    if (path.isEmpty() || !m_window->openDocument(path))
         return QString();
     return path;
 }
@@ -185,13 +166,12 @@ void TestUndoSnapshots::showWindow()
 
 QAction *TestUndoSnapshots::action(const char *name) const
 {
-    return m_window->findChild<QAction *>(QLatin1String(name));
+    return windowAction(*m_window, name);
 }
 
 void TestUndoSnapshots::press(const QKeySequence &keys)
 {
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keySequence(focus ? focus : m_window.get(), keys);
+    pressKeys(*m_window, keys);
 }
 
 void TestUndoSnapshots::click(Node *node)
@@ -293,12 +273,7 @@ void TestUndoSnapshots::savedAfterUndoRunsAsBefore()
     QVERIFY2(columns.at(1).contains(QStringLiteral("value=\"-7\"")), qPrintable(columns.at(1)));
 
     // And the document runs as the example does.
-    const QString output = m_runner.path(QStringLiteral("examples/top-orders.csv"));
-    QFile::remove(output);
-    const ProgramResult result = m_runner.run({QStringLiteral("-cli"), document});
-    QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
-    QCOMPARE(m_runner.readFile(output), expectedTopOrders());
+    QCOMPARE(topOrdersWrittenBy(m_runner, document), expectedTopOrders());
 
     // Reopened and run in the window, it shows the same.
     QVERIFY(m_window->openDocument(document));

@@ -143,11 +143,13 @@ void TestNode::releaseKeepsDataStillNeeded()
     scene.link(input, first);
     scene.link(input, second);
     input->process(false, false);
-    QVERIFY(input->dataset().hasColumns());
+    QVERIFY(input->dataset().hasRows());
     first->process(false, true);
-    QVERIFY(input->dataset().hasColumns());
+    QVERIFY(input->dataset().hasRows());
     second->process(false, true);
-    QVERIFY(input->dataset().hasNoColumns());
+    QVERIFY(!input->dataset().hasRows());
+    // The columns stay, for the options that name them.
+    QCOMPARE(input->columnNames(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 void TestNode::columnIdsOfNewColumns()

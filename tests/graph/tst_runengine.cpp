@@ -310,10 +310,10 @@ void TestRunEngine::releasingRunKeepsDataStillNeeded()
     scene.run(GraphScene::EverythingReleasing, true);
 
     QCOMPARE(output->state(), int(ItemStatus::UpToDate));
-    // Every item that fed another is emptied once nothing below needs it.
-    QVERIFY(input->dataset().hasNoColumns());
-    QVERIFY(upper->dataset().hasNoColumns());
-    QVERIFY(lower->dataset().hasColumns());
+    // Every item that fed another lets its rows go once nothing below needs them.
+    QVERIFY(!input->dataset().hasRows());
+    QVERIFY(!upper->dataset().hasRows());
+    QVERIFY(lower->dataset().hasRows());
     QCOMPARE(input->state(), int(ItemStatus::UpToDate));
 }
 

@@ -195,7 +195,11 @@ quint32 CellStore::keepString(Segment &segment, const QString &text)
     if (m_recent.isEmpty())
         m_recent.resize(RecentSize);
     quint32 &recent = m_recent[int((quintptr(text.constData()) >> 4) % RecentSize)];
-    if (recent != 0 && int(recent >> 1) < segment.textCount) {
+    // The slot may be of another segment, and a shared one (SharedTexts)
+    // has pages that are not full.
+    const int index = int(recent >> 1);
+    if (recent != 0 && index < segment.textCount
+        && (index & (TextPageSize - 1)) < segment.textPages.at(index >> TextPageBits).size()) {
         const QString &known = sharedText(segment, recent);
         if (known.constData() == text.constData() && known.size() == text.size())
             return recent;
@@ -540,6 +544,70 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount, CopiedTexts &
                 addSlot(copyText(sharedText(*fromSegment, slot), copied));
             else
                 addSlot(copyBytes(*fromSegment, slot, segmentWithRoom()));
+        }
+    }
+    endRow();
+}
+
+CellStore::SharedTexts::SharedTexts(const std::vector<const CellStore *> &stores) : m_stores(stores)
+{
+    qint64 chunks = 0;
+    qint64 texts = 0;
+    for (const CellStore *store : stores) {
+        std::vector<Start> starts;
+        for (const Segment &segment : store->m_segments) {
+            starts.push_back(Start{quint32(chunks), quint32(texts)});
+            chunks += segment.chunks.size();
+            texts += qint64(segment.textPages.size()) * TextPageSize;
+        }
+        m_starts.push_back(std::move(starts));
+    }
+    m_valid = chunks < ChunkLimit - 1 && texts < qint64(TextLimit) - 1;
+    if (!m_valid)
+        return;
+    m_segment.chunks.reserve(int(chunks));
+    m_segment.textPages.reserve(int(texts / TextPageSize));
+    for (const CellStore *store : stores) {
+        for (const Segment &segment : store->m_segments) {
+            m_segment.chunks += segment.chunks;
+            m_segment.textPages += segment.textPages;
+        }
+    }
+    // Texts added later go to chunks and pages of their own.
+    m_segment.textCount = int(texts);
+    m_segment.used = ChunkRoom;
+}
+
+const CellStore::SharedTexts::Start &CellStore::SharedTexts::startOf(const CellStore *store, int segment) const
+{
+    const std::size_t index = std::size_t(std::find(m_stores.cbegin(), m_stores.cend(), store) - m_stores.cbegin());
+    return m_starts.at(index).at(std::size_t(segment));
+}
+
+void CellStore::appendRowOfRuns(const CellRun *runs, int runCount, const SharedTexts &texts)
+{
+    Q_ASSERT(texts.isValid());
+    // The row's slots name the shared segment, which stays the last one
+    // while nothing else is added.
+    if (m_segments.isEmpty() || !m_segments.last().chunks.isSharedWith(texts.m_segment.chunks)
+        || !m_segments.last().textPages.isSharedWith(texts.m_segment.textPages))
+        m_segments.append(texts.m_segment);
+    for (int r = 0; r < runCount; ++r) {
+        const CellRun &run = runs[r];
+        const bool held = run.store && run.row >= 0 && run.row < run.store->rowCount();
+        const RowRef from = held ? run.store->m_rows.at(run.row) : RowRef{0, 0, 0, 0};
+        const CellBlock *fromBlock = from.stored > 0 ? &run.store->m_blocks.at(int(from.block)) : nullptr;
+        const SharedTexts::Start start = fromBlock ? texts.startOf(run.store, fromBlock->segment)
+                                                   : SharedTexts::Start();
+        for (int c = run.column, end = run.column + run.count; c < end; ++c) {
+            const bool stored = c >= 0 && quint32(c) < from.stored;
+            const quint32 slot = stored ? fromBlock->cells.at(int(from.offset) + c) : 0;
+            if (slot == 0)
+                addSlot(0);
+            else if (slot & 1)
+                addSlot(slot + (start.text << 1));
+            else
+                addSlot(slot + (start.chunk << (OffsetBits + 1)));
         }
     }
     endRow();

@@ -98,6 +98,11 @@ public:
     // bytes, so that threads filling stores of their own from the same
     // others never touch the strings' counts.
     void appendRowOfRuns(const CellRun *runs, int runCount, CopiedTexts &copied);
+    class SharedTexts;
+    // Appends a row made of the runs' cells, naming their bytes and strings
+    // where they lie: only the slots are written. The runs' stores must be
+    // among those that `texts` was made of.
+    void appendRowOfRuns(const CellRun *runs, int runCount, const SharedTexts &texts);
 
     void removeRow(int row);
     void truncate(int rowCount);
@@ -187,4 +192,32 @@ private:
     bool m_rowsShareSlots = false;
     // The slots of the row being built.
     std::vector<quint32> m_pending;
+};
+
+// The bytes and strings of several stores seen as one segment, which rows
+// made of their cells share rather than copy. Made once, then only read, so
+// that threads filling stores of their own use it at once.
+class CellStore::SharedTexts
+{
+public:
+    // The stores must stay unchanged while rows are made of their cells.
+    explicit SharedTexts(const std::vector<const CellStore *> &stores);
+    // False when the stores hold more than one segment can name.
+    bool isValid() const { return m_valid; }
+
+private:
+    friend class CellStore;
+    // The first chunk and the first text number of a segment of a store
+    // among the shared ones.
+    struct Start
+    {
+        quint32 chunk = 0;
+        quint32 text = 0;
+    };
+    const Start &startOf(const CellStore *store, int segment) const;
+
+    std::vector<const CellStore *> m_stores;
+    std::vector<std::vector<Start>> m_starts;
+    Segment m_segment;
+    bool m_valid = false;
 };

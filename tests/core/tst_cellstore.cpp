@@ -34,6 +34,8 @@ private slots:
     void widthsPadAndNarrow();
     void rowsMoveWithoutTouchingCopies();
     void writtenCellsStayWithTheirRow();
+    void rowsOfRunsReadAsTheirCells_data();
+    void rowsOfRunsReadAsTheirCells();
 };
 
 void TestCellStore::textsReadBackAsWritten_data()
@@ -168,6 +170,67 @@ void TestCellStore::writtenCellsStayWithTheirRow()
     QCOMPARE(rowsOf(cells), QList<QStringList>({{"a", "b", "past"}, {"a", "x", ""}, {"a", "x", ""},
                                                 {"y", "b", "past"}}));
     QCOMPARE(rowsOf(copy), QList<QStringList>({{"a", "b", ""}}));
+}
+
+void TestCellStore::rowsOfRunsReadAsTheirCells_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("texts copied") << false;
+    QTest::newRow("texts shared") << true;
+}
+
+// Rows made of cells of two stores, one of them joined from two pieces,
+// read as those cells, and stay apart from them when written to.
+void TestCellStore::rowsOfRunsReadAsTheirCells()
+{
+    QFETCH(bool, shared);
+    const QString pooled = QStringLiteral("pooled");
+    CellStore left;
+    CellStore piece;
+    left.appendRow({fresh("a0"), pooled, fresh("Zürich")});
+    piece.appendRow({fresh("a1"), pooled}, 2, 3);
+    left.append(std::move(piece));
+    CellStore right;
+    right.appendRow({fresh("b0"), QStringLiteral("kept"), fresh(QString(300, QChar(0xE9)))});
+    right.appendRow({pooled, fresh("b1")});
+
+    // Strings of its own first, so that the shared segment later meets
+    // slots of another one.
+    const QStringList own{"m0", "m1", "m2", "m3", "m4", "m5"};
+    CellStore made;
+    for (const QString &text : own)
+        made.appendRow({text});
+    const CellStore::SharedTexts texts({&left, &right});
+    QVERIFY(texts.isValid());
+    CellStore::CopiedTexts copied;
+    const auto appendRow = [&](const CellStore::CellRun *runs, int count) {
+        if (shared)
+            made.appendRowOfRuns(runs, count, texts);
+        else
+            made.appendRowOfRuns(runs, count, copied);
+    };
+    for (int l = 0; l < 2; ++l) {
+        for (int r = 0; r < 2; ++r) {
+            const CellStore::CellRun runs[] = {
+                {&left, l, 0, 3}, {nullptr, -1, 0, 1}, {&right, r, 1, 2}, {&right, r, 0, 1}};
+            appendRow(runs, 4);
+        }
+    }
+    const QString e300(300, QChar(0xE9));
+    const QList<QStringList> joined{{"a0", "pooled", "Zürich", "", "kept", e300, "b0"},
+                                    {"a0", "pooled", "Zürich", "", "b1", "", "pooled"},
+                                    {"a1", "pooled", "", "", "kept", e300, "b0"},
+                                    {"a1", "pooled", "", "", "b1", "", "pooled"}};
+    QCOMPARE(rowsOf(made).mid(6), joined);
+
+    made.setCell(6, 0, own.last());
+    made.setCell(7, 1, fresh("new"));
+    made.appendRow({fresh("after")});
+    QCOMPARE(made.row(6).first(), QStringLiteral("m5"));
+    QCOMPARE(made.row(7).at(1), QStringLiteral("new"));
+    QCOMPARE(made.row(10), QStringList{"after"});
+    QCOMPARE(rowsOf(left), QList<QStringList>({{"a0", "pooled", "Zürich"}, {"a1", "pooled", ""}}));
+    QCOMPARE(rowsOf(right), QList<QStringList>({{"b0", "kept", e300}, {"pooled", "b1"}}));
 }
 
 DARTFOLD_TEST_MAIN(TestCellStore)

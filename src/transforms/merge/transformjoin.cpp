@@ -39,21 +39,28 @@ QString joinedText(qint64 rows)
     return QStringLiteral("%1 %2 joined").arg(formatInt(rows, true), rowsNoun(rows));
 }
 
-// The stores that one range of rows fills, with what each has copied.
+// The stores that one range of rows fills, with what each has copied. Rows
+// name the texts of their cells where they lie when `shared` is valid, else
+// copy them.
 struct PartStores
 {
-    explicit PartStores(int count)
+    PartStores(int count, const CellStore::SharedTexts &shared)
         : stores(std::size_t(count))
         , copied(std::size_t(count))
+        , shared(shared)
     {
     }
     void append(int store, const CellStore::CellRun *runs, int runCount)
     {
-        stores[std::size_t(store)].appendRowOfRuns(runs, runCount, copied[std::size_t(store)]);
+        if (shared.isValid())
+            stores[std::size_t(store)].appendRowOfRuns(runs, runCount, shared);
+        else
+            stores[std::size_t(store)].appendRowOfRuns(runs, runCount, copied[std::size_t(store)]);
     }
 
     std::vector<CellStore> stores;
     std::vector<CellStore::CopiedTexts> copied;
+    const CellStore::SharedTexts &shared;
     std::string scratch;
 };
 
@@ -61,13 +68,13 @@ struct PartStores
 // several threads, each range with `storeCount` stores of its own; answers
 // the stores of all ranges joined in the order of the rows. progress is
 // called on this thread with the share of rows done and may throw to stop.
-std::vector<CellStore> fillInParts(int rowCount, int storeCount,
+std::vector<CellStore> fillInParts(int rowCount, int storeCount, const CellStore::SharedTexts &shared,
                                    const std::function<void(int, int, PartStores &)> &addRows,
                                    const std::function<void(double)> &progress)
 {
     const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
     const int parts = threads == 1 ? 1 : threads * 8;
-    std::vector<PartStores> storesOfPart(static_cast<std::size_t>(parts), PartStores(storeCount));
+    std::vector<PartStores> storesOfPart(static_cast<std::size_t>(parts), PartStores(storeCount, shared));
     // Reported at the start too: a short run ends before the first wait.
     progress(0.0);
     std::atomic<int> done{0};
@@ -280,12 +287,16 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     const int bottomWidth = bottom.columnCount();
     const CellStore topCells = top.packedCells();
     const CellStore bottomCells = bottom.packedCells();
+    const CellStore::SharedTexts shared({&topCells, &bottomCells});
 
     // Indexing the bottom rows is the first tenth of the progress, matching
     // the top rows the most of the rest.
     const KeyRowIndex bottomRows(bottomCells, bottomColumn, caseSensitive,
                                  [this](double done) { reportProgress(0.1 * done); });
-    std::vector<std::atomic<bool>> matchedGroups(std::size_t(bottomRows.groupCount()));
+    // Which bottom keys met a top row: asked only for the bottom rows without
+    // a match and for the detailed report.
+    const bool notesMatches = options.includeBottom || options.detailedReport;
+    std::vector<std::atomic<bool>> matchedGroups(notesMatches ? std::size_t(bottomRows.groupCount()) : 0);
 
     // The bottom key column is left out as rows are built rather than removed
     // afterwards: the top key column holds the key of every row.
@@ -298,11 +309,13 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     };
     // Matched rows go to the first store, top rows without a match to the
     // second. The keys are looked up, and the bottom rows then read, some
-    // rows ahead of their use, so that memory has time to bring them.
+    // rows ahead of their use, so that memory has time to bring them: their
+    // cells' texts too when these are copied.
     constexpr int keysAhead = 16;
     constexpr int rowsAhead = 4;
+    const bool copiesTexts = !shared.isValid();
     std::vector<CellStore> stores = fillInParts(
-        topCells.rowCount(), 2,
+        topCells.rowCount(), 2, shared,
         [&](int first, int end, PartStores &part) {
             std::vector<std::pair<int, int>> pairs;
             pairs.reserve(std::size_t(end - first));
@@ -315,9 +328,11 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                         pairs.emplace_back(topRow, -1);
                     continue;
                 }
-                std::atomic<bool> &matched = matchedGroups[std::size_t(group)];
-                if (!matched.load(std::memory_order_relaxed))
-                    matched.store(true, std::memory_order_relaxed);
+                if (notesMatches) {
+                    std::atomic<bool> &matched = matchedGroups[std::size_t(group)];
+                    if (!matched.load(std::memory_order_relaxed))
+                        matched.store(true, std::memory_order_relaxed);
+                }
                 for (int bottomRow = bottomRows.firstRow(group); bottomRow >= 0;
                      bottomRow = bottomRows.nextRow(bottomRow))
                     pairs.emplace_back(topRow, bottomRow);
@@ -328,7 +343,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                     bottomCells.prefetchRowRef(pairs[i + 4 * rowsAhead].second);
                 if (i + 2 * rowsAhead < count)
                     bottomCells.prefetchRow(pairs[i + 2 * rowsAhead].second, false);
-                if (i + rowsAhead < count) {
+                if (copiesTexts && i + rowsAhead < count) {
                     topCells.prefetchRow(pairs[i + rowsAhead].first, true);
                     bottomCells.prefetchRow(pairs[i + rowsAhead].second, true);
                 }
@@ -350,7 +365,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                 unmatched[std::size_t(row)] = true;
         }
         stores = fillInParts(
-            bottomCells.rowCount(), 1,
+            bottomCells.rowCount(), 1, shared,
             [&](int first, int end, PartStores &part) {
                 for (int bottomRow = first; bottomRow < end; ++bottomRow) {
                     if (!unmatched[std::size_t(bottomRow)])
@@ -420,8 +435,9 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     if (result.hasColumns()) {
         const CellStore topCells = top.packedCells();
         const CellStore bottomCells = bottom.packedCells();
+        const CellStore::SharedTexts shared({&topCells, &bottomCells});
         std::vector<CellStore> stores = fillInParts(
-            rows, 1,
+            rows, 1, shared,
             [&](int first, int end, PartStores &part) {
                 for (int row = first; row < end; ++row) {
                     const CellStore::CellRun runs[] = {{&topCells, row, 0, topWidth},

@@ -30,6 +30,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 
+#include <optional>
+
 MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent), m_programPath(arguments.value(0))
 {
@@ -132,8 +134,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     updateWindowTitle();
     app()->processEvents();
 
-    if (!m_commandLineMode)
-        showGettingStartedOnce();
+    // What opening the document raises (the locale notice, its tips) and the
+    // getting-started window come after the document, one at a time.
+    std::optional<NoticeQueue::Hold> startUpNotices;
+    startUpNotices.emplace();
     QString chosen;
     if (!m_commandLineMode && QFileInfo::exists(autoRecoveryFilePath()) && countRunningInstances() == 1) {
         const QString question = QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
@@ -153,9 +157,13 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     }
     if (!chosen.isEmpty() && QFileInfo::exists(chosen) && chosen != m_documentPath)
         openDocument(chosen);
+    refreshStartUpView();
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setMenuStatusTips(menu);
     addShortcutsToToolBarTips();
+    m_statusBar->updateMemoryUsage();
+    showGettingStartedOnce();
+    startUpNotices.reset();
     finishStartUp();
     QCoreApplication::instance()->installEventFilter(this);
     onUpdateRunStatus();

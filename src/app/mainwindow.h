@@ -262,6 +262,7 @@ protected:
 
 private:
     void readArguments(const QStringList &arguments, QString *documentArgument);
+    void readLogOption(const QStringList &arguments);
     void runCommandLine(const QString &path);
     void reportCommandLineRun(bool verbose);
     void connectSceneSignals();
@@ -306,8 +307,10 @@ private:
     void setCenterPaneTips(bool on, int level);
     void addHelpToToolBar();
     void connectMoreActions();
-    // The first window of a new user, before any document opens.
+    // The first window of a new user, once the document chosen at start is open.
     void showGettingStartedOnce();
+    // Hints, zoom and the tool bar command once the start-up document is open.
+    void refreshStartUpView();
     // The last steps of start-up outside a command-line run: notices, tips, checks.
     void finishStartUp();
     // The document the Open Recent window offers at start-up; empty for none.

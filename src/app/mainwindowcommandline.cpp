@@ -84,8 +84,43 @@ void MainWindow::closeLogFile()
     }
 }
 
+namespace {
+
+// "-cli", "--cli" and "-CLI" name one option; empty for an argument that is none.
+QString optionName(const QString &argument)
+{
+    if (!argument.startsWith(QLatin1Char('-')))
+        return QString();
+    QString name = argument.toLower().mid(1);
+    if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    return name;
+}
+
+} // namespace
+
+void MainWindow::readLogOption(const QStringList &arguments)
+{
+    // Read before the rest, so that the reason a run cannot start reaches
+    // the log too, wherever "-log" and "-cli" stand on the line.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString name = optionName(arguments.at(i));
+        if (name == QStringLiteral("cli")) {
+            m_commandLineMode = true;
+        } else if ((name == QStringLiteral("log") || name == QStringLiteral("file")) && i + 1 < arguments.size()) {
+            const QString value = arguments.at(++i);
+            if (name == QStringLiteral("file"))
+                continue;
+            m_logFile = std::make_unique<QFile>(value);
+            if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
+                logWarning(QStringLiteral("Could not open log file at '%1'").arg(value));
+        }
+    }
+}
+
 void MainWindow::readArguments(const QStringList &arguments, QString *documentArgument)
 {
+    readLogOption(arguments);
     bool printVersion = false;
     bool printBuild = false;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -102,9 +137,7 @@ void MainWindow::readArguments(const QStringList &arguments, QString *documentAr
             *documentArgument = info.absoluteFilePath();
             continue;
         }
-        QString name = argument.toLower().mid(1);
-        if (name.startsWith(QLatin1Char('-')))
-            name.remove(0, 1);
+        const QString name = optionName(argument);
         auto nextValue = [&]() {
             if (i + 1 >= arguments.size())
                 abortWithError(QStringLiteral("No value following %1 argument").arg(argument));
@@ -113,10 +146,7 @@ void MainWindow::readArguments(const QStringList &arguments, QString *documentAr
         if (name == QStringLiteral("cli")) {
             m_commandLineMode = true;
         } else if (name == QStringLiteral("log")) {
-            const QString path = nextValue();
-            m_logFile = std::make_unique<QFile>(path);
-            if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
-                logWarning(QStringLiteral("Could not open log file at '%1'").arg(path));
+            nextValue(); // opened already
         } else if (name == QStringLiteral("verbose")) {
             m_verbose = true;
         } else if (name == QStringLiteral("new_window")) {
@@ -241,13 +271,35 @@ QString reportedOutputPath(const OutputNode &output)
     return QDir::toNativeSeparators(path);
 }
 
+// Why an item the run never reached was left: the first item before it that failed.
+QString notProcessedReason(const Node &node)
+{
+    const Node *failed = nullptr;
+    for (const Node *upstream : node.allUpstreamNodes(false)) {
+        if (upstream->state() == int(ItemStatus::Error) && (!failed || upstream->id() < failed->id()))
+            failed = upstream;
+    }
+    if (!failed)
+        return QStringLiteral("Not processed");
+    return QStringLiteral("Not processed because '%1' (Id=%2) failed").arg(failed->displayName()).arg(failed->id());
+}
+
 } // namespace
 
 void MainWindow::reportCommandLineRun(bool verbose)
 {
+    // An item reported as failed always says why, as its panel would: its
+    // warnings, else its status text, else why the run never reached it.
     auto reportWarnings = [this](const Node *node) {
+        QString reason;
         if (node->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+            reason = node->warningsText(false);
+        else if (node->state() == int(ItemStatus::Error))
+            reason = node->resultSummary();
+        else if (node->state() != int(ItemStatus::UpToDate))
+            reason = notProcessedReason(*node);
+        if (!reason.isEmpty())
+            logInfo(QStringLiteral("  Warning: %1").arg(reason));
     };
     // Without "verbose" only the items that failed are reported.
     for (const IONode *input : m_scene->inputNodes()) {
@@ -270,8 +322,7 @@ void MainWindow::reportCommandLineRun(bool verbose)
         if (transform->state() != int(ItemStatus::Error))
             continue;
         logWarning(QStringLiteral("Transform: '%1' (Id=%2), Error").arg(transform->displayName()).arg(transform->id()));
-        if (!verbose)
-            reportWarnings(transform);
+        reportWarnings(transform);
     }
     for (const IONode *output : m_scene->outputNodes()) {
         const bool ok = output->state() == int(ItemStatus::UpToDate);

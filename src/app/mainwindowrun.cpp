@@ -16,6 +16,7 @@
 #include "graph/node.h"
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/logpane.h"
+#include "ui/widgets/noticequeue.h"
 #include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
 
@@ -83,10 +84,14 @@ void MainWindow::onRunStopAction()
     if (!m_runAutoAction->isChecked())
         return;
     m_runAutoAction->setChecked(false);
-    if (QWidget *button = m_mainToolBar->widgetForAction(m_runAutoAction))
-        showTipOnce(button, nullptr, TipKeys::restartAutoRun, QStringLiteral("Auto run"),
-                    QStringLiteral("Click here to go back to auto running changes."), QString(), runTipMs, true,
-                    false, true);
+    // A run stopped while a document opens ends before its notices: the tip
+    // waits for them instead of being lost.
+    NoticeQueue::postTip(TipKeys::restartAutoRun, [this] {
+        if (QWidget *button = m_mainToolBar->widgetForAction(m_runAutoAction))
+            showTipOnce(button, nullptr, TipKeys::restartAutoRun, QStringLiteral("Auto run"),
+                        QStringLiteral("Click here to go back to auto running changes."), QString(), runTipMs, true,
+                        false, true);
+    });
 }
 
 void MainWindow::onRunAutoToggled(bool on)

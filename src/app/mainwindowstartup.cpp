@@ -85,15 +85,17 @@ void MainWindow::showGettingStartedOnce()
     });
 }
 
-void MainWindow::finishStartUp()
+void MainWindow::refreshStartUpView()
 {
     QApplication::setWindowIcon(themedIcon(QStringLiteral("DFX_128.png")));
     updateItemActions();
     updateZoomActions();
-    {
-        const QSignalBlocker blocker(m_viewToolBarAction);
-        m_viewToolBarAction->setChecked(m_mainToolBar->isVisible());
-    }
+    const QSignalBlocker blocker(m_viewToolBarAction);
+    m_viewToolBarAction->setChecked(m_mainToolBar->isVisible());
+}
+
+void MainWindow::finishStartUp()
+{
     Settings *store = settings();
     if (store->storage() == Settings::IniFileStorage && !store->isWritable()) {
         NoticeQueue::post(QStringLiteral("unwritable_settings"), [this] {

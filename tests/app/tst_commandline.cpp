@@ -152,11 +152,13 @@ void TestCommandLine::eachLineOnceAndPlain()
     QVERIFY2(!log.contains(QLatin1Char('\033')), qPrintable(log));
     QVERIFY2(log.endsWith(QLatin1Char('\n')), qPrintable(log));
     const QStringList lines = log.left(log.size() - 1).split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.size() == 6, qPrintable(log));
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Start processing '%1' on ").arg(document)), qPrintable(log));
     QCOMPARE(lines.mid(1, 3), (QStringList{inputLine, QStringLiteral("  Warning: File '%1' not found").arg(input),
                                            outputLine}));
-    QVERIFY2(lines.at(4).startsWith(QStringLiteral("Finished processing '%1' on ").arg(document)), qPrintable(log));
+    // The output the run never reached says why.
+    QVERIFY2(lines.at(4).startsWith(QStringLiteral("  Warning: Not processed because 'in.csv' (Id=")), qPrintable(log));
+    QVERIFY2(lines.at(5).startsWith(QStringLiteral("Finished processing '%1' on ").arg(document)), qPrintable(log));
 
     const QByteArray errors = m_runner.readFile(QStringLiteral("errors.txt"));
     if (redirection.contains(QLatin1String("errors.txt")))

@@ -7,6 +7,7 @@
 #include "app/actionpanewidgets.h"
 #include "app/mainwindow.h"
 #include "core/appaccess.h"
+#include "core/enums.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
 #include "io/autorecovery.h"
@@ -22,25 +23,28 @@
 #include "scenedescription.h"
 
 #include <QKeyEvent>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
-// Presses Escape on the first window that opens. Held down, the key repeats
-// on every window that opens next; let go, only its release reaches the next
-// one. The question about the outputs is then answered with a fresh press of
-// Escape, once it has stood up to the keys that began before it; every other
+// Presses Escape on the first window that opens, which is the question about
+// the document's outputs. Held down, the key repeats on every window that
+// opens next; let go, only its release reaches the next one. Every other
 // window is closed by hand.
 struct EscapeOnFirstWindow
 {
     EscapeOnFirstWindow(bool held, const QString &writtenFile)
         : watcher([this, held, writtenFile](QWidget *window) {
               balloonUnderWindow = balloonUnderWindow || BalloonTip::isBalloonVisible();
+              titles.append(ownerTitle(window));
               QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
               if (!pressed) {
                   pressed = true;
                   releasePending = !held;
+                  questionFirst = window->inherits("DisableAutoRunDlg");
+                  writtenBeforeAnswer = QFile::exists(writtenFile);
                   QTest::keyPress(focus, Qt::Key_Escape);
                   return;
               }
@@ -51,11 +55,6 @@ struct EscapeOnFirstWindow
                   releasePending = false;
                   QTest::keyRelease(focus, Qt::Key_Escape);
               }
-              if (window->isVisible() && window->inherits("DisableAutoRunDlg")) {
-                  questionStood = true;
-                  writtenBeforeAnswer = QFile::exists(writtenFile);
-                  QTest::keyClick(focus, Qt::Key_Escape);
-              }
           })
     {
     }
@@ -64,9 +63,16 @@ struct EscapeOnFirstWindow
 
     bool pressed = false;
     bool releasePending = false;
-    bool questionStood = false;
+    bool questionFirst = false;
     bool writtenBeforeAnswer = false;
     bool balloonUnderWindow = false;
+    // The title of the window beneath, as each window opened.
+    QStringList titles;
+
+    static QString ownerTitle(const QWidget *window)
+    {
+        return window && window->parentWidget() ? window->parentWidget()->window()->windowTitle() : QString();
+    }
     ModalWatcher watcher;
 };
 
@@ -84,6 +90,8 @@ private slots:
     void escapeNeverAnswersTheQuestion();
     void windowsComeOneAtATime_data();
     void windowsComeOneAtATime();
+    void stopOfTheOpeningRunLeavesTheTip_data();
+    void stopOfTheOpeningRunLeavesTheTip();
 
 private:
     // A document whose auto run is on, with an enabled output, saved in
@@ -152,8 +160,7 @@ void TestFirstStart::escapeNeverAnswersTheQuestion()
     EscapeOnFirstWindow person(held, writtenFile());
     MainWindow window({QStringLiteral("dartfold"), document});
     QTest::qWait(50);
-    QVERIFY2(person.shown().contains(QStringLiteral("DisableAutoRunDlg")), qPrintable(person.shown().join(' ')));
-    QVERIFY(person.questionStood);
+    QVERIFY2(person.questionFirst, qPrintable(person.shown().join(' ')));
     QVERIFY(!person.writtenBeforeAnswer);
     // Escape is no choice: auto run stays off and nothing is written.
     QVERIFY(!window.isAutoRun());
@@ -166,8 +173,10 @@ void TestFirstStart::windowsComeOneAtATime_data()
     QTest::addColumn<bool>("withInput");
     QTest::addColumn<QStringList>("windows");
 
-    const QStringList opening{QStringLiteral("GettingStartedDialog"), QStringLiteral("DisableAutoRunDlg"),
-                              QStringLiteral("The locale has changed to German/Germany.")};
+    // The document and its question first, then what it brought, then the welcome.
+    const QStringList opening{QStringLiteral("DisableAutoRunDlg"),
+                              QStringLiteral("The locale has changed to German/Germany."),
+                              QStringLiteral("GettingStartedDialog")};
     // A document that reads data brings the window on adding transforms instead of the tip on adding data.
     QTest::newRow("document with an input") << true << opening + QStringList{QStringLiteral("MovieDlg")};
     QTest::newRow("document without an input") << false << opening;
@@ -181,15 +190,18 @@ void TestFirstStart::windowsComeOneAtATime()
     const QString document = writeDocument(withInput);
     QVERIFY(!document.isEmpty());
     EscapeOnFirstWindow person(false, writtenFile());
-    setMessageBoxHandler([&person](QMessageBox::Icon, QWidget *, const QString &, const QString &text,
+    setMessageBoxHandler([&person](QMessageBox::Icon, QWidget *parent, const QString &, const QString &text,
                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         person.shown().append(text.section(QLatin1Char('\n'), 0, 0));
+        person.titles.append(parent ? parent->window()->windowTitle() : QString());
         return QMessageBox::Ok;
     });
     MainWindow window({QStringLiteral("dartfold"), document});
     QTest::qWait(50);
-    // Welcome first, then the document and its question, then what it brought.
     QCOMPARE(person.shown(), windows);
+    // The welcome comes over the open document, not over an empty window.
+    const int welcome = person.shown().indexOf(QStringLiteral("GettingStartedDialog"));
+    QVERIFY(person.titles.value(welcome).startsWith(QStringLiteral("first.transform - ")));
     QVERIFY(!person.balloonUnderWindow);
     if (withInput) {
         // The tip waits for a start without data.
@@ -201,6 +213,63 @@ void TestFirstStart::windowsComeOneAtATime()
         QCOMPARE(BalloonTip::currentBalloon()->parentWidget(),
                  static_cast<QWidget *>(window.findChild<ActionPane *>()->widgets()->fromFileButton()));
     }
+    window.setWindowModified(false);
+}
+
+void TestFirstStart::stopOfTheOpeningRunLeavesTheTip_data()
+{
+    QTest::addColumn<bool>("firstStart");
+
+    QTest::newRow("first start: the tip waits for the welcome") << true;
+    QTest::newRow("later start") << false;
+}
+
+// Auto run kept on as the document opens, and Stop pressed as its run begins:
+// the tip that leads back to auto run is shown once the opening is over.
+void TestFirstStart::stopOfTheOpeningRunLeavesTheTip()
+{
+    QFETCH(bool, firstStart);
+
+    Settings *store = settings();
+    store->setShowGettingStarted(firstStart);
+    store->setOpenAutoRun(int(AutoRunOpenPolicy::LeaveAutoRunEnabled));
+    store->setCachedValue(TipKeys::restartAutoRun, false);
+    store->setCachedValue(TipKeys::transformButton, true);
+    store->setCachedValue(TipKeys::inputButton, true);
+    const QString document = writeDocument();
+    QVERIFY(!document.isEmpty());
+    EscapeOnFirstWindow person(false, writtenFile());
+    setMessageBoxHandler([](QMessageBox::Icon, QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
+                            QMessageBox::StandardButton) { return QMessageBox::Ok; });
+
+    // Pressed at the first moment the window answers during the run.
+    int pressed = 0;
+    QTimer stopButton;
+    stopButton.setInterval(0);
+    connect(&stopButton, &QTimer::timeout, this, [&pressed] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *shown = qobject_cast<MainWindow *>(widget);
+            if (shown && shown->scene() && shown->scene()->isRunning() && pressed == 0) {
+                ++pressed;
+                shown->findChild<QAction *>(QStringLiteral("m_runStopAction"))->trigger();
+            }
+        }
+    });
+    stopButton.start();
+    MainWindow window({QStringLiteral("dartfold"), document});
+    stopButton.stop();
+    store->setOpenAutoRun(int(AutoRunOpenPolicy::PromptToDisableAutoRun));
+
+    QCOMPARE(pressed, 1);
+    QVERIFY(!window.isAutoRun());
+    QVERIFY(!QFile::exists(writtenFile()));
+    QCOMPARE(person.shown().contains(QStringLiteral("GettingStartedDialog")), firstStart);
+    QVERIFY(!person.balloonUnderWindow);
+    QTRY_VERIFY(BalloonTip::isBalloonVisible());
+    const auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("m_mainToolBar"));
+    auto *autoRun = window.findChild<QAction *>(QStringLiteral("m_runAutoAction"));
+    QCOMPARE(BalloonTip::currentBalloon()->parentWidget(), toolBar->widgetForAction(autoRun));
+    QVERIFY(store->boolValue(TipKeys::restartAutoRun));
     window.setWindowModified(false);
 }
 

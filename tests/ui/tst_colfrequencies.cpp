@@ -117,6 +117,7 @@ private slots:
     void columnPickedByTyping_data();
     void columnPickedByTyping();
     void filterButtonClosesItsBox();
+    void escapeClosesOnlyTheFilterBox();
     void destroyedWithFilterOpen();
     void metricValues_data();
     void metricValues();
@@ -326,6 +327,44 @@ void TestColFrequencies::filterButtonClosesItsBox()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!filter->isVisible());
     QVERIFY(!button->isChecked());
+}
+
+// Escape in the open filter box closes the list of matches, then the box,
+// keeping the column chosen before; only then does it close the window.
+void TestColFrequencies::escapeClosesOnlyTheFilterBox()
+{
+    const Dataset dataset = namesTable();
+    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
+    ColFrequenciesDialog dialog(nullptr, &model, 0);
+    SingleColumnFilteredWidget *columns = shownChooser(dialog);
+    QVERIFY(columns);
+    auto *button = columns->findChild<QToolButton *>();
+    auto *filter = columns->findChild<CompleterComboBox *>();
+    auto *combo = columns->findChild<ColumnComboBox *>();
+    const QStringList shown = rowsOf(frequencyTable(dialog));
+    auto pressEscape = [filter] {
+        QWidget *popup = filter->completer()->popup();
+        QTest::keyClick(popup->isVisible() ? popup : QApplication::focusWidget(), Qt::Key_Escape);
+    };
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(filter->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cit"));
+    if (filter->completer()->popup()->isVisible()) {
+        pressEscape();
+        QVERIFY(!filter->completer()->popup()->isVisible());
+        QVERIFY(filter->isVisible());
+    }
+    pressEscape();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!filter->isVisible());
+    QVERIFY(combo->isVisible());
+    QVERIFY(!button->isChecked());
+    QCOMPARE(columns->currentIndex(), 0);
+    QCOMPARE(rowsOf(frequencyTable(dialog)), shown);
+
+    pressEscape();
+    QVERIFY(!dialog.isVisible());
 }
 
 // The filter box settles its choice when it loses the focus, also while

@@ -9,6 +9,8 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "ui/panels/transformitemwidget.h"
+#include "ui/parameters/singlecolumnfilteredwidget.h"
+#include "ui/widgets/completercombobox.h"
 #include "ui/views/charswidget.h"
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
@@ -54,6 +56,7 @@ private slots:
     void onlyEnabledRowsAreShown();
     void optionsOnlyAddsOneStretch();
     void escapeLeavesFullScreen();
+    void escapeInColumnFilterKeepsFullScreen();
     void timerSignalsOnlyWithAutoRun_data();
     void timerSignalsOnlyWithAutoRun();
     void focusStaysWhenAllFieldsDisabled();
@@ -207,6 +210,33 @@ void TestItemWidget::escapeLeavesFullScreen()
     QCOMPARE(panel->parentWidget(), &host);
     QVERIFY(!panel->fullScreenButton()->isChecked());
     QCOMPARE(released.size(), 1);
+}
+
+// A panel shown full screen holds a column chooser: Escape in its open
+// filter box closes the box alone; the next Escape leaves full screen.
+void TestItemWidget::escapeInColumnFilterKeepsFullScreen()
+{
+    PanelFlow flow;
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *panel = new TransformItemWidget(&host, flow.transformNode);
+    layout->addWidget(panel);
+    host.show();
+    panel->fullScreenButton()->click();
+    QVERIFY(panel->isFullScreenShown());
+    auto *chooser = panel->findChild<SingleColumnFilteredWidget *>();
+    QVERIFY(chooser);
+    auto *filterButton = chooser->findChild<QToolButton *>();
+    QVERIFY(QTest::qWaitForWindowActive(panel->window()));
+    QTest::mouseClick(filterButton, Qt::LeftButton);
+    QVERIFY(chooser->isFilterOpen());
+    auto *filter = chooser->findChild<CompleterComboBox *>();
+    QVERIFY(filter->hasFocus());
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QVERIFY(!chooser->isFilterOpen());
+    QVERIFY(panel->isFullScreenShown());
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QVERIFY(!panel->isFullScreenShown());
 }
 
 void TestItemWidget::timerSignalsOnlyWithAutoRun_data()

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
@@ -166,10 +167,31 @@ void SingleColumnFilteredWidget::onCompleterFinished()
 
 bool SingleColumnFilteredWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != m_filterBox)
+        return QWidget::eventFilter(watched, event);
     // Seen before the box settles and reports that it is finished.
-    if (watched == m_filterBox && event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut)
         m_focusTakenByMouse = static_cast<const QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+    // Escape in the open box closes the box alone, never the window around it;
+    // a shortcut of the window must not take the key first either.
+    const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+                        && static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Escape
+                        && static_cast<const QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
+    if (escape && m_filterButton->isChecked()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            cancelFilter();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void SingleColumnFilteredWidget::cancelFilter()
+{
+    // Nothing typed counts: the column chosen before stays.
+    m_filterBox->setCurrentIndex(-1);
+    m_filterBox->setEditText(QString());
+    onCompleterFinished();
 }
 
 void SingleColumnFilteredWidget::onButtonReleased()

@@ -48,6 +48,8 @@ protected:
 
 private:
     void onButtonReleased();
+    // Closes the box without taking what was typed.
+    void cancelFilter();
 
     QToolButton *m_filterButton = nullptr;
     ColumnComboBox *m_comboBox = nullptr;

@@ -63,22 +63,42 @@ public:
     ProgramResult run(const QStringList &arguments, const QString &workingFolder = QString(),
                       const QString &shellSetup = QString()) const
     {
+        if (shellSetup.isEmpty())
+            return start(QStringLiteral(DARTFOLD_BINARY), arguments, workingFolder);
+        return start(QStringLiteral("/bin/sh"),
+                     QStringList{QStringLiteral("-c"), shellSetup + QStringLiteral("; exec \"$0\" \"$@\""),
+                                 QStringLiteral(DARTFOLD_BINARY)}
+                         + arguments,
+                     workingFolder);
+    }
+
+    // The program with a terminal for its standard output and error, made by
+    // script(1): both streams arrive on standard output, lines ending in
+    // "\r\n". The arguments must hold no blanks or quotes. Not finished when
+    // no terminal could be made.
+    ProgramResult runOnTerminal(const QStringList &arguments) const
+    {
+        const QString command = (QStringList{QStringLiteral(DARTFOLD_BINARY)} + arguments).join(QLatin1Char(' '));
+        return start(QStringLiteral("script"),
+                     {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")}, QString());
+    }
+
+private:
+    ProgramResult start(const QString &program, const QStringList &arguments, const QString &workingFolder) const
+    {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), folder());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral(".local/share")));
         environment.insert(QStringLiteral("TMPDIR"), folder());
+        // As on a server: no display at all.
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
-        if (shellSetup.isEmpty())
-            process.start(QStringLiteral(DARTFOLD_BINARY), arguments);
-        else
-            process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"),
-                                                                  shellSetup + QStringLiteral("; exec \"$0\" \"$@\""),
-                                                                  QStringLiteral(DARTFOLD_BINARY)}
-                                                         + arguments);
+        process.start(program, arguments);
         ProgramResult result;
         result.finished = process.waitForFinished(120000);
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -87,6 +107,5 @@ public:
         return result;
     }
 
-private:
     QTemporaryDir m_home;
 };

@@ -106,6 +106,11 @@ void TestReadmeCommandLine::initTestCase()
                            .toUtf8());
     const QString shared = m_runner.path(QStringLiteral("shared.csv"));
     m_runner.writeFile(QStringLiteral("shared.transform"), documentText(saved, input, {shared, shared}).toUtf8());
+    m_runner.writeFile(QStringLiteral("dup.csv"), "a,a\n1,2\n");
+    m_runner.writeFile(QStringLiteral("dup.transform"),
+                       documentText(saved, m_runner.path(QStringLiteral("dup.csv")),
+                                    {m_runner.path(QStringLiteral("dup_out.csv"))})
+                           .toUtf8());
     const QString unknown = QStringLiteral("<transform id=\"2\" name=\"Frobnicate\" pos=\"240^120\"/>");
     m_runner.writeFile(QStringLiteral("unknown.transform"),
                        documentText(saved, input, {m_runner.path(QStringLiteral("copy.csv"))}, unknown).toUtf8());
@@ -139,6 +144,17 @@ void TestReadmeCommandLine::report_data()
     QTest::newRow("-verbose: a line for each input and output that worked; a transform that worked gets none")
         << QStringList{cli, orders, verbose}
         << QStringList{start.arg(ordersPath), ordersRead, ordersWritten, finish.arg(ordersPath)} << 0;
+    const QString dup = m_runner.path(QStringLiteral("dup.transform"));
+    const QStringList dupWarning{QStringLiteral("O:  Warning: Duplicate column header names:"),
+                                 QStringLiteral("O:'a' occurs 2 times"), QStringLiteral("O:")};
+    QTest::newRow("-verbose: each input and output that worked followed by its warnings")
+        << QStringList{cli, dup, verbose}
+        << QStringList{start.arg(dup), QStringLiteral("O: Input file: %1, OK").arg(m_runner.path(QStringLiteral("dup.csv")))}
+               + dupWarning
+               + QStringList{QStringLiteral("O: Output file: %1, Overwrite, OK")
+                                 .arg(m_runner.path(QStringLiteral("dup_out.csv")))}
+               + dupWarning + QStringList{finish.arg(dup)}
+        << 0;
     QTest::newRow("options with one or two dashes, in any letter case")
         << QStringList{QStringLiteral("-CLI"), orders, QStringLiteral("--Verbose")}
         << QStringList{start.arg(ordersPath), ordersRead, ordersWritten, finish.arg(ordersPath)} << 0;

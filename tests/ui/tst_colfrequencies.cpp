@@ -96,6 +96,18 @@ SingleColumnFilteredWidget *shownChooser(QDialog &dialog)
     return QTest::qWaitForWindowActive(&dialog) ? chooser(dialog) : nullptr;
 }
 
+// The window over namesTable(), shown, and the parts of its column chooser.
+struct ShownChooser
+{
+    Dataset dataset = namesTable();
+    DataTableModel model{nullptr, &dataset, nullptr, nullptr};
+    ColFrequenciesDialog dialog{nullptr, &model, 0};
+    SingleColumnFilteredWidget *columns = shownChooser(dialog);
+    QToolButton *button = columns ? columns->findChild<QToolButton *>() : nullptr;
+    CompleterComboBox *filter = columns ? columns->findChild<CompleterComboBox *>() : nullptr;
+    ColumnComboBox *combo = columns ? columns->findChild<ColumnComboBox *>() : nullptr;
+};
+
 void setCheckBox(QDialog &dialog, const char *name, bool on)
 {
     dialog.findChild<QCheckBox *>(QLatin1String(name))->setChecked(on);
@@ -290,81 +302,69 @@ void TestColFrequencies::columnPickedByTyping()
 
 void TestColFrequencies::filterButtonClosesItsBox()
 {
-    const Dataset dataset = namesTable();
-    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
-    ColFrequenciesDialog dialog(nullptr, &model, 0);
-    SingleColumnFilteredWidget *columns = shownChooser(dialog);
-    QVERIFY(columns);
-    auto *button = columns->findChild<QToolButton *>();
-    auto *filter = columns->findChild<CompleterComboBox *>();
-    auto *combo = columns->findChild<ColumnComboBox *>();
+    ShownChooser w;
+    QVERIFY(w.columns);
 
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(filter->isVisible());
-    QVERIFY(button->isChecked());
-    QTest::keyClicks(filter->lineEdit(), QStringLiteral("city"));
-    if (filter->completer()->popup()->isVisible())
-        QTest::keyClick(filter->completer()->popup(), Qt::Key_Escape);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!filter->isVisible());
-    QVERIFY(combo->isVisible());
-    QVERIFY(!button->isChecked());
-    QCOMPARE(columns->currentIndex(), 1);
-    QVERIFY(rowsOf(frequencyTable(dialog)).contains(QStringLiteral("Rome=1")));
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QVERIFY(w.filter->isVisible());
+    QVERIFY(w.button->isChecked());
+    QTest::keyClicks(w.filter->lineEdit(), QStringLiteral("city"));
+    if (w.filter->completer()->popup()->isVisible())
+        QTest::keyClick(w.filter->completer()->popup(), Qt::Key_Escape);
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QVERIFY(!w.filter->isVisible());
+    QVERIFY(w.combo->isVisible());
+    QVERIFY(!w.button->isChecked());
+    QCOMPARE(w.columns->currentIndex(), 1);
+    QVERIFY(rowsOf(frequencyTable(w.dialog)).contains(QStringLiteral("Rome=1")));
 
     // Pressed, dragged off the button and released: no click, the box stays open for typing.
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(filter->isVisible());
-    QTest::mousePress(button, Qt::LeftButton);
-    const QPoint outside(button->width() + 50, button->height() / 2);
-    QMouseEvent drag(QEvent::MouseMove, outside, button->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QVERIFY(w.filter->isVisible());
+    QTest::mousePress(w.button, Qt::LeftButton);
+    const QPoint outside(w.button->width() + 50, w.button->height() / 2);
+    QMouseEvent drag(QEvent::MouseMove, outside, w.button->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(button, &drag);
-    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, outside);
-    QVERIFY(filter->isVisible());
-    QVERIFY(button->isChecked());
-    QVERIFY(filter->hasFocus());
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!filter->isVisible());
-    QVERIFY(!button->isChecked());
+    QApplication::sendEvent(w.button, &drag);
+    QTest::mouseRelease(w.button, Qt::LeftButton, Qt::NoModifier, outside);
+    QVERIFY(w.filter->isVisible());
+    QVERIFY(w.button->isChecked());
+    QVERIFY(w.filter->hasFocus());
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QVERIFY(!w.filter->isVisible());
+    QVERIFY(!w.button->isChecked());
 }
 
 // Escape in the open filter box closes the list of matches, then the box,
 // keeping the column chosen before; only then does it close the window.
 void TestColFrequencies::escapeClosesOnlyTheFilterBox()
 {
-    const Dataset dataset = namesTable();
-    DataTableModel model(nullptr, &dataset, nullptr, nullptr);
-    ColFrequenciesDialog dialog(nullptr, &model, 0);
-    SingleColumnFilteredWidget *columns = shownChooser(dialog);
-    QVERIFY(columns);
-    auto *button = columns->findChild<QToolButton *>();
-    auto *filter = columns->findChild<CompleterComboBox *>();
-    auto *combo = columns->findChild<ColumnComboBox *>();
-    const QStringList shown = rowsOf(frequencyTable(dialog));
-    auto pressEscape = [filter] {
+    ShownChooser w;
+    QVERIFY(w.columns);
+    const QStringList shown = rowsOf(frequencyTable(w.dialog));
+    auto pressEscape = [filter = w.filter] {
         QWidget *popup = filter->completer()->popup();
         QTest::keyClick(popup->isVisible() ? popup : QApplication::focusWidget(), Qt::Key_Escape);
     };
 
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(filter->isVisible());
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QVERIFY(w.filter->isVisible());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cit"));
-    if (filter->completer()->popup()->isVisible()) {
+    if (w.filter->completer()->popup()->isVisible()) {
         pressEscape();
-        QVERIFY(!filter->completer()->popup()->isVisible());
-        QVERIFY(filter->isVisible());
+        QVERIFY(!w.filter->completer()->popup()->isVisible());
+        QVERIFY(w.filter->isVisible());
     }
     pressEscape();
-    QVERIFY(dialog.isVisible());
-    QVERIFY(!filter->isVisible());
-    QVERIFY(combo->isVisible());
-    QVERIFY(!button->isChecked());
-    QCOMPARE(columns->currentIndex(), 0);
-    QCOMPARE(rowsOf(frequencyTable(dialog)), shown);
+    QVERIFY(w.dialog.isVisible());
+    QVERIFY(!w.filter->isVisible());
+    QVERIFY(w.combo->isVisible());
+    QVERIFY(!w.button->isChecked());
+    QCOMPARE(w.columns->currentIndex(), 0);
+    QCOMPARE(rowsOf(frequencyTable(w.dialog)), shown);
 
     pressEscape();
-    QVERIFY(!dialog.isVisible());
+    QVERIFY(!w.dialog.isVisible());
 }
 
 // The filter box settles its choice when it loses the focus, also while

@@ -56,7 +56,6 @@ private slots:
     void onlyEnabledRowsAreShown();
     void optionsOnlyAddsOneStretch();
     void escapeLeavesFullScreen();
-    void escapeInColumnFilterKeepsFullScreen();
     void timerSignalsOnlyWithAutoRun_data();
     void timerSignalsOnlyWithAutoRun();
     void focusStaysWhenAllFieldsDisabled();
@@ -206,37 +205,23 @@ void TestItemWidget::escapeLeavesFullScreen()
     QApplication::sendEvent(panel, &close);
     QVERIFY(!close.isAccepted());
     QVERIFY(panel->isFullScreenShown());
-    QTest::keyClick(panel, Qt::Key_Escape);
-    QCOMPARE(panel->parentWidget(), &host);
-    QVERIFY(!panel->fullScreenButton()->isChecked());
-    QCOMPARE(released.size(), 1);
-}
 
-// A panel shown full screen holds a column chooser: Escape in its open
-// filter box closes the box alone; the next Escape leaves full screen.
-void TestItemWidget::escapeInColumnFilterKeepsFullScreen()
-{
-    PanelFlow flow;
-    QWidget host;
-    auto *layout = new QVBoxLayout(&host);
-    auto *panel = new TransformItemWidget(&host, flow.transformNode);
-    layout->addWidget(panel);
-    host.show();
-    panel->fullScreenButton()->click();
-    QVERIFY(panel->isFullScreenShown());
+    // Escape in the open filter box of a column chooser closes the box alone.
     auto *chooser = panel->findChild<SingleColumnFilteredWidget *>();
     QVERIFY(chooser);
-    auto *filterButton = chooser->findChild<QToolButton *>();
     QVERIFY(QTest::qWaitForWindowActive(panel->window()));
-    QTest::mouseClick(filterButton, Qt::LeftButton);
+    QTest::mouseClick(chooser->findChild<QToolButton *>(), Qt::LeftButton);
     QVERIFY(chooser->isFilterOpen());
     auto *filter = chooser->findChild<CompleterComboBox *>();
     QVERIFY(filter->hasFocus());
     QTest::keyClick(filter, Qt::Key_Escape);
     QVERIFY(!chooser->isFilterOpen());
     QVERIFY(panel->isFullScreenShown());
+
     QTest::keyClick(panel, Qt::Key_Escape);
-    QVERIFY(!panel->isFullScreenShown());
+    QCOMPARE(panel->parentWidget(), &host);
+    QVERIFY(!panel->fullScreenButton()->isChecked());
+    QCOMPARE(released.size(), 1);
 }
 
 void TestItemWidget::timerSignalsOnlyWithAutoRun_data()

@@ -1,3 +1,4 @@
+#include "app/commandlineoptions.h"
 #include "app/mainwindow.h"
 #include "core/application.h"
 #include "core/memoryceiling.h"
@@ -10,6 +11,7 @@
 #include "transforms/transformkinds.h"
 #include "ui/widgets/fileextensiontypedialog.h"
 #include "ui/widgets/insufficientmemorydialog.h"
+#include "ui/widgets/texteditdlg.h"
 #include "ui/views/panelwindows.h"
 #include "ui/widgets/panewidgets.h"
 
@@ -43,19 +45,6 @@ void writeMessage(QtMsgType type, const QMessageLogContext &, const QString &mes
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
-}
-
-bool asksForCommandLineRun(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        QByteArray option = QByteArray(argv[i]).toLower();
-        if (!option.startsWith('-'))
-            continue;
-        option.remove(0, option.startsWith("--") ? 2 : 1);
-        if (option == "cli")
-            return true;
-    }
-    return false;
 }
 
 // Without a desktop session there is no runtime folder, and Qt would print a
@@ -108,8 +97,12 @@ int main(int argc, char *argv[])
     MemoryCeiling::setReader(memoryInUseGB);
     qSetGlobalQHashSeed(0);
     qInstallMessageHandler(writeMessage);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     // A run without a window works on machines without a display.
-    if (asksForCommandLineRun(argc, argv)) {
+    const bool commandLineRun = CommandLineOptions::read(arguments).commandLineMode;
+    if (commandLineRun) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         provideRuntimeFolder();
@@ -124,11 +117,12 @@ int main(int argc, char *argv[])
     registry.installPrototypes(application);
     FileFormatCatalog catalog = fileFormatCatalog();
     // A run without a window never asks.
-    catalog.chooseFileType = FileExtensionTypeDialog::chooser(!asksForCommandLineRun(argc, argv));
+    catalog.chooseFileType = FileExtensionTypeDialog::chooser(!commandLineRun);
     Settings::setFileFormatCatalog(catalog);
     ItemFactory::install(std::make_unique<IOItemFactory>());
     PaneWidgetFactory::install(std::make_unique<PaneWidgets>());
     installPanelWindows();
+    TextEditDlg::installMultiFileConfirmation();
 
     MainWindow window(QCoreApplication::arguments());
     if (window.isCommandLineFinished()) {

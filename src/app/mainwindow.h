@@ -262,7 +262,6 @@ protected:
 
 private:
     void readArguments(const QStringList &arguments, QString *documentArgument);
-    void readLogOption(const QStringList &arguments);
     void runCommandLine(const QString &path);
     void reportCommandLineRun(bool verbose);
     void connectSceneSignals();

@@ -1,6 +1,7 @@
 // The command line: options, "-file" overrides and the run without a window.
 #include "app/mainwindow.h"
 
+#include "app/commandlineoptions.h"
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
@@ -84,86 +85,26 @@ void MainWindow::closeLogFile()
     }
 }
 
-namespace {
-
-// "-cli", "--cli" and "-CLI" name one option; empty for an argument that is none.
-QString optionName(const QString &argument)
-{
-    if (!argument.startsWith(QLatin1Char('-')))
-        return QString();
-    QString name = argument.toLower().mid(1);
-    if (name.startsWith(QLatin1Char('-')))
-        name.remove(0, 1);
-    return name;
-}
-
-} // namespace
-
-void MainWindow::readLogOption(const QStringList &arguments)
-{
-    // Read before the rest, so that the reason a run cannot start reaches
-    // the log too, wherever "-log" and "-cli" stand on the line.
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString name = optionName(arguments.at(i));
-        if (name == QStringLiteral("cli")) {
-            m_commandLineMode = true;
-        } else if ((name == QStringLiteral("log") || name == QStringLiteral("file")) && i + 1 < arguments.size()) {
-            const QString value = arguments.at(++i);
-            if (name == QStringLiteral("file"))
-                continue;
-            m_logFile = std::make_unique<QFile>(value);
-            if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
-                logWarning(QStringLiteral("Could not open log file at '%1'").arg(value));
-        }
-    }
-}
-
 void MainWindow::readArguments(const QStringList &arguments, QString *documentArgument)
 {
-    readLogOption(arguments);
-    bool printVersion = false;
-    bool printBuild = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString argument = arguments.at(i);
-        if (!argument.startsWith(QLatin1Char('-'))) {
-            if (!documentArgument->isEmpty())
-                continue;
-            // Resolved once, so the check and the opening see the same file.
-            const QFileInfo info(argument);
-            if (!info.exists())
-                abortWithError(QStringLiteral("'%1' not found").arg(argument));
-            if (info.suffix().toLower() != QStringLiteral("transform"))
-                abortWithError(QStringLiteral("Unrecognized file suffix '%1' in '%2'").arg(info.suffix(), argument));
-            *documentArgument = info.absoluteFilePath();
-            continue;
-        }
-        const QString name = optionName(argument);
-        auto nextValue = [&]() {
-            if (i + 1 >= arguments.size())
-                abortWithError(QStringLiteral("No value following %1 argument").arg(argument));
-            return arguments.at(++i);
-        };
-        if (name == QStringLiteral("cli")) {
-            m_commandLineMode = true;
-        } else if (name == QStringLiteral("log")) {
-            nextValue(); // opened already
-        } else if (name == QStringLiteral("verbose")) {
-            m_verbose = true;
-        } else if (name == QStringLiteral("new_window")) {
-            m_newWindow = true;
-        } else if (name == QStringLiteral("version")) {
-            printVersion = true;
-        } else if (name == QStringLiteral("build")) {
-            printBuild = true;
-        } else if (name == QStringLiteral("file")) {
-            m_fileOverrides.append(nextValue());
-        } else {
-            abortWithError(QStringLiteral("Unrecognized argument: %1").arg(argument));
-        }
+    const CommandLineOptions options = CommandLineOptions::read(arguments);
+    m_commandLineMode = options.commandLineMode;
+    // Opened before anything is reported, so that the reason a run cannot
+    // start reaches the log too, wherever "-log" stands on the line.
+    if (options.logPath) {
+        m_logFile = std::make_unique<QFile>(*options.logPath);
+        if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
+            logWarning(QStringLiteral("Could not open log file at '%1'").arg(*options.logPath));
     }
-    if (printVersion)
+    if (!options.error.isEmpty())
+        abortWithError(options.error);
+    m_verbose = options.verbose;
+    m_newWindow = options.newWindow;
+    m_fileOverrides = options.fileOverrides;
+    *documentArgument = options.document;
+    if (options.printVersion)
         logInfo(QStringLiteral("%1 %2").arg(productName(), versionText()));
-    if (printBuild)
+    if (options.printBuild)
         logInfo(buildDateTimeText());
     if (m_commandLineMode && documentArgument->isEmpty())
         abortWithError(QStringLiteral("No .%1 file specified.").arg(QStringLiteral("transform")));
@@ -271,33 +212,41 @@ QString reportedOutputPath(const OutputNode &output)
     return QDir::toNativeSeparators(path);
 }
 
-// Why an item the run never reached was left: the first item before it that failed.
-QString notProcessedReason(const Node &node)
+// The item whose failure left this one unprocessed: of the items before it
+// that failed after it last ran, the first. An item an earlier failure set
+// to "Error" has not run since, so it is never the one named.
+const Node *failureBefore(const Node &node)
 {
     const Node *failed = nullptr;
     for (const Node *upstream : node.allUpstreamNodes(false)) {
-        if (upstream->state() == int(ItemStatus::Error) && (!failed || upstream->id() < failed->id()))
+        if (upstream->state() == int(ItemStatus::Error) && upstream->processedInRun() > node.processedInRun()
+            && (!failed || upstream->id() < failed->id()))
             failed = upstream;
     }
-    if (!failed)
-        return QStringLiteral("Not processed");
-    return QStringLiteral("Not processed because '%1' (Id=%2) failed").arg(failed->displayName()).arg(failed->id());
+    return failed;
+}
+
+// What follows an item in the report: its warnings; for an item that failed
+// or never ran, else the failure before it, else its status text.
+QString failureReason(const Node &node)
+{
+    if (node.hasWarnings())
+        return node.warningsText(false);
+    if (node.state() == int(ItemStatus::UpToDate))
+        return QString();
+    if (const Node *failed = failureBefore(node))
+        return QStringLiteral("Not processed because '%1' (Id=%2) failed").arg(failed->displayName()).arg(failed->id());
+    if (node.state() == int(ItemStatus::Error))
+        return node.resultSummary();
+    return QStringLiteral("Not processed");
 }
 
 } // namespace
 
 void MainWindow::reportCommandLineRun(bool verbose)
 {
-    // An item reported as failed always says why, as its panel would: its
-    // warnings, else its status text, else why the run never reached it.
     auto reportWarnings = [this](const Node *node) {
-        QString reason;
-        if (node->hasWarnings())
-            reason = node->warningsText(false);
-        else if (node->state() == int(ItemStatus::Error))
-            reason = node->resultSummary();
-        else if (node->state() != int(ItemStatus::UpToDate))
-            reason = notProcessedReason(*node);
+        const QString reason = failureReason(*node);
         if (!reason.isEmpty())
             logInfo(QStringLiteral("  Warning: %1").arg(reason));
     };

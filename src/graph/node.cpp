@@ -408,6 +408,7 @@ void Node::runProcessing(bool releaseUpstream)
     assignColumnIds();
     m_processingTime = timer.elapsed();
     m_processedAt = QDateTime::currentDateTime();
+    m_processedInRun = runNumber;
     // A stopped item is left as the items the run did not reach, and so is
     // everything it feeds.
     setState(int(outcome), outcome == ItemStatus::NeedsUpdating);

@@ -166,6 +166,9 @@ public:
     virtual bool showsTiming() const { return true; }
     qint64 processingMsecs() const { return m_processingTime; }
     QDateTime lastProcessed() const { return m_processedAt; }
+    // The run (currentRunNumber) in which the item last computed; 0 before
+    // its first. An item set to "Error" by a failure before it computes nothing.
+    quint64 processedInRun() const { return m_processedInRun; }
     QStringList optionValues() const;
     virtual void refreshParameters() = 0;
     virtual void remapColumnIds(const QHash<int, int> &itemIds) = 0;
@@ -284,6 +287,7 @@ private:
     int m_storedState = 0;
     qint64 m_processingTime = 0;
     QDateTime m_processedAt;
+    quint64 m_processedInRun = 0;
     QStringList m_warnings;
     QStringList m_information;
     QGraphicsDropShadowEffect *m_shadow = nullptr;

@@ -71,6 +71,7 @@ void TestBadInputRuns::badInputFiles_data()
     QTest::newRow("xlsx whose styles do not unpack")
         << "damaged.xlsx" << 1 << "Unable to load Excel workbook '%1' information: styles: ";
     QTest::newRow("pipe") << "pipe.csv" << 1 << "Unable to read '%1': it is not a regular file.";
+    QTest::newRow("folder") << "folder.csv" << 1 << "Unable to read '%1': it is not a regular file.";
     QTest::newRow("XML record of 100,000 attributes") << "wide.xml" << 0 << "";
 }
 
@@ -90,6 +91,8 @@ void TestBadInputRuns::badInputFiles()
         m_runner.writeFile(name, bytes);
     } else if (name == QLatin1String("pipe.csv")) {
         QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    } else if (name == QLatin1String("folder.csv")) {
+        QVERIFY(QDir(m_runner.folder()).mkdir(name));
     } else {
         QByteArray text = "<root><r ";
         // Appending a built piece reserves only what it needs: without room
@@ -101,6 +104,8 @@ void TestBadInputRuns::badInputFiles()
     }
     const QString output = path(name + QStringLiteral(".csv"));
     const QString document = writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output);
+    if (exitCode != 0)
+        m_runner.writeFile(name + QStringLiteral(".csv"), "earlier\n");
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, exitCode);
@@ -111,7 +116,10 @@ void TestBadInputRuns::badInputFiles()
     QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
              qPrintable(result.standardError));
     QVERIFY2(result.standardOutput.contains(message.arg(input)), qPrintable(result.standardOutput));
-    QVERIFY(!QFile::exists(output));
+    // The output was never run, and says why.
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("\n  Warning: Not processed because '%1").arg(name)),
+             qPrintable(result.standardOutput));
+    QCOMPARE(m_runner.readFile(output), QByteArray("earlier\n"));
 }
 
 void TestBadInputRuns::refusedDocuments_data()

@@ -29,6 +29,9 @@ private slots:
     void fatalErrors_data();
     void fatalErrors();
     void missingInputEndsWithOne();
+    void optionValueIsNeverAnOption_data();
+    void optionValueIsNeverAnOption();
+    void onlyTheLastLogIsOpened();
     void relativeDocumentPath();
     void versionThenStartWithoutWindow();
     void workbooksInAndOut_data();
@@ -220,6 +223,40 @@ void TestCommandLine::missingInputEndsWithOne()
     QVERIFY2(result.standardOutput.contains(QStringLiteral("File '%1' not found").arg(input)),
              qPrintable(result.standardOutput));
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("never.csv"))));
+}
+
+void TestCommandLine::optionValueIsNeverAnOption_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("-log") << QStringLiteral("-log");
+    QTest::newRow("-file") << QStringLiteral("-file");
+}
+
+// "-cli" as the value of the option before it asks for no run: the window
+// starts, which on this machine without a display fails at once.
+void TestCommandLine::optionValueIsNeverAnOption()
+{
+    QFETCH(QString, option);
+    const ProgramResult result = m_runner.run({option, QStringLiteral("-cli"), QStringLiteral("doc.transform")});
+    QVERIFY(result.finished);
+    QVERIFY(result.exitCode != 0);
+    const QString messages = result.standardOutput + result.standardError;
+    QVERIFY2(messages.contains(QStringLiteral("platform plugin")), qPrintable(messages));
+}
+
+void TestCommandLine::onlyTheLastLogIsOpened()
+{
+    QFile::remove(m_runner.path(QStringLiteral("first.log")));
+    QFile::remove(m_runner.path(QStringLiteral("last.log")));
+    const ProgramResult result = m_runner.run({QStringLiteral("doc.transform"), QStringLiteral("-cli"),
+                                               QStringLiteral("-verbose"), QStringLiteral("-log"),
+                                               QStringLiteral("first.log"), QStringLiteral("-log"),
+                                               QStringLiteral("last.log"), QStringLiteral("-file"),
+                                               QStringLiteral("in=a.csv"), QStringLiteral("-file"),
+                                               QStringLiteral("out=f.csv")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("first.log"))));
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(QStringLiteral("last.log"))).count(QLatin1Char('\n')), 4);
 }
 
 void TestCommandLine::relativeDocumentPath()

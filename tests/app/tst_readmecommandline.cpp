@@ -4,6 +4,10 @@
 // and in the exit code.
 #include <QtTest>
 
+#include "core/dataset.h"
+#include "io/excelsheetwriter.h"
+#include "io/fileformat.h"
+
 #include "ordersexample.h"
 #include "programrun.h"
 
@@ -70,6 +74,20 @@ QString documentText(const QString &savedAt, const QString &input, const QString
     return text;
 }
 
+// The same with an input of another file type.
+QString withInputFileType(QString text, int fileType)
+{
+    return text.replace(QStringLiteral("file_type=\"0\" alias=\"in\""),
+                        QStringLiteral("file_type=\"%1\" alias=\"in\"").arg(fileType));
+}
+
+// The same with the clipboard's text as its input, read as the file type given.
+QString clipboardDocumentText(const QString &savedAt, const QString &text, int fileType, const QString &output)
+{
+    return withInputFileType(documentText(savedAt, QString(), {output}), fileType)
+        .replace(QStringLiteral("medium=\"0\""), QStringLiteral("medium=\"1\" text=\"%1\"").arg(encoded(text)));
+}
+
 } // namespace
 
 class TestReadmeCommandLine : public QObject
@@ -81,6 +99,9 @@ private slots:
     void report_data();
     void report();
     void redOnlyOnATerminal();
+    void bracketsInFileValues();
+    void logThatCannotBeOpened_data();
+    void logThatCannotBeOpened();
     void copiedDocumentFindsItsFiles_data();
     void copiedDocumentFindsItsFiles();
 
@@ -114,6 +135,27 @@ void TestReadmeCommandLine::initTestCase()
     const QString unknown = QStringLiteral("<transform id=\"2\" name=\"Frobnicate\" pos=\"240^120\"/>");
     m_runner.writeFile(QStringLiteral("unknown.transform"),
                        documentText(saved, input, {m_runner.path(QStringLiteral("copy.csv"))}, unknown).toUtf8());
+    // A folder where the input should be: read, it fails, and so does all after it.
+    QVERIFY(QDir(m_runner.folder()).mkpath(QStringLiteral("folder.csv")));
+    m_runner.writeFile(QStringLiteral("folder.transform"),
+                       documentText(saved, m_runner.path(QStringLiteral("folder.csv")),
+                                    {m_runner.path(QStringLiteral("unwritten.csv"))}, reshape, true)
+                           .toUtf8());
+    // Two warnings: the extension does not fit the file type, and the header repeats a name.
+    m_runner.writeFile(QStringLiteral("dup.json"), "a,a\n1,2\n");
+    m_runner.writeFile(QStringLiteral("dupjson.transform"),
+                       documentText(saved, m_runner.path(QStringLiteral("dup.json")),
+                                    {m_runner.path(QStringLiteral("dupjson_out.csv"))})
+                           .toUtf8());
+    m_runner.writeFile(QStringLiteral("clipboard.transform"),
+                       clipboardDocumentText(saved, QStringLiteral("a,b\n1,2\n"), 0,
+                                             m_runner.path(QStringLiteral("clip_out.csv")))
+                           .toUtf8());
+    m_runner.writeFile(QStringLiteral("badclipboard.transform"),
+                       clipboardDocumentText(saved, QStringLiteral("<a><b>"), 5,
+                                             m_runner.path(QStringLiteral("badclip_out.csv")))
+                           .toUtf8());
+    m_runner.writeFile(QStringLiteral("odd[1].csv"), "a\n1\n");
 }
 
 void TestReadmeCommandLine::report_data()
@@ -172,6 +214,53 @@ void TestReadmeCommandLine::report_data()
                        QStringLiteral("E:Output file: %1, Overwrite, Error").arg(m_runner.path(QStringLiteral("never.csv"))),
                        QStringLiteral("O:  Warning: Not processed because 'in.csv' (Id=0) failed")}
         << 1;
+    const QString folder = m_runner.path(QStringLiteral("folder.transform"));
+    const QString folderInput = m_runner.path(QStringLiteral("folder.csv"));
+    const QStringList folderFailed{
+        QStringLiteral("E:Input file: %1, Error").arg(folderInput),
+        QStringLiteral("O:  Warning: Unable to read '%1': it is not a regular file.").arg(folderInput),
+        QStringLiteral("E:Transform: 'Reshape' (Id=2), Error"),
+        QStringLiteral("O:  Warning: Not processed because 'folder.csv' (Id=0) failed"),
+        QStringLiteral("E:Output file: %1, Overwrite, Error").arg(m_runner.path(QStringLiteral("unwritten.csv"))),
+        QStringLiteral("O:  Warning: Not processed because 'folder.csv' (Id=0) failed")};
+    QTest::newRow("a folder as the input: each item after it names the input, without -verbose")
+        << QStringList{cli, folder} << folderFailed << 1;
+    QTest::newRow("a folder as the input: each item after it names the input, with -verbose")
+        << QStringList{cli, folder, verbose} << QStringList{start.arg(folder)} + folderFailed + QStringList{finish.arg(folder)}
+        << 1;
+    const QString dupJson = m_runner.path(QStringLiteral("dup.json"));
+    const QString dupJsonDocument = m_runner.path(QStringLiteral("dupjson.transform"));
+    QTest::newRow("several warnings: one prefix, each later warning on a line of its own")
+        << QStringList{cli, dupJsonDocument, verbose}
+        << QStringList{start.arg(dupJsonDocument), QStringLiteral("O: Input file: %1, OK").arg(dupJson),
+                       QStringLiteral("O:  Warning: '%1' extension is 'json' but file type is Delimited text.").arg(dupJson),
+                       QStringLiteral("O:"), QStringLiteral("O:Duplicate column header names:"), QStringLiteral("O:'a' occurs 2 times"),
+                       QStringLiteral("O:"),
+                       QStringLiteral("O: Output file: %1, Overwrite, OK").arg(m_runner.path(QStringLiteral("dupjson_out.csv")))}
+               + dupWarning + QStringList{finish.arg(dupJsonDocument)}
+        << 0;
+    const QString clipboard = m_runner.path(QStringLiteral("clipboard.transform"));
+    QTest::newRow("a clipboard input that worked")
+        << QStringList{cli, clipboard, verbose}
+        << QStringList{start.arg(clipboard), QStringLiteral("O: Input clipboard: OK"),
+                       QStringLiteral("O: Output file: %1, Overwrite, OK").arg(m_runner.path(QStringLiteral("clip_out.csv"))),
+                       finish.arg(clipboard)}
+        << 0;
+    QTest::newRow("a clipboard input that failed")
+        << QStringList{cli, QStringLiteral("badclipboard.transform")}
+        << QStringList{QStringLiteral("E:Input clipboard: Error"), QStringLiteral("O:  Warning: Error parsing XML: *"),
+                       QStringLiteral("E:Output file: %1, Overwrite, Error").arg(m_runner.path(QStringLiteral("badclip_out.csv"))),
+                       QStringLiteral("O:  Warning: Not processed because 'Clipboard' (Id=0) failed")}
+        << 1;
+    QTest::newRow("-file: a PATH that holds \"=\" is refused")
+        << QStringList{cli, orders, QStringLiteral("-file"), QStringLiteral("orders=a=b.csv")}
+        << QStringList{QStringLiteral("E:Expected <alias>=<value> for orders=a=b.csv argument"),
+                       QStringLiteral("E:Aborted processing")}
+        << 255;
+    QTest::newRow("-file: odd[1].csv names the file odd, which does not exist")
+        << QStringList{cli, orders, QStringLiteral("-file"), QStringLiteral("orders=odd[1].csv")}
+        << QStringList{QStringLiteral("E:File 'odd[1].csv' does not exist"), QStringLiteral("E:Aborted processing")}
+        << 255;
     QTest::newRow("the warning about several outputs writing to one file")
         << QStringList{cli, QStringLiteral("shared.transform")}
         << QStringList{QStringLiteral("E:The following files are written to by more than one output:"),
@@ -243,6 +332,62 @@ void TestReadmeCommandLine::redOnlyOnATerminal()
     const QByteArray log = m_runner.readFile(QStringLiteral("terminal.log"));
     QVERIFY2(log.startsWith("Transform: 'Reshape' (Id=2), Error\n"), log.constData());
     QVERIFY(!log.contains('\033'));
+}
+
+// "a bracketed part names an Excel sheet as in data.xlsx[Sheet2]" and "-file
+// out=res[x].csv writes a file named res".
+void TestReadmeCommandLine::bracketsInFileValues()
+{
+    const QString book = m_runner.path(QStringLiteral("data.xlsx"));
+    QFile::remove(book);
+    for (const QString &sheet : {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}) {
+        Dataset table;
+        table.setColumnCount(1);
+        table.setHeader({QStringLiteral("from")});
+        table.setHasHeader(true);
+        table.appendRow({sheet}, true);
+        QString error;
+        QVERIFY2(writeExcelSheet(FileFormat::ExcelXlsx, book, sheet, true, false, table, {}, {}, true, &error),
+                 qPrintable(error));
+    }
+    const QString saved = m_runner.path(QStringLiteral("doc.transform"));
+    m_runner.writeFile(QStringLiteral("book.transform"),
+                       withInputFileType(documentText(saved, book, {m_runner.path(QStringLiteral("sheet.csv"))}),
+                                         int(FileFormat::ExcelXlsx))
+                           .toUtf8());
+    const ProgramResult sheet = m_runner.run({QStringLiteral("-cli"), QStringLiteral("book.transform"),
+                                              QStringLiteral("-file"), QStringLiteral("in=data.xlsx[Sheet2]")});
+    QVERIFY2(sheet.exitCode == 0, qPrintable(sheet.standardError + sheet.standardOutput));
+    QVERIFY(m_runner.readFile(QStringLiteral("sheet.csv")).endsWith("from\nSheet2\n"));
+
+    QFile::remove(m_runner.path(QStringLiteral("res")));
+    const ProgramResult result = m_runner.run({QStringLiteral("-cli"), QStringLiteral("examples/orders.transform"),
+                                               QStringLiteral("-file"), QStringLiteral("top=res[x].csv")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("res[x].csv"))));
+    QCOMPARE(m_runner.readFile(QStringLiteral("res")), expectedTopOrders());
+}
+
+void TestReadmeCommandLine::logThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("a run whose items work") << "examples/orders.transform" << 0;
+    QTest::newRow("a run in which an item fails") << "reshape.transform" << 1;
+}
+
+// "A -log FILE that cannot be opened ... the run goes on without a log, and
+// the exit code is the run's, 0 or 1."
+void TestReadmeCommandLine::logThatCannotBeOpened()
+{
+    QFETCH(QString, document);
+    QFETCH(int, exitCode);
+    const QString log = m_runner.path(QStringLiteral("no folder/run.log"));
+    const ProgramResult result = m_runner.run({QStringLiteral("-cli"), document, QStringLiteral("-log"), log});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.errorLines().value(0), QStringLiteral("Could not open log file at '%1'").arg(log));
+    QCOMPARE(result.errorLines().size() > 1, exitCode == 1);
 }
 
 void TestReadmeCommandLine::copiedDocumentFindsItsFiles_data()

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -165,6 +166,8 @@ void BatchProcessDialog::setPathCell(int row, int column, const QString &text, i
     // The table deletes a widget it replaces.
     m_tableWidget->setCellWidget(row, column, cell);
     connect(cell, &BrowseFileWidget::pathChanged, this, &BatchProcessDialog::onPathModified);
+    for (QWidget *child : cell->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
 }
 
 void BatchProcessDialog::setDisabledCell(int row, int column)
@@ -273,8 +276,54 @@ void BatchProcessDialog::onAddRow()
                 setPathCell(row, column, output->pathWithInputMacros(true, unique), 1);
         }
     }
+    updateTabOrder();
     onUpdateButtons();
     setWindowModified(true);
+}
+
+void BatchProcessDialog::updateTabOrder()
+{
+    QWidget *previous = m_tableWidget;
+    for (int row = 0; row < m_tableWidget->rowCount(); ++row) {
+        for (int column = 0; column < m_tableWidget->columnCount(); ++column) {
+            const QWidget *cell = m_tableWidget->cellWidget(row, column);
+            if (!cell)
+                continue;
+            for (QWidget *child : cell->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                setTabOrder(previous, child);
+                previous = child;
+            }
+        }
+    }
+    setTabOrder(previous, m_processButton);
+}
+
+bool BatchProcessDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A cell reached with Tab or a click becomes the current one, scrolled into view.
+    if (event->type() == QEvent::FocusIn) {
+        for (int row = 0; row < m_tableWidget->rowCount(); ++row) {
+            for (int column = 0; column < m_tableWidget->columnCount(); ++column) {
+                const QWidget *cell = m_tableWidget->cellWidget(row, column);
+                if (cell && cell == watched->parent())
+                    m_tableWidget->setCurrentCell(row, column);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BatchProcessDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in the table only ends the edit of a cell: Process is the default
+    // button, and taking it here would run the whole batch over the outputs.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget *focus = focusWidget();
+    if (enter && focus && (focus == m_tableWidget || m_tableWidget->isAncestorOf(focus))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void BatchProcessDialog::onRemoveRows()

@@ -58,7 +58,13 @@ public slots:
     // A batch under way cannot be closed: Escape and the window's close button wait for it.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // Tab goes through the fields and buttons of the cells, row by row, between the table's neighbours.
+    void updateTabOrder();
     QString helpText() const;
     QString defaultLogFile() const;
     void setEditingEnabled(bool enabled);

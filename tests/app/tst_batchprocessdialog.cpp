@@ -20,17 +20,37 @@
 #include "../core/testapplication.h"
 #include "scenedescription.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
 BrowseFileWidget *pathCell(BatchProcessDialog &dialog, int row, int column)
 {
     return qobject_cast<BrowseFileWidget *>(dialog.findChild<TableWidget *>()->cellWidget(row, column));
+}
+
+// The focused widget as a person sees it: a cell's field or button, or a control of the dialog.
+QString focusName(BatchProcessDialog &dialog)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QString();
+    auto *table = dialog.findChild<TableWidget *>();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            auto *cell = pathCell(dialog, row, column);
+            if (cell && cell->isAncestorOf(focus))
+                return QStringLiteral("cell %1,%2 %3").arg(row).arg(column).arg(
+                    focus == cell->lineEdit() ? QStringLiteral("field") : QStringLiteral("button"));
+        }
+    }
+    return focus->objectName();
 }
 
 } // namespace
@@ -48,6 +68,9 @@ private slots:
     void rowsAndSettingsKept();
     void processFromTable();
     void windowKeepsTableOfDialog();
+    void enterEndsCellEdit_data();
+    void enterEndsCellEdit();
+    void tabThroughCells();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -256,6 +279,72 @@ void TestBatchProcessDialog::windowKeepsTableOfDialog()
     QCOMPARE(window.batchValues().rowCount(), 2);
     QCOMPARE(window.batchValues().value(1, QStringLiteral("in")), path(QStringLiteral("a.csv")));
     QVERIFY(window.isWindowModified());
+}
+
+void TestBatchProcessDialog::enterEndsCellEdit_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestBatchProcessDialog::enterEndsCellEdit()
+{
+    QFETCH(int, key);
+    GraphScene scene;
+    buildScene(scene, QStringLiteral("I:in;O:out:1;0>1"), m_dir.path());
+    BatchValues values;
+    values.setValue(0, QStringLiteral("out"), path(QStringLiteral("out/entered.csv")));
+    BatchProcessDialog dialog(nullptr, &scene, &values, QString());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit *field = pathCell(dialog, 0, 0)->lineEdit();
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, path(QStringLiteral("*.csv")));
+    QTest::keyClick(field, Qt::Key(key));
+    // The edit is taken; the batch waits for Process.
+    QCOMPARE(pathCell(dialog, 0, 0)->path(true), path(QStringLiteral("*.csv")));
+    QVERIFY(dialog.isWindowModified());
+    QTest::keyClick(field, Qt::Key(key));
+    const QString log = dialog.findChild<QPlainTextEdit *>(QStringLiteral("m_logTextEdit"))->toPlainText();
+    QVERIFY2(log.isEmpty(), qPrintable(log));
+    QVERIFY(!QFile::exists(path(QStringLiteral("out/entered.csv"))));
+    QVERIFY(dialog.isVisible());
+}
+
+void TestBatchProcessDialog::tabThroughCells()
+{
+    GraphScene scene;
+    buildScene(scene, QStringLiteral("I:in;O:out:1;0>1"), m_dir.path());
+    BatchValues values;
+    BatchProcessDialog dialog(nullptr, &scene, &values, QString());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("m_addButton")), Qt::LeftButton);
+    auto *tips = dialog.findChild<QCheckBox *>(QStringLiteral("m_tipsCheckBox"));
+    tips->setFocus(Qt::TabFocusReason);
+    // Cell by cell, row by row, then on to the buttons below the table; Stop is
+    // disabled until a batch runs.
+    const QStringList order{QStringLiteral("m_tipsCheckBox"), QStringLiteral("cell 0,0 field"),
+                            QStringLiteral("cell 0,0 button"), QStringLiteral("cell 0,1 field"),
+                            QStringLiteral("cell 0,1 button"), QStringLiteral("cell 1,0 field"),
+                            QStringLiteral("cell 1,0 button"), QStringLiteral("cell 1,1 field"),
+                            QStringLiteral("cell 1,1 button"), QStringLiteral("m_processButton"),
+                            QStringLiteral("m_soundCheckBox")};
+    auto *table = dialog.findChild<TableWidget *>();
+    for (int step = 1; step < order.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(dialog), order.at(step));
+        if (order.at(step).startsWith(QStringLiteral("cell 1")))
+            QCOMPARE(table->currentRow(), 1);
+    }
+    for (int step = order.size() - 2; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(dialog), order.at(step));
+        if (order.at(step).startsWith(QStringLiteral("cell 0")))
+            QCOMPARE(table->currentRow(), 0);
+    }
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchProcessDialog)

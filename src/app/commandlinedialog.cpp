@@ -39,7 +39,8 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &commandLine
     }
     connect(copy, &QPushButton::clicked, this, &CommandLineDialog::onCopy);
     connect(m_buttonBox, &QDialogButtonBox::helpRequested, this, &CommandLineDialog::onHelpRequested);
-    restoreWindowGeometry(this, geometryKey, true);
+    // Nothing stored keeps the form's size: fitted to its contents the window is too narrow for the line.
+    restoreWindowGeometry(this, geometryKey);
 }
 
 CommandLineDialog::~CommandLineDialog()

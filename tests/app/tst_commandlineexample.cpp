@@ -4,12 +4,18 @@
 
 #include "app/commandlinedialog.h"
 #include "app/commandlineexample.h"
+#include "app/mainwindow.h"
+#include "core/appaccess.h"
 #include "core/enums.h"
+#include "core/settings.h"
 #include "graph/graphscene.h"
+#include "io/autorecovery.h"
 
 #include "../core/testapplication.h"
 #include "scenedescription.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,6 +34,8 @@ private slots:
     void enabledOutputsSummary();
     void dialog_data();
     void dialog();
+    void dialogSize_data();
+    void dialogSize();
 
 private:
     TestApplication m_application;
@@ -175,6 +183,43 @@ void TestCommandLineExample::dialog()
     QCOMPARE(dialog.findChild<QPlainTextEdit *>(QStringLiteral("m_plainTextEdit"))->toPlainText(), line);
     dialog.onCopy();
     QCOMPARE(QGuiApplication::clipboard()->text(), line);
+}
+
+void TestCommandLineExample::dialogSize_data()
+{
+    // resize: what the user makes of the window at a first opening, if anything.
+    QTest::addColumn<QSize>("resize");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("first opening") << QSize() << QSize(680, 395);
+    QTest::newRow("size kept from the last opening") << QSize(720, 480) << QSize(720, 480);
+}
+
+void TestCommandLineExample::dialogSize()
+{
+    QFETCH(QSize, resize);
+    QFETCH(QSize, size);
+    settings()->remove(QStringLiteral("command_line_window_geometry"));
+    removeAutoRecoveryFile();
+    MainWindow window({QStringLiteral("dartfold")});
+    buildScene(*window.scene(), QStringLiteral("I:in;O:out:1;0>1"), m_dir.path());
+    QVERIFY(window.saveDocumentTo(m_dir.filePath(QStringLiteral("size.transform"))));
+    // The dialog is modal: look at it once it runs, then close it.
+    const auto open = [this, &window](const QSize &resizeTo) {
+        QSize shown;
+        QTimer::singleShot(0, this, [&shown, &resizeTo] {
+            if (auto *dialog = qobject_cast<CommandLineDialog *>(QApplication::activeModalWidget())) {
+                shown = dialog->size();
+                if (resizeTo.isValid())
+                    dialog->resize(resizeTo);
+                dialog->reject();
+            }
+        });
+        window.findChild<QAction *>(QStringLiteral("m_fileCommandLineAction"))->trigger();
+        return shown;
+    };
+    if (resize.isValid())
+        QCOMPARE(open(resize), QSize(680, 395));
+    QCOMPARE(open(QSize()), size);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCommandLineExample)

@@ -244,14 +244,6 @@ void Transform::unsetOptionsReport()
                                labels.join(QLatin1Char(','))));
 }
 
-void Transform::addHandledCellsReport(const QStringList &lines, bool anyCellRead)
-{
-    if (anyCellRead)
-        m_information += lines;
-    else
-        m_warnings += lines;
-}
-
 Parameter *Transform::addOption(std::unique_ptr<Parameter> parameter)
 {
     m_options.push_back(std::move(parameter));

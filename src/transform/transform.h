@@ -157,11 +157,7 @@ protected:
     void addWarning(const QString &text) { m_warnings.append(text); }
     void addInformation(const QString &text) { m_information.append(text); }
     void setResultText(const QString &text) { m_resultText = text; }
-    // The lines about cells that an option says what to do with (leave them,
-    // empty them, replace them): handled as asked, they are information. When
-    // no cell of the run could be read at all, the reading options are likelier
-    // wrong than the data, and the lines are a warning.
-    void addHandledCellsReport(const QStringList &lines, bool anyCellRead);
+    void addWarnings(const QStringList &lines) { m_warnings += lines; }
 
     // Called for every row r of a loop over rowCount rows: reports at the first
     // row and every 1000 rows, never at the end. A pass of a multi-pass kind

@@ -119,22 +119,22 @@ void TestTransformDateFormat::nonDateReport_data()
                            "'29/02/2023' at column 'X' row 2", ""};
     const QVariantMap iso{{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}};
     const QStringList input{"#X", "3/04/2021", "29/02/2023"};
-    // Non-dates handled as "Non-date" asks are reported, not warned about.
+    // Non-dates are warned about however "Non-date" handles them, also when
+    // other values convert.
     QTest::newRow("left") << input << iso << QStringList{"#X", "2021-04-03", "29/02/2023"}
-                          << QStringList() << leap
+                          << leap << QStringList()
                           << "1 changed, 1 unchanged";
     QTest::newRow("emptied") << input << QVariantMap{{"Input", "d/MM/yyyy"},
                                                      {"Output", "yyyy-MM-dd"},
                                                      {"Non_Date", "Change to empty"}}
-                             << QStringList{"#X", "2021-04-03", ""} << QStringList() << leap
+                             << QStringList{"#X", "2021-04-03", ""} << leap << QStringList()
                           << "1 changed, 1 unchanged";
     QTest::newRow("replaced") << input << QVariantMap{{"Input", "d/MM/yyyy"},
                                                       {"Output", "yyyy-MM-dd"},
                                                       {"Non_Date", "Change to user defined"},
                                                       {"User_Defined", "n/a"}}
-                              << QStringList{"#X", "2021-04-03", "n/a"} << QStringList() << leap
+                              << QStringList{"#X", "2021-04-03", "n/a"} << leap << QStringList()
                           << "1 changed, 1 unchanged";
-    // A format that reads no value at all is likelier wrong than the data.
     QTest::newRow("no value reads")
         << columnA({"a", "b", "", "c", "d", "e", "f", "a"}) << QVariantMap{{"Input", "yyyy"}}
         << columnA({"a", "b", "", "c", "d", "e", "f", "a"})

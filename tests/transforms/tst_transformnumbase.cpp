@@ -47,21 +47,21 @@ void TestTransformNumBase::execute_data()
     QTest::newRow("separators")
         << QStringList{"1,000", "2.5", "3"} << QVariantMap{{"From", 10}, {"To", 2}}
         << QStringList{"1,000", "2.5", "11"} << "1 changed, 0 unchanged, 2 non-integer"
-        << QStringList{"Input values should not contain ',' or '.' characters."}
-        << QStringList{"2 non-integer values:", "'1,000' at column 'A' row 1",
-                       "'2.5' at column 'A' row 2"};
+        << QStringList{"Input values should not contain ',' or '.' characters.",
+                       "2 non-integer values:", "'1,000' at column 'A' row 1",
+                       "'2.5' at column 'A' row 2"}
+        << QStringList();
     QTest::newRow("empty cell") << QStringList{"", "7"} << decimalToHex << QStringList{"", "7"}
-                                << "No changes" << QStringList()
-                                << QStringList{"1 non-integer value:", "'' at column 'A' row 1"};
+                                << "No changes"
+                                << QStringList{"1 non-integer value:", "'' at column 'A' row 1"}
+                                << QStringList();
     QTest::newRow("change to NaN")
         << QStringList{"x", "y", "10"}
         << QVariantMap{{"From", 10}, {"To", 16}, {"Non_Numeric", "Change to NaN"}}
         << QStringList{"NaN", "NaN", "a"} << "1 changed, 0 unchanged, 2 non-integer"
-        << QStringList()
         << QStringList{"2 non-integer values:", "'x' at column 'A' row 1",
-                       "'y' at column 'A' row 2"};
-    // Non-integers handled as "Non-integer" asks are reported, not warned
-    // about, unless no value reads at all in the base.
+                       "'y' at column 'A' row 2"}
+        << QStringList();
     QTest::newRow("many non-integers")
         << QStringList{"a", "b", "c", "d", "e", "f", "g"} << QVariantMap{{"From", 8}, {"To", 10}}
         << QStringList{"a", "b", "c", "d", "e", "f", "g"} << "No changes"

@@ -141,18 +141,16 @@ void TestTransformNumberFormat::nonNumericList()
 {
     TransformNumberFormat transform;
     const FormatRun run = runFormat(transform, {"#A|B", "a|1.000", "b|c", "|d", "e|f"}, {1, 2});
-    // Left as "Non-numeric" asks: reported after the separator lines, not warned about.
-    const QStringList block{"7 non-numeric values:", "'a' at column 'A' row 1",
-                            "'b' at column 'A' row 2", "'' at column 'A' row 3",
-                            "'e' at column 'A' row 4", "'c' at column 'B' row 2", "+ 2 others",
-                            ""};
-    QVERIFY(run.warnings.isEmpty());
-    QCOMPARE(run.information.mid(run.information.size() - block.size()), block);
+    // Warned about also when other values are numbers.
+    QCOMPARE(run.warnings,
+             QStringList({"7 non-numeric values:", "'a' at column 'A' row 1",
+                          "'b' at column 'A' row 2", "'' at column 'A' row 3",
+                          "'e' at column 'A' row 4", "'c' at column 'B' row 2", "+ 2 others",
+                          ""}));
     QCOMPARE(run.output, QStringList({"#A|B", "a|1.000", "b|c", "|d", "e|f"}));
     QCOMPARE(run.result, QStringLiteral("No changes"));
 
-    // The listed text is the one read, after the clean-up. With no value
-    // read at all the options are likelier wrong: a warning.
+    // The listed text is the one read, after the clean-up.
     const FormatRun one = runFormat(transform, columnA({"1 x.5"}), {1});
     QCOMPARE(one.warnings, QStringList({"1 non-numeric value:", "'1x.5' at column 'A' row 1", ""}));
 }

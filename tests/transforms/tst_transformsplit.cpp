@@ -170,7 +170,7 @@ void TestTransformSplit::execute_data()
                                << QStringList{"x|a;b|a|b"} << "2 cols added" << QStringList();
     QTest::newRow("padded") << QStringList{"#V", "a"} << with(splitAt(","), {{"Min_New_Cols", 3}})
                             << QStringList{"#V|V1|V2|V3", "a|a||"} << "3 cols added"
-                            << QStringList();
+                            << QStringList{"1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s)."};
     QTest::newRow("truncated") << QStringList{"#V", "a,b,c,d", "a,b,c,d,e"} << with(splitAt(","), {{"Max_New_Cols", 2}})
                                << QStringList{"#V|V1|V2", "a,b,c,d|a|b", "a,b,c,d,e|a|b"} << "2 cols added"
                                << QStringList{"2 rows split into more than 'Max. values'=2 value(s), so truncated to 2 value(s)."};
@@ -181,6 +181,7 @@ void TestTransformSplit::execute_data()
         << QStringList{"#V", "a,b,c,d,e,f,g", "a"} << with(splitAt(","), {{"Min_New_Cols", 5}, {"Max_New_Cols", 2}})
         << QStringList{"#V|V1|V2|V3|V4|V5", "a,b,c,d,e,f,g|a|b|c|d|e", "a|a||||"} << "5 cols added"
         << QStringList{"'Max. values' is less than 'Min. values'.",
+                       "1 row split into less than 'Min. values'=5 value(s), so padded to 5 value(s).",
                        "1 row split into more than 'Max. values'=5 value(s), so truncated to 5 value(s)."};
     QTest::newRow("alphabetic") << QStringList{"#V", "pear;Apple;fig", "b;A;a"}
                                 << with(splitAt(";"), {{"Order", "Alphabetic"}})
@@ -192,7 +193,7 @@ void TestTransformSplit::execute_data()
     QTest::newRow("padding leads when sorted") << QStringList{"#V", "b;a"}
                                                << with(splitAt(";"), {{"Order", "Alphabetic"}, {"Min_New_Cols", 3}})
                                                << QStringList{"#V|V1|V2|V3", "b;a||a|b"} << "3 cols added"
-                                               << QStringList();
+                                               << QStringList{"1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s)."};
     QTest::newRow("regex") << QStringList{"#V", "a ; b;c"}
                            << with(splitAt("\\s*;\\s*"), {{"Delimiter_Type", "Regex delimiter"}})
                            << QStringList{"#V|V1|V2|V3", "a ; b;c|a|b|c"} << "3 cols added" << QStringList();
@@ -268,12 +269,12 @@ void TestTransformSplit::paddingReported_data()
     const QString padded = QStringLiteral("1 row split into less than 'Min. values'=3 value(s), so padded to 3 value(s).");
     const QString truncated =
         QStringLiteral("1 row split into more than 'Max. values'=3 value(s), so truncated to 3 value(s).");
-    // Padding is what the minimum asks for; truncation drops pieces.
-    QTest::newRow("padded") << with(splitAt(","), {{"Min_New_Cols", 3}}) << QStringList() << QStringList{padded};
+    // Padded rows are warned about like truncated ones, in both modes.
+    QTest::newRow("padded") << with(splitAt(","), {{"Min_New_Cols", 3}}) << QStringList{padded} << QStringList();
     QTest::newRow("padded and truncated") << with(splitAt(","), {{"Min_New_Cols", 3}, {"Max_New_Cols", 3}})
-                                          << QStringList{truncated} << QStringList{padded};
-    QTest::newRow("padded rows") << with(splitAt(","), {{"Min_New_Cols", 3}, {"Into", "Rows"}}) << QStringList()
-                                 << QStringList{padded};
+                                          << QStringList{padded, truncated} << QStringList();
+    QTest::newRow("padded rows") << with(splitAt(","), {{"Min_New_Cols", 3}, {"Into", "Rows"}})
+                                 << QStringList{padded} << QStringList();
 }
 
 void TestTransformSplit::paddingReported()

@@ -330,10 +330,8 @@ Dataset TransformSplit::execute(const QList<SourceItem *> &inputs, bool &)
         }
     }
 
-    // Padding is what a minimum asks for; truncation drops pieces, and the
-    // maximum has a default that the person may never have chosen.
     if (cutter.paddedRows > 0) {
-        addInformation(QStringLiteral("%1 %2 split into less than '%3'=%4 value(s), so padded to %4 "
+        addWarning(QStringLiteral("%1 %2 split into less than '%3'=%4 value(s), so padded to %4 "
                                   "value(s).")
                        .arg(QString::number(cutter.paddedRows), rowWord(cutter.paddedRows),
                             minimumLabel, QString::number(cutter.minimum)));

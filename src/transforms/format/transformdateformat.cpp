@@ -187,7 +187,6 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
     OffendingValues nonDates;
     qint64 examined = 0;
     qint64 changed = 0;
-    bool anyDate = false;
     const int rowCount = output.rowCount();
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
@@ -207,7 +206,6 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
                 found = conversions.insert(text, conversion);
             }
             if (found->valid) {
-                anyDate = true;
                 if (found->text != text) {
                     output.setValue(row, column, found->text);
                     ++changed;
@@ -230,8 +228,7 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
                 .arg(QString::number(count),
                      count == 1 ? QStringLiteral("value is") : QStringLiteral("values are"),
                      inputOption->label(), inputFormat));
-        // Non-dates are left, emptied or replaced as "Non-date" asks.
-        addHandledCellsReport(block + QStringList(QString()), anyDate);
+        addWarnings(block + QStringList(QString()));
     }
     CellCounts counts;
     counts.changed = changed;

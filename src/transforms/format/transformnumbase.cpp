@@ -149,7 +149,6 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
 
     qint64 changed = 0;
     qint64 unchanged = 0;
-    bool anyInteger = false;
     bool negativeShown = false;
     bool separatorSeen = false;
     OffendingValues nonIntegers;
@@ -169,7 +168,6 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
             bool ok = false;
             const qlonglong value = text.toLongLong(&ok, base);
             if (ok) {
-                anyInteger = true;
                 const QString newText = QString::number(value, baseTo);
                 if (value < 0 && baseTo != 10)
                     negativeShown = true;
@@ -199,8 +197,7 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
     const QStringList block = nonIntegers.lines(
         QStringLiteral("%1 non-integer %2:").arg(QString::number(count),
                                                  OffendingValues::valueNoun(count)));
-    // Non-integers are left or replaced as "Non-integer" asks.
-    addHandledCellsReport(block, anyInteger);
+    addWarnings(block);
 
     if (changed == 0)
         setResultText(QStringLiteral("No changes"));

@@ -270,7 +270,6 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
 
     CellCounts counts;
     OffendingValues nonNumeric;
-    bool anyNumber = false;
     const int rowCount = output.rowCount();
     const qint64 total = qint64(rowCount) * columns.size();
     qint64 handled = 0;
@@ -288,7 +287,6 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             const double value = localeTextToDouble(inputLocale, text, false, true, &ok);
             QString newText;
             if (ok) {
-                anyNumber = true;
                 newText = formatNumber(outputLocale, value, letter, precision, groupSeparator);
             } else {
                 nonNumeric.add(output, row, column, text);
@@ -312,8 +310,7 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             QStringLiteral("%1 non-numeric %2:")
                 .arg(QString::number(nonNumeric.count()),
                      OffendingValues::valueNoun(nonNumeric.count())));
-        // Non-numbers are left or replaced as "Non-numeric" asks.
-        addHandledCellsReport(block + QStringList(QString()), anyNumber);
+        addWarnings(block + QStringList(QString()));
     }
     setResultText(changedUnchangedText(counts));
     return output;

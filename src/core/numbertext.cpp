@@ -86,8 +86,9 @@ QStringView withoutZeroFraction(QStringView view, QChar decimalPoint)
 
 QString formatDouble(double value, bool keepGroupSeparators, int precision, bool stripZeros)
 {
+    // Not "inf": no reader of ours takes that back as a number.
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+        return QStringLiteral("NaN");
     if (precision == -1) {
         const double magnitude = std::fabs(value);
         if (magnitude > 0 && std::isfinite(magnitude)) {

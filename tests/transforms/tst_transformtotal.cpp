@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "analysistables.h"
-#include "core/numbertext.h"
 #include "transforms/analysis/transformtotal.h"
 
 namespace {
@@ -25,6 +24,7 @@ private slots:
     void parameters();
     void execute_data();
     void execute();
+    void overflow_data();
     void overflow();
     void unsetColumnOrMissingOptions();
 };
@@ -144,14 +144,23 @@ void TestTransformTotal::execute()
 
 // A total beyond the largest double is written as the shared number writer
 // writes infinity.
+void TestTransformTotal::overflow_data()
+{
+    QTest::addColumn<QString>("value");
+    // An infinite total of either sign is no number.
+    QTest::newRow("positive") << "1e308";
+    QTest::newRow("negative") << "-1e308";
+}
+
 void TestTransformTotal::overflow()
 {
-    auto source = sourceFromLines({"#V", "1e308", "1e308"}, itemId);
+    QFETCH(QString, value);
+    auto source = sourceFromLines({"#V", value, value}, itemId);
     TransformTotal transform;
     transform.createParameters({source.get()}, false);
     bool error = false;
     const Dataset output = transform.execute({source.get()}, error);
-    QCOMPARE(output.cell(1, 1), formatDouble(qInf()));
+    QCOMPARE(output.cell(1, 1), QStringLiteral("NaN"));
     QCOMPARE(transform.resultText(), QStringLiteral("2 rows totalled"));
 }
 

@@ -6,8 +6,6 @@
 
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 const QString autoNewNameName = QStringLiteral("Auto_New_Name");
@@ -55,8 +53,6 @@ void ColumnTransform::setLastColumnName(Dataset &dataset, const QString &name)
 
 QString ColumnTransform::realText(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("NaN");
     return formatDouble(value, false, -1, true);
 }
 

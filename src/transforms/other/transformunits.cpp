@@ -6,8 +6,6 @@
 #include "transform/sourceitem.h"
 #include "transforms/other/unittables.h"
 
-#include <cmath>
-
 namespace {
 
 const QString columnsName = QStringLiteral("Columns");
@@ -186,8 +184,7 @@ Dataset TransformUnits::execute(const QList<SourceItem *> &inputs, bool &)
             }
             const double converted
                 = toUnit.first * ((value - fromUnit.second) / fromUnit.first) + toUnit.second;
-            const QString convertedText
-                = std::isfinite(converted) ? formatDouble(converted) : QStringLiteral("NaN");
+            const QString convertedText = formatDouble(converted);
             if (convertedText == text) {
                 ++unchanged;
             } else {

@@ -48,10 +48,15 @@ void TestKeyedHash::digests_data()
                                       << "c272286627079baaa13587a70a7c0a64";
     QTest::newRow("65-character key") << "message" << alphabetKey(65)
                                       << "b4f9984b05cd6504df34a33e468d3476";
-    // Keys beyond ASCII count by their UTF-8 bytes: 40 characters make 80
-    // bytes, more than a block, so the key is hashed first.
+    // Short keys within Latin-1 count one byte per character, long ones by
+    // the MD5 digest of their UTF-8 bytes.
     QTest::newRow("e acute key") << "message" << QString(QChar(0xe9))
-                                 << "3203243e52bd3e181f711f3693407b5b";
+                                 << "6a3862d62f46e0767670b94c8e6dc539";
+    QTest::newRow("three e acute") << "hello" << repeated(QChar(0xe9), 3) << "dc1413bb1f5e2e1047e37e1d4591f5cc";
+    QTest::newRow("64 e acute") << "m" << repeated(QChar(0xe9), 64) << "f53f98cb5f043eaf5bfa1fdc43aab75f";
+    QTest::newRow("65 e acute") << "m" << repeated(QChar(0xe9), 65) << "2ddb906c8ccab2cb97158c0fae58e3b8";
+    // Keys beyond Latin-1 count by their UTF-8 bytes: 40 characters make 80
+    // bytes, more than a block, so the key is hashed first.
     QTest::newRow("40 Cyrillic characters") << "message" << repeated(QChar(0x0436), 40)
                                             << "fafe2805208b2fd92342ebe2cf9cbe58";
 }

@@ -115,6 +115,10 @@ void TestTransformHash::keyedDigest()
     run = runOn(transform, input, {{"Hashing", "HMAC-MD5"}, {"Columns", QVariantList{1}}, {"Secret", QString(70, 'k')}});
     QCOMPARE(columnOf(run.output, 0).at(1), QStringLiteral("471841a4651ddfb8cea9d5132f4636fc"));
     QVERIFY(columnOf(run.output, 0).first() != first.first());
+    // A short key within Latin-1 counts one byte per character.
+    run = runOn(transform, {"#Message", "hello"},
+                {{"Hashing", "HMAC-MD5"}, {"Columns", QVariantList{1}}, {"Secret", QString(3, QChar(0xe9))}});
+    QCOMPARE(columnOf(run.output, 0), QStringList{"dc1413bb1f5e2e1047e37e1d4591f5cc"});
 }
 
 void TestTransformHash::nothingToDo_data()

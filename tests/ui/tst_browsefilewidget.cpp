@@ -143,6 +143,8 @@ void TestBrowseFileWidget::typing_data()
     QTest::newRow("blocked input") << read << false << "%1/run.exe" << ok << "%1/old.csv" << 0
                                    << "The extension for this file is blocked in 'Preferences>Input Extensions':\n"
                                       "%1/run.exe";
+    QTest::newRow("blocked input not there yet") << read << false << "%1/nothere.bat" << ok << "%1/nothere.bat" << 1
+                                                 << "";
     QTest::newRow("workbook gets its sheet") << read << false << "%1/book.xlsx" << ok << "%1/book.xlsx[Sheet1]" << 1
                                              << "";
     QTest::newRow("empty brackets") << read << false << "%1/book.xlsx[]" << ok << "%1/book.xlsx[Sheet1]" << 1 << "";

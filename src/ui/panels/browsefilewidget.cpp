@@ -148,11 +148,14 @@ void BrowseFileWidget::onPathEdited()
         return;
     }
     const QString filePath = withoutBracketedPart(text);
-    if (refuseBlockedExtension(filePath)) {
+    // A read path that names no file yet is kept: the read reports it missing,
+    // and refuses a blocked extension once the file is there.
+    const bool readsFile = m_mode == Read && QFileInfo(filePath).isFile();
+    if ((m_mode == Write || readsFile) && refuseBlockedExtension(filePath)) {
         m_lineEdit->setText(m_acceptedText);
         return;
     }
-    if (m_mode == Read && QFileInfo(filePath).isFile()) {
+    if (readsFile) {
         const int fileType = settings()->inputFileType(this, filePath, int(FileFormat::DelimitedText), true);
         const bool noSheet = m_multipleSheets ? sheets().isEmpty() : sheet().isEmpty();
         if (isExcelFormat(fileType) && noSheet) {

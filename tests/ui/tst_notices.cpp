@@ -1,6 +1,11 @@
 #include <QtTest>
 
 #include "../core/testapplication.h"
+#include "../io/outputtestsupport.h"
+#include "core/settings.h"
+#include "io/fileformat.h"
+#include "io/multifileconfirmation.h"
+#include "modalwatcher.h"
 #include "ui/widgets/disableautorundlg.h"
 #include "ui/widgets/disableoutputsdlg.h"
 #include "ui/widgets/moviedlg.h"
@@ -53,6 +58,8 @@ private slots:
     void keysActInTheirWindow();
     void textEditor_data();
     void textEditor();
+    void multiFileOutputAsks_data();
+    void multiFileOutputAsks();
     void movieKeepsTheArrowCursor();
 
 private:
@@ -229,6 +236,61 @@ void TestNotices::textEditor()
     QCOMPARE(editor->isReadOnly(), readOnly);
     QVERIFY(editor->tabChangesFocus());
     QCOMPARE(dialog.text(), QStringLiteral("first\tline"));
+}
+
+void TestNotices::multiFileOutputAsks_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK writes") << true;
+    QTest::newRow("Cancel writes nothing") << false;
+}
+
+// A one-file-per-value output with its confirmation on asks in the text
+// dialog, where a long list of files scrolls.
+void TestNotices::multiFileOutputAsks()
+{
+    QFETCH(bool, accept);
+    Settings::setFileFormatCatalog(fileFormatCatalog());
+    QTemporaryDir folder;
+    DocumentWindow window(folder.filePath(QStringLiteral("flow.transform")));
+    TextEditDlg::installMultiFileConfirmation();
+    auto *output = new OutputNode(0, QStringLiteral("files"), QString(), QString());
+    output->setSingleOrMulti(1);
+    output->setMultiFileConfirm(true);
+    OutputFlow flow(output, makeDataset({"name", "file"}, {{"r1", "a.csv"}, {"r2", "b.csv"}}));
+    output->setMultiFileColumnRef(ColumnId(flow.input->id(), 2));
+
+    QString title;
+    QString text;
+    bool readOnly = false;
+    QWidget *parent = nullptr;
+    Qt::CursorShape cursor = Qt::BlankCursor;
+    ModalWatcher watcher([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TextEditDlg *>(modal);
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        text = dialog->text();
+        readOnly = dialog->findChild<QPlainTextEdit *>()->isReadOnly();
+        parent = dialog->parentWidget();
+        cursor = QGuiApplication::overrideCursor()->shape();
+        accept ? dialog->accept() : dialog->reject();
+    });
+    flow.run();
+    setMultiFileConfirmation({});
+
+    const QString a = folder.filePath(QStringLiteral("a.csv"));
+    const QString b = folder.filePath(QStringLiteral("b.csv"));
+    QCOMPARE(watcher.opened, QStringList{"TextEditDlg"});
+    QCOMPARE(title, QStringLiteral("Multi file output"));
+    QCOMPARE(text, QStringLiteral("2 new file(s) to be created:\n%1\n%2\n\n2 file(s) will be written").arg(a, b));
+    QVERIFY(readOnly);
+    QCOMPARE(parent, &window);
+    QCOMPARE(cursor, Qt::ArrowCursor);
+    QCOMPARE(QFile::exists(a), accept);
+    QCOMPARE(QFile::exists(b), accept);
+    QCOMPARE(output->warnings().contains(QStringLiteral("Output cancelled by user")), !accept);
+    QCOMPARE(output->state(), int(accept ? ItemStatus::UpToDate : ItemStatus::Error));
 }
 
 void TestNotices::movieKeepsTheArrowCursor()

@@ -2,6 +2,11 @@
 
 #include "ui_texteditdlg.h"
 
+#include "core/appaccess.h"
+#include "io/multifileconfirmation.h"
+
+#include <QMainWindow>
+
 TextEditDlg::TextEditDlg(QWidget *parent, const QString &what, const QString &text, bool readOnly)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_ui(std::make_unique<Ui::TextEditDlg>())
@@ -19,4 +24,12 @@ TextEditDlg::~TextEditDlg() = default;
 QString TextEditDlg::text() const
 {
     return m_ui->m_plainTextEdit->toPlainText();
+}
+
+void TextEditDlg::installMultiFileConfirmation()
+{
+    setMultiFileConfirmation([](const QString &title, const QString &message) {
+        TextEditDlg dialog(mainWindow(), title, message, true);
+        return dialog.exec() == QDialog::Accepted;
+    });
 }

@@ -19,6 +19,10 @@ public:
 
     QString text() const;
 
+    // Makes this dialog, read-only, the question a one-file-per-value output
+    // asks before it writes: the list of files scrolls, OK goes on.
+    static void installMultiFileConfirmation();
+
 private:
     std::unique_ptr<Ui::TextEditDlg> m_ui;
 };

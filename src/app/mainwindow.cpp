@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QDate>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 
@@ -243,8 +244,8 @@ void MainWindow::applyToolbarIconSize()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Every status tip of the program shows in this window's status bar.
-    if (event->type() == QEvent::StatusTip && watched != this) {
-        QMainWindow::event(event);
+    if (event->type() == QEvent::StatusTip) {
+        m_statusBar->showStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     if (previewDataForKey(watched, event))
@@ -384,5 +385,5 @@ void MainWindow::onChangeNeedsSave()
 
 void MainWindow::showStatusMessage(const QString &text, int timeoutMs)
 {
-    QMainWindow::statusBar()->showMessage(text, timeoutMs);
+    m_statusBar->showTimedMessage(text, timeoutMs);
 }

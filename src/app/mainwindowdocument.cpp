@@ -38,6 +38,24 @@ QString documentFilter()
     return QStringLiteral("%1 (*.%2)").arg(productName(), QStringLiteral("transform"));
 }
 
+const QString cannotWriteText = QStringLiteral(
+    "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it may be open in another "
+    "application.");
+
+// Nothing holds the document open here; what counts is whether a save could
+// replace it later, which takes a writable file and a writable folder (a save
+// writes beside the file and renames).
+bool documentWritable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    if (!info.exists())
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
 } // namespace
 
 bool MainWindow::maybeSave()
@@ -121,7 +139,14 @@ bool MainWindow::openDocument(const QString &path)
     // Nothing comes between loading the document and its questions: the
     // notices it raises show once it is open.
     const NoticeQueue::Hold noticesWait;
-    onShowStatusBarMessage(QStringLiteral("Loading %1").arg(absolute));
+    showStatusMessage(QStringLiteral("Loading %1").arg(absolute), 2000);
+    if (!isAutoRecoveryFile(absolute) && !documentWritable(absolute)) {
+        const QString text = cannotWriteText.arg(absolute)
+                             + QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
+                                              "different filename/folder.");
+        if (criticalMessage(this, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+            return false;
+    }
     m_undoRedoTimer.stop();
     DocumentContent content;
     QString error;
@@ -130,8 +155,9 @@ bool MainWindow::openDocument(const QString &path)
         if (!loadTransformDocument(m_scene, absolute, &content, &error)) {
             criticalMessage(this, error);
             // A document that could not be read never leaves its file behind as
-            // the one a later Save would overwrite with an empty flow.
-            if (m_scene->nodes().isEmpty()) {
+            // the one a later Save would overwrite with an empty flow; one the
+            // reader left alone stays open as it was.
+            if (content.sceneCleared) {
                 setDocumentPath(QString());
                 setWindowModified(false);
             }
@@ -186,7 +212,10 @@ bool MainWindow::openDocument(const QString &path)
 
 void MainWindow::applyDocumentLocale(const QLocale &locale, bool warn)
 {
-    if (locale == QLocale())
+    // Compared as the user sees them: the C locale and the system's C locale
+    // differ in their number options only.
+    const QLocale current;
+    if (locale.language() == current.language() && locale.country() == current.country())
         return;
     QLocale::setDefault(locale);
     setLocale(locale);
@@ -195,7 +224,9 @@ void MainWindow::applyDocumentLocale(const QLocale &locale, bool warn)
                                             "'Preferences'.")
                                  .arg(QLocale::languageToString(locale.language()) + QLatin1Char('/')
                                       + QLocale::countryToString(locale.country()));
-        NoticeQueue::post(QStringLiteral("locale_notice"), [this, text] { informationBox(this, text); });
+        // Shown at once: it belongs to the document's own questions, before
+        // those about its inputs and outputs.
+        informationBox(this, text);
     }
 }
 
@@ -280,6 +311,10 @@ bool MainWindow::saveDocumentAs()
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         criticalMessage(this, QStringLiteral("Folder '%1' does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    if (!documentWritable(path)) {
+        criticalMessage(this, cannotWriteText.arg(path));
         return false;
     }
     return saveDocumentTo(path);

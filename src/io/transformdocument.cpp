@@ -650,6 +650,7 @@ bool loadTransformDocument(GraphScene *scene, const QString &path, DocumentConte
     if (app())
         app()->processEvents();
     *content = DocumentContent();
+    content->sceneCleared = true;
     DocumentLoader(scene, content, path).load(root);
     return true;
 }

@@ -15,6 +15,7 @@ struct DocumentContent
     QString locale;       // language_COUNTRY; empty when the document names none
     bool laterVersion = false;
     QString warnings;     // transforms that could not be added, and what else was dropped
+    bool sceneCleared = false; // the scene was emptied for the document
 };
 
 // The format version this program writes.

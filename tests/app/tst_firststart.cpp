@@ -173,9 +173,9 @@ void TestFirstStart::windowsComeOneAtATime_data()
     QTest::addColumn<bool>("withInput");
     QTest::addColumn<QStringList>("windows");
 
-    // The document and its question first, then what it brought, then the welcome.
-    const QStringList opening{QStringLiteral("DisableAutoRunDlg"),
-                              QStringLiteral("The locale has changed to German/Germany."),
+    // The document's own notice and question, in the order of opening, then the welcome.
+    const QStringList opening{QStringLiteral("The locale has changed to German/Germany."),
+                              QStringLiteral("DisableAutoRunDlg"),
                               QStringLiteral("GettingStartedDialog")};
     // A document that reads data brings the window on adding transforms instead of the tip on adding data.
     QTest::newRow("document with an input") << true << opening + QStringList{QStringLiteral("MovieDlg")};

@@ -28,6 +28,9 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,6 +61,7 @@ private slots:
     void cleanup();
     void runMenuFollowsAutoRun();
     void stopDuringAutoRunRefreshesMenu();
+    void stopLeavesItsMessages();
     void undoKeepsTenSteps();
     void unchangedEditAddsNoStep();
     void undoRedoTexts();
@@ -157,6 +161,41 @@ void TestMainWindow::stopDuringAutoRunRefreshesMenu()
     QCOMPARE(menuTexts(runMenu).size(), 7);
     QVERIFY(!stop->isEnabled());
     QVERIFY(action(*window, "m_runEverythingAction")->isEnabled());
+}
+
+// Stop says what it did and the end of the run what was done. The toolbar
+// rearranges itself under the pointer when the run ends, and the command
+// the pointer then leaves sends an empty status tip: the message stays.
+void TestMainWindow::stopLeavesItsMessages()
+{
+    auto window = makeWindow();
+    window->show();
+    auto *toolBar = window->findChild<QToolBar *>(QStringLiteral("m_mainToolBar"));
+    QAction *stop = action(*window, "m_runStopAction");
+    GraphScene *scene = window->scene();
+    auto *input = new InputNode(0, m_dir.filePath(QStringLiteral("none.csv")), QString(), QStringLiteral("in"));
+    scene->addItem(input);
+    input->connectToScene(scene);
+    QStringList shown;
+    connect(window->statusBar(), &QStatusBar::messageChanged, [&shown](const QString &message) {
+        if (!message.isEmpty())
+            shown.append(message);
+    });
+    const auto click = connect(scene, &GraphScene::showStatusBarMessage, [&] {
+        QTest::mouseClick(toolBar->widgetForAction(stop), Qt::LeftButton);
+    });
+    scene->run(GraphScene::Changes, true);
+    disconnect(click);
+    QVERIFY2(shown.contains(QStringLiteral("Run stopped by user")), qPrintable(shown.join('|')));
+    QVERIFY(shown.contains(QStringLiteral("Processing completed")));
+    const QString last = window->statusBar()->currentMessage();
+    QVERIFY(!last.isEmpty());
+
+    QWidget *underPointer = toolBar->widgetForAction(action(*window, "m_runChangedAction"));
+    QVERIFY(underPointer);
+    QStatusTipEvent left{QString()};
+    QApplication::sendEvent(underPointer, &left);
+    QCOMPARE(window->statusBar()->currentMessage(), last);
 }
 
 void TestMainWindow::undoKeepsTenSteps()

@@ -197,6 +197,7 @@ private slots:
     void everyCommandHasItsEffect();
     void everyCommandIsCovered();
     void toolBarEndsWithHelp();
+    void helpOfATransformNotRun();
     void zoomCommandsHavePictures_data();
     void zoomCommandsHavePictures();
     void detachedPaneNamesTheDocument();
@@ -581,6 +582,28 @@ void TestMainWindowCommands::howDoIButtonShowsQuestions()
     window->howDoIButton()->click();
     QTRY_VERIFY(closer.shown.contains(QStringLiteral("QMenu")));
     QVERIFY(settings()->howDoIClicked());
+}
+
+// The panel of a transform that waits for a run is greyed, its help button
+// with it; F1 still opens the transform's topic.
+void TestMainWindowCommands::helpOfATransformNotRun()
+{
+    const int policy = settings()->openAutoRun();
+    settings()->setOpenAutoRun(int(AutoRunOpenPolicy::DisableAutoRun));
+    std::unique_ptr<MainWindow> window = openWindow();
+    settings()->setOpenAutoRun(policy);
+    QVERIFY(window);
+    QVERIFY(!window->isAutoRun());
+    Node *transform = window->scene()->transformNodes().first();
+    QCOMPARE(transform->state(), int(ItemStatus::NeedsUpdating));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    transform->setSelected(true);
+    QTest::qWait(50);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QTRY_VERIFY(helpViewer() && helpViewer()->isVisible());
+    QCOMPARE(helpViewer()->source().fileName(), QStringLiteral("Case.html"));
+    window->setWindowModified(false);
 }
 
 void TestMainWindowCommands::applicationWideKeys()

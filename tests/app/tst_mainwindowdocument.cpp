@@ -28,7 +28,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 class TestMainWindowDocument : public QObject
 {
@@ -45,6 +51,13 @@ private slots:
     void grayButtonsFollowThePreference();
     void zoomToFitComesBackWithTheDocument_data();
     void zoomToFitComesBackWithTheDocument();
+    void failedOpenKeepsTheDocument_data();
+    void failedOpenKeepsTheDocument();
+    void unwritableDocumentAsksBeforeOpening_data();
+    void unwritableDocumentAsksBeforeOpening();
+    void saveAsRefusesUnwritableFolder();
+    void equalLocaleShowsNothing_data();
+    void equalLocaleShowsNothing();
 
 private:
     // Two inputs reading in.csv, both run, both selected.
@@ -55,6 +68,10 @@ private:
     void replaceDocument(const QString &how, const QString &document);
     QAction *action(const char *name) const;
     QList<TransformButton *> transformButtons() const;
+    // Triggers the File menu's command and answers its file dialog with path.
+    void chooseThroughMenu(const char *command, const QString &path);
+    void openThroughMenu(const QString &document) { chooseThroughMenu("m_fileOpenAction", document); }
+    QStringList shownTexts() const;
 
     TestApplication m_application;
     QTemporaryDir m_dir;
@@ -88,6 +105,27 @@ void TestMainWindowDocument::cleanup()
     m_window->setWindowModified(false);
     m_window.reset();
     settings()->setGrayLeftPaneButtons(false);
+    m_application.recordMessages();
+    m_application.messages.clear();
+}
+
+void TestMainWindowDocument::chooseThroughMenu(const char *command, const QString &path)
+{
+    ModalWatcher watcher([&path](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    action(command)->trigger();
+}
+
+QStringList TestMainWindowDocument::shownTexts() const
+{
+    QStringList texts;
+    for (const ShownMessage &message : m_application.messages)
+        texts.append(message.text);
+    return texts;
 }
 
 QAction *TestMainWindowDocument::action(const char *name) const
@@ -232,14 +270,7 @@ void TestMainWindowDocument::zoomToFitComesBackWithTheDocument()
 
     m_window->setWindowModified(false);
     if (how == QLatin1String("open")) {
-        ModalWatcher watcher([&document](QWidget *modal) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                dialog->selectFile(document);
-                static_cast<QDialog *>(dialog)->accept();
-            }
-        });
-        action("m_fileOpenAction")->trigger();
-        QCOMPARE(watcher.opened, QStringList{QStringLiteral("QFileDialog")});
+        openThroughMenu(document);
         QCOMPARE(m_window->documentPath(), QDir::toNativeSeparators(document));
     } else {
         action("m_fileNewAction")->trigger();
@@ -247,6 +278,178 @@ void TestMainWindowDocument::zoomToFitComesBackWithTheDocument()
     }
     QVERIFY(zoomToFit->isChecked());
     QVERIFY(m_window->graphPane()->isZoomToFit());
+}
+
+void TestMainWindowDocument::failedOpenKeepsTheDocument_data()
+{
+    QTest::addColumn<bool>("withItem");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("a document with an item") << true << false;
+    QTest::newRow("a modified document without items") << false << true;
+}
+
+// A file that is not a document leaves the open one as it was: its path, its
+// title, its "*" and its items; and the loading message goes away.
+void TestMainWindowDocument::failedOpenKeepsTheDocument()
+{
+    QFETCH(bool, withItem);
+    QFETCH(bool, modified);
+
+    if (withItem)
+        m_window->inputDataFromFiles({m_dir.filePath(QStringLiteral("in.csv"))}, QPointF());
+    const QString kept = m_dir.filePath(QStringLiteral("kept.transform"));
+    QVERIFY(m_window->saveDocumentTo(kept));
+    m_window->setWindowModified(modified);
+    const QString title = m_window->windowTitle();
+    QCOMPARE(title, QStringLiteral("kept.transform - Dartfold v2.9.0[*]"));
+    const int items = m_window->scene()->nodes().size();
+
+    const QString broken = m_dir.filePath(QStringLiteral("broken.transform"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a document");
+    file.close();
+    m_application.messages.clear();
+    setMessageBoxHandler([this](QMessageBox::Icon icon, QWidget *, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+        m_application.messages.append({icon, title, text});
+        return buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard : QMessageBox::Ok;
+    });
+    openThroughMenu(broken);
+
+    QVERIFY2(shownTexts().last().startsWith(QStringLiteral("Format error")), qPrintable(shownTexts().join('|')));
+    QCOMPARE(m_window->documentPath(), kept);
+    QCOMPARE(m_window->windowTitle(), title);
+    QCOMPARE(m_window->isWindowModified(), modified);
+    QCOMPARE(m_window->scene()->nodes().size(), items);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Loading %1").arg(broken));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(), QString(), 10000);
+}
+
+namespace {
+
+// Makes a file or folder unwritable; for root, whom permission bits don't
+// stop, through the immutable flag.
+bool setWritable(const QString &path, bool writable)
+{
+    if (geteuid() != 0) {
+        const bool folder = QFileInfo(path).isDir();
+        QFile::Permissions permissions = QFile::ReadOwner | (folder ? QFile::ExeOwner : QFile::Permissions());
+        return QFile::setPermissions(path, writable ? permissions | QFile::WriteOwner : permissions);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = writable ? flags & ~FS_IMMUTABLE_FL : flags | FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+void TestMainWindowDocument::unwritableDocumentAsksBeforeOpening_data()
+{
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("Cancel ends the open") << int(QMessageBox::Cancel);
+    QTest::newRow("OK opens it read-only") << int(QMessageBox::Ok);
+}
+
+void TestMainWindowDocument::unwritableDocumentAsksBeforeOpening()
+{
+    QFETCH(int, answer);
+
+    const QString document = writeOneInputDocument();
+    QVERIFY(!document.isEmpty());
+    if (!setWritable(document, false))
+        QSKIP("This file system cannot make a file unwritable.");
+    const auto restore = qScopeGuard([&document] { setWritable(document, true); });
+    m_window->setWindowModified(false);
+    m_application.messages.clear();
+    setMessageBoxHandler([this, answer](QMessageBox::Icon icon, QWidget *, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_application.messages.append({icon, title, text});
+        return text.startsWith(QStringLiteral("Cannot open")) ? QMessageBox::StandardButton(answer) : QMessageBox::Ok;
+    });
+    // Dropped on the flow, which opens it as File > Open does.
+    emit m_window->scene()->fileOpen(document);
+    const QString question = QStringLiteral(
+        "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it may be open in "
+        "another application.\nOpen it read-only and select 'File'>Save as...' to save it to a different "
+        "filename/folder.").arg(document);
+    QCOMPARE(shownTexts().value(0), question);
+    QCOMPARE(m_application.messages.value(0).icon, QMessageBox::Critical);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(m_window->documentPath().isEmpty());
+        QVERIFY(m_window->scene()->nodes().isEmpty());
+    } else {
+        QCOMPARE(m_window->documentPath(), document);
+        QCOMPARE(m_window->scene()->nodes().size(), 1);
+        m_window->setWindowModified(true);
+        action("m_fileSaveAction")->trigger();
+        QVERIFY2(shownTexts().last().startsWith(QStringLiteral("Unable to save '%1'. ").arg(document)),
+                 qPrintable(shownTexts().last()));
+        QVERIFY(m_window->isWindowModified());
+    }
+}
+
+void TestMainWindowDocument::saveAsRefusesUnwritableFolder()
+{
+    m_window->inputDataFromFiles({m_dir.filePath(QStringLiteral("in.csv"))}, QPointF());
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    if (!setWritable(folder, false))
+        QSKIP("This file system cannot make a folder unwritable.");
+    const auto restore = qScopeGuard([&folder] { setWritable(folder, true); });
+    const QString target = QDir(folder).filePath(QStringLiteral("new.transform"));
+    m_application.messages.clear();
+    chooseThroughMenu("m_fileSaveAsAction", target);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Cannot open '%1' to write.\nYou may have insufficient "
+                                                      "access, it may be read-only or it may be open in another "
+                                                      "application.").arg(target)});
+    QVERIFY(m_window->documentPath().isEmpty());
+    QVERIFY(!QFile::exists(target));
+}
+
+void TestMainWindowDocument::equalLocaleShowsNothing_data()
+{
+    QTest::addColumn<QLocale>("saved");
+    QTest::addColumn<QLocale>("current");
+    QTest::addColumn<bool>("notice");
+
+    // The C locale of the system and the one named "C" differ in their number options only.
+    QLocale systemC = QLocale::c();
+    systemC.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("C, other number options") << QLocale::c() << systemC << false;
+    QTest::newRow("the same language and country") << german << german << false;
+    QTest::newRow("another locale") << german << QLocale(QLocale::English, QLocale::UnitedStates) << true;
+}
+
+void TestMainWindowDocument::equalLocaleShowsNothing()
+{
+    QFETCH(QLocale, saved);
+    QFETCH(QLocale, current);
+    QFETCH(bool, notice);
+
+    const QLocale before;
+    QLocale::setDefault(saved);
+    const QString document = writeOneInputDocument();
+    QLocale::setDefault(current);
+    settings()->setWarnOnLocaleChange(true);
+    m_application.messages.clear();
+    m_window->setWindowModified(false);
+    openThroughMenu(document);
+    QLocale::setDefault(before);
+    QCOMPARE(m_window->documentPath(), document);
+    bool shown = false;
+    for (const QString &text : shownTexts())
+        shown = shown || text.startsWith(QStringLiteral("The locale has changed to"));
+    QVERIFY2(shown == notice, qPrintable(shownTexts().join('|')));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowDocument)

@@ -260,8 +260,10 @@ bool ItemWidget::isPopupOpen() const
 
 void ItemWidget::showHelp()
 {
+    // Not click(): the button is disabled while the panel waits for a run,
+    // and the topic is no less wanted then.
     if (m_helpButton)
-        m_helpButton->click();
+        m_helpButton->onClicked();
 }
 
 void ItemWidget::updateHeaderFromNode()

@@ -218,6 +218,26 @@ void StatusBar::onHeartBeat()
     }
 }
 
+void StatusBar::showTimedMessage(const QString &text, int timeoutMs)
+{
+    m_timedMessage = text;
+    m_timedMessageEnd = timeoutMs > 0 ? QDeadlineTimer(timeoutMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    showMessage(text, timeoutMs);
+}
+
+void StatusBar::showStatusTip(const QString &tip)
+{
+    // The empty tip of a command the pointer leaves would wipe the message;
+    // so would the toolbar rearranging itself under a still pointer when a
+    // stopped run ends.
+    if (tip.isEmpty() && !m_timedMessage.isEmpty() && !m_timedMessageEnd.hasExpired()) {
+        const qint64 remaining = m_timedMessageEnd.remainingTime();
+        showMessage(m_timedMessage, remaining < 0 ? 0 : int(qMax<qint64>(1, remaining)));
+        return;
+    }
+    showMessage(tip);
+}
+
 void StatusBar::onStatusMessageChanged(const QString &message)
 {
     if (!message.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QStatusBar>
 
 class NodeStatusWidget;
@@ -25,6 +26,12 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
     ~StatusBar() override;
 
+    // A message for timeoutMs (0: until replaced) that a status tip only
+    // covers: when the pointer leaves the command, the message is back for
+    // the rest of its time.
+    void showTimedMessage(const QString &text, int timeoutMs);
+    // The tip of the command under the pointer; empty when it leaves.
+    void showStatusTip(const QString &tip);
     void setProgress(int percentage);
     void setSelectionSummary(const QString &text);
     void updateMemoryUsage();
@@ -77,4 +84,6 @@ private:
     // starts meanwhile cancels both.
     QTimer *m_hideProgressTimer = nullptr;
     QTimer *m_showLabelsTimer = nullptr;
+    QString m_timedMessage;
+    QDeadlineTimer m_timedMessageEnd;
 };

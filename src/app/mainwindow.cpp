@@ -241,6 +241,17 @@ void MainWindow::applyToolbarIconSize()
     }
 }
 
+bool MainWindow::event(QEvent *event)
+{
+    // The filter below takes the tips of the whole program once start-up is
+    // over; before that, and for the window's own, they come here.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusBar->showStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Every status tip of the program shows in this window's status bar.

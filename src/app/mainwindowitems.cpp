@@ -17,6 +17,7 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
+#include "ui/widgets/statusbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -245,7 +246,11 @@ void MainWindow::onGraphSelectionChanged()
     m_viewZoomSelectedAction->setEnabled(items > 0);
     m_viewCompareHeadersAction->setEnabled(m_scene->severalSelectedUpToDate());
     m_viewCompareDataAction->setEnabled(m_scene->twoSelectedUpToDate());
-    showStatusMessage(selectionText(items, connections), 0);
+    // An empty selection leaves a message with time left, such as the end
+    // of the run that an opening started, readable.
+    const QString selection = selectionText(items, connections);
+    if (!selection.isEmpty() || !m_statusBar->hasTimedMessageDue())
+        showStatusMessage(selection, 0);
     onUpdateRunStatus();
     showSelectionInItemPane();
 }

@@ -1,6 +1,6 @@
 // Outcomes that the options chose, met as a person meets them: a pivot of
-// row levels alone neither warns nor asks for pivot columns, and non-dates
-// handled as "Non-date" asks show under Info, not under Warnings; the same
+// row levels alone neither warns nor asks for pivot columns, and values that
+// are not dates are warned about however "Non-date" handles them; the same
 // flows saved as documents and run with "-cli".
 #include <QtTest>
 
@@ -205,9 +205,9 @@ void TestChosenOutcomes::nonDates_data()
     QTest::addColumn<QString>("information");
 
     const OptionValues iso{{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}};
-    QTest::newRow("left") << iso << QString() << leapReport.arg(QStringLiteral("d/MM/yyyy"));
-    QTest::newRow("emptied") << iso + OptionValues{{"Non_Date", "Change to empty"}} << QString()
-                             << leapReport.arg(QStringLiteral("d/MM/yyyy"));
+    QTest::newRow("left") << iso << leapReport.arg(QStringLiteral("d/MM/yyyy")) << QString();
+    QTest::newRow("emptied") << iso + OptionValues{{"Non_Date", "Change to empty"}}
+                             << leapReport.arg(QStringLiteral("d/MM/yyyy")) << QString();
     // A format that reads no value at all is likelier wrong than the data.
     QTest::newRow("no value reads")
         << OptionValues{{"Input", "yyyy"}, {"Output", "yyyy-MM-dd"}}
@@ -237,27 +237,30 @@ void TestChosenOutcomes::commandLineRuns_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<OptionValues>("values");
+    QTest::addColumn<bool>("warns");
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("pivot of row levels alone")
-        << "sales.csv" << "Pivot" << OptionValues{{"Columns", QVariantList{1}}, {"Sum", 3}}
+        << "sales.csv" << "Pivot" << OptionValues{{"Columns", QVariantList{1}}, {"Sum", 3}} << false
         << QByteArray("region,Grand Sum\r\nN,12\r\nS,1\r\nGrand Sum,13\r\n");
     QTest::newRow("non-dates left")
-        << "dates.csv" << "Date_Format" << OptionValues{{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}}
+        << "dates.csv" << "Date_Format" << OptionValues{{"Input", "d/MM/yyyy"}, {"Output", "yyyy-MM-dd"}} << true
         << QByteArray("when\r\n2021-04-03\r\n29/02/2023\r\n");
 }
 
 // The flow saved as a document and run by the real program: the run ends
-// well, reports no item in error and writes what the window showed.
+// well, reports no item in error (a warning is no error) and writes what the
+// window showed.
 void TestChosenOutcomes::commandLineRuns()
 {
     QFETCH(QString, file);
     QFETCH(QString, kind);
     QFETCH(OptionValues, values);
+    QFETCH(bool, warns);
     QFETCH(QByteArray, expected);
 
     TransformNode *item = buildFlow(file, kind, values);
-    QVERIFY(!item->hasWarnings());
+    QCOMPARE(item->hasWarnings(), warns);
     const QString output = m_runner.path(QStringLiteral("out.csv"));
     QVERIFY(m_window->addOutputToFile(output));
     m_window->scene()->run(GraphScene::Everything, true);

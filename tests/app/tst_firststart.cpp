@@ -23,6 +23,8 @@
 #include "scenedescription.h"
 
 #include <QKeyEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -242,16 +244,30 @@ void TestFirstStart::stopOfTheOpeningRunLeavesTheTip()
     setMessageBoxHandler([](QMessageBox::Icon, QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
                             QMessageBox::StandardButton) { return QMessageBox::Ok; });
 
-    // Pressed at the first moment the window answers during the run.
+    // Pressed at the first moment the window answers during the run. When
+    // the run has ended, the pointer leaves the command that the toolbar put
+    // under it, still within the opening.
     int pressed = 0;
+    bool tipLeft = false;
+    QString messageAfterTip;
     QTimer stopButton;
     stopButton.setInterval(0);
-    connect(&stopButton, &QTimer::timeout, this, [&pressed] {
+    connect(&stopButton, &QTimer::timeout, this, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *shown = qobject_cast<MainWindow *>(widget);
-            if (shown && shown->scene() && shown->scene()->isRunning() && pressed == 0) {
+            if (!shown || !shown->scene())
+                continue;
+            if (shown->scene()->isRunning() && pressed == 0) {
                 ++pressed;
                 shown->findChild<QAction *>(QStringLiteral("m_runStopAction"))->trigger();
+            } else if (pressed == 1 && !shown->scene()->isRunning() && !tipLeft) {
+                tipLeft = true;
+                const auto *toolBar = shown->findChild<QToolBar *>(QStringLiteral("m_mainToolBar"));
+                QStatusTipEvent left{QString()};
+                QApplication::sendEvent(
+                    toolBar->widgetForAction(shown->findChild<QAction *>(QStringLiteral("m_runChangedAction"))),
+                    &left);
+                messageAfterTip = shown->statusBar()->currentMessage();
             }
         }
     });
@@ -261,6 +277,9 @@ void TestFirstStart::stopOfTheOpeningRunLeavesTheTip()
     store->setOpenAutoRun(int(AutoRunOpenPolicy::PromptToDisableAutoRun));
 
     QCOMPARE(pressed, 1);
+    // The end of the stopped run stays readable.
+    QVERIFY(tipLeft);
+    QVERIFY(!messageAfterTip.isEmpty());
     QVERIFY(!window.isAutoRun());
     QVERIFY(!QFile::exists(writtenFile()));
     QCOMPARE(person.shown().contains(QStringLiteral("GettingStartedDialog")), firstStart);

@@ -378,7 +378,8 @@ void TestMainWindowItems::itemAndConnectionSelected()
     window->scene()->clearSelection();
     QVERIFY(!itemsWindowAction(*window, "m_editDeleteAction")->isEnabled());
     QVERIFY(!itemsWindowAction(*window, "m_viewZoomSelectedAction")->isEnabled());
-    QCOMPARE(static_cast<QMainWindow *>(window.get())->statusBar()->currentMessage(), QString());
+    // No selection text is left; the end of the input's run may still show.
+    QVERIFY(!static_cast<QMainWindow *>(window.get())->statusBar()->currentMessage().endsWith(QLatin1String("selected")));
     input->setSelected(true);
     QVERIFY(window->addOutputToFile(m_dir.filePath(QStringLiteral("out.csv"))));
     window->scene()->clearSelection();

@@ -225,6 +225,11 @@ void StatusBar::showTimedMessage(const QString &text, int timeoutMs)
     showMessage(text, timeoutMs);
 }
 
+bool StatusBar::hasTimedMessageDue() const
+{
+    return !m_timedMessage.isEmpty() && !m_timedMessageEnd.isForever() && !m_timedMessageEnd.hasExpired();
+}
+
 void StatusBar::showStatusTip(const QString &tip)
 {
     // The empty tip of a command the pointer leaves would wipe the message;

@@ -30,6 +30,8 @@ public:
     // covers: when the pointer leaves the command, the message is back for
     // the rest of its time.
     void showTimedMessage(const QString &text, int timeoutMs);
+    // A message shown for a limited time has time left.
+    bool hasTimedMessageDue() const;
     // The tip of the command under the pointer; empty when it leaves.
     void showStatusTip(const QString &tip);
     void setProgress(int percentage);

@@ -255,10 +255,8 @@ bool MainWindow::event(QEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Every status tip of the program shows in this window's status bar.
-    if (event->type() == QEvent::StatusTip) {
-        m_statusBar->showStatusTip(static_cast<QStatusTipEvent *>(event)->tip());
-        return true;
-    }
+    if (event->type() == QEvent::StatusTip)
+        return MainWindow::event(event);
     if (previewDataForKey(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);

@@ -236,8 +236,8 @@ void StatusBar::showStatusTip(const QString &tip)
     // so would the toolbar rearranging itself under a still pointer when a
     // stopped run ends.
     if (tip.isEmpty() && !m_timedMessage.isEmpty() && !m_timedMessageEnd.hasExpired()) {
-        const qint64 remaining = m_timedMessageEnd.remainingTime();
-        showMessage(m_timedMessage, remaining < 0 ? 0 : int(qMax<qint64>(1, remaining)));
+        const int remaining = m_timedMessageEnd.isForever() ? 0 : int(qMax<qint64>(1, m_timedMessageEnd.remainingTime()));
+        showMessage(m_timedMessage, remaining);
         return;
     }
     showMessage(tip);

@@ -89,6 +89,17 @@ double memoryInUseGB()
     return processMemoryUsageGB();
 }
 
+// The toolkit's own "-platform NAME" (or "--platform NAME"), which it takes
+// off the line itself.
+bool platformOnLine(const QStringList &arguments)
+{
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("-platform") || arguments.at(i) == QLatin1String("--platform"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,10 +111,12 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    // A run without a window works on machines without a display.
+    // A run without a window works on machines without a display, whatever
+    // platform the desktop profile puts in the environment (cron and ssh
+    // inherit it without the display it names).
     const bool commandLineRun = CommandLineOptions::read(arguments).commandLineMode;
     if (commandLineRun) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (!platformOnLine(arguments))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         provideRuntimeFolder();
     }

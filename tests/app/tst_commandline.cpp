@@ -36,6 +36,8 @@ private slots:
     void versionThenStartWithoutWindow();
     void workbooksInAndOut_data();
     void workbooksInAndOut();
+    void desktopPlatformWithoutDisplay_data();
+    void desktopPlatformWithoutDisplay();
 
 private:
     // A document with one input aliased "in" connected to one output aliased
@@ -318,6 +320,36 @@ void TestCommandLine::workbooksInAndOut()
     QCOMPARE(read.dataset.rowCount(), 3);
     QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(0)), QStringLiteral("Pear, green"));
     QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(1)), QStringLiteral("5"));
+}
+
+void TestCommandLine::desktopPlatformWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("xcb") << QStringLiteral("xcb");
+    QTest::newRow("wayland") << QStringLiteral("wayland");
+    QTest::newRow("a list") << QStringLiteral("wayland;xcb");
+}
+
+// Desktop profiles set the platform, and cron or ssh inherit it without the
+// display it needs.
+void TestCommandLine::desktopPlatformWithoutDisplay()
+{
+    QFETCH(QString, platform);
+    const ProgramResult result =
+        m_runner.run({QStringLiteral("-cli"), QStringLiteral("doc.transform"), QStringLiteral("-file"),
+                      QStringLiteral("in=a.csv"), QStringLiteral("-file"), QStringLiteral("out=platform.csv")},
+                     QString(), QStringLiteral("export QT_QPA_PLATFORM='%1'").arg(platform));
+    QVERIFY(result.finished);
+    QCOMPARE(result.standardError, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(m_runner.readFile(QStringLiteral("platform.csv")), QByteArray("name,qty\nApple,3\n\"Pear, green\",5\n"));
+
+    // A platform named on the line is the user's own choice.
+    const ProgramResult chosen =
+        m_runner.run({QStringLiteral("-cli"), QStringLiteral("doc.transform"), QStringLiteral("-platform"), platform},
+                     QString(), QStringLiteral("export QT_QPA_PLATFORM=offscreen"));
+    QVERIFY(chosen.finished);
+    QVERIFY(chosen.exitCode != 0);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCommandLine)

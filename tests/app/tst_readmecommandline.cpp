@@ -100,6 +100,8 @@ private slots:
     void report();
     void redOnlyOnATerminal();
     void bracketsInFileValues();
+    void emptyPartsOfFileValues_data();
+    void emptyPartsOfFileValues();
     void logThatCannotBeOpened_data();
     void logThatCannotBeOpened();
     void copiedDocumentFindsItsFiles_data();
@@ -252,9 +254,9 @@ void TestReadmeCommandLine::report_data()
                        QStringLiteral("E:Output file: %1, Overwrite, Error").arg(m_runner.path(QStringLiteral("badclip_out.csv"))),
                        QStringLiteral("O:  Warning: Not processed because 'Clipboard' (Id=0) failed")}
         << 1;
-    QTest::newRow("-file: a PATH that holds \"=\" is refused")
-        << QStringList{cli, orders, QStringLiteral("-file"), QStringLiteral("orders=a=b.csv")}
-        << QStringList{QStringLiteral("E:Expected <alias>=<value> for orders=a=b.csv argument"),
+    QTest::newRow("-file: three parts left after the split at \"=\" are refused")
+        << QStringList{cli, orders, QStringLiteral("-file"), QStringLiteral("top=a=b.csv")}
+        << QStringList{QStringLiteral("E:Expected <alias>=<value> for top=a=b.csv argument"),
                        QStringLiteral("E:Aborted processing")}
         << 255;
     QTest::newRow("-file: odd[1].csv names the file odd, which does not exist")
@@ -366,6 +368,26 @@ void TestReadmeCommandLine::bracketsInFileValues()
     QCOMPARE(result.exitCode, 0);
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("res[x].csv"))));
     QCOMPARE(m_runner.readFile(QStringLiteral("res")), expectedTopOrders());
+}
+
+// "an "=" doubled or at either end of PATH is dropped".
+void TestReadmeCommandLine::emptyPartsOfFileValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("doubled") << QStringLiteral("top==eq.csv") << QStringLiteral("eq.csv");
+    QTest::newRow("at the end") << QStringLiteral("top=eq2.csv=") << QStringLiteral("eq2.csv");
+}
+
+void TestReadmeCommandLine::emptyPartsOfFileValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QFile::remove(m_runner.path(written));
+    const ProgramResult result =
+        m_runner.run({QStringLiteral("-cli"), QStringLiteral("examples/orders.transform"), QStringLiteral("-file"), value});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError));
+    QCOMPARE(m_runner.readFile(written), expectedTopOrders());
 }
 
 void TestReadmeCommandLine::logThatCannotBeOpened_data()

@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,6 +85,7 @@ private slots:
     void findWindowFollowsItsAction();
     void findWindowClosesOnEscape_data();
     void findWindowClosesOnEscape();
+    void findFieldClearsOnEscape();
     void recentDocuments();
 
 private:
@@ -520,7 +522,6 @@ void TestMainWindow::findWindowClosesOnEscape_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("escapes");
-    QTest::newRow("search field") << "m_findLineEdit" << 1;
     QTest::newRow("check box") << "m_inIdsCheckBox" << 1;
     QTest::newRow("Select All") << "Select &All" << 1;
     // The first Escape closes only the open list.
@@ -571,6 +572,36 @@ void TestMainWindow::findWindowClosesOnEscape()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"))->text(), QStringLiteral("sales 2023"));
     dialog->close();
+}
+
+// The search field is a search field: Escape clears its terms and the window
+// stays until Close.
+void TestMainWindow::findFieldClearsOnEscape()
+{
+    auto window = makeWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QPointer<QWidget> dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sales 2023"));
+    auto *clearButton = field->findChild<QToolButton *>();
+    QVERIFY(clearButton && clearButton->isVisible());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(field->text(), QString());
+    QVERIFY(!clearButton->isVisible());
+    QVERIFY(action(*window, "m_viewFindAction")->isChecked());
+
+    QPushButton *close = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+    QVERIFY(!action(*window, "m_viewFindAction")->isChecked());
 }
 
 void TestMainWindow::recentDocuments()

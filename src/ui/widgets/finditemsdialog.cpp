@@ -80,8 +80,6 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     connect(m_selectNextButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectNext);
     connect(m_selectPrevButton, &QPushButton::clicked, this, &FindItemsDialog::onSelectPrev);
     connect(m_ui->m_buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
-    // Escape in the search field closes the window too, rather than clearing the terms it keeps.
-    m_ui->m_findLineEdit->installEventFilter(this);
     onUpdateButtons();
     // Without a stored size the window fits its contents.
     restoreWindowGeometry(this, geometryKey, true);
@@ -109,20 +107,12 @@ FindItemsDialog::~FindItemsDialog()
     saveWindowGeometry(this, geometryKey);
 }
 
-bool FindItemsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->m_findLineEdit && isEscape(event)) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 // Reached by an Escape that no control took: an open list of the combo box
-// takes its own, and closes alone.
+// takes its own, and closes alone. In the search field Escape only clears
+// the terms, as in every search field.
 void FindItemsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (isEscape(event))
+    if (isEscape(event) && focusWidget() != m_ui->m_findLineEdit)
         close();
     else
         QWidget::keyPressEvent(event);

@@ -38,8 +38,7 @@ public slots:
     void onUpdateButtons();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // Escape closes the window.
+    // Escape closes the window, but for the search field's own.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

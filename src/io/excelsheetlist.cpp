@@ -58,7 +58,7 @@ int excelSheetPreselection(const QList<ExcelSheetEntry> &entries, const QString 
     if (currentSheet.isEmpty())
         return -1;
     for (int i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).name.compare(currentSheet, Qt::CaseInsensitive) == 0)
+        if (entries.at(i).name == currentSheet)
             return i;
     }
     return -1;

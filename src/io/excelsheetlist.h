@@ -19,6 +19,6 @@ QStringList listExcelSheets(QWidget *parent, FileFormat fileType, const QString 
 
 // The worksheets that hold cells and have a name, with their labels.
 QList<ExcelSheetEntry> excelSheetEntries(const SpreadsheetBook &book);
-// The entry to show first when one sheet is chosen: the one named like the
-// current sheet (in any letter case, as sheets are found), or -1.
+// The entry to show first when one sheet is chosen: the one named exactly
+// like the current sheet, letter case included, or -1.
 int excelSheetPreselection(const QList<ExcelSheetEntry> &entries, const QString &currentSheet);

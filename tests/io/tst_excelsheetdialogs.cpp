@@ -35,6 +35,8 @@ private slots:
     void problemsAreShown_data();
     void problemsAreShown();
     void severalSheetsAreChosenInTheDialog();
+    void oneSheetDialogShowsTheCurrentSheet_data();
+    void oneSheetDialogShowsTheCurrentSheet();
     void cancellingChoosesNothing();
     void sheetsDialog();
     void sheetDialog();
@@ -125,7 +127,7 @@ void TestExcelSheetDialogs::preselection_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("index");
     QTest::newRow("same name") << "More" << 1;
-    QTest::newRow("another letter case") << "more" << 1;
+    QTest::newRow("another letter case") << "more" << -1;
     QTest::newRow("no current sheet") << "" << -1;
     QTest::newRow("unknown") << "Other" << -1;
 }
@@ -204,13 +206,32 @@ void TestExcelSheetDialogs::severalSheetsAreChosenInTheDialog()
     QCOMPARE(listExcelSheets(nullptr, FileFormat::ExcelXlsx, path, false, QStringLiteral(" from several.xlsx"), QString()),
              (QStringList{"First", "Third"}));
     QCOMPARE(label, QStringLiteral("Check Excel sheets to input from several.xlsx"));
+}
 
-    QTimer::singleShot(0, [] {
-        if (auto *dialog = qobject_cast<ExcelWorksheetDialog *>(QApplication::activeModalWidget()))
+void TestExcelSheetDialogs::oneSheetDialogShowsTheCurrentSheet_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the same name") << "Third" << "Third";
+    // A sheet name is told apart by its letter case too.
+    QTest::newRow("another letter case") << "third" << "First";
+    QTest::newRow("none") << "" << "First";
+}
+
+void TestExcelSheetDialogs::oneSheetDialogShowsTheCurrentSheet()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, shown);
+    const QString path = writeBook(QStringLiteral("current.xlsx"), {"First", "Empty!", "Third"});
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        if (auto *dialog = qobject_cast<ExcelWorksheetDialog *>(QApplication::activeModalWidget())) {
+            text = dialog->findChild<QComboBox *>(QStringLiteral("m_comboBox"))->currentText();
             dialog->accept();
+        }
     });
-    QCOMPARE(listExcelSheets(nullptr, FileFormat::ExcelXlsx, path, true, QString(), QStringLiteral("third")),
-             QStringList{"Third"});
+    QCOMPARE(listExcelSheets(nullptr, FileFormat::ExcelXlsx, path, true, QString(), current), QStringList{shown});
+    QVERIFY2(text.startsWith(shown + QStringLiteral(" (")), qPrintable(text));
 }
 
 void TestExcelSheetDialogs::cancellingChoosesNothing()

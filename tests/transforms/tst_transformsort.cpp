@@ -36,6 +36,8 @@ private slots:
     void execute();
     void wrongInputCountOrMissingParameter();
     void parametersAndStates();
+    void datesComeFromTheDateFormats_data();
+    void datesComeFromTheDateFormats();
 
 private:
     std::unique_ptr<TestApplication> m_test;
@@ -197,6 +199,41 @@ void TestTransformSort::execute()
     QVERIFY(!error);
     // The input is never changed.
     QCOMPARE(linesOf(source->dataset()), input);
+}
+
+void TestTransformSort::datesComeFromTheDateFormats_data()
+{
+    QTest::addColumn<QString>("formats");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("information");
+    QTest::newRow("a German document, formats without dots")
+        << "dd/MM/yyyy\nyyyy-MM-dd" << QStringList{"#Date", "2.1.2026", "31.12.2025"}
+        << "Column 'Date' sorted ascending as Text";
+    QTest::newRow("a German document, d.M.yyyy among the formats")
+        << "dd/MM/yyyy\nd.M.yyyy" << QStringList{"#Date", "31.12.2025", "2.1.2026"}
+        << "Column 'Date' sorted ascending as Date (d.M.yyyy)";
+}
+
+// The document's locale does not make a text a date: the date formats of
+// the preferences do.
+void TestTransformSort::datesComeFromTheDateFormats()
+{
+    QFETCH(QString, formats);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, information);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    settings()->setDateFormats(formats);
+    const std::unique_ptr<FakeSource> source = sourceFromLines({"#Date", "31.12.2025", "2.1.2026"}, itemId);
+    TransformSort sort;
+    sort.createParameters({source.get()}, false);
+    sort.optionByName("Columns")->setValue(levelsValue({1}));
+    bool error = false;
+    const Dataset output = sort.execute({source.get()}, error);
+    QLocale::setDefault(before);
+    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd"));
+    QCOMPARE(linesOf(output), expected);
+    QCOMPARE(sort.information(), QStringList{information});
 }
 
 void TestTransformSort::wrongInputCountOrMissingParameter()

@@ -5,6 +5,7 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/fileformatcatalog.h"
+#include "core/logfile.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -50,6 +51,13 @@ bool matchesWildcard(const QString &pattern, const QString &name)
     return expression.match(name).hasMatch();
 }
 
+// "Unable to write to log file '%1'", with the reason when there is one.
+QString logFailure(const QString &name, const QString &reason)
+{
+    const QString text = QStringLiteral("Unable to write to log file '%1'").arg(name);
+    return reason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, reason);
+}
+
 void processPendingEvents()
 {
     if (Application *application = app())
@@ -82,12 +90,41 @@ BatchRun::~BatchRun() = default;
 
 void BatchRun::writeLine(const QString &text, bool warning)
 {
+    bool logged = true;
     if (m_logFile) {
         const QString line = warning ? QStringLiteral("** %1 **").arg(text) : text;
-        m_logFile->write((line + QStringLiteral("\r\n")).toLocal8Bit());
-        m_logFile->flush();
+        logged = m_logFile->write((line + QStringLiteral("\r\n")).toLocal8Bit());
     }
     emit lineWritten(text, warning);
+    if (!logged) {
+        // The log has ended and its file is as it was; the window keeps the rest.
+        emit lineWritten(logFailure(m_logFile->path(), m_logFile->errorString()), true);
+        m_logFile.reset();
+    }
+}
+
+ProtectedFiles BatchRun::filesOfTheBatch(const QList<BatchRow> &rows) const
+{
+    ProtectedFiles files;
+    files.addDocument(m_documentPath);
+    QStringList inputs;
+    // An input whose cell names no file reads the document's own.
+    for (const IONode *input : m_scene->inputNodes()) {
+        if (input->isFile())
+            inputs.append(input->path());
+    }
+    QSet<QString> cellsSeen;
+    for (const BatchRow &cells : rows) {
+        for (const IONode *input : qAsConst(m_inputs)) {
+            const QString text = cells.value(input->alias()).text;
+            if (input->alias().isEmpty() || text.isEmpty() || cellsSeen.contains(text))
+                continue;
+            cellsSeen.insert(text);
+            inputs += filesNamedBy(pathFromDocument(withoutBracketedPart(text)));
+        }
+    }
+    files.addInputs(inputs);
+    return files;
 }
 
 void BatchRun::openLogFile(const BatchRunOptions &options)
@@ -97,17 +134,32 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
         return;
     QString name = options.logFile;
     expandFileNameMacros(m_documentPath, name);
-    auto file = std::make_unique<QFile>(pathFromDocument(name));
-    const QIODevice::OpenMode mode = options.appendToLog ? QIODevice::WriteOnly | QIODevice::Append
-                                                         : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (file->open(mode)) {
+    const QString path = pathFromDocument(name);
+    // Overwritten or appended to, the document or an input would be lost:
+    // the batch goes on without a log, and says so in its count of errors.
+    const QString protectedFile = m_protectedFiles.reason(path);
+    if (!protectedFile.isEmpty()) {
+        writeLine(logFailure(name, protectedFile), true);
+        writeLine(QString());
+        ++m_errors;
+        return;
+    }
+    auto file = std::make_unique<LogFile>(path);
+    if (file->open(options.appendToLog ? LogFile::Mode::Append : LogFile::Mode::Overwrite)) {
         // This line is for the window only.
         emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
         m_logFile = std::move(file);
     } else {
-        writeLine(QStringLiteral("Unable to write to log file '%1'").arg(name), true);
+        writeLine(logFailure(name, file->refusal()), true);
         writeLine(QString());
     }
+}
+
+void BatchRun::closeLogFile()
+{
+    if (m_logFile && !m_logFile->close())
+        emit lineWritten(logFailure(m_logFile->path(), m_logFile->errorString()), true);
+    m_logFile.reset();
 }
 
 void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
@@ -116,6 +168,7 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     total.start();
     m_errors = 0;
     m_clearedFiles.clear();
+    m_protectedFiles = filesOfTheBatch(rows);
     openLogFile(options);
     writeLine(QStringLiteral("Started batch run at: %1").arg(nowText()));
     Totals totals;
@@ -124,7 +177,7 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
             break;
     }
     writeTotals(totals, total.elapsed());
-    m_logFile.reset();
+    closeLogFile();
 }
 
 bool BatchRun::runRow(int row, const BatchRow &cells, const BatchRunOptions &options, Totals &totals)
@@ -180,6 +233,7 @@ bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combinatio
         }
     }
 
+    int errors = 0;
     QList<OutputNode *> outputsToCheck;
     for (const IONode *batchOutput : qAsConst(m_outputs)) {
         auto *output = static_cast<OutputNode *>(copy->findOutputNodeById(batchOutput->id()));
@@ -196,13 +250,13 @@ bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combinatio
         }
         output->setPathAndSheet(pathFromDocument(withoutBracketedPart(cell.text)), textInBrackets(cell.text));
         const QString location = QDir::toNativeSeparators(output->path());
-        bool checked = false;
-        bool warning = false;
-        const QString action = outputAction(output, options.clearBeforeAppend, &checked, &warning);
+        const OutputAction action = outputAction(output, options.clearBeforeAppend);
         writeLine(QStringLiteral("  Output: alias='%1', location='%2', write mode=%3, action=%4")
-                      .arg(alias, location, mode, action),
-                  warning);
-        if (checked)
+                      .arg(alias, location, mode, action.text),
+                  action.warning);
+        if (action.error)
+            ++errors;
+        if (action.checked)
             outputsToCheck.append(output);
     }
 
@@ -223,7 +277,6 @@ bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combinatio
     disconnect(copy.get(), &GraphScene::showNodeLogMessage, this, nullptr);
     ++totals.runs;
 
-    int errors = 0;
     Settings *store = settings();
     for (const IONode *input : qAsConst(inputsToCheck)) {
         if (input->state() == int(ItemStatus::Error)) {
@@ -280,7 +333,7 @@ bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combinatio
     return true;
 }
 
-QString BatchRun::outputAction(OutputNode *output, bool clearBeforeAppend, bool *checked, bool *warning)
+BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBeforeAppend)
 {
     // The file the item will write: its macros name this run's inputs.
     QString target = output->path();
@@ -288,37 +341,39 @@ QString BatchRun::outputAction(OutputNode *output, bool clearBeforeAppend, bool 
     output->expandPathMacros(target, sheet);
     const QFileInfo info(pathFromDocument(target));
     const bool exists = info.exists();
-    *checked = true;
-    *warning = false;
+    const QString create = QStringLiteral("doesn't exist, create");
     switch (WriteMode(output->writeMode())) {
     case WriteMode::Overwrite:
         if (!exists)
-            return QStringLiteral("doesn't exist, create");
+            return {create};
         if (output->isExcel() && output->overwriteSheet() == 1)
-            return QStringLiteral("already exists, overwrite sheet '%1'").arg(output->sheetName());
-        return QStringLiteral("already exists, overwrite");
+            return {QStringLiteral("already exists, overwrite sheet '%1'").arg(output->sheetName())};
+        return {QStringLiteral("already exists, overwrite")};
     case WriteMode::Append: {
         if (!exists)
-            return QStringLiteral("doesn't exist, create");
+            return {create};
         const QString absolute = info.absoluteFilePath();
         if (clearBeforeAppend && !m_clearedFiles.contains(absolute)) {
             m_clearedFiles.append(absolute);
-            return QFile::remove(absolute) ? QStringLiteral("already exists, cleared before first append")
-                                           : QStringLiteral("already exists, unable to clear before first append");
+            // The output's own write refuses these files; clearing must not get past that.
+            const QString protectedFile = m_protectedFiles.reason(absolute);
+            if (!protectedFile.isEmpty()) {
+                return {QStringLiteral("already exists, unable to clear before first append: %1").arg(protectedFile),
+                        true, true, true};
+            }
+            return {QFile::remove(absolute) ? QStringLiteral("already exists, cleared before first append")
+                                            : QStringLiteral("already exists, unable to clear before first append")};
         }
         if (output->isExcel())
-            return QStringLiteral("already exists, append to sheet '%1'").arg(output->sheetName());
-        return QStringLiteral("already exists, append");
+            return {QStringLiteral("already exists, append to sheet '%1'").arg(output->sheetName())};
+        return {QStringLiteral("already exists, append")};
     }
     case WriteMode::New:
         if (!exists)
-            return QStringLiteral("doesn't exist, create");
-        *checked = false;
-        *warning = true;
-        return QStringLiteral("already exists, don't create");
+            return {create};
+        return {QStringLiteral("already exists, don't create"), false, true};
     default:
-        *checked = false;
-        return QString();
+        return {QString(), false};
     }
 }
 
@@ -326,25 +381,12 @@ QStringList BatchRun::inputLocations(const IONode *input, const QString &cellTex
 {
     const QString typed = withoutBracketedPart(cellText);
     const QString path = pathFromDocument(typed);
-    QStringList files;
-    if (!containsWildcard(path)) {
-        if (QFileInfo::exists(path)) {
-            files.append(QDir::toNativeSeparators(path));
-        } else {
-            writeLine(QStringLiteral("Input file '%1' not found.").arg(QDir::toNativeSeparators(path)), true);
-            ++m_errors;
-        }
-    } else {
-        const QFileInfo pattern(path);
-        const QDir folder(pattern.absolutePath());
-        const QFileInfoList entries =
-            folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
-                files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
-        }
-        if (files.isEmpty())
-            writeLine(QStringLiteral("No files match wildcard '%1'.").arg(typed), true);
+    const QStringList files = filesNamedBy(path);
+    if (files.isEmpty() && !containsWildcard(path)) {
+        writeLine(QStringLiteral("Input file '%1' not found.").arg(QDir::toNativeSeparators(path)), true);
+        ++m_errors;
+    } else if (files.isEmpty()) {
+        writeLine(QStringLiteral("No files match wildcard '%1'.").arg(typed), true);
     }
 
     const QStringList sheets = splitBracketed(cellText);
@@ -370,6 +412,24 @@ QStringList BatchRun::inputLocations(const IONode *input, const QString &cellTex
         }
     }
     return locations;
+}
+
+QStringList BatchRun::filesNamedBy(const QString &path)
+{
+    QStringList files;
+    if (!containsWildcard(path)) {
+        if (QFileInfo::exists(path))
+            files.append(QDir::toNativeSeparators(path));
+        return files;
+    }
+    const QFileInfo pattern(path);
+    const QDir folder(pattern.absolutePath());
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
+            files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
+    }
+    return files;
 }
 
 QList<QStringList> BatchRun::locationCombinations(const AliasTable &table)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "core/protectedfiles.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -12,6 +13,7 @@
 
 class GraphScene;
 class IONode;
+class LogFile;
 class OutputNode;
 
 // One cell of the batch table: a location as typed (an input's may hold
@@ -64,6 +66,9 @@ public:
     // The files a cell's text names: itself when it exists, or the matches of
     // a wildcard; each file once per sheet of its bracketed sheet list.
     QStringList inputLocations(const IONode *input, const QString &cellText);
+    // The files a location names, its sheet list left out: itself when it
+    // exists, or the matches of a wildcard.
+    static QStringList filesNamedBy(const QString &path);
 
 signals:
     void lineWritten(const QString &text, bool warning);
@@ -72,16 +77,28 @@ signals:
 
 private:
     struct Totals;
+    struct OutputAction
+    {
+        QString text;
+        // Its result is checked after the run.
+        bool checked = true;
+        bool warning = false;
+        bool error = false;
+    };
 
     void writeLine(const QString &text, bool warning = false);
+    // The document and every file the rows read: neither the log nor the
+    // clearing of an output may write over or delete them.
+    ProtectedFiles filesOfTheBatch(const QList<BatchRow> &rows) const;
     void openLogFile(const BatchRunOptions &options);
+    void closeLogFile();
     // False when the batch is to end.
     bool runRow(int row, const BatchRow &cells, const BatchRunOptions &options, Totals &totals);
     // False when the batch was stopped before the run.
     bool runOnce(const QStringList &aliases, const QStringList &combination, const BatchRow &cells,
                  const BatchRunOptions &options, Totals &totals);
-    // What writing the output will do; checked: whether its result is checked after the run.
-    QString outputAction(OutputNode *output, bool clearBeforeAppend, bool *checked, bool *warning);
+    // What writing the output will do.
+    OutputAction outputAction(OutputNode *output, bool clearBeforeAppend);
     void writeTotals(const Totals &totals, qint64 elapsedMs);
 
     const GraphScene *m_scene;
@@ -89,7 +106,8 @@ private:
     QList<IONode *> m_outputs;
     QString m_documentPath;
     bool m_stopRequested = false;
-    std::unique_ptr<QFile> m_logFile;
+    std::unique_ptr<LogFile> m_logFile;
+    ProtectedFiles m_protectedFiles;
     int m_errors = 0;
     // Absolute paths already cleared before their first append in this batch.
     QStringList m_clearedFiles;

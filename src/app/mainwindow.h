@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commandlinelog.h"
 #include "core/mainwindowinterface.h"
 #include "graph/node.h"
 #include "graph/transformnode.h"
@@ -265,6 +266,9 @@ private:
     void readArguments(const QStringList &arguments, QString *documentArgument);
     void runCommandLine(const QString &path);
     void reportCommandLineRun(bool verbose);
+    // The flow is known: the log is refused when it is one of its files, or gets the lines held for it.
+    void settleLogFile();
+    void reportLogFailure(const QString &warning);
     void connectSceneSignals();
     void connectHelpActions();
     void connectToolActions();
@@ -333,7 +337,7 @@ private:
     StatusBar *m_statusBar = nullptr;
     BatchValues m_batchValues;
     bool m_commandLineMode = false;
-    std::unique_ptr<QFile> m_logFile;
+    CommandLineLog m_logFile;
     QStringList m_fileOverrides;
     bool m_verbose = false;
     QString m_documentNotes;

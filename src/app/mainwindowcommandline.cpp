@@ -7,6 +7,7 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
+#include "core/protectedfiles.h"
 #include "core/systeminfo.h"
 #include "core/textutilities.h"
 #include "graph/graphscene.h"
@@ -30,45 +31,74 @@ namespace {
 
 // Standard output or error may be sent to the log file itself (as in
 // "-log run.log 2>>run.log"): a line then goes there once, through the log.
-bool isSameFile(int descriptor, const QFile *file)
+bool isSameFile(int descriptor, int logDescriptor)
 {
     struct stat stream;
     struct stat opened;
-    return file && fstat(descriptor, &stream) == 0 && fstat(file->handle(), &opened) == 0
+    return logDescriptor >= 0 && fstat(descriptor, &stream) == 0 && fstat(logDescriptor, &opened) == 0
            && stream.st_dev == opened.st_dev && stream.st_ino == opened.st_ino;
 }
 
-void appendLine(QFile *log, const QString &text)
+// What the log must never be: the document and the files its flow reads
+// and writes, as the items name them now. Outputs that write one file per
+// value name theirs only while they run.
+ProtectedFiles flowFiles(const GraphScene &scene, const QString &documentPath)
 {
-    if (!log)
-        return;
-    log->write((text + QLatin1Char('\n')).toUtf8());
-    log->flush();
+    ProtectedFiles files;
+    files.addDocument(documentPath);
+    QStringList inputs;
+    for (const IONode *input : scene.inputNodes()) {
+        if (input->isFile())
+            inputs.append(input->path());
+    }
+    files.addInputs(inputs);
+    QStringList outputs;
+    for (const IONode *output : scene.outputNodes()) {
+        const auto *outputNode = static_cast<const OutputNode *>(output);
+        if (outputNode->writesMultipleFiles())
+            continue;
+        QString path = outputNode->path();
+        QString sheet = outputNode->sheetName();
+        outputNode->expandPathMacros(path, sheet);
+        outputs << outputNode->path() << path;
+    }
+    files.addOutputs(outputs);
+    return files;
 }
 
 } // namespace
 
 void MainWindow::logInfo(const QString &text)
 {
-    QFile *log = m_commandLineMode && m_logFile && m_logFile->isOpen() ? m_logFile.get() : nullptr;
+    const int log = m_commandLineMode ? m_logFile.handle() : -1;
     if (!isSameFile(STDOUT_FILENO, log))
         qInfo().noquote() << text;
-    appendLine(log, text);
+    if (m_commandLineMode)
+        reportLogFailure(m_logFile.append(text));
 }
 
 void MainWindow::logWarning(const QString &text)
 {
-    QFile *log = m_commandLineMode && m_logFile && m_logFile->isOpen() ? m_logFile.get() : nullptr;
+    const int log = m_commandLineMode ? m_logFile.handle() : -1;
     if (!isSameFile(STDERR_FILENO, log)) {
         // Red on a console; a file or a pipe gets the plain text.
         static const bool console = isatty(STDERR_FILENO) == 1;
         qWarning().noquote() << (console ? QStringLiteral("\033[31m") + text + QStringLiteral("\033[0m") : text);
     }
-    appendLine(log, text);
+    if (m_commandLineMode)
+        reportLogFailure(m_logFile.append(text));
+}
+
+void MainWindow::reportLogFailure(const QString &warning)
+{
+    // The failed log is closed by now: the warning goes to standard error alone.
+    if (!warning.isEmpty())
+        logWarning(warning);
 }
 
 void MainWindow::abortWithError(const QString &text)
 {
+    settleLogFile();
     logWarning(text);
     logWarning(QStringLiteral("Aborted processing"));
     closeLogFile();
@@ -77,12 +107,16 @@ void MainWindow::abortWithError(const QString &text)
     std::_Exit(-1);
 }
 
+void MainWindow::settleLogFile()
+{
+    // A failure before the document was read knows no flow: only the
+    // documents were refused, when the log was opened.
+    reportLogFailure(m_logFile.settle(m_scene ? flowFiles(*m_scene, documentPath()) : ProtectedFiles()));
+}
+
 void MainWindow::closeLogFile()
 {
-    if (m_logFile) {
-        m_logFile->close();
-        m_logFile.reset();
-    }
+    reportLogFailure(m_logFile.close());
 }
 
 void MainWindow::readArguments(const QStringList &arguments, QString *documentArgument)
@@ -91,10 +125,12 @@ void MainWindow::readArguments(const QStringList &arguments, QString *documentAr
     m_commandLineMode = options.commandLineMode;
     // Opened before anything is reported, so that the reason a run cannot
     // start reaches the log too, wherever "-log" stands on the line.
+    // Its lines wait until the flow is known (settleLogFile): the log may
+    // turn out to be one of the flow's files.
     if (options.logPath) {
-        m_logFile = std::make_unique<QFile>(*options.logPath);
-        if (!m_logFile->open(QIODevice::Append | QIODevice::Text))
-            logWarning(QStringLiteral("Could not open log file at '%1'").arg(*options.logPath));
+        const QString refusal = m_logFile.open(*options.logPath, options.document);
+        if (!refusal.isEmpty())
+            logWarning(refusal);
     }
     if (!options.error.isEmpty())
         abortWithError(options.error);
@@ -175,6 +211,7 @@ void MainWindow::runCommandLine(const QString &path)
         app()->setDocumentFolder(path);
 
     applyFileOverrides();
+    settleLogFile();
     if (m_verbose)
         logInfo(QStringLiteral("Start processing '%1' on %2").arg(path, formatDateTime(QDateTime::currentDateTime())));
     for (IONode *output : m_scene->outputNodes())

@@ -22,11 +22,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,6 +58,48 @@ QString focusName(BatchProcessDialog &dialog)
     return focus->objectName();
 }
 
+// Types text into a field as a person does: all of it selected, then replaced.
+void typeInto(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a person sets in the dialog before pressing Process.
+struct BatchChoices
+{
+    QString outputCell; // empty: as the dialog fills it
+    bool clearAppend = false;
+    QString log;        // empty: no log
+    bool appendToLog = false;
+    // Bytes a file may grow to while the batch runs, as on a nearly full disk; 0: no limit.
+    rlim_t fileSizeLimit = 0;
+};
+
+// Presses the button with files limited to the size given (none for 0).
+void clickWithFileSizeLimit(QPushButton *button, rlim_t bytes)
+{
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (bytes > 0) {
+        struct rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
 } // namespace
 
 class TestBatchProcessDialog : public QObject
@@ -71,12 +118,22 @@ private slots:
     void enterEndsCellEdit_data();
     void enterEndsCellEdit();
     void tabThroughCells();
+    void batchLeavesTheFlowsFiles_data();
+    void batchLeavesTheFlowsFiles();
+    void failedLogWriteLeavesTheLog_data();
+    void failedLogWriteLeavesTheLog();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // Input "in" reading a.csv into output "out" and a multiple-files output
     // "multi"; input "loose" reaches nothing.
     void buildDocument(GraphScene &scene);
+    // folder/guard.transform: input "in" reading a.csv into output "out",
+    // Append, writing out/guard_out.csv.
+    QString writeGuardDocument() const;
+    // Opens the document in the window, makes the choices in its batch
+    // dialog, presses Process and returns the log pane's text.
+    QString processInWindow(const QString &document, const BatchChoices &choices);
 
     TestApplication m_application;
     QTemporaryDir m_dir;
@@ -345,6 +402,155 @@ void TestBatchProcessDialog::tabThroughCells()
         if (order.at(step).startsWith(QStringLiteral("cell 0")))
             QCOMPARE(table->currentRow(), 0);
     }
+}
+
+QString TestBatchProcessDialog::writeGuardDocument() const
+{
+    return writeDescribedDocument(m_dir.path(), QStringLiteral("guard"), QStringLiteral("I:in;O:out:2:guard_out;0>1"),
+                                  false);
+}
+
+QString TestBatchProcessDialog::processInWindow(const QString &document, const BatchChoices &choices)
+{
+    removeAutoRecoveryFile();
+    MainWindow window({QStringLiteral("dartfold")});
+    if (!window.openDocument(document))
+        return QStringLiteral("not opened");
+    QString pane;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<BatchProcessDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (!choices.outputCell.isEmpty())
+            typeInto(pathCell(*dialog, 0, 1)->lineEdit(), choices.outputCell);
+        auto *clearAppend = dialog->findChild<QCheckBox *>(QStringLiteral("m_clearAppendCheckBox"));
+        if (clearAppend->isChecked() != choices.clearAppend)
+            QTest::mouseClick(clearAppend, Qt::LeftButton, {}, QPoint(8, clearAppend->height() / 2));
+        auto *logBox = dialog->findChild<QCheckBox *>(QStringLiteral("m_logCheckBox"));
+        if (logBox->isChecked() != !choices.log.isEmpty())
+            QTest::mouseClick(logBox, Qt::LeftButton, {}, QPoint(8, logBox->height() / 2));
+        if (!choices.log.isEmpty()) {
+            typeInto(dialog->findChild<QLineEdit *>(QStringLiteral("m_logLineEdit")), choices.log);
+            auto *mode = dialog->findChild<QComboBox *>(QStringLiteral("m_logModeComboBox"));
+            mode->setFocus();
+            QTest::keyClick(mode, choices.appendToLog ? Qt::Key_End : Qt::Key_Home);
+        }
+        clickWithFileSizeLimit(dialog->findChild<QPushButton *>(QStringLiteral("m_processButton")),
+                               choices.fileSizeLimit);
+        pane = dialog->findChild<QPlainTextEdit *>(QStringLiteral("m_logTextEdit"))->toPlainText();
+        dialog->reject();
+    });
+    window.findChild<QAction *>(QStringLiteral("m_fileBatchProcessAction"))->trigger();
+    window.setWindowModified(false);
+    return pane;
+}
+
+void TestBatchProcessDialog::batchLeavesTheFlowsFiles_data()
+{
+    QTest::addColumn<QString>("kept");     // the file that stays as it was
+    QTest::addColumn<bool>("clearAppend"); // else the log names the file
+    QTest::addColumn<bool>("appendToLog");
+    QTest::addColumn<QString>("line");     // %1: the file
+    QTest::addColumn<QString>("errors");   // of the batch
+
+    const QString logLine = QStringLiteral("Unable to write to log file '%1': ");
+    const QString clearLine = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=already "
+                                             "exists, unable to clear before first append: ");
+    const QString input = QStringLiteral("it is an input file of this flow.");
+    const QString document = QStringLiteral("it is this .transform document.");
+    QTest::newRow("log over the input, Overwrite")
+        << "a.csv" << false << false << logLine + input << "1 input/transform/output error";
+    QTest::newRow("log over the input, Append")
+        << "a.csv" << false << true << logLine + input << "1 input/transform/output error";
+    QTest::newRow("log over the document, Overwrite")
+        << "guard.transform" << false << false << logLine + document << "1 input/transform/output error";
+    QTest::newRow("log over the document, Append")
+        << "guard.transform" << false << true << logLine + document << "1 input/transform/output error";
+    // The clear is refused, and so is the write that follows it.
+    QTest::newRow("clearing the input") << "a.csv" << true << false << clearLine + input
+                                        << "2 input/transform/output errors";
+    QTest::newRow("clearing the document") << "guard.transform" << true << false << clearLine + document
+                                           << "2 input/transform/output errors";
+}
+
+// Neither the log nor the clearing of an Append output ever overwrites,
+// appends to or deletes the open document or a file the batch reads.
+void TestBatchProcessDialog::batchLeavesTheFlowsFiles()
+{
+    QFETCH(QString, kept);
+    QFETCH(bool, clearAppend);
+    QFETCH(bool, appendToLog);
+    QFETCH(QString, line);
+    QFETCH(QString, errors);
+
+    const QString file = path(kept);
+    const QString document = writeGuardDocument();
+    const QByteArray before = fileBytes(file);
+    QVERIFY(!before.isEmpty());
+    BatchChoices choices;
+    if (clearAppend) {
+        choices.outputCell = file;
+        choices.clearAppend = true;
+    } else {
+        choices.log = file;
+        choices.appendToLog = appendToLog;
+    }
+    const QString pane = processInWindow(document, choices);
+    QCOMPARE(fileBytes(file), before);
+    const QStringList lines = pane.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(line.arg(file)), qPrintable(pane));
+    QVERIFY2(lines.contains(errors), qPrintable(pane));
+    QVERIFY2(lines.contains(QStringLiteral("1 run of the .transform file")), qPrintable(pane));
+    if (clearAppend) {
+        QVERIFY2(lines.contains(QStringLiteral("File '%1' not written.").arg(file)), qPrintable(pane));
+        QVERIFY2(lines.contains(QStringLiteral("2 errors")), qPrintable(pane));
+    } else {
+        // Without its log the batch reads and writes as it would with one.
+        QVERIFY2(lines.contains(QStringLiteral("0 errors")), qPrintable(pane));
+        const QByteArray written = fileBytes(path(QStringLiteral("out/guard_out.csv")));
+        QVERIFY2(written.contains("1,2") && !written.contains("batch run"), written.constData());
+    }
+}
+
+void TestBatchProcessDialog::failedLogWriteLeavesTheLog_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("appendToLog");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a device that is always full") << "/dev/full" << false << "No space left on device";
+    // The size limit lets the output be written, but not the log.
+    QTest::newRow("a file at the size limit, Append") << "batch.log" << true << "File too large";
+    QTest::newRow("a file at the size limit, Overwrite") << "batch.log" << false << "File too large";
+}
+
+// A log write that fails is said once in the pane; the file stays as it was
+// and the batch goes on.
+void TestBatchProcessDialog::failedLogWriteLeavesTheLog()
+{
+    QFETCH(QString, log);
+    QFETCH(bool, appendToLog);
+    QFETCH(QString, reason);
+    const QString file = log.startsWith(QLatin1Char('/')) ? log : path(log);
+    const QByteArray earlier(600, 'x');
+    QFile::remove(path(QStringLiteral("out/guard_out.csv")));
+    if (file != log) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(earlier);
+    }
+    BatchChoices choices;
+    choices.log = file;
+    choices.appendToLog = appendToLog;
+    choices.fileSizeLimit = 512;
+    const QString pane = processInWindow(writeGuardDocument(), choices);
+
+    const QStringList lines = pane.split(QLatin1Char('\n'));
+    const QString failure = QStringLiteral("Unable to write to log file '%1': %2").arg(file, reason);
+    QVERIFY2(lines.count(failure) == 1, qPrintable(pane));
+    QCOMPARE(lines.filter(QStringLiteral("log file")).size(), 2); // with "Writing to log file"
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
+    if (file != log)
+        QCOMPARE(fileBytes(file), earlier);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchProcessDialog)

@@ -11,6 +11,9 @@
 #include "ordersexample.h"
 #include "programrun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A line of the report as a test expects it: "O:" on standard output, "E:"
@@ -104,6 +107,13 @@ private slots:
     void emptyPartsOfFileValues();
     void logThatCannotBeOpened_data();
     void logThatCannotBeOpened();
+    void logThatIsAFileOfTheFlow_data();
+    void logThatIsAFileOfTheFlow();
+    void pipeWithoutReaderRefusedAtOnce();
+    void devicesTakeTheReport_data();
+    void devicesTakeTheReport();
+    void failedLogWriteReportedOnce_data();
+    void failedLogWriteReportedOnce();
     void copiedDocumentFindsItsFiles_data();
     void copiedDocumentFindsItsFiles();
 
@@ -410,6 +420,182 @@ void TestReadmeCommandLine::logThatCannotBeOpened()
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.errorLines().value(0), QStringLiteral("Could not open log file at '%1'").arg(log));
     QCOMPARE(result.errorLines().size() > 1, exitCode == 1);
+}
+
+void TestReadmeCommandLine::logThatIsAFileOfTheFlow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("outputWritten"); // before the run
+
+    const QString cli = QStringLiteral("-cli");
+    const QString log = QStringLiteral("-log");
+    const QString guard = QStringLiteral("guard.transform");
+    auto refused = [](const QString &name, const QString &reason) {
+        return QStringLiteral("Could not open log file at '%1': %2").arg(name, reason);
+    };
+    const QString document = QStringLiteral("it is this .transform document.");
+    const QString anyDocument = QStringLiteral("it is a .transform document.");
+    const QString input = QStringLiteral("it is an input file of this flow.");
+    const QString output = QStringLiteral("it is an output file of this flow.");
+
+    QTest::newRow("a .transform name, and no document to run")
+        << QStringList{cli, log, guard}
+        << QStringList{refused(guard, anyDocument), QStringLiteral("No .transform file specified."),
+                       QStringLiteral("Aborted processing")}
+        << 255 << true;
+    QTest::newRow("another .transform document") << QStringList{cli, guard, log, QStringLiteral("doc.transform")}
+                                                 << QStringList{refused(QStringLiteral("doc.transform"), anyDocument)}
+                                                 << 0 << true;
+    QTest::newRow("a name linked to a .transform document")
+        << QStringList{cli, guard, log, QStringLiteral("doc-link.log")}
+        << QStringList{refused(QStringLiteral("doc-link.log"), anyDocument)} << 0 << true;
+    QTest::newRow("the document run, by a hard link") << QStringList{cli, guard, log, QStringLiteral("guard-hard.log")}
+                                                      << QStringList{refused(QStringLiteral("guard-hard.log"), document)}
+                                                      << 0 << true;
+    for (const QString &name : {QStringLiteral("./in.csv"), QStringLiteral("in-link.log"),
+                                QStringLiteral("in-hard.log"), QStringLiteral("sub/../in.csv")}) {
+        QTest::addRow("the input as %s", qPrintable(name))
+            << QStringList{cli, guard, log, name} << QStringList{refused(name, input)} << 0 << true;
+    }
+    QTest::newRow("the output, written before")
+        << QStringList{cli, guard, log, QStringLiteral("guard_out.csv")}
+        << QStringList{refused(QStringLiteral("guard_out.csv"), output)} << 0 << true;
+    QTest::newRow("the output, not written yet")
+        << QStringList{cli, guard, log, QStringLiteral("guard_out.csv")}
+        << QStringList{refused(QStringLiteral("guard_out.csv"), output)} << 0 << false;
+    QTest::newRow("the output, named by -file")
+        << QStringList{cli, guard, log, QStringLiteral("other_out.csv"), QStringLiteral("-file"),
+                       QStringLiteral("out10=other_out.csv")}
+        << QStringList{refused(QStringLiteral("other_out.csv"), output)} << 0 << false;
+}
+
+// "A name ending in .transform, or linked to such a name, is refused at
+// once, and so is the document being run by any other name. Once the
+// document is read, so are the files its inputs read and its outputs write
+// ..., by whatever name (a symbolic or hard link, ./, ..), before anything
+// goes into FILE."
+void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, errors);
+    QFETCH(int, exitCode);
+    QFETCH(bool, outputWritten);
+
+    const QString input = m_runner.path(QStringLiteral("in.csv"));
+    const QString output = m_runner.path(arguments.contains(QStringLiteral("-file")) ? QStringLiteral("other_out.csv")
+                                                                                     : QStringLiteral("guard_out.csv"));
+    m_runner.writeFile(QStringLiteral("guard.transform"),
+                       documentText(m_runner.path(QStringLiteral("guard.transform")), input,
+                                    {m_runner.path(QStringLiteral("guard_out.csv"))})
+                           .toUtf8());
+    QDir(m_runner.folder()).mkpath(QStringLiteral("sub"));
+    QFile::link(m_runner.path(QStringLiteral("doc.transform")), m_runner.path(QStringLiteral("doc-link.log")));
+    QFile::link(input, m_runner.path(QStringLiteral("in-link.log")));
+    for (const QString &name : {QStringLiteral("guard-hard.log"), QStringLiteral("in-hard.log")})
+        QFile::remove(m_runner.path(name));
+    QCOMPARE(::link(QFile::encodeName(m_runner.path(QStringLiteral("guard.transform"))).constData(),
+                    QFile::encodeName(m_runner.path(QStringLiteral("guard-hard.log"))).constData()),
+             0);
+    QCOMPARE(::link(QFile::encodeName(input).constData(),
+                    QFile::encodeName(m_runner.path(QStringLiteral("in-hard.log"))).constData()),
+             0);
+    m_runner.writeFile(QStringLiteral("doc.transform"), "<!DOCTYPE Dartfold>\n<root/>\n");
+    QFile::remove(output);
+    if (outputWritten)
+        m_runner.writeFile(output.mid(m_runner.folder().size() + 1), "earlier\n");
+    const QStringList kept{QStringLiteral("in.csv"), QStringLiteral("guard.transform"), QStringLiteral("doc.transform")};
+    QList<QByteArray> before;
+    for (const QString &name : kept)
+        before.append(m_runner.readFile(name));
+
+    const ProgramResult result = m_runner.run(arguments + QStringList{QStringLiteral("-verbose")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.errorLines(), errors);
+    for (int i = 0; i < kept.size(); ++i)
+        QVERIFY2(m_runner.readFile(kept.at(i)) == before.at(i), qPrintable(kept.at(i)));
+    if (exitCode != 0)
+        return;
+    // The run read its input as it was and wrote nothing but data.
+    QVERIFY2(result.outputLines().contains(QStringLiteral(" Input file: %1, OK").arg(input)),
+             qPrintable(result.standardOutput));
+    QCOMPARE(m_runner.readFile(output), QByteArray("\xEF\xBB\xBF" "a,b\n1,2\n3,4\n"));
+}
+
+// "a pipe that no program reads is refused at once"
+void TestReadmeCommandLine::pipeWithoutReaderRefusedAtOnce()
+{
+    const QString pipe = m_runner.path(QStringLiteral("unread.pipe"));
+    QFile::remove(pipe);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ProgramResult result = m_runner.run(
+        {QStringLiteral("-cli"), QStringLiteral("examples/orders.transform"), QStringLiteral("-log"), pipe});
+    QVERIFY2(result.finished, "the run waited for a reader of the pipe");
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.errorLines(),
+             QStringList{QStringLiteral("Could not open log file at '%1': it is a pipe that no program reads.").arg(pipe)});
+    QCOMPARE(m_runner.readFile(QStringLiteral("examples/top-orders.csv")), expectedTopOrders());
+}
+
+void TestReadmeCommandLine::devicesTakeTheReport_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("/dev/null") << QStringLiteral("/dev/null");
+    QTest::newRow("/dev/stderr") << QStringLiteral("/dev/stderr");
+}
+
+// "A device such as /dev/null or /dev/stderr ... takes the report like a file."
+void TestReadmeCommandLine::devicesTakeTheReport()
+{
+    QFETCH(QString, device);
+    const ProgramResult result = m_runner.run({QStringLiteral("-cli"), QStringLiteral("examples/orders.transform"),
+                                               QStringLiteral("-verbose"), QStringLiteral("-log"), device});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.outputLines().size(), 4);
+    // Standard error as the log holds the report once more, and no complaint of the toolkit.
+    const QStringList expected = device == QStringLiteral("/dev/stderr") ? result.outputLines() : QStringList();
+    QCOMPARE(result.errorLines(), expected);
+}
+
+void TestReadmeCommandLine::failedLogWriteReportedOnce_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("shellSetup"); // run by /bin/sh before the program
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a device that is always full") << QStringLiteral("/dev/full") << QString()
+                                                  << QStringLiteral("No space left on device");
+    // 16 blocks of 512 bytes: the log is full before its first line.
+    QTest::newRow("a file at the size limit") << QStringLiteral("limited.log")
+                                              << QStringLiteral("trap '' XFSZ; ulimit -f 16")
+                                              << QStringLiteral("File too large");
+}
+
+// "A write to FILE that fails, as on a full disk, is reported once on
+// standard error ("Could not write to log file at 'FILE': REASON"), and FILE
+// is left as it was before the run."
+void TestReadmeCommandLine::failedLogWriteReportedOnce()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, shellSetup);
+    QFETCH(QString, reason);
+    const QByteArray earlier(8180, 'x');
+    if (!log.startsWith(QLatin1Char('/')))
+        m_runner.writeFile(log, earlier);
+    const ProgramResult result = m_runner.run(
+        {QStringLiteral("-cli"), QStringLiteral("reshape.transform"), QStringLiteral("-verbose"), QStringLiteral("-log"), log},
+        QString(), shellSetup);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    const QStringList errors = result.errorLines();
+    QCOMPARE(errors.count(QStringLiteral("Could not write to log file at '%1': %2").arg(log, reason)), 1);
+    QCOMPARE(errors.filter(QStringLiteral("log file")).size(), 1);
+    // The report itself still reaches the console.
+    QVERIFY2(errors.contains(QStringLiteral("Transform: 'Reshape' (Id=2), Error")), qPrintable(result.standardError));
+    QVERIFY2(result.outputLines().last().startsWith(QStringLiteral("Finished processing")), qPrintable(result.standardOutput));
+    if (!log.startsWith(QLatin1Char('/')))
+        QCOMPARE(m_runner.readFile(log), earlier);
 }
 
 void TestReadmeCommandLine::copiedDocumentFindsItsFiles_data()

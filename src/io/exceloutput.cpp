@@ -82,9 +82,10 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         return result;
     const WorkbookHandling handling = workbookHandling(int(options.writeMode), options.overwriteSheet ? 1 : 0,
                                                        options.writtenEarlierThisRun);
+    const QString alreadyExists =
+        QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeText(WriteMode::New), path);
     if (handling.refuseExisting && QFileInfo::exists(path)) {
-        result.warnings.append(QStringLiteral("Write mode='%1' and '%2' already exists")
-                                   .arg(writeModeText(WriteMode::New), path));
+        result.warnings.append(alreadyExists);
         return result;
     }
 
@@ -96,8 +97,12 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     const bool header = options.writesHeader ? options.writesHeader(path, sheetName) : true;
     QString error;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
-                                     dataset, formats, dateFormats, header, &error, progress);
-    if (!result.success && !error.isEmpty())
+                                     dataset, formats, dateFormats, header, &error, progress,
+                                     handling.refuseExisting);
+    // A file made under the name during the write is someone else's: it stays.
+    if (!result.success && handling.refuseExisting && QFileInfo::exists(path))
+        result.warnings.append(alreadyExists);
+    else if (!result.success && !error.isEmpty())
         result.warnings.append(error);
 
     if (options.formatsMode == ExcelFormatsMode::Automatic) {

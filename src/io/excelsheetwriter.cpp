@@ -194,7 +194,7 @@ QString excelSheetNameExplanations(const QString &name)
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName, bool keepWorkbook,
                      bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
                      const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
-                     ProgressReporter *progress)
+                     ProgressReporter *progress, bool newFileOnly)
 {
     if (path.trimmed().isEmpty())
         return false;
@@ -264,7 +264,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
         }
     }
 
-    if (!book->save(path)) {
+    if (!(newFileOnly ? book->saveNew(path) : book->save(path))) {
         *error = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
                                 "the refresh button in the 'Data' tab.")
                      .arg(path);

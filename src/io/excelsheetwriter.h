@@ -17,12 +17,14 @@ class ProgressReporter;
 // named sheet (found in any letter case) is written: rewritten from row 0, or
 // with append below its last used row. A file that exists but cannot be
 // loaded is an error, and nothing is saved: its other sheets are never lost.
-// Otherwise a new workbook replaces the file. False on failure with the
-// reason in error (empty for an empty path).
+// Otherwise a new workbook replaces the file, or with newFileOnly takes the
+// name only while no file has it (a file made there meanwhile stays). False
+// on failure with the reason in error (empty for an empty path).
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                      bool keepWorkbook, bool append, const Dataset &dataset,
                      const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
-                     bool writeHeader, QString *error, ProgressReporter *progress = nullptr);
+                     bool writeHeader, QString *error, ProgressReporter *progress = nullptr,
+                     bool newFileOnly = false);
 
 // Why Excel refuses a sheet name: one line (each starting "\n") per broken
 // rule, empty for a name it takes.

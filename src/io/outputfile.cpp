@@ -1,13 +1,20 @@
 #include "io/outputfile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QTextStream>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <future>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +49,127 @@ bool runWaiting(OutputFile::Stage stage, const std::function<bool()> &work, cons
     return done.get();
 }
 
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// 0, or the reason the file's bytes could not be made durable. A file
+// system that cannot sync has nothing to wait for.
+int syncError(int handle)
+{
+    if (handle < 0 || ::fdatasync(handle) == 0)
+        return 0;
+    const int error = errno;
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
+
+// The mode a newly created file gets: what the umask leaves of rw-rw-rw-.
+QFile::Permissions newFilePermissions()
+{
+    uint mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray key("Umask:");
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith(key)) {
+                bool ok = false;
+                const uint value = line.mid(key.size()).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = value;
+                break;
+            }
+        }
+    }
+    const uint mode = 0666 & ~mask;
+    QFile::Permissions permissions;
+    if (mode & 0400)
+        permissions |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & 0200)
+        permissions |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & 0040)
+        permissions |= QFile::ReadGroup;
+    if (mode & 0020)
+        permissions |= QFile::WriteGroup;
+    if (mode & 0004)
+        permissions |= QFile::ReadOther;
+    if (mode & 0002)
+        permissions |= QFile::WriteOther;
+    return permissions;
+}
+
+// Gives the file at from the name to unless a file has that name (EEXIST);
+// errno tells why not.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second link is refused just the same.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS)
+        return false;
+    // Nor links: the name is claimed first, then the file replaces the claim.
+    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return false;
+    ::close(claim);
+    if (std::rename(source.constData(), target.constData()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(target.constData());
+    errno = error;
+    return false;
+}
+
 } // namespace
+
+bool placeFinishedFile(const QString &temporary, const QString &path, WriteMode mode, QString *error)
+{
+    QFile file(temporary);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (const int failure = syncError(file.handle())) {
+        *error = systemReason(failure);
+        return false;
+    }
+    file.close();
+    const bool placed = mode == WriteMode::New
+                            ? renameWithoutReplacing(temporary, path)
+                            : std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!placed)
+        *error = systemReason(errno);
+    return placed;
+}
+
+bool writeWholeTextFile(const QString &path, const std::function<bool(QTextStream &)> &write, QString *reason)
+{
+    OutputFile file(path, WriteMode::Overwrite);
+    if (file.open() != OutputFile::OpenResult::Opened) {
+        *reason = file.errorString();
+        return false;
+    }
+    QTextStream stream(file.device());
+    const bool written = write(stream);
+    stream.flush();
+    if (!written || stream.status() != QTextStream::Ok) {
+        *reason = file.writeFailureReason();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 void OutputFile::setCommitHold(const std::function<void(Stage)> &hold)
 {
@@ -75,44 +202,56 @@ OutputFile::OpenResult OutputFile::open()
             return OpenResult::Opened;
         break;
     }
-    case WriteMode::New:
-        m_file = std::make_unique<QFile>(m_path);
-        // Exclusive creation: a file made by someone else meanwhile is never replaced.
-        if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return OpenResult::Opened;
-        if (QFileInfo::exists(m_path)) {
+    case WriteMode::New: {
+        const QFileInfo info(m_path);
+        if (info.exists() || info.isSymLink()) {
             m_done = true;
             return OpenResult::AlreadyExists;
         }
+        // Until it is whole the file has a name of its own, so that a write
+        // cut short leaves nothing under the target's name.
+        m_newFile = std::make_unique<QTemporaryFile>(
+            info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+        if (m_newFile->open())
+            return OpenResult::Opened;
         break;
+    }
     case WriteMode::Disabled:
         break;
     }
     takeError();
     m_saveFile.reset();
+    m_newFile.reset();
     m_file.reset();
     m_done = true;
     return OpenResult::Failed;
+}
+
+QFileDevice *OutputFile::file() const
+{
+    if (m_saveFile)
+        return m_saveFile.get();
+    if (m_newFile)
+        return m_newFile.get();
+    return m_file.get();
 }
 
 QString OutputFile::errorString() const
 {
     if (!m_error.isEmpty())
         return m_error;
-    const QFileDevice *file = m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_file.get();
-    return file && file->error() != QFileDevice::NoError ? file->errorString() : QString();
+    const QFileDevice *device = file();
+    return device && device->error() != QFileDevice::NoError ? device->errorString() : QString();
 }
 
 QString OutputFile::writeFailureReason()
 {
-    QString reason = errorString();
-    QFileDevice *file = m_saveFile ? static_cast<QFileDevice *>(m_saveFile.get()) : m_file.get();
-    if (reason.isEmpty() && file && file->isOpen() && !m_done) {
-        file->write("\n", 1);
-        file->flush();
-        reason = errorString();
+    QFileDevice *device = file();
+    if (m_error.isEmpty() && device && device->isOpen() && !m_done) {
+        device->write("\n", 1);
+        device->flush();
     }
-    return reason;
+    return errorString();
 }
 
 // Kept before the file goes: its reason goes with it.
@@ -123,41 +262,63 @@ void OutputFile::takeError()
 
 QIODevice *OutputFile::device() const
 {
-    if (m_saveFile)
-        return m_saveFile.get();
-    return m_file.get();
+    return file();
 }
 
 bool OutputFile::commit(const std::function<void()> &whileSyncing, const std::function<void()> &whileReplacing)
 {
-    if (m_done)
+    QFileDevice *device = file();
+    if (m_done || !device)
         return false;
-    if (m_saveFile) {
-        // Syncing a large file takes a second or more, and so may dropping
-        // the old one: both wait on another thread, so the window keeps
-        // answering. Until the new file is synced the write may still be
-        // given up, and the old file stays (rolled back on leaving by throw).
-        m_saveFile->flush();
-        const int handle = m_saveFile->handle();
-        runWaiting(Stage::Syncing, [handle] { return handle < 0 || ::fdatasync(handle) == 0; }, whileSyncing);
-        m_done = true;
-        const bool ok = runWaiting(Stage::Replacing, [this] { return m_saveFile->commit(); }, whileReplacing);
-        if (!ok)
-            takeError();
-        return ok;
-    }
-    if (!m_file)
-        return false;
-    const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
-    if (!ok) {
-        takeError();
+    // Bytes still in the buffer may fail to go out (a full disk): then the
+    // write failed like any other.
+    if (!device->flush()) {
+        m_error = writeFailureReason();
         rollBack();
         return false;
     }
-    m_file->close();
+    // Syncing a large file takes a second or more, and so may dropping the
+    // old one: both wait on another thread, so the window keeps answering.
+    // Until the new bytes are synced the write may still be given up, and
+    // the old file stays (rolled back on leaving by throw).
+    const int handle = device->handle();
+    int failure = 0;
+    runWaiting(Stage::Syncing, [handle, &failure] { return (failure = syncError(handle)) == 0; }, whileSyncing);
+    if (failure != 0) {
+        m_error = systemReason(failure);
+        rollBack();
+        return false;
+    }
     m_done = true;
-    takeError();
-    return m_file->error() == QFileDevice::NoError;
+    bool ok = false;
+    if (m_saveFile)
+        ok = runWaiting(Stage::Replacing, [this] { return m_saveFile->commit(); }, whileReplacing);
+    else if (m_newFile)
+        ok = runWaiting(Stage::Replacing, [this] { return placeNewFile(); }, whileReplacing);
+    else
+        ok = runWaiting(Stage::Replacing, [this] { m_file->close(); return m_file->error() == QFileDevice::NoError; },
+                        whileReplacing);
+    if (!ok && m_error.isEmpty())
+        takeError();
+    return ok;
+}
+
+// Runs on the commit's thread: only this object's own state is touched.
+bool OutputFile::placeNewFile()
+{
+    m_newFile->setPermissions(newFilePermissions());
+    // The name of the temporary file; an unnamed one gets one here.
+    const QString temporary = m_newFile->fileName();
+    m_newFile->close();
+    if (renameWithoutReplacing(temporary, m_path)) {
+        m_newFile->setAutoRemove(false);
+        return true;
+    }
+    const int error = errno;
+    m_nameTaken = error == EEXIST;
+    m_error = systemReason(error);
+    m_newFile->remove();
+    return false;
 }
 
 void OutputFile::rollBack()
@@ -167,6 +328,11 @@ void OutputFile::rollBack()
     if (m_saveFile) {
         m_saveFile->cancelWriting();
         m_saveFile.reset();
+        return;
+    }
+    if (m_newFile) {
+        m_newFile->remove();
+        m_newFile.reset();
         return;
     }
     if (!m_file)

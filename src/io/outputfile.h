@@ -9,19 +9,25 @@
 
 QT_BEGIN_NAMESPACE
 class QFile;
+class QFileDevice;
 class QIODevice;
 class QSaveFile;
+class QTemporaryFile;
+class QTextStream;
 QT_END_NAMESPACE
 
-// The file one text write goes to, opened the way the write mode asks, so
-// that a write that fails (or is cut short by an exception) never leaves a
-// half-written file behind:
+// The file one write goes to, opened the way the write mode asks, so that a
+// write that fails (or is cut short by an exception, or by the end of the
+// process) never leaves a half-written file behind:
 // - Overwrite writes a temporary file beside the target and renames it over
 //   the target only at commit; the old file stays until then.
-// - New creates the file exclusively (an existing file makes the opening
-//   fail) and removes it again unless committed.
+// - New refuses a target that exists, writes a temporary file beside it and
+//   gives it the target's name at commit only while no other file has that
+//   name; a file made there meanwhile is left alone.
 // - Append writes at the end of the file (creating it when missing) and cuts
 //   it back to its old length, or removes it when it was new, unless committed.
+// Every byte written counts: a commit whose buffered bytes or sync fail (a
+// full disk often shows only there) fails and leaves the old file.
 // No text-mode translation: the file gets exactly the bytes written.
 class OutputFile
 {
@@ -36,35 +42,54 @@ public:
     OpenResult open();
     // Valid after a successful open.
     QIODevice *device() const;
-    // Puts what was written in place; false when any of it failed.
-    // A replaced file goes to disk in two stages, each on another thread
-    // while the callback of its stage, when given, is called about every
-    // 50 ms: first the new file is synced, and whileSyncing may throw (once
-    // the sync has ended), which leaves the old file as it was; then the new
-    // file replaces the old one for certain, and whileReplacing must not throw.
+    // Puts what was written in place; false when any of it failed, and then
+    // nameTaken tells whether New found its name taken meanwhile.
+    // The file goes to disk in two stages, each on another thread while the
+    // callback of its stage, when given, is called about every 50 ms: first
+    // the new bytes are synced, and whileSyncing may throw (once the sync has
+    // ended), which leaves the old file as it was; then the new file takes
+    // its name (or the appended file is closed), which is not given up, and
+    // whileReplacing must not throw.
     bool commit(const std::function<void()> &whileSyncing = {}, const std::function<void()> &whileReplacing = {});
 
     enum class Stage { Syncing, Replacing };
-    // Tests hold each stage of a replaced file's commit until hold returns;
+    // Tests hold each stage of a commit until hold returns;
     // it runs on the stage's thread, before the stage's work.
     static void setCommitHold(const std::function<void(Stage)> &hold);
     // The system's reason for the last failure of the file ("No space left
     // on device"), or nothing.
     QString errorString() const;
-    // The reason for a write that failed without one: Qt drops the system's
-    // reason after a short write, so one more byte is tried (the file is
-    // abandoned anyway). Nothing when writing still works.
+    bool nameTaken() const { return m_nameTaken; }
+    // The reason for a write that failed: Qt keeps no system's reason after
+    // a short write, so one more byte is tried (the file is abandoned
+    // anyway). Nothing when writing still works.
     QString writeFailureReason();
 
 private:
+    QFileDevice *file() const;
+    bool placeNewFile();
     void rollBack();
     void takeError();
 
     QString m_path;
     WriteMode m_mode;
-    std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QSaveFile> m_saveFile;     // Overwrite
+    std::unique_ptr<QTemporaryFile> m_newFile; // New
+    std::unique_ptr<QFile> m_file;             // Append
     qint64 m_originalSize = -1; // -1: the file did not exist before
     QString m_error;
     bool m_done = false;
+    bool m_nameTaken = false;
 };
+
+// For a writer that makes its file by name (a library writing a workbook):
+// syncs the finished file at temporary, beside path, and gives it the name
+// path: over any file there, or with New only while no file has that name.
+// False with the system's reason in error; temporary is then left as it is.
+bool placeFinishedFile(const QString &temporary, const QString &path, WriteMode mode, QString *error);
+
+// Writes the file at path whole or not at all, as Overwrite does: write puts
+// the content through the stream and says whether it could make it. False
+// with the system's reason, when there is one, when the file could not be
+// opened or any of it failed; the old file then stays as it was.
+bool writeWholeTextFile(const QString &path, const std::function<bool(QTextStream &)> &write, QString *reason);

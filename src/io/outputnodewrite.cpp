@@ -218,11 +218,12 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     const WriteMode mode = earlier ? WriteMode::Append : toWriteMode(m_writeMode);
     const bool bom = !earlier && writesBom(path);
     const bool header = !earlier && writesHeader(path, QString());
+    const QString alreadyExists =
+        QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeText(WriteMode::New), path);
     OutputFile file(path, mode);
     switch (file.open()) {
     case OutputFile::OpenResult::AlreadyExists:
-        addWarning(QStringLiteral("Write mode='%1' and '%2' already exists")
-                       .arg(writeModeText(WriteMode::New), path));
+        addWarning(alreadyExists);
         return false;
     case OutputFile::OpenResult::Failed:
         addWarning(openFailure(mode, path, file.errorString()));
@@ -241,7 +242,8 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     // unfinished; once the file replaces the old one the item is done, and
     // the Stop ends the run after it.
     if (!file.commit([this] { reportProgress(1, 1, 1, 1.0, 1.0); }, [this] { onProcessed(1.0); })) {
-        addWarning(openFailure(mode, path, file.errorString()));
+        // A file made under the name meanwhile is someone else's: it stays.
+        addWarning(file.nameTaken() ? alreadyExists : openFailure(mode, path, file.errorString()));
         return false;
     }
     return true;

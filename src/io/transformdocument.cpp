@@ -11,6 +11,7 @@
 #include "io/documentvalues.h"
 #include "io/inputnode.h"
 #include "io/itemdocuments.h"
+#include "io/outputfile.h"
 #include "io/outputnode.h"
 #include "io/xmllimits.h"
 #include "transform/parameter.h"
@@ -25,7 +26,6 @@
 #include <QSet>
 #include <QLocale>
 #include <QMap>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QTime>
 #include <QXmlStreamWriter>
@@ -583,18 +583,18 @@ bool saveTransformDocument(const GraphScene &scene, const QString &notes, const 
                            const QString &path, bool autoRun, QString *error)
 {
     const QString text = documentText(scene, notes, batchValues, path, autoRun);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    OutputFile file(path, WriteMode::Overwrite);
+    if (file.open() != OutputFile::OpenResult::Opened) {
         *error = QStringLiteral("Can't open file '%1' to write.").arg(path);
         return false;
     }
     // Free texts are percent-encoded: the document is ASCII but for U+001F.
     const QByteArray bytes = text.toLatin1();
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Can't save to file. %1").arg(file.errorString());
-        file.cancelWriting();
+    if (file.device()->write(bytes) != bytes.size()) {
+        *error = QStringLiteral("Can't save to file. %1").arg(file.writeFailureReason());
         return false;
     }
+    // The bytes are buffered: a full disk often shows only here.
     if (!file.commit()) {
         *error = QStringLiteral("Can't commit to file. %1").arg(file.errorString());
         return false;

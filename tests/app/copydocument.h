@@ -1,7 +1,7 @@
 // The document the command-line tests run most: one input aliased "in"
 // read into one output aliased "out", both files, their types following
 // the suffixes (workbooks use the sheet "Data"), written where the runner
-// keeps its files.
+// keeps its files; the output in the given write mode.
 #pragma once
 
 #include "graph/connection.h"
@@ -15,7 +15,7 @@
 #include "programrun.h"
 
 inline QString writeCopyDocument(const ProgramRunner &runner, const QString &name, const QString &input,
-                                 const QString &output)
+                                 const QString &output, WriteMode writeMode = WriteMode::Overwrite)
 {
     auto typeOf = [](const QString &path) {
         if (path.endsWith(QLatin1String(".xlsx")))
@@ -36,6 +36,7 @@ inline QString writeCopyDocument(const ProgramRunner &runner, const QString &nam
     auto *out = new OutputNode(typeOf(output), output, sheetOf(output), QStringLiteral("out"));
     out->setBom(false);
     out->setLineEndings(int(LineEnding::Unix));
+    out->setWriteMode(int(writeMode));
     scene.addItem(out);
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));

@@ -41,6 +41,7 @@ private slots:
     void refusedOutputs_data();
     void refusedOutputs();
     void fullDiskGivesTheReason();
+    void killedNewWriteLeavesTheNameFree();
     void longChainRuns();
 
 private:
@@ -237,6 +238,28 @@ void TestBadInputRuns::fullDiskGivesTheReason()
                  QStringLiteral("Unable to write '%1': File too large").arg(path(QStringLiteral("full.csv")))),
              qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(QStringLiteral("full.csv")), QByteArray("earlier\n"));
+}
+
+void TestBadInputRuns::killedNewWriteLeavesTheNameFree()
+{
+    QByteArray rows = "n,text\n";
+    for (int i = 0; i < 2000; ++i)
+        rows += QByteArray::number(i) + ",a longer text to fill the file\n";
+    m_runner.writeFile(QStringLiteral("many.csv"), rows);
+    const QString output = path(QStringLiteral("new.csv"));
+    const QString document = writeCopyDocument(m_runner, QStringLiteral("new.transform"),
+                                               path(QStringLiteral("many.csv")), output, WriteMode::New);
+    // The program is killed by the system when the file grows past 16 blocks.
+    const ProgramResult killed = m_runner.run({document, QStringLiteral("-cli")}, QString(),
+                                              QStringLiteral("ulimit -f 16"));
+    QVERIFY(killed.finished);
+    QCOMPARE(killed.exitCode, -2);
+    QVERIFY(!QFileInfo::exists(output));
+    // So the next run finds the name free and writes the whole file.
+    const ProgramResult again = m_runner.run({document, QStringLiteral("-cli")});
+    QVERIFY(again.finished);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(m_runner.readFile(output), rows);
 }
 
 void TestBadInputRuns::longChainRuns()

@@ -22,6 +22,7 @@
 #include "transforms/transformkinds.h"
 #include "ui/widgets/preferencesdialog.h"
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "../ui/modalwatcher.h"
 
@@ -56,6 +57,8 @@ private slots:
     void unwritableDocumentAsksBeforeOpening_data();
     void unwritableDocumentAsksBeforeOpening();
     void saveAsRefusesUnwritableFolder();
+    void failedSaveKeepsTheDocument_data();
+    void failedSaveKeepsTheDocument();
     void equalLocaleShowsNothing_data();
     void equalLocaleShowsNothing();
 
@@ -413,6 +416,56 @@ void TestMainWindowDocument::saveAsRefusesUnwritableFolder()
                                                       "application.").arg(target)});
     QVERIFY(m_window->documentPath().isEmpty());
     QVERIFY(!QFile::exists(target));
+}
+
+void TestMainWindowDocument::failedSaveKeepsTheDocument_data()
+{
+    QTest::addColumn<bool>("saveAs");
+
+    QTest::newRow("Ctrl+S over the document") << false;
+    QTest::newRow("Save As to a new name") << true;
+}
+
+// A save on a full disk leaves the document as it was and makes no new one;
+// the window says why and keeps its "*".
+void TestMainWindowDocument::failedSaveKeepsTheDocument()
+{
+    QFETCH(bool, saveAs);
+
+    const QDir folder(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    m_window->inputDataFromFiles({m_dir.filePath(QStringLiteral("in.csv"))}, QPointF());
+    const QString document = folder.filePath(QStringLiteral("kept.transform"));
+    QVERIFY(m_window->saveDocumentTo(document));
+    QFile saved(document);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    m_window->setWindowModified(true);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QString target = saveAs ? folder.filePath(QStringLiteral("renamed.transform")) : document;
+    m_application.messages.clear();
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
+        if (saveAs) {
+            chooseThroughMenu("m_fileSaveAsAction", target);
+        } else {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keySequence(focus ? focus : m_window.get(), QKeySequence(QStringLiteral("Ctrl+S")));
+        }
+    }
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to save '%1'. Can't commit to file. %2")
+                                           .arg(target, FileSizeLimit::reason())});
+    QCOMPARE(m_application.messages.last().icon, QMessageBox::Critical);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), before);
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.transform")});
+    QCOMPARE(m_window->documentPath(), document);
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(!m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Saved")));
 }
 
 void TestMainWindowDocument::equalLocaleShowsNothing_data()

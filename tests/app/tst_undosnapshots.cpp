@@ -23,6 +23,7 @@
 #include "ui/panels/transformitemwidget.h"
 #include "ui/widgets/nodestatuswidget.h"
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "ordersexample.h"
 #include "programrun.h"
@@ -104,6 +105,7 @@ private slots:
     void everyOptionOfEveryKindSurvivesUndo();
     void undoAndRedoClearTheSelection();
     void statusCountsFollowItemStates();
+    void failedRecoveryWriteKeepsTheSnapshot();
 
 private:
     // The README's example copied beside its data, with auto run off, open in the window.
@@ -398,6 +400,37 @@ void TestUndoSnapshots::statusCountsFollowItemStates()
     press(QKeySequence::Redo);
     QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 3 need update."));
     QVERIFY(action("m_runChangedAction")->isEnabled());
+}
+
+void TestUndoSnapshots::failedRecoveryWriteKeepsTheSnapshot()
+{
+    QVERIFY(!openExample().isEmpty());
+    showWindow();
+    // The snapshot of an earlier edit, old enough to be written again.
+    const QString snapshot = autoRecoveryFilePath();
+    QString error;
+    QVERIFY2(saveTransformDocument(*m_window->scene(), QString(), BatchValues(), snapshot, false, &error),
+             qPrintable(error));
+    QFile file(snapshot);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray before = file.readAll();
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(autoRecoveryFileAgeSeconds() > 60, true);
+    m_window->setWindowModified(true);
+
+    // The next edit writes the snapshot again, on a full disk.
+    {
+        const FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
+        drag(transformNamed(QStringLiteral("Sort")));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(QFileInfo(snapshot).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(snapshot).fileName()});
+    // The edit itself is made.
+    QCOMPARE(action("m_editUndoAction")->text(), QStringLiteral("&Undo move item(s)"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestUndoSnapshots)

@@ -14,13 +14,11 @@
 
 #include "outputtestsupport.h"
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 
 #include <QtCore/QTemporaryDir>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -56,7 +54,10 @@ private slots:
     void unwritableLocationFails();
     void refusedTargets_data();
     void refusedTargets();
+    void fullDiskGivesTheReason_data();
     void fullDiskGivesTheReason();
+    void newTakesOnlyAFreeName_data();
+    void newTakesOnlyAFreeName();
     void failedWriteLeavesNoPartialFile_data();
     void failedWriteLeavesNoPartialFile();
     void workbooksThroughTheItem_data();
@@ -88,7 +89,7 @@ void TestOutputWrite::initTestCase()
 void TestOutputWrite::init()
 {
     QVERIFY(m_dir.isValid());
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(m_dir.filePath(name));
 }
 
@@ -346,28 +347,101 @@ void TestOutputWrite::refusedTargets()
     QVERIFY(!QFile::exists(path(QStringLiteral("home/.config/autostart"))));
 }
 
+void TestOutputWrite::fullDiskGivesTheReason_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("warning"); // %1 the path, %2 the reason
+
+    // A small file fails only when its buffered bytes go out at the end.
+    const QString write = QStringLiteral("Unable to write '%1': %2");
+    QTest::newRow("large delimited") << 0 << "full.csv" << 1 << 2000 << write;
+    QTest::newRow("small delimited") << 0 << "full.csv" << 1 << 3 << write;
+    QTest::newRow("small delimited, append")
+        << 0 << "full.csv" << 2 << 3 << QStringLiteral("Unable to append to '%1': %2");
+    QTest::newRow("small delimited, new") << 0 << "full.csv" << 3 << 3 << QStringLiteral("Unable to create '%1': %2");
+    QTest::newRow("JSON") << 4 << "full.json" << 1 << 3 << write;
+    QTest::newRow("XML") << 5 << "full.xml" << 1 << 3 << write;
+    QTest::newRow("vCard") << 6 << "full.vcf" << 1 << 3 << write;
+    QTest::newRow("YAML") << 7 << "full.yaml" << 1 << 3 << write;
+    QTest::newRow("HTML") << 8 << "full.html" << 1 << 3 << write;
+    QTest::newRow("Markdown") << 9 << "full.md" << 1 << 3 << write;
+    QTest::newRow("plain text") << 10 << "full.txt" << 1 << 3 << write;
+    const QString workbook = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and "
+                                            "click the refresh button in the 'Data' tab. Reason: %2");
+    QTest::newRow("Excel XLSX") << 1 << "full.xlsx" << 1 << 3 << workbook;
+    QTest::newRow("Excel XLSX, new") << 1 << "full.xlsx" << 3 << 3 << workbook;
+    QTest::newRow("Excel XLS") << 2 << "full.xls" << 1 << 3 << workbook;
+    QTest::newRow("Excel XLS, new") << 2 << "full.xls" << 3 << 3 << workbook;
+}
+
 void TestOutputWrite::fullDiskGivesTheReason()
 {
-    // A file size limit fails the write as a full disk does, with a reason.
-    const QString path = filePath(QStringLiteral("full.csv"));
-    QVERIFY(writeBytes(path, "earlier\n"));
-    Rows rows;
-    for (int i = 0; i < 2000; ++i)
-        rows.append({QString::number(i), QStringLiteral("a longer text to fill the file")});
-    auto *output = new OutputNode(0, path, QString(), QString());
-    OutputFlow flow(output, makeDataset({"n", "text"}, rows));
-    struct rlimit saved;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 16384;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    flow.run();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+    QFETCH(int, writeMode);
+    QFETCH(int, rows);
+    QFETCH(QString, warning);
+
+    // A file size limit fails the write as a full disk does, with a reason;
+    // the file is left as it was, or not made.
+    const QString path = filePath(name);
+    const QByteArray earlier("earlier\n");
+    if (writeMode != 3)
+        QVERIFY(writeBytes(path, earlier));
+    Rows table;
+    for (int i = 0; i < rows; ++i)
+        table.append({QString::number(i), QStringLiteral("a longer text to fill the file")});
+    auto *output = new OutputNode(fileType, path, QStringLiteral("Out"), QString());
+    output->setWriteMode(writeMode);
+    output->setOverwriteSheet(0);
+    OutputFlow flow(output, makeDataset({"n", "text"}, table));
+    {
+        const FileSizeLimit limit(earlier.size() + 8);
+        QVERIFY(limit.isSet());
+        flow.run();
+    }
     QCOMPARE(flow.state(), int(ItemStatus::Error));
-    QCOMPARE(output->warnings(), QStringList{QStringLiteral("Unable to write '%1': File too large").arg(path)});
-    QCOMPARE(fileBytes(path), QByteArray("earlier\n"));
+    QCOMPARE(output->warnings(), QStringList{warning.arg(path, FileSizeLimit::reason())});
+    if (writeMode == 3)
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(fileBytes(path), earlier);
+    // Nor is a new file left beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), writeMode == 3 ? 0 : 1);
+}
+
+void TestOutputWrite::newTakesOnlyAFreeName_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("delimited") << 0 << "taken.csv";
+    QTest::newRow("Excel XLS") << 2 << "taken.xls";
+}
+
+void TestOutputWrite::newTakesOnlyAFreeName()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+
+    // Someone else makes the file while the new one goes to disk: theirs stays.
+    const QString path = filePath(name);
+    OutputFile::setCommitHold([&path](OutputFile::Stage stage) {
+        if (stage == OutputFile::Stage::Replacing)
+            writeBytes(path, "someone else's\n");
+    });
+    const auto release = qScopeGuard([] { OutputFile::setCommitHold({}); });
+    auto *output = new OutputNode(fileType, path, QStringLiteral("Out"), QString());
+    output->setWriteMode(3);
+    OutputFlow flow(output, smallTable());
+    flow.run();
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QCOMPARE(output->warnings(), QStringList{QStringLiteral("Write mode='New' and '%1' already exists").arg(path)});
+    QCOMPARE(fileBytes(path), QByteArray("someone else's\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestOutputWrite::failedWriteLeavesNoPartialFile_data()

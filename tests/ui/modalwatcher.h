@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -47,6 +48,23 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
 };
+
+// Answers a save dialog with path as a person does, replacing a file
+// already there. (The dialog is told not to ask: a watcher cannot answer a
+// window that opens while it inspects another. And the name field takes a
+// chosen file only while it has no focus.)
+inline ModalWatcher::Inspector savingAs(const QString &path)
+{
+    return [path](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            if (QWidget *focus = dialog->focusWidget())
+                focus->clearFocus();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    };
+}
 
 // Presses the Stop button of long work as soon as it shows.
 class StopClicker : public QObject

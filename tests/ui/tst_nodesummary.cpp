@@ -2,17 +2,21 @@
 // kind of value, the export, the counts line and what it remembers.
 #include <QtTest>
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "graph/notenode.h"
 #include "ui/widgets/nodesummarydialog.h"
+#include "modalwatcher.h"
 #include "viewtables.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -44,6 +48,8 @@ private slots:
     void sortsByKindOfValue_data();
     void sortsByKindOfValue();
     void exportAndMemory();
+    void exportWritesTheFileWhole_data();
+    void exportWritesTheFileWhole();
 
 private:
     void buildScene();
@@ -149,6 +155,51 @@ void TestNodeSummary::exportAndMemory()
     const auto *table = again.findChild<QTableWidget *>();
     QCOMPARE(table->horizontalHeader()->logicalIndex(0), 1);
     QCOMPARE(columnByName(table, "Type").first(), QStringLiteral("Input"));
+}
+
+void TestNodeSummary::exportWritesTheFileWhole_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+
+    QTest::newRow("written") << false;
+    QTest::newRow("a full disk keeps the old file") << true;
+}
+
+void TestNodeSummary::exportWritesTheFileWhole()
+{
+    QFETCH(bool, fullDisk);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("summary.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("earlier\n");
+    file.close();
+    NodeSummaryDialog dialog(nullptr, m_scene.get());
+    auto *exportButton = dialog.findChild<QToolButton *>(QStringLiteral("m_exportButton"));
+    QVERIFY(exportButton);
+    m_application.messages.clear();
+    {
+        const ModalWatcher watcher(savingAs(path));
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullDisk)
+            limit = std::make_unique<FileSizeLimit>(16);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (fullDisk) {
+        QCOMPARE(bytes, QByteArray("earlier\n"));
+        QCOMPARE(m_application.messages.size(), 1);
+        QCOMPARE(m_application.messages.first().icon, QMessageBox::Critical);
+        QCOMPARE(m_application.messages.first().text,
+                 QStringLiteral("Unable to save '%1'. %2").arg(path, FileSizeLimit::reason()));
+    } else {
+        QVERIFY2(bytes.startsWith("\xEF\xBB\xBFId,Type,Name,"), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), m_scene->nodes().size() + 1);
+        QCOMPARE(m_application.messages.size(), 0);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("summary.csv")});
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestNodeSummary)

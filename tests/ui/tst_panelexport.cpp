@@ -3,8 +3,10 @@
 // their extension, each read back (workbooks with an independent reader).
 #include <QtTest>
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "../io/pythonscripts.h"
+#include "modalwatcher.h"
 #include "panelfixtures.h"
 
 #include "core/appaccess.h"
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -59,6 +62,8 @@ private slots:
     void jsonValuesAreStrings();
     void workbookHasOneTextSheet();
     void blockedExtensionIsNotWritten();
+    void exportOnAFullDiskKeepsTheFile_data();
+    void exportOnAFullDiskKeepsTheFile();
     void openingAMissingFile();
 
 private:
@@ -232,6 +237,49 @@ void TestPanelExport::blockedExtensionIsNotWritten()
     const QString path = m_dir.filePath(QStringLiteral("data.exe"));
     QVERIFY(!panel->writeDataToFile(path));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestPanelExport::exportOnAFullDiskKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("delimited") << "data.csv";
+    QTest::newRow("JSON") << "data.json";
+    QTest::newRow("HTML") << "data.html";
+}
+
+// The Export button on a full disk: the file already there stays as it was,
+// and the box says why.
+void TestPanelExport::exportOnAFullDiskKeepsTheFile()
+{
+    QFETCH(QString, name);
+
+    auto panel = panelFor(exportDataset());
+    QToolButton *exportButton = nullptr;
+    for (QToolButton *button : panel->findChildren<QToolButton *>()) {
+        if (button->toolTip().startsWith(QStringLiteral("Export the dataset to a file.")))
+            exportButton = button;
+    }
+    QVERIFY(exportButton);
+    const QDir folder(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("earlier\n");
+    file.close();
+    {
+        const ModalWatcher watcher(savingAs(path));
+        const FileSizeLimit limit(16);
+        QVERIFY(limit.isSet());
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+    }
+    QCOMPARE(readAll(path), QByteArray("earlier\n"));
+    QCOMPARE(m_application.messages.size(), 1);
+    QCOMPARE(m_application.messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_application.messages.first().text,
+             QStringLiteral("Unable to write to '%1'. %2").arg(path, FileSizeLimit::reason()));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void TestPanelExport::openingAMissingFile()

@@ -76,10 +76,20 @@ bool SpreadsheetBook::load(const QString &path)
 
 bool SpreadsheetBook::save(const QString &path)
 {
+    return saveAs(path, WriteMode::Overwrite);
+}
+
+bool SpreadsheetBook::saveNew(const QString &path)
+{
+    return saveAs(path, WriteMode::New);
+}
+
+bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
+{
     m_error.clear();
     QString error;
-    const bool ok = m_kind == Kind::Binary ? XlsBookWriter().write(*this, path, &error)
-                                           : XlsxBookWriter().write(*this, path, &error);
+    const bool ok = m_kind == Kind::Binary ? XlsBookWriter().write(*this, path, mode, &error)
+                                           : XlsxBookWriter().write(*this, path, mode, &error);
     if (!ok)
         m_error = error;
     return ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/enums.h"
 #include "io/spreadsheet/exceldates.h"
 
 #include <QByteArray>
@@ -34,6 +35,9 @@ public:
     // load, the file untouched after a save, and the reason in errorMessage.
     bool load(const QString &path);
     bool save(const QString &path);
+    // As save, but only while no file has the name: a file made there
+    // meanwhile is left alone, and the save fails.
+    bool saveNew(const QString &path);
     // The last error as 8-bit (UTF-8) text, possibly empty.
     QByteArray errorMessage() const { return m_error.toUtf8(); }
 
@@ -67,6 +71,8 @@ public:
     void reset();
 
 private:
+    bool saveAs(const QString &path, WriteMode mode);
+
     Kind m_kind;
     bool m_date1904 = false;
     QString m_error;

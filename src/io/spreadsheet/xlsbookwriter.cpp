@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsbookwriter.h"
 
+#include "io/outputfile.h"
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
 #include "io/spreadsheet/compoundfilewriter.h"
@@ -9,8 +10,6 @@
 #include "io/spreadsheet/xlssharedstringtable.h"
 #include "io/spreadsheet/xlssheetwriter.h"
 #include "io/spreadsheet/xlsstyletable.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -56,7 +55,7 @@ void writeGlobalsStart(BiffRecordStream &stream, const SpreadsheetBook &book, in
 
 } // namespace
 
-bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, QString *error)
+bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
     XlsStyleTable styles(book);
     XlsSharedStringTable strings;
@@ -114,14 +113,13 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, QStr
         sheetStream.clear();
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    OutputFile file(path, mode);
+    if (file.open() != OutputFile::OpenResult::Opened) {
         *error = file.errorString();
         return false;
     }
-    if (!CompoundFileWriter::write(file, QStringLiteral("Workbook"), stream)) {
-        *error = file.errorString();
-        file.cancelWriting();
+    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream)) {
+        *error = file.writeFailureReason();
         return false;
     }
     if (!file.commit()) {

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsxbookwriter.h"
 
+#include "io/outputfile.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
@@ -13,7 +14,8 @@
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -162,7 +164,7 @@ lxw_format *XlsxBookWriter::formatFor(int index)
     return format;
 }
 
-bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, QString *error)
+bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
     m_book = &book;
     m_formats.assign(size_t(book.formatCount()), nullptr);
@@ -225,21 +227,22 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, QSt
         }
     }
 
+    errno = 0;
     const lxw_error result = workbook_close(m_workbook);
+    const int systemError = errno;
     m_workbook = nullptr;
     if (result != LXW_NO_ERROR) {
-        *error = QString::fromUtf8(lxw_strerror(result));
+        // A file that could not be written (a full disk) has the system's reason.
+        *error = result == LXW_ERROR_ZIP_FILE_OPERATION && systemError != 0
+                     ? QString::fromLocal8Bit(std::strerror(systemError))
+                     : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (info.exists())
         permissions = QFile(path).permissions();
     QFile::setPermissions(temporary.fileName(), permissions);
-    if (std::rename(fileName.constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    return true;
+    return placeFinishedFile(temporary.fileName(), path, mode, error);
 }
 
 void XlsxBookWriter::writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet)

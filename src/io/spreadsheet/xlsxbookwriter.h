@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/enums.h"
+
 #include <QString>
 
 #include <vector>
@@ -11,14 +13,15 @@ class SpreadsheetBook;
 class SpreadsheetSheet;
 
 // Writes a workbook as an .xlsx file through libxlsxwriter. The file is
-// written beside the target under a temporary name and renamed over it only
-// when complete, so a failed save leaves the old file as it was. Without
+// written beside the target under a temporary name and put in place only
+// when complete (placeFinishedFile), so a failed save leaves the old file as
+// it was; with New it takes the name only while no file has it. Without
 // merged ranges the rows stream to disk one by one (the library's constant
 // memory mode), which keeps large sheets cheap.
 class XlsxBookWriter
 {
 public:
-    bool write(const SpreadsheetBook &book, const QString &path, QString *error);
+    bool write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error);
 
 private:
     lxw_format *formatFor(int index);

@@ -78,8 +78,13 @@ public:
     virtual void parameterChanged(bool startTimer) = 0;
     virtual void updateDataButtons() = 0;
 
-    // Writes the whole dataset in the format of the path's extension; false when nothing was written.
-    bool writeDataToFile(const QString &path);
+    // Writes the whole dataset in the format of the path's extension; false
+    // when nothing was written, with the system's reason, when there is one,
+    // in reason. A file already at the path stays as it was unless the
+    // write succeeds.
+    bool writeDataToFile(const QString &path, QString *reason = nullptr);
+    // "Unable to write to '%1'." in a critical box, followed by the reason.
+    void showWriteFailure(const QString &path, const QString &reason);
     static void openFileInEditor(QWidget *parent, const QString &path);
     static void openFolder(QWidget *parent, const QString &path);
 

@@ -44,11 +44,10 @@ bool writeWorkbook(const QString &path, FileFormat format, const Dataset &datase
 }
 
 // Writes the text formats; the delimited writer's note on replaced characters comes back in note.
-bool writeText(QIODevice &device, const QString &path, FileFormat format, const Dataset &dataset, QString *note)
+bool writeText(QTextStream &stream, const QString &path, FileFormat format, const Dataset &dataset, QString *note)
 {
     const QString encoding = QStringLiteral("UTF-8");
     const LineEnding ending = LineEnding::Automatic;
-    QTextStream stream(&device);
     switch (format) {
     case FileFormat::Json:
     case FileFormat::Xml:
@@ -83,8 +82,7 @@ bool writeText(QIODevice &device, const QString &path, FileFormat format, const 
         break;
     }
     }
-    stream.flush();
-    return stream.status() == QTextStream::Ok;
+    return true;
 }
 
 } // namespace
@@ -108,14 +106,23 @@ void ItemWidget::onClickedClipboard()
 void ItemWidget::onClickedEditTemp()
 {
     const QString path = app() ? app()->newTempFilePath(QStringLiteral("csv")) : QString();
-    if (path.isEmpty() || !writeDataToFile(path)) {
-        criticalMessage(this, QStringLiteral("Unable to write to '%1'.").arg(QDir::toNativeSeparators(path)));
+    QString reason;
+    if (path.isEmpty() || !writeDataToFile(path, &reason)) {
+        showWriteFailure(QDir::toNativeSeparators(path), reason);
         return;
     }
     openFileInEditor(this, path);
 }
 
-bool ItemWidget::writeDataToFile(const QString &path)
+void ItemWidget::showWriteFailure(const QString &path, const QString &reason)
+{
+    QString text = QStringLiteral("Unable to write to '%1'.").arg(path);
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    criticalMessage(this, text);
+}
+
+bool ItemWidget::writeDataToFile(const QString &path, QString *reason)
 {
     if (path.isEmpty())
         return false;
@@ -130,12 +137,15 @@ bool ItemWidget::writeDataToFile(const QString &path)
     const BusyCursor busy;
     if (isExcelFormat(format))
         return writeWorkbook(path, format, m_node->dataset());
-    OutputFile file(path, WriteMode::Overwrite);
-    if (file.open() != OutputFile::OpenResult::Opened)
-        return false;
     QString note;
-    if (!writeText(*file.device(), path, format, m_node->dataset(), &note) || !file.commit())
+    QString failure;
+    if (!writeWholeTextFile(path, [&](QTextStream &stream) {
+            return writeText(stream, path, format, m_node->dataset(), &note);
+        }, &failure)) {
+        if (reason)
+            *reason = failure;
         return false;
+    }
     if (!note.isEmpty())
         warningBox(this, note);
     return true;

@@ -335,8 +335,9 @@ void TransformItemWidget::onClickedExport()
     }
     app()->setOutputFolder(path);
     store->setDefaultExportExtension(fileSuffixLower(path));
-    if (!writeDataToFile(path))
-        criticalMessage(this, QStringLiteral("Unable to write to '%1'.").arg(path));
+    QString reason;
+    if (!writeDataToFile(path, &reason))
+        showWriteFailure(path, reason);
 }
 
 // Compare changes and verification colours.

@@ -6,6 +6,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
+#include "core/messagebox.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -16,6 +17,7 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "io/outputfile.h"
 #include "io/textwriters.h"
 #include "ui/widgets/tips.h"
 #include "ui_nodesummarydialog.h"
@@ -23,7 +25,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QHeaderView>
@@ -314,12 +315,15 @@ void NodeSummaryDialog::onClickedExport()
                                      QStringLiteral("Summary data (*.csv)"), nullptr, fileDialogOptions()));
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QTextStream stream(&file);
-    writeDelimited(stream, tableToDataset(), true, QStringLiteral("UTF-8"), DelimiterType::Comma, QLatin1Char(','),
-                   OutputQuoting::AsNeeded, LineEnding::Windows, true, nullptr, nullptr);
+    const Dataset dataset = tableToDataset();
+    QString reason;
+    const bool written = writeWholeTextFile(name, [&dataset](QTextStream &stream) {
+        writeDelimited(stream, dataset, true, QStringLiteral("UTF-8"), DelimiterType::Comma, QLatin1Char(','),
+                       OutputQuoting::AsNeeded, LineEnding::Windows, true, nullptr, nullptr);
+        return true;
+    }, &reason);
+    if (!written)
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(name, reason));
 }
 
 Node *NodeSummaryDialog::nodeOfRow(int row) const

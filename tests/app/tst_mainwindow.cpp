@@ -90,6 +90,7 @@ private slots:
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
+    QWidget *findWindowWithTerms(MainWindow &window);
     // Writes "<name>.transform" of the items described (scenedescription.h),
     // reading m_dir/a.csv and writing into m_dir/out.
     QString writeDocument(const QString &name, const QString &description, bool autoRun);
@@ -518,6 +519,25 @@ void TestMainWindow::findWindowFollowsItsAction()
     QVERIFY(!window->findChild<QWidget *>(QStringLiteral("FindItemsDialog")));
 }
 
+// Ctrl+F in the window, then the person turns to the find window and types
+// two terms; null when the window does not come.
+QWidget *TestMainWindow::findWindowWithTerms(MainWindow &window)
+{
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    auto *dialog = window.findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+    if (!dialog || !dialog->isVisible())
+        return nullptr;
+    dialog->activateWindow();
+    if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+        return nullptr;
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sales 2023"));
+    return dialog;
+}
+
 void TestMainWindow::findWindowClosesOnEscape_data()
 {
     QTest::addColumn<QString>("focus");
@@ -533,16 +553,8 @@ void TestMainWindow::findWindowClosesOnEscape()
     QFETCH(QString, focus);
     QFETCH(int, escapes);
     auto window = makeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-    QPointer<QWidget> dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
-    QVERIFY(dialog && dialog->isVisible());
-    // The person turns to the new window.
-    dialog->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
-    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("sales 2023"));
+    QPointer<QWidget> dialog = findWindowWithTerms(*window);
+    QVERIFY(dialog);
     QWidget *target = dialog->findChild<QWidget *>(focus);
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         if (button->text() == focus)
@@ -579,15 +591,9 @@ void TestMainWindow::findWindowClosesOnEscape()
 void TestMainWindow::findFieldClearsOnEscape()
 {
     auto window = makeWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-    QPointer<QWidget> dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
-    QVERIFY(dialog && dialog->isVisible());
-    dialog->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+    QPointer<QWidget> dialog = findWindowWithTerms(*window);
+    QVERIFY(dialog);
     auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("sales 2023"));
     auto *clearButton = field->findChild<QToolButton *>();
     QVERIFY(clearButton && clearButton->isVisible());
     QTest::keyClick(field, Qt::Key_Escape);

@@ -64,6 +64,7 @@ private slots:
     void holdEndsWithTheDocument();
     void lockOfEndedProgramIsTakenOver();
     void commandLineRunHoldsTheDocument();
+    void autoRecoveryDocumentIsNeverHeld();
     void commandLineRunLeavesNoLock_data();
     void commandLineRunLeavesNoLock();
     void saveAsksBeforeWritingOverChanges_data();
@@ -156,6 +157,8 @@ void TestDocumentHold::chooseThroughMenu(const char *command, const QString &pat
         auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name)
             return;
+        // The dialog's own question whether to replace a file is taken as answered Yes.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         name->setText(path);
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -248,6 +251,15 @@ void TestDocumentHold::heldDocumentOpensReadOnly()
     QVERIFY(m_window->isWindowModified());
     QCOMPARE(m_runner.readFile(document), bytes);
 
+    // Save As cannot take a file held elsewhere either.
+    m_messages.clear();
+    chooseThroughMenu("m_fileSaveAsAction", document);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Cannot open '%1' to write.\nYou may have insufficient access, "
+                                                      "it may be read-only or it may be open in another "
+                                                      "application.").arg(document)});
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(m_runner.readFile(document), bytes);
+
     // Save As to another name saves, and holds the new file.
     const QString copy = QString(document).replace(QStringLiteral("shared"), QStringLiteral("copy"));
     m_messages.clear();
@@ -262,15 +274,18 @@ void TestDocumentHold::heldDocumentOpensReadOnly()
 void TestDocumentHold::holdEndsWithTheDocument_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("File > New") << "new";
-    QTest::newRow("File > Open of another document") << "open";
-    QTest::newRow("File > Save As") << "save as";
-    QTest::newRow("closing the window") << "close";
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("File > New") << "new" << true;
+    QTest::newRow("File > Open of another document") << "open" << true;
+    QTest::newRow("File > Open of the same document") << "reopen" << false;
+    QTest::newRow("File > Save As") << "save as" << true;
+    QTest::newRow("closing the window") << "close" << true;
 }
 
 void TestDocumentHold::holdEndsWithTheDocument()
 {
     QFETCH(QString, how);
+    QFETCH(bool, ends);
 
     const QString document = writeDocument(QStringLiteral("held.transform"));
     chooseThroughMenu("m_fileOpenAction", document);
@@ -282,13 +297,17 @@ void TestDocumentHold::holdEndsWithTheDocument()
         windowAction(*m_window, "m_fileNewAction")->trigger();
     else if (how == QLatin1String("open"))
         chooseThroughMenu("m_fileOpenAction", writeDocument(QStringLiteral("other.transform")));
+    else if (how == QLatin1String("reopen"))
+        chooseThroughMenu("m_fileOpenAction", document);
     else if (how == QLatin1String("save as"))
         chooseThroughMenu("m_fileSaveAsAction", moved);
     else
         QVERIFY(m_window->close());
     QCOMPARE(shownTexts(), QStringList());
-    QVERIFY(!QFile::exists(DocumentHold::lockFilePath(document)));
-    QVERIFY(!isHeld(document));
+    QCOMPARE(QFile::exists(DocumentHold::lockFilePath(document)), !ends);
+    QCOMPARE(isHeld(document), !ends);
+    if (how == QLatin1String("reopen"))
+        QCOMPARE(m_window->documentPath(), document);
     if (how == QLatin1String("save as")) {
         QCOMPARE(m_window->documentPath(), moved);
         QVERIFY(isHeld(moved));
@@ -335,6 +354,19 @@ void TestDocumentHold::commandLineRunHoldsTheDocument()
     chooseThroughMenu("m_fileOpenAction", document);
     QCOMPARE(shownTexts(), QStringList{heldQuestion.arg(document)});
     QVERIFY(m_window->documentPath().isEmpty());
+}
+
+// It belongs to no file of the user's: the window opens it as a new document.
+void TestDocumentHold::autoRecoveryDocumentIsNeverHeld()
+{
+    const QString document = writeDocument(QStringLiteral("recovered.transform"));
+    QVERIFY(QFile::copy(document, autoRecoveryFilePath()));
+    // Dropped on the flow, which opens it as File > Open does.
+    emit m_window->scene()->fileOpen(autoRecoveryFilePath());
+    QCOMPARE(m_window->scene()->nodes().size(), 1);
+    QVERIFY(m_window->documentPath().isEmpty());
+    QVERIFY(!QFile::exists(DocumentHold::lockFilePath(autoRecoveryFilePath())));
+    QVERIFY(!isHeld(autoRecoveryFilePath()));
 }
 
 void TestDocumentHold::commandLineRunLeavesNoLock_data()

@@ -224,7 +224,6 @@ void TestDocumentHold::heldDocumentOpensReadOnly()
     const QByteArray bytes = m_runner.readFile(document);
 
     m_messages.clear();
-    m_window->setWindowModified(false);
     answerWith(QMessageBox::StandardButton(answer));
     chooseThroughMenu("m_fileOpenAction", document);
     QVERIFY(!m_messages.isEmpty());

@@ -328,6 +328,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Only a close that goes ahead ends the session whose work the snapshot keeps.
     if (!accepted)
         return;
+    m_documentHold.release();
     removeAutoRecoveryFile();
     if (m_commandLineMode)
         return;

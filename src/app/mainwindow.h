@@ -5,6 +5,7 @@
 #include "graph/node.h"
 #include "graph/transformnode.h"
 #include "io/batchvalues.h"
+#include "io/documenthold.h"
 
 #include <QFile>
 #include <QList>
@@ -293,6 +294,10 @@ private:
     bool applyOpenAutoRunPolicy(const QString &documentPath, bool *autoRun);
     // dismissed: set when the question was closed without a choice.
     bool disableOutputs(bool ask, const QString &documentPath, bool *dismissed);
+    // Whether the document may be written to path now: no other window or run
+    // holds it, and another program's change to it is written over only when
+    // the user says so. target takes the hold of a file not held yet.
+    bool mayWriteDocument(const QString &path, DocumentHold *target);
     void showStatusMessage(const QString &text, int timeoutMs);
     // The palette of the left pane (mainwindowactionpane.cpp).
     void createActionPane();
@@ -325,6 +330,11 @@ private:
     void attachItemPane();
 
     QString m_documentPath;
+    // The open document's file; nothing is held for a new document, one opened
+    // read-only or the auto-recovery document.
+    DocumentHold m_documentHold;
+    // What the document's file held when this window last read or wrote it.
+    QByteArray m_documentFingerprint;
     // The program as it was started, for New Window.
     QString m_programPath;
     QSplitter *m_mainSplitter = nullptr;

@@ -103,6 +103,7 @@ void MainWindow::abortWithError(const QString &text)
     logWarning(QStringLiteral("Aborted processing"));
     closeLogFile();
     std::fflush(nullptr);
+    m_documentHold.release();
     // No destructor may run: the window is half built and nothing is saved.
     std::_Exit(-1);
 }
@@ -190,6 +191,10 @@ bool MainWindow::applyFileOverrides()
 void MainWindow::runCommandLine(const QString &path)
 {
     onShowStatusBarMessage(QStringLiteral("Loading %1").arg(path));
+    // Windows that open the document meanwhile open it read-only; a document
+    // held elsewhere runs all the same.
+    if (!isAutoRecoveryFile(path))
+        m_documentHold.hold(path);
     DocumentContent content;
     QString error;
     if (!loadTransformDocument(m_scene, path, &content, &error))
@@ -231,6 +236,7 @@ void MainWindow::runCommandLine(const QString &path)
         logInfo(QStringLiteral("Finished processing '%1' on %2").arg(path, formatDateTime(QDateTime::currentDateTime())));
     closeLogFile();
     std::fflush(nullptr);
+    m_documentHold.release();
     m_commandLineFinished = true;
     // Scripts and schedulers tell a failed run from a good one by the code.
     m_commandLineExitCode = m_scene->nodesInState(int(ItemStatus::Error)).isEmpty() ? 0 : 1;

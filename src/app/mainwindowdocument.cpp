@@ -14,6 +14,7 @@
 #include "graph/ionode.h"
 #include "graph/node.h"
 #include "io/autorecovery.h"
+#include "io/documenthold.h"
 #include "io/excelsheetlist.h"
 #include "io/outputnode.h"
 #include "core/enums.h"
@@ -41,20 +42,6 @@ QString documentFilter()
 const QString cannotWriteText = QStringLiteral(
     "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it may be open in another "
     "application.");
-
-// Nothing holds the document open here; what counts is whether a save could
-// replace it later, which takes a writable file and a writable folder (a save
-// writes beside the file and renames).
-bool documentWritable(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!QFileInfo(info.absolutePath()).isWritable())
-        return false;
-    if (!info.exists())
-        return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
-}
 
 } // namespace
 
@@ -96,6 +83,7 @@ void MainWindow::onFileNewAction()
     m_undoRedoTimer.stop();
     BusyCursor busy;
     clearUndoList();
+    m_documentHold.release();
     setDocumentPath(QString());
     clearDocument();
     m_documentNotes.clear();
@@ -140,7 +128,10 @@ bool MainWindow::openDocument(const QString &path)
     // notices it raises show once it is open.
     const NoticeQueue::Hold noticesWait;
     showStatusMessage(QStringLiteral("Loading %1").arg(absolute), 2000);
-    if (!isAutoRecoveryFile(absolute) && !documentWritable(absolute)) {
+    // The document open so far stays held until this one has opened.
+    DocumentHold opened;
+    if (!isAutoRecoveryFile(absolute) && !m_documentHold.holds(absolute)
+        && opened.hold(absolute) != DocumentHold::Result::Held) {
         const QString text = cannotWriteText.arg(absolute)
                              + QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
                                               "different filename/folder.");
@@ -148,6 +139,9 @@ bool MainWindow::openDocument(const QString &path)
             return false;
     }
     m_undoRedoTimer.stop();
+    // Taken before the reader reads: a change made meanwhile is one this
+    // window has not seen, and Save asks before writing over it.
+    const QByteArray fingerprint = fileFingerprint(absolute);
     DocumentContent content;
     QString error;
     {
@@ -158,12 +152,16 @@ bool MainWindow::openDocument(const QString &path)
             // the one a later Save would overwrite with an empty flow; one the
             // reader left alone stays open as it was.
             if (content.sceneCleared) {
+                m_documentHold.release();
                 setDocumentPath(QString());
                 setWindowModified(false);
             }
             return false;
         }
     }
+    if (!m_documentHold.holds(absolute))
+        m_documentHold = std::move(opened);
+    m_documentFingerprint = fingerprint;
     {
         const QSignalBlocker blocker(m_editSnapToGridAction);
         m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
@@ -313,7 +311,7 @@ bool MainWindow::saveDocumentAs()
         criticalMessage(this, QStringLiteral("Folder '%1' does not exist.").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    if (!documentWritable(path)) {
+    if (!m_documentHold.holds(path) && !DocumentHold::canHold(path)) {
         criticalMessage(this, cannotWriteText.arg(path));
         return false;
     }
@@ -323,6 +321,9 @@ bool MainWindow::saveDocumentAs()
 bool MainWindow::saveDocumentTo(const QString &path)
 {
     onShowTempMessage(QStringLiteral("Saving %1").arg(path));
+    DocumentHold target;
+    if (!mayWriteDocument(path, &target))
+        return false;
     QString error;
     bool saved = false;
     {
@@ -334,11 +335,33 @@ bool MainWindow::saveDocumentTo(const QString &path)
         criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(path, error));
         return false;
     }
+    if (!m_documentHold.holds(path))
+        m_documentHold = std::move(target);
+    m_documentFingerprint = fileFingerprint(path);
     setDocumentPath(path);
     app()->setDocumentFolder(path);
     showStatusMessage(QStringLiteral("Saved %1").arg(path), 2000);
     setWindowModified(false);
     return true;
+}
+
+bool MainWindow::mayWriteDocument(const QString &path, DocumentHold *target)
+{
+    if (!m_documentHold.holds(path) && target->hold(path) == DocumentHold::Result::HeldElsewhere) {
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2")
+                                  .arg(path, QStringLiteral("It is open in another application.")));
+        return false;
+    }
+    if (path != m_documentPath || m_documentFingerprint.isEmpty())
+        return true;
+    const QByteArray onDisk = fileFingerprint(path);
+    if (onDisk.isEmpty() || onDisk == m_documentFingerprint)
+        return true;
+    const QString question = QStringLiteral("'%1' has been changed by another program since it was opened or last "
+                                            "saved here.\nDo you wish to save over those changes?")
+                                 .arg(path);
+    return warningBox(this, question, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel)
+           == QMessageBox::Save;
 }
 
 void MainWindow::warnSharedOutputFiles()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
 struct ProgramResult
 {
     int exitCode = -1;
@@ -83,10 +85,22 @@ public:
                      {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")}, QString());
     }
 
-private:
-    ProgramResult start(const QString &program, const QStringList &arguments, const QString &workingFolder) const
+    // The program started and left running, on Qt's platform without a
+    // screen so that a window needs no display; the caller ends it.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments) const
     {
-        QProcess process;
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = programEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(folder());
+        process->start(QStringLiteral(DARTFOLD_BINARY), arguments);
+        return process;
+    }
+
+private:
+    QProcessEnvironment programEnvironment() const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), folder());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral(".config")));
@@ -96,7 +110,13 @@ private:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    ProgramResult start(const QString &program, const QStringList &arguments, const QString &workingFolder) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
         process.start(program, arguments);
         ProgramResult result;

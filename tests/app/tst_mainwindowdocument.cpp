@@ -441,6 +441,7 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
     saved.close();
+    QVERIFY(before.size() > 512);
     m_window->setWindowModified(true);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
@@ -448,7 +449,8 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument()
     const QString target = saveAs ? folder.filePath(QStringLiteral("renamed.transform")) : document;
     m_application.messages.clear();
     {
-        const FileSizeLimit limit(64);
+        // Room for the lock file that holds a document, not for the document.
+        const FileSizeLimit limit(512);
         QVERIFY(limit.isSet());
         if (saveAs) {
             chooseThroughMenu("m_fileSaveAsAction", target);
@@ -462,7 +464,8 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument()
     QCOMPARE(m_application.messages.last().icon, QMessageBox::Critical);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), before);
-    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.transform")});
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral(".kept.transform.lock"), QStringLiteral("kept.transform")}));
     QCOMPARE(m_window->documentPath(), document);
     QVERIFY(m_window->isWindowModified());
     QVERIFY(!m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Saved")));

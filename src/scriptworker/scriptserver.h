@@ -1,0 +1,34 @@
+#pragma once
+
+#include "scriptworker/replywriter.h"
+#include "scriptworker/scriptwatchdog.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+
+#include <atomic>
+
+// The engine of one Javascript transform item, in the worker: evaluates the
+// program the item sends and calls the function it makes for every row sent,
+// one reply per request or row (see ScriptProtocol). A call that runs past
+// the time limit ends the worker with a Stopped reply.
+class ScriptServer
+{
+public:
+    explicit ScriptServer(int callMilliseconds);
+
+    // Answers requests until the program closes the worker's input.
+    void serve();
+
+    // The row of the call running now; -1 while the program is evaluated.
+    static std::atomic<qint32> currentRow;
+
+private:
+    void evaluate(QDataStream &request);
+    void callRows(QDataStream &request);
+
+    QJSEngine m_engine;
+    QJSValue m_function;
+    ReplyWriter m_replies;
+    ScriptWatchdog m_watchdog;
+};

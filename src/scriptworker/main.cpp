@@ -74,7 +74,7 @@ EndReason reasonOfFault()
 
 void onFault(int)
 {
-    ReplyWriter::endWithLastWords(Reply::Ended, ScriptServer::currentRow, reasonOfFault());
+    ReplyWriter::endWithLastWords(Reply::Ended, reasonOfFault());
 }
 
 void onTerminate()
@@ -88,7 +88,7 @@ void onTerminate()
         } catch (...) {
         }
     }
-    ReplyWriter::endWithLastWords(Reply::Ended, ScriptServer::currentRow, reason);
+    ReplyWriter::endWithLastWords(Reply::Ended, reason);
 }
 
 void installEndHandlers()

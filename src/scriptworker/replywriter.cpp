@@ -1,17 +1,19 @@
 #include "scriptworker/replywriter.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
-constexpr int flushBytes = 32 * 1024;
+constexpr int bufferBytes = 32 * 1024;
 // The program shows progress and enforces the time limit from the replies.
 constexpr int flushMilliseconds = 50;
 
-// What endWithLastWords may write: whole replies only.
-std::atomic<const char *> committedBytes{nullptr};
-std::atomic<int> committedSize{0};
+char buffer[bufferBytes];
+// What the buffer holds; only whole replies.
+std::atomic<int> bufferedBytes{0};
 std::atomic<bool> ending{false};
 
 // Async-signal-safe. The program has gone when the output cannot be written.
@@ -30,48 +32,49 @@ void writeAll(const char *bytes, qint64 size)
 
 } // namespace
 
-ReplyWriter::ReplyWriter() : m_frames(&m_pending)
+ReplyWriter::ReplyWriter() : m_frames(&m_reply)
 {
-    // Reserved, so that emptying the buffer keeps its memory.
-    m_pending.reserve(2 * flushBytes);
     m_sinceFlush.start();
 }
 
 QDataStream &ReplyWriter::begin(ScriptProtocol::Reply kind)
 {
+    m_reply.resize(0);
     return m_frames.begin(quint8(kind));
 }
 
 void ReplyWriter::end()
 {
     m_frames.end();
-    committedBytes = m_pending.constData();
-    committedSize = m_pending.size();
-    if (m_pending.size() >= flushBytes || m_sinceFlush.elapsed() >= flushMilliseconds)
+    if (bufferedBytes + m_reply.size() > bufferBytes)
+        flush();
+    if (m_reply.size() > bufferBytes) {
+        writeAll(m_reply.constData(), m_reply.size());
+        // The memory of a very large reply is not kept.
+        m_reply = QByteArray();
+    } else {
+        std::memcpy(buffer + bufferedBytes, m_reply.constData(), size_t(m_reply.size()));
+        bufferedBytes += m_reply.size();
+    }
+    if (m_sinceFlush.elapsed() >= flushMilliseconds)
         flush();
 }
 
 void ReplyWriter::flush()
 {
-    writeAll(m_pending.constData(), m_pending.size());
-    committedSize = 0;
-    m_pending.resize(0);
-    // The memory of a very large reply is not kept.
-    if (m_pending.capacity() > 4 * flushBytes) {
-        m_pending = QByteArray();
-        m_pending.reserve(2 * flushBytes);
-    }
+    writeAll(buffer, bufferedBytes);
+    bufferedBytes = 0;
     m_sinceFlush.restart();
 }
 
-void ReplyWriter::endWithLastWords(ScriptProtocol::Reply kind, qint32 row, ScriptProtocol::EndReason reason)
+void ReplyWriter::endWithLastWords(ScriptProtocol::Reply kind, ScriptProtocol::EndReason reason)
 {
     if (ending.exchange(true)) {
         for (;;)
             pause();
     }
-    writeAll(committedBytes, committedSize);
-    const ScriptProtocol::LastWords words = ScriptProtocol::lastWords(kind, row, quint8(reason));
+    writeAll(buffer, bufferedBytes);
+    const ScriptProtocol::LastWords words = ScriptProtocol::lastWords(kind, reason);
     writeAll(words.bytes, words.size);
     _exit(0);
 }

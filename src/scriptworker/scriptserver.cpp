@@ -7,8 +7,6 @@
 
 using namespace ScriptProtocol;
 
-std::atomic<qint32> ScriptServer::currentRow{-1};
-
 namespace {
 
 // False at the end of the input.
@@ -87,7 +85,7 @@ QJSValue argumentFrom(QDataStream &request)
 } // namespace
 
 ScriptServer::ScriptServer(int callMilliseconds)
-    : m_watchdog(callMilliseconds, [] { ReplyWriter::endWithLastWords(Reply::Stopped, currentRow, EndReason::Failure); })
+    : m_watchdog(callMilliseconds, [] { ReplyWriter::endWithLastWords(Reply::Stopped, EndReason::Failure); })
 {
 }
 
@@ -114,7 +112,6 @@ void ScriptServer::evaluate(QDataStream &request)
 {
     QString program;
     request >> program;
-    currentRow = -1;
     m_watchdog.callStarted();
     m_function = m_engine.evaluate(program, QString(), 1);
     const ScriptValueText made = m_function.isError() ? scriptValueText(m_function) : ScriptValueText();
@@ -126,19 +123,17 @@ void ScriptServer::evaluate(QDataStream &request)
 
 void ScriptServer::callRows(QDataStream &request)
 {
-    qint32 firstRow = 0;
     qint32 rowCount = 0;
     qint32 argumentCount = 0;
-    request >> firstRow >> rowCount >> argumentCount;
+    request >> rowCount >> argumentCount;
     QJSValueList arguments;
     arguments.reserve(argumentCount);
-    for (qint32 row = firstRow; row < firstRow + rowCount; ++row) {
+    for (qint32 row = 0; row < rowCount; ++row) {
         arguments.clear();
         for (int i = 0; i < argumentCount; ++i)
             arguments.append(argumentFrom(request));
         if (request.status() != QDataStream::Ok)
             return;
-        currentRow = row;
         m_watchdog.callStarted();
         const ScriptValueText value = scriptValueText(m_function.call(arguments));
         m_watchdog.callFinished();

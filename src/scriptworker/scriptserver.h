@@ -6,8 +6,6 @@
 #include <QJSEngine>
 #include <QJSValue>
 
-#include <atomic>
-
 // The engine of one Javascript transform item, in the worker: evaluates the
 // program the item sends and calls the function it makes for every row sent,
 // one reply per request or row (see ScriptProtocol). A call that runs past
@@ -19,9 +17,6 @@ public:
 
     // Answers requests until the program closes the worker's input.
     void serve();
-
-    // The row of the call running now; -1 while the program is evaluated.
-    static std::atomic<qint32> currentRow;
 
 private:
     void evaluate(QDataStream &request);

@@ -58,7 +58,7 @@ bool ScriptProcess::nextReply(ScriptReply &reply, int waitMilliseconds)
             readReplies();
         }
         if (m_replies.isEmpty() && !m_ended && m_process.state() == QProcess::NotRunning)
-            addEndReply(-1, EndReason::Failure);
+            addEndReply();
         if (m_replies.isEmpty())
             return false;
     }
@@ -83,7 +83,7 @@ void ScriptProcess::readReplies()
         if (size < 0) {
             // Not our worker's words: it is not to be trusted any more.
             m_process.kill();
-            addEndReply(-1, EndReason::Failure);
+            addEndReply();
             return;
         }
         if (size == 0)
@@ -110,14 +110,14 @@ void ScriptProcess::readReplies()
         case Reply::Stopped:
         case Reply::Ended: {
             quint8 reason = 0;
-            stream >> reply.row >> reason;
+            stream >> reason;
             reply.reason = EndReason(reason);
             m_ended = true;
             break;
         }
         default:
             m_process.kill();
-            addEndReply(-1, EndReason::Failure);
+            addEndReply();
             return;
         }
         m_replies.append(std::move(reply));
@@ -131,12 +131,8 @@ void ScriptProcess::readReplies()
     }
 }
 
-void ScriptProcess::addEndReply(qint32 row, EndReason reason)
+void ScriptProcess::addEndReply()
 {
-    ScriptReply reply;
-    reply.kind = Reply::Ended;
-    reply.row = row;
-    reply.reason = reason;
-    m_replies.append(reply);
+    m_replies.append(ScriptReply());
     m_ended = true;
 }

@@ -14,7 +14,6 @@ struct ScriptReply
     bool isError = false;
     QString text;
     qint32 line = 0;
-    qint32 row = -1;
     ScriptProtocol::EndReason reason = ScriptProtocol::EndReason::Failure;
 };
 
@@ -50,7 +49,7 @@ public:
     void send(const QByteArray &frames);
     // Takes the next reply, waiting at most waitMilliseconds for one; false
     // when none came in that time. A worker that ended without saying why
-    // gives an Ended reply without a row.
+    // gives an Ended reply for a failure.
     bool nextReply(ScriptReply &reply, int waitMilliseconds);
     // Since the last request was sent or the last reply came.
     qint64 quietMilliseconds() const { return m_quiet.elapsed(); }
@@ -60,7 +59,7 @@ public:
 
 private:
     void readReplies();
-    void addEndReply(qint32 row, ScriptProtocol::EndReason reason);
+    void addEndReply();
 
     Limits m_limits;
     QProcess m_process;

@@ -26,17 +26,13 @@ void FrameWriter::end()
     qToLittleEndian(length, m_bytes->data() + m_start);
 }
 
-LastWords lastWords(Reply kind, qint32 row, quint8 reason)
+LastWords lastWords(Reply kind, EndReason reason)
 {
     LastWords words;
-    char *at = words.bytes;
-    qToLittleEndian(quint32(sizeof(words.bytes) - frameHeaderSize), at);
-    at += frameHeaderSize;
-    *at++ = char(kind);
-    qToLittleEndian(row, at);
-    at += sizeof(row);
-    *at++ = char(reason);
-    words.size = int(at - words.bytes);
+    qToLittleEndian(quint32(sizeof(words.bytes) - frameHeaderSize), words.bytes);
+    words.bytes[frameHeaderSize] = char(kind);
+    words.bytes[frameHeaderSize + 1] = char(reason);
+    words.size = int(sizeof(words.bytes));
     return words;
 }
 

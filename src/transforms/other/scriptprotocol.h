@@ -15,9 +15,9 @@ namespace ScriptProtocol {
 enum class Request : quint8 {
     // The program text; answered by Made.
     Evaluate = 1,
-    // The first row's number, the row count, the argument count (all
-    // qint32), then each row's arguments, each an ArgumentTag and its value;
-    // answered by one Result per row.
+    // The row count and the argument count (qint32), then each row's
+    // arguments, each an ArgumentTag and its value; answered by one Result
+    // per row.
     Rows = 2,
 };
 
@@ -26,11 +26,11 @@ enum class Reply : quint8 {
     Made = 1,
     // One row's value: error, its text and line.
     Result = 2,
-    // A call ran past the time limit: the row (-1 while evaluating); the
-    // worker ends.
+    // The worker's last words, with an EndReason: it has sent every reply
+    // before, so the call it ends in is the one after them. Stopped: the
+    // call ran past the time limit (the reason says nothing).
     Stopped = 3,
-    // The worker ends in the middle of a call: the row (-1 while
-    // evaluating) and an EndReason.
+    // Ended: the worker cannot go on, for the reason.
     Ended = 4,
 };
 
@@ -39,7 +39,7 @@ enum class EndReason : quint8 { Memory = 1, Failure = 2 };
 enum class ArgumentTag : quint8 { Undefined = 0, Number = 1, Boolean = 2, String = 3 };
 
 constexpr int frameHeaderSize = 4;
-// Far above any message that fits under a worker's memory cap.
+// No byte array holds more: a larger length is not one of ours.
 constexpr quint32 largestFrame = 0x7ffffff0;
 
 // Appends frames to a byte array through one stream.
@@ -63,10 +63,10 @@ private:
 // the worker's last words may have to be written when no memory is left.
 struct LastWords
 {
-    char bytes[frameHeaderSize + 6];
+    char bytes[frameHeaderSize + 2];
     int size = 0;
 };
-LastWords lastWords(Reply kind, qint32 row, quint8 reason);
+LastWords lastWords(Reply kind, EndReason reason);
 
 // The length of the complete frame at the start of the bytes, header
 // included; 0 when it is not complete yet, -1 when the header is not one of

@@ -160,7 +160,7 @@ struct TransformJavascript::RowCalls
             QByteArray request;
             FrameWriter frames(&request);
             QDataStream &stream = frames.begin(quint8(Request::Rows));
-            stream << qint32(sent) << qint32(count) << qint32(columns.size());
+            stream << qint32(count) << qint32(columns.size());
             for (int row = sent; row < sent + count; ++row) {
                 const QStringList &cells = input.constRow(DataIndex(row));
                 for (int i = 0; i < columns.size(); ++i) {
@@ -332,7 +332,7 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
     RowCalls calls{input, names, columns, types, program, output, newColumn};
     QString failure;
     try {
-        if (!makeFunction(program, &failure)) {
+        if (!makeFunction(program, 0.0, &failure)) {
             addWarning(failure);
             error = true;
             setResultText(QStringLiteral("Script error"));
@@ -373,7 +373,7 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
     return output;
 }
 
-bool TransformJavascript::makeFunction(const QString &program, QString *failure)
+bool TransformJavascript::makeFunction(const QString &program, double progress, QString *failure)
 {
     const ScriptProcess::Limits limits = workerLimits();
     // A worker keeps the limits it was started with.
@@ -383,7 +383,8 @@ bool TransformJavascript::makeFunction(const QString &program, QString *failure)
         auto worker = std::make_unique<ScriptProcess>(limits);
         QString reason;
         if (!worker->start(&reason)) {
-            *failure = QStringLiteral("Error: the Javascript engine could not be started: %1.").arg(reason);
+            *failure = QStringLiteral("Error: the Javascript engine %1 could not be started: %2.")
+                           .arg(ScriptProcess::workerPath(), reason);
             return false;
         }
         m_worker = std::move(worker);
@@ -394,8 +395,8 @@ bool TransformJavascript::makeFunction(const QString &program, QString *failure)
     frames.end();
     m_worker->send(request);
     ScriptReply reply;
-    awaitReply(reply, [this] {
-        reportProgress(0.0);
+    awaitReply(reply, [this, progress] {
+        reportProgress(progress);
         return true;
     });
     if (reply.kind == Reply::Made) {
@@ -453,7 +454,7 @@ void TransformJavascript::callRows(RowCalls &calls)
         // The worker ended in this row's call: the next rows go to a new one.
         const QString value = endedText(reply.reason);
         calls.finishRow(value, QStringLiteral("%1 at dataset row %2.").arg(value, QString::number(calls.done + 1)));
-        if (calls.done < rowCount && !makeFunction(calls.program, &calls.stopMessage))
+        if (calls.done < rowCount && !makeFunction(calls.program, double(calls.done) / rowCount, &calls.stopMessage))
             return;
         calls.sendAgain();
     }

@@ -58,9 +58,10 @@ public:
 private:
     struct RowCalls;
 
-    // Starts a worker when there is none and makes the function in it;
-    // false, with the warning, when that fails.
-    bool makeFunction(const QString &program, QString *failure);
+    // Starts a worker when there is none and makes the function in it,
+    // reporting the progress meanwhile; false, with the warning, when that
+    // fails.
+    bool makeFunction(const QString &program, double progress, QString *failure);
     // Calls the function for every row, from the first without a value.
     void callRows(RowCalls &calls);
     // Takes the worker's next reply. While none comes, keepWaiting runs every

@@ -30,6 +30,7 @@ private slots:
     void transformRuns_data();
     void transformRuns();
     void memoryCeilingEndsTheItemNotTheRun();
+    void scriptOutOfMemoryEndsItsRows();
     void reportNamesTheWrittenFile();
 
 private:
@@ -132,6 +133,11 @@ void TestCommandLineSafety::transformRuns_data()
         << "Javascript" << QByteArray("a\n1\n")
         << QVariantMap{{"Script", "return {toString: function() { while (true) {} }};"}} << 1 << QByteArray()
         << "Javascript stopped: dataset row 1 ran for more than 5 seconds.";
+    // One built-in call, which no interruption between instructions reaches.
+    QTest::newRow("javascript array filled past the time limit")
+        << "Javascript" << QByteArray("a\n1\n")
+        << QVariantMap{{"Script", "var a = []; a.length = 300000000; a.fill(1);"}} << 1 << QByteArray()
+        << "Javascript stopped: dataset row 1 ran for more than 5 seconds.";
 }
 
 void TestCommandLineSafety::transformRuns()
@@ -197,6 +203,28 @@ void TestCommandLineSafety::memoryCeilingEndsTheItemNotTheRun()
     QVERIFY2(result.standardOutput.contains(
                  QStringLiteral("Maximum memory exceeded: the item needed more than the 0.2 GB allowed in 'Preferences'.")),
              qPrintable(result.standardOutput + result.standardError));
+}
+
+// A script that takes all the memory it may ends its own rows with an error
+// text; the program goes on and writes the output.
+void TestCommandLineSafety::scriptOutOfMemoryEndsItsRows()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("Under AddressSanitizer the script worker runs without a memory cap.");
+#endif
+    // Scripts may hold half of the ceiling.
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.2\n");
+    const QString output = m_runner.path(QStringLiteral("doubling_out.csv"));
+    writeDocument(QStringLiteral("doubling"), "a\n1\n2\n", QStringLiteral("Javascript"),
+                  {{"Script", "var s = \"x\"; while (true) { s = s + s; }"}}, output);
+    const ProgramResult result = m_runner.run({QStringLiteral("doubling.transform"), QStringLiteral("-cli")});
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError));
+    QCOMPARE(m_runner.readFile(output), QByteArray("a,Javascript\n"
+                                                   "1,Error: the script used more memory than allowed\n"
+                                                   "2,Error: the script used more memory than allowed\n"));
 }
 
 // The report names the file really written, its macros expanded.

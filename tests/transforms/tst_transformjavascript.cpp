@@ -23,6 +23,9 @@ private slots:
     void endlessConversionIsStopped_data();
     void endlessConversionIsStopped();
     void stopRequest();
+    void stopRequestEndsALongCall();
+    void hostileScriptEnds_data();
+    void hostileScriptEnds();
     void names_data();
     void names();
 };
@@ -36,6 +39,7 @@ void TestTransformJavascript::cleanup()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TransformJavascript::setCallTimeLimitForTesting(0);
+    TransformJavascript::setMemoryLimitForTesting(0);
     TransformJavascript::setStopRequestSource(nullptr);
 }
 
@@ -275,6 +279,81 @@ void TestTransformJavascript::stopRequest()
     QCOMPARE(transform.resultText(),
              QStringLiteral("%1 evaluated, 0 Javascript errors").arg(QLocale().toString(row)));
     QVERIFY(run.error);
+}
+
+// A stop is seen while a call runs, not only between two calls.
+void TestTransformJavascript::stopRequestEndsALongCall()
+{
+    int reports = 0;
+    TransformJavascript::setStopRequestSource([&reports] { return ++reports > 1; });
+    TransformJavascript transform;
+    const TransformRun run = runOn(transform, {"#A", "1", "2"}, {{"Script", "if ($(A) == 1) while (true) {}\nreturn $(A);"}});
+    QCOMPARE(transform.warnings(), QStringList({"Javascript stopped at dataset row 1."}));
+    QCOMPARE(columnOf(run.output, 1), QStringList({"", ""}));
+    QVERIFY(run.error);
+}
+
+void TestTransformJavascript::hostileScriptEnds_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("memoryMegabytes");
+    QTest::addColumn<int>("timeLimit");
+    // The values of rows 1999 to 2001.
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString doubling = QStringLiteral("var s = \"x\"; while (true) { s = s + s; }");
+    const QString filling = QStringLiteral("var a = []; a.length = 300000000; a.fill(1);");
+    // Counts its calls in a global, and runs the hostile code in row 2000,
+    // well after the first batches of rows.
+    const QString counting = QStringLiteral("if (typeof calls === 'undefined') calls = 0;\n++calls;\n"
+                                            "if ($(A) == 2000) { %1 }\nreturn calls;");
+    const QString memory = QStringLiteral("Error: the script used more memory than allowed");
+    // The worker that ran out of memory took its globals with it.
+    const QStringList memoryValues = {"1999", memory, "1"};
+    const QStringList memoryWarnings = {"1 Javascript error(s).", memory + " at dataset row 2000."};
+    QTest::newRow("string doubling past the memory cap")
+        << counting.arg(doubling) << 48 << 0 << memoryValues << memoryWarnings;
+    QTest::newRow("array filling past the memory cap")
+        << counting.arg(filling) << 48 << 0 << memoryValues << memoryWarnings;
+    // One built-in call that the engine cannot interrupt.
+    QTest::newRow("array filling past the time limit")
+        << counting.arg(filling) << 1024 << 300 << QStringList{"1999", "", ""}
+        << QStringList{"Javascript stopped: dataset row 2000 ran for more than 0.3 seconds."};
+}
+
+// A script that takes all the memory it can, or one built-in call that never
+// ends, ends its row or the run, never the program.
+void TestTransformJavascript::hostileScriptEnds()
+{
+    QFETCH(QString, script);
+    QFETCH(int, memoryMegabytes);
+    QFETCH(int, timeLimit);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, warnings);
+#ifdef __SANITIZE_ADDRESS__
+    if (timeLimit == 0)
+        QSKIP("Under AddressSanitizer the worker runs without a memory cap.");
+#endif
+    TransformJavascript::setMemoryLimitForTesting(qint64(memoryMegabytes) << 20);
+    TransformJavascript::setCallTimeLimitForTesting(timeLimit);
+    TransformJavascript transform;
+    QStringList input = {"#A"};
+    for (int row = 1; row <= 3000; ++row)
+        input.append(QString::number(row));
+    TransformRun run = runOn(transform, input, {{"Script", script}});
+    QCOMPARE(columnOf(run.output, 1).mid(1998, 3), values);
+    QCOMPARE(transform.warnings(), warnings);
+    const bool stopped = values.last().isEmpty();
+    QCOMPARE(run.error, stopped);
+    QCOMPARE(run.output.cell(DataIndex(2999), DataIndex(1)), stopped ? QString() : QStringLiteral("1000"));
+    QCOMPARE(transform.resultText(), stopped ? QStringLiteral("1,999 evaluated, 0 Javascript errors")
+                                             : QStringLiteral("2,999 evaluated, 1 Javascript errors"));
+
+    // The next run works.
+    run = runOn(transform, {"#A", "1", "2"}, {{"Script", "return $(A) * 10;"}});
+    QCOMPARE(columnOf(run.output, 1), QStringList({"10", "20"}));
+    QVERIFY(!run.error);
 }
 
 void TestTransformJavascript::names_data()

@@ -5,17 +5,22 @@
 #include <functional>
 #include <memory>
 
-class QJSEngine;
+class ScriptProcess;
+struct ScriptReply;
 
 // Appends a column computed for every row by a JavaScript function body that
 // the user writes; the body refers to columns as "$(name)" or "$(n)", which
 // become the function's parameters. The engine lives as long as the object,
 // so globals a script assigns carry over from row to row and run to run.
 //
-// A script cannot hang the program: a watchdog interrupts a call that runs
-// longer than callTimeLimit and the run ends there with an error, and the
-// run reports progress at least every progressInterval so that the window
-// stays responsive and a stop request ends it between two rows.
+// A script cannot take the program with it: the engine runs in a worker
+// process of its own (ScriptProcess) under a memory cap, and the program
+// ends the worker whatever the script is doing. A call that runs longer than
+// callTimeLimit ends the run there with an error; a worker that runs out of
+// memory makes its row's value an error, and the run goes on in a new worker,
+// whose globals start anew. The run reports progress at least every
+// progressInterval, while a call runs too, so that the window stays
+// responsive and a stop request ends the run, in the middle of a call too.
 class TransformJavascript : public Transform
 {
     Q_OBJECT
@@ -46,7 +51,23 @@ public:
     static void setStopRequestSource(const std::function<bool()> &source);
     // For tests: a shorter limit than callTimeLimit; 0 restores it.
     static void setCallTimeLimitForTesting(int milliseconds);
+    // For tests: the worker's memory cap in bytes; 0 restores the cap that
+    // the memory ceiling gives.
+    static void setMemoryLimitForTesting(qint64 bytes);
 
 private:
-    std::unique_ptr<QJSEngine> m_engine;
+    struct RowCalls;
+
+    // Starts a worker when there is none and makes the function in it,
+    // reporting the progress meanwhile; false, with the warning, when that
+    // fails.
+    bool makeFunction(const QString &program, double progress, QString *failure);
+    // Calls the function for every row, from the first without a value.
+    void callRows(RowCalls &calls);
+    // Takes the worker's next reply. While none comes, keepWaiting runs every
+    // little while and may give up (false). A worker silent for long past
+    // its time limit counts as stopped by it.
+    bool awaitReply(ScriptReply &reply, const std::function<bool()> &keepWaiting);
+
+    std::unique_ptr<ScriptProcess> m_worker;
 };

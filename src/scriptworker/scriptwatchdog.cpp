@@ -1,7 +1,6 @@
-#include "transforms/other/scriptwatchdog.h"
+#include "scriptworker/scriptwatchdog.h"
 
 #include <QDeadlineTimer>
-#include <QJSEngine>
 #include <QThread>
 
 namespace {
@@ -16,8 +15,8 @@ qint64 nowMilliseconds()
 
 } // namespace
 
-ScriptWatchdog::ScriptWatchdog(QJSEngine *engine, int limitMilliseconds)
-    : m_engine(engine), m_limit(limitMilliseconds)
+ScriptWatchdog::ScriptWatchdog(int limitMilliseconds, const std::function<void()> &onExpired)
+    : m_limit(limitMilliseconds), m_onExpired(onExpired)
 {
     m_thread.reset(QThread::create([this] { watch(); }));
     m_thread->start();
@@ -45,21 +44,15 @@ void ScriptWatchdog::callFinished()
     m_deadline = 0;
 }
 
-bool ScriptWatchdog::fired() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_fired;
-}
-
 void ScriptWatchdog::watch()
 {
     QMutexLocker locker(&m_mutex);
     while (!m_quit) {
         m_wake.wait(&m_mutex, pollMilliseconds);
         // Under the lock, so a call that has just finished is never hit.
-        if (!m_quit && !m_fired && m_deadline != 0 && nowMilliseconds() >= m_deadline) {
-            m_engine->setInterrupted(true);
-            m_fired = true;
+        if (!m_quit && m_deadline != 0 && nowMilliseconds() >= m_deadline) {
+            m_deadline = 0;
+            m_onExpired();
         }
     }
 }

@@ -1,0 +1,138 @@
+#include "transforms/other/scriptprocess.h"
+
+#include <QCoreApplication>
+
+using namespace ScriptProtocol;
+
+ScriptProcess::ScriptProcess(const Limits &limits) : m_limits(limits)
+{
+    m_quiet.start();
+}
+
+ScriptProcess::~ScriptProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+QString ScriptProcess::workerPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dartfold-script");
+}
+
+bool ScriptProcess::start(QString *error)
+{
+    // The worker reads nothing but the requests, and says nothing but the replies.
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(workerPath(),
+                    {QStringLiteral("--memory-limit"), QString::number(m_limits.memoryBytes),
+                     QStringLiteral("--time-limit"), QString::number(m_limits.callMilliseconds),
+                     QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid())});
+    if (!m_process.waitForStarted()) {
+        *error = m_process.errorString();
+        return false;
+    }
+    m_quiet.restart();
+    return true;
+}
+
+void ScriptProcess::send(const QByteArray &frames)
+{
+    if (m_ended)
+        return;
+    m_process.write(frames);
+    m_quiet.restart();
+}
+
+bool ScriptProcess::nextReply(ScriptReply &reply, int waitMilliseconds)
+{
+    if (m_nextReply == m_replies.size()) {
+        m_replies.clear();
+        m_nextReply = 0;
+        readReplies();
+        if (m_replies.isEmpty() && !m_ended) {
+            // Also writes out what was sent.
+            m_process.waitForReadyRead(waitMilliseconds);
+            readReplies();
+        }
+        if (m_replies.isEmpty() && !m_ended && m_process.state() == QProcess::NotRunning)
+            addEndReply();
+        if (m_replies.isEmpty())
+            return false;
+    }
+    reply = std::move(m_replies[m_nextReply++]);
+    return true;
+}
+
+void ScriptProcess::readReplies()
+{
+    if (m_ended)
+        return;
+    const QByteArray bytes = m_process.readAllStandardOutput();
+    if (bytes.isEmpty())
+        return;
+    m_quiet.restart();
+    m_received.append(bytes);
+    const char *start = m_received.constData() + m_receivedStart;
+    const qint64 available = m_received.size() - m_receivedStart;
+    qint64 complete = 0;
+    for (;;) {
+        const qint64 size = completeFrameSize(start + complete, available - complete);
+        if (size < 0) {
+            // Not our worker's words: it is not to be trusted any more.
+            m_process.kill();
+            addEndReply();
+            return;
+        }
+        if (size == 0)
+            break;
+        complete += size;
+    }
+    QDataStream stream(QByteArray::fromRawData(start, int(complete)));
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    while (!m_ended && stream.device()->pos() < complete) {
+        const qint64 frameStart = stream.device()->pos();
+        quint32 length = 0;
+        quint8 kind = 0;
+        stream >> length >> kind;
+        ScriptReply reply;
+        reply.kind = Reply(kind);
+        switch (reply.kind) {
+        case Reply::Made:
+            stream >> reply.callable >> reply.isError >> reply.text >> reply.line;
+            break;
+        case Reply::Result:
+            stream >> reply.isError >> reply.text >> reply.line;
+            break;
+        case Reply::Stopped:
+        case Reply::Ended: {
+            quint8 reason = 0;
+            stream >> reason;
+            reply.reason = EndReason(reason);
+            m_ended = true;
+            break;
+        }
+        default:
+            m_process.kill();
+            addEndReply();
+            return;
+        }
+        m_replies.append(std::move(reply));
+        stream.device()->seek(frameStart + frameHeaderSize + length);
+    }
+    m_receivedStart += int(complete);
+    // Keep only the start of a frame still to come.
+    if (m_receivedStart == m_received.size() || m_receivedStart > (1 << 20)) {
+        m_received.remove(0, m_receivedStart);
+        m_receivedStart = 0;
+    }
+}
+
+void ScriptProcess::addEndReply()
+{
+    m_replies.append(ScriptReply());
+    m_ended = true;
+}

@@ -118,8 +118,12 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns)
     constexpr double bytesPerCell = 8.0;
     constexpr double bytesPerRow = 32.0;
     constexpr double bytesPerColumn = 64.0;
-    const double bytes = double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
-                         + double(columns) * bytesPerColumn;
+    return allowsBytes(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
+                       + double(columns) * bytesPerColumn);
+}
+
+bool MemoryCeiling::allowsBytes(double bytes)
+{
     return usedGB() + bytes / double(1ull << 30) <= limitGB();
 }
 

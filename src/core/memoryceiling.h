@@ -51,6 +51,9 @@ public:
     // least such a dataset takes (a reference per cell, a record per row),
     // and within what a dataset can index.
     static bool allowsDataset(qint64 rows, qint64 columns);
+    // Checked before a large block is made: whether it fits under the ceiling
+    // beside what the process holds.
+    static bool allowsBytes(double bytes);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
 };

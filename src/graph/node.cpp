@@ -401,7 +401,15 @@ void Node::runProcessing(bool releaseUpstream)
     QElapsedTimer timer;
     timer.start();
     ItemStop::reset();
-    const ItemStatus outcome = computeUntilEnded();
+    ItemStatus outcome = ItemStatus::Error;
+    try {
+        outcome = computeUntilEnded();
+    } catch (const MaxMemoryException &) {
+        // The program closes and keeps the document as it stands: its
+        // options name the columns of this item's last result.
+        m_dataset = layout;
+        throw;
+    }
     ItemStop::reset();
     if (outcome != ItemStatus::UpToDate && m_dataset.hasNoColumns())
         m_dataset = layout;

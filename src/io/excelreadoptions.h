@@ -16,7 +16,8 @@ struct ExcelReadOptions
 };
 
 // What reading one sheet gives: the cells (no header yet), what was removed,
-// and on failure the reason (which may be empty).
+// and on failure the reason (which may be empty), or that the dataset would
+// not fit under the memory ceiling.
 struct ExcelSheetRead
 {
     Dataset dataset;
@@ -24,6 +25,7 @@ struct ExcelSheetRead
     int hiddenColumnsRemoved = 0;
     int hiddenRowsRemoved = 0;
     QString error;
+    bool overMemoryCeiling = false;
 };
 
 // How much of the time of day the date cells of a column show.

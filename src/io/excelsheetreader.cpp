@@ -1,6 +1,7 @@
 #include "io/excelsheetreader.h"
 
 #include "core/busycursor.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/stringpool.h"
 #include "core/textutilities.h"
@@ -87,6 +88,20 @@ void appendHyperlinks(const SpreadsheetSheet &sheet, int skip, int firstColumn, 
                 dataset.setValue(row, column, dataset.cell(row, column) + QLatin1Char('|') + link.target);
             }
         }
+    }
+}
+
+// The rows and columns of the dataset once the hyperlinks have grown it.
+void growByHyperlinks(const SpreadsheetSheet &sheet, int skip, int firstColumn, qint64 *rows, qint64 *columns)
+{
+    for (int i = 0; i < sheet.hyperlinkCount(); ++i) {
+        const SpreadsheetHyperlink link = sheet.hyperlink(i);
+        const qint64 lastRow = qint64(link.range.lastRow) - skip;
+        const qint64 lastColumn = qint64(link.range.lastColumn) - firstColumn;
+        if (link.target.isEmpty() || lastRow < 0 || lastColumn < 0)
+            continue;
+        *rows = qMax(*rows, lastRow + 1);
+        *columns = qMax(*columns, lastColumn + 1);
     }
 }
 
@@ -202,6 +217,15 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     const int columns = sheet->lastColumn() - firstColumn;
     if (rows <= 0 || columns <= 0)
         return true;
+    // A cell or a link far from the others asks, in a file of a few bytes,
+    // for a grid of billions of cells: it must fit before it is made.
+    qint64 gridRows = rows;
+    qint64 gridColumns = columns;
+    growByHyperlinks(*sheet, skip, firstColumn, &gridRows, &gridColumns);
+    if (!MemoryCeiling::allowsDataset(gridRows, gridColumns)) {
+        read.overMemoryCeiling = true;
+        return false;
+    }
 
     const QMap<int, ExcelDatePrecision> precisions = excelColumnDatePrecisions(*book, *sheet, skip);
     QVector<ExcelDatePrecision> columnPrecisions(columns, ExcelDatePrecision::NoDateSampled);
@@ -265,7 +289,9 @@ TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QS
     if (!ok) {
         result.state = ItemStatus::Error;
         result.propagateState = true;
-        if (!read.error.isEmpty())
+        if (read.overMemoryCeiling)
+            result.warnings.append(MemoryCeiling::exceededText());
+        else if (!read.error.isEmpty())
             result.warnings.append(read.error);
         return result;
     }

@@ -17,7 +17,9 @@ class SpreadsheetSheet;
 // first sheet for an empty name. Columns before the sheet's first used column
 // are left out; rows before its first used row are kept unless skipped.
 // Progress covers 0.5 to 1.0 of the item's progress. False on failure, with
-// the reason in read.error (empty when the file is simply missing).
+// the reason in read.error (empty when the file is simply missing), or with
+// read.overMemoryCeiling when the dataset would not fit under the memory
+// ceiling, which is checked before the dataset is made.
 bool readExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                     const ExcelReadOptions &options, ExcelSheetRead &read,
                     ProgressReporter *progress = nullptr);
@@ -25,7 +27,8 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
 // The input item's read: the dataset with the information texts on what was
 // ignored, or an Error (propagated downstream) with the reason as a warning.
 // Running out of memory (std::bad_alloc, also from the progress reporter)
-// gives the warning "'%1' is too big for Dartfold to read.".
+// gives the warning "'%1' is too big for Dartfold to read."; a sheet whose
+// dataset would not fit under the memory ceiling, the ceiling's own warning.
 TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QString &sheetName,
                               const ExcelReadOptions &options, ProgressReporter *progress = nullptr);
 

@@ -1,17 +1,22 @@
 #include "io/inputreadprogress.h"
 
 #include "core/maxmemoryexception.h"
+#include "core/memoryceiling.h"
 #include "graph/node.h"
 
 void InputReadProgress::reportProgress(qint64 done, qint64 total, int every, double from, double to)
 {
-    m_memory.check(done);
     const bool stopBefore = Node::stopRequest();
     try {
+        m_memory.check(done);
         m_node->reportProgress(done, total, every, from, to);
     } catch (const MaxMemoryException &) {
-        // The item's own check found the ceiling held: the read gives up
-        // instead of the run.
+        // The user chose to close the program: the whole run ends.
+        if (MemoryCeiling::asksUser()) {
+            Node::setStopRequest(true);
+            throw;
+        }
+        // The ceiling's own stop: the read gives up instead of the run.
         Node::setStopRequest(stopBefore);
         throw ReadMemoryCheck::CeilingReached();
     }

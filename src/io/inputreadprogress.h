@@ -7,9 +7,11 @@
 class Node;
 
 // The progress of one read of an input item: shown on the item, and checked
-// against the memory ceiling. When the ceiling holds, the read gives up as
-// one that ran out of memory (ReadMemoryCheck::CeilingReached), which frees
-// what it read, rather than ending the whole run.
+// against the memory ceiling. When the ceiling holds with no one to ask, the
+// read gives up as one that ran out of memory (ReadMemoryCheck::CeilingReached),
+// which frees what it read, rather than ending the whole run. When the user
+// chose to close the program, MaxMemoryException passes through the readers
+// and ends the run, as during any other item's work.
 class InputReadProgress : public ProgressReporter
 {
 public:

@@ -7,7 +7,9 @@
 // Reading a file is where memory grows fastest, and on Linux an allocation
 // rarely fails: long before it would, the system runs out of memory for
 // everyone. A read therefore checks the memory ceiling as it goes and, when
-// the ceiling holds, gives up as a read that ran out of memory.
+// the ceiling holds with no one to ask, gives up as a read that ran out of
+// memory. When the user chose in the window to close the program, the stop
+// is theirs: it ends the run, as it does in any other item.
 class ReadMemoryCheck
 {
 public:
@@ -27,9 +29,9 @@ public:
     explicit ReadMemoryCheck(qint64 step = defaultStep) : m_step(step) {}
 
     // Called with the progress of the read: checks the ceiling at the first
-    // call and then once per step. The user may raise the ceiling and go on;
-    // when it holds, the stop is taken over by the read, which throws
-    // CeilingReached.
+    // call and then once per step. The user may raise the ceiling and go on,
+    // or close the program (MaxMemoryException); a ceiling with no one to ask
+    // makes the read throw CeilingReached.
     void check(qint64 done);
 
 private:

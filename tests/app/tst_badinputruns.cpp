@@ -16,6 +16,7 @@
 
 #include "../core/testapplication.h"
 #include "../io/damagedworkbooks.h"
+#include "../io/pythonscripts.h"
 #include "copydocument.h"
 #include "programrun.h"
 
@@ -24,6 +25,40 @@
 namespace {
 
 const QChar unitSeparator(0x1F);
+
+// A workbook of one sheet "Data" whose sheet part holds, by the second
+// argument: "far" the cells A1 and XFD1048576; "link" A1 under a link over
+// the whole sheet; "endless" 1100 MB of blanks after its first row, "long"
+// 600 MB, packed into a few.
+const char CraftedWorkbook[] =
+    "import sys, zipfile\n"
+    "path, kind = sys.argv[1], sys.argv[2]\n"
+    "main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
+    "package = 'http://schemas.openxmlformats.org/package/2006/relationships'\n"
+    "office = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
+    "def cell(ref, text):\n"
+    "    return '<c r=\"%s\" t=\"inlineStr\"><is><t>%s</t></is></c>' % (ref, text)\n"
+    "with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
+    "    z.writestr('_rels/.rels', '<Relationships xmlns=\"%s\"><Relationship Id=\"r1\" Type=\"%s/officeDocument\"'\n"
+    "               ' Target=\"xl/workbook.xml\"/></Relationships>' % (package, office))\n"
+    "    z.writestr('xl/workbook.xml', '<workbook xmlns=\"%s\" xmlns:r=\"%s\"><sheets><sheet name=\"Data\" sheetId=\"1\"'\n"
+    "               ' r:id=\"r1\"/></sheets></workbook>' % (main, office))\n"
+    "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"%s\"><Relationship Id=\"r1\"'\n"
+    "               ' Type=\"%s/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>' % (package, office))\n"
+    "    with z.open('xl/worksheets/sheet1.xml', 'w', force_zip64=True) as sheet:\n"
+    "        sheet.write(('<worksheet xmlns=\"%s\"><sheetData><row r=\"1\">' % main).encode())\n"
+    "        if kind == 'far':\n"
+    "            sheet.write((cell('A1', 'a') + '</row><row r=\"1048576\">' + cell('XFD1048576', 'z')).encode())\n"
+    "            sheet.write(b'</row></sheetData></worksheet>')\n"
+    "        elif kind == 'link':\n"
+    "            sheet.write((cell('A1', 'a') + '</row></sheetData><hyperlinks>').encode())\n"
+    "            sheet.write(b'<hyperlink ref=\"A1:XFD1048576\" location=\"Data!A1\"/></hyperlinks></worksheet>')\n"
+    "        else:\n"
+    "            sheet.write(b'</row>')\n"
+    "            block = b' ' * (1 << 20)\n"
+    "            for i in range(1100 if kind == 'endless' else 600):\n"
+    "                sheet.write(block)\n"
+    "            sheet.write(b'</sheetData></worksheet>')\n";
 
 } // namespace
 
@@ -35,6 +70,8 @@ private slots:
     void initTestCase();
     void badInputFiles_data();
     void badInputFiles();
+    void hostileWorkbooks_data();
+    void hostileWorkbooks();
     void refusedDocuments_data();
     void refusedDocuments();
     void valuesOutOfRangeRun();
@@ -46,6 +83,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_runner.path(name); }
+    void checkRefusedInput(const QString &name, const QString &message, const QString &shellSetup = QString());
 
     TestApplication m_application;
     TransformRegistry m_registry;
@@ -103,24 +141,115 @@ void TestBadInputRuns::badInputFiles()
             text += "a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\" ";
         m_runner.writeFile(name, text + "/></root>\n");
     }
-    const QString output = path(name + QStringLiteral(".csv"));
-    const QString document = writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output);
-    if (exitCode != 0)
-        m_runner.writeFile(name + QStringLiteral(".csv"), "earlier\n");
-    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
-    QVERIFY(result.finished);
-    QCOMPARE(result.exitCode, exitCode);
-    if (exitCode == 0) {
-        QVERIFY(m_runner.readFile(output).startsWith("_a0,_a1,_a10,"));
+    if (exitCode != 0) {
+        checkRefusedInput(name, message);
         return;
     }
+    const QString output = path(name + QStringLiteral(".csv"));
+    const ProgramResult result =
+        m_runner.run({writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output), QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY(m_runner.readFile(output).startsWith("_a0,_a1,_a10,"));
+}
+
+// Runs the input file name into a CSV file that holds "earlier": the input
+// ends in error with the message (%1: its path), the output is never run and
+// says why, and its file stays as it was.
+void TestBadInputRuns::checkRefusedInput(const QString &name, const QString &message, const QString &shellSetup)
+{
+    const QString input = path(name);
+    const QString output = path(name + QStringLiteral(".csv"));
+    const QString document = writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output);
+    m_runner.writeFile(name + QStringLiteral(".csv"), "earlier\n");
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")}, QString(), shellSetup);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
              qPrintable(result.standardError));
     QVERIFY2(result.standardOutput.contains(message.arg(input)), qPrintable(result.standardOutput));
-    // The output was never run, and says why.
     QVERIFY2(result.standardOutput.contains(QStringLiteral("\n  Warning: Not processed because '%1").arg(name)),
              qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(output), QByteArray("earlier\n"));
+    // The toolkit has nothing to complain of either.
+    QVERIFY2(!result.standardError.contains(QStringLiteral("QIODevice")), qPrintable(result.standardError));
+}
+
+// Small files that ask for far more memory than they hold end at once, under
+// the default memory ceiling, with the reason on the item.
+void TestBadInputRuns::hostileWorkbooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // %1: the input's path
+    QTest::addColumn<QByteArray>("settings");
+
+    const QString ceiling =
+        QStringLiteral("Maximum memory exceeded: the item needed more than the 4 GB allowed in 'Preferences'.");
+    const QString tablesTooBig = QStringLiteral("Unable to load Excel workbook '%1' information: its sheets need "
+                                                "more memory than the 4 GB allowed in 'Preferences'.");
+    const QString sheetTooBig =
+        QStringLiteral("Unable to load Excel workbook '%1' information: sheet 'Data' is too big to read.");
+    QTest::newRow("xlsx of the cells A1 and XFD1048576") << "far.xlsx" << ceiling << QByteArray();
+    QTest::newRow("xlsx of A1 under a link over the whole sheet") << "link.xlsx" << ceiling << QByteArray();
+    // One piece of text longer than a buffer can hold.
+    QTest::newRow("xlsx whose sheet unpacks to 1100 MB of blanks") << "endless.xlsx" << sheetTooBig << QByteArray();
+    QTest::newRow("xlsx whose sheet unpacks to 600 MB of blanks, ceiling 0.5 GB")
+        << "long.xlsx" << sheetTooBig << QByteArray("[General]\nmax_memory_usage=0.5\n");
+    QTest::newRow("xls of 20 sheets of A1 and IV65536")
+        << "full.xls" << tablesTooBig << QByteArray();
+    // The library then sizes each sheet by its last cell.
+    QTest::newRow("xls of 20 sheets of A1 and IV65536 without DIMENSION records")
+        << "undimensioned.xls" << tablesTooBig << QByteArray();
+}
+
+void TestBadInputRuns::hostileWorkbooks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, settings);
+    const QString input = path(name);
+    if (name.endsWith(QLatin1String(".xls"))) {
+        // What the library of the binary format makes of it: a table of every
+        // place of each sheet's grid, some 270 MB a sheet.
+        SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+        for (int i = 1; i <= 20; ++i) {
+            SpreadsheetSheet *sheet = book.addSheet(i == 1 ? QStringLiteral("Data") : QStringLiteral("S%1").arg(i));
+            QVERIFY(sheet);
+            sheet->writeText(0, 0, QStringLiteral("a"));
+            sheet->writeText(65535, 255, QStringLiteral("z"));
+        }
+        QVERIFY(book.save(input));
+        if (name.startsWith(QLatin1String("undimensioned"))) {
+            // Each DIMENSION record (type 0x0200, 14 bytes) becomes one of a
+            // type no reader of sheets knows.
+            QByteArray bytes = m_runner.readFile(name);
+            const QByteArray header("\x00\x02\x0e\x00", 4);
+            int replaced = 0;
+            for (int at = bytes.indexOf(header); at >= 0; at = bytes.indexOf(header, at + 4), ++replaced)
+                damaged::setU16(bytes, at, 0x1001);
+            QCOMPARE(replaced, 20);
+            m_runner.writeFile(name, bytes);
+        }
+    } else {
+        QByteArray output;
+        QVERIFY2(PythonScripts::runCode(QString::fromLatin1(CraftedWorkbook),
+                                        {input, name.section(QLatin1Char('.'), 0, 0)}, &output),
+                 output.constData());
+    }
+    QVERIFY(QFileInfo(input).size() < 8 * 1024 * 1024);
+    const QString settingsFile = QStringLiteral(".config/Penwick/Dartfold.conf");
+    if (!settings.isEmpty()) {
+        QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+        m_runner.writeFile(settingsFile, settings);
+    }
+#ifdef __SANITIZE_ADDRESS__
+    const QString limit; // the sanitizer reserves far more address space than it uses
+#else
+    // Should a read grow after all, it fails there instead of taking the machine.
+    const QString limit = QStringLiteral("ulimit -v 4000000");
+#endif
+    checkRefusedInput(name, message, limit);
+    QFile::remove(path(settingsFile));
 }
 
 void TestBadInputRuns::refusedDocuments_data()

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsbookreader.h"
 
+#include "core/memoryceiling.h"
 #include "io/spreadsheet/compoundfilecheck.h"
 #include "io/spreadsheet/compoundfilewriter.h"
 #include "io/spreadsheet/numberformats.h"
@@ -19,6 +20,9 @@
 #include <memory>
 
 namespace {
+
+// What the library keeps for each place of a sheet's grid: a type and a value.
+constexpr double LibraryCellBytes = 16.0;
 
 QString freexlErrorText(int code)
 {
@@ -70,7 +74,13 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
         // workbook in regular sectors, padded as the copy pads it.
         if (workbook.inMiniStream)
             workbook.bytes.append(CompoundFileWriter::MinimumStreamSize - workbook.bytes.size(), '\0');
-        problem = xlsRecordProblem(workbook.bytes);
+        qint64 cellTableSize = 0;
+        problem = xlsRecordProblem(workbook.bytes, &cellTableSize);
+        // Opening the file makes a cell table for every sheet, as large as
+        // the sheet's grid however few cells it holds.
+        if (problem.isEmpty() && !MemoryCeiling::allowsBytes(double(cellTableSize) * LibraryCellBytes))
+            problem = QStringLiteral("its sheets need more memory than the %1 GB allowed in 'Preferences'")
+                          .arg(QString::number(MemoryCeiling::limitGB()));
     }
     if (!problem.isEmpty()) {
         *error = problem;

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 SstRecord = 0x00FC;
 constexpr quint16 ContinueRecord = 0x003C;
 constexpr quint16 LabelRecord = 0x0204;
@@ -70,8 +71,11 @@ public:
                 break; // the library reads no further without a first BOF
             at += 4 + size;
         }
+        endSheet();
         return QString();
     }
+
+    qint64 cellTableSize() const { return m_cellTables; }
 
 private:
     QString checkRecord(quint16 type, const Record &record)
@@ -86,6 +90,10 @@ private:
             return m_previous == SstRecord ? continueStrings(record) : QString();
         m_previous = type;
         switch (type) {
+        case BofRecord:
+        case EofRecord:
+            endSheet();
+            return QString();
         case SstRecord:
             return m_stringsStarted ? continueStrings(record) : startStrings(record);
         case LabelRecord:
@@ -102,10 +110,31 @@ private:
             break;
         }
         for (const quint16 cell : CellRecords) {
-            if (type == cell)
+            if (type == cell) {
+                noteCellPlace(record);
                 return cellColumnProblem(record);
+            }
         }
         return QString();
+    }
+
+    // Without a DIMENSION record the library's table of the sheet reaches
+    // its last cell.
+    void noteCellPlace(const Record &record)
+    {
+        if (record.size < 4)
+            return;
+        m_lastRow = qMax<qint64>(m_lastRow, record.u16(0));
+        m_lastColumn = qMax<qint64>(m_lastColumn, record.u16(2));
+    }
+
+    void endSheet()
+    {
+        if (!m_dimensionSeen && m_lastRow >= 0)
+            m_cellTables += (m_lastRow + 1) * (m_lastColumn + 1);
+        m_dimensionSeen = false;
+        m_lastRow = -1;
+        m_lastColumn = -1;
     }
 
     static QString textProblem() { return QStringLiteral("a text is longer than its record"); }
@@ -129,7 +158,7 @@ private:
         return QString();
     }
 
-    QString dimensionProblem(const Record &record) const
+    QString dimensionProblem(const Record &record)
     {
         const bool wide = m_version == 8;
         if (record.size < (wide ? 12 : 8))
@@ -143,6 +172,8 @@ private:
                 .arg(columns)
                 .arg(MaximumRows)
                 .arg(MaximumColumns);
+        m_dimensionSeen = true;
+        m_cellTables += qint64(rows) * columns;
         return QString();
     }
 
@@ -208,11 +239,19 @@ private:
     quint64 m_stringsRead = 0;
     qint64 m_pendingCharacters = 0;
     qint64 m_pendingTrailing = 0;
+    qint64 m_cellTables = 0;
+    bool m_dimensionSeen = false;
+    qint64 m_lastRow = -1;
+    qint64 m_lastColumn = -1;
 };
 
 } // namespace
 
-QString xlsRecordProblem(const QByteArray &stream)
+QString xlsRecordProblem(const QByteArray &stream, qint64 *cellTableSize)
 {
-    return RecordChecker(stream).check();
+    RecordChecker checker(stream);
+    const QString problem = checker.check();
+    if (cellTableSize)
+        *cellTableSize = checker.cellTableSize();
+    return problem;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QByteArray;
 
@@ -13,5 +14,7 @@ class QByteArray;
 // table's count fits the stream and the sheets keep within the format's
 // 65536 rows and 256 columns; else what is wrong. The stream is taken as the
 // library reads it: from its first BOF record up to a record of type and
-// size 0 or one cut by the end.
-QString xlsRecordProblem(const QByteArray &stream);
+// size 0 or one cut by the end. cellTableSize, when given, receives the
+// number of places in the cell tables the library makes as it opens the
+// file: each sheet's grid by its DIMENSION record, or up to its last cell.
+QString xlsRecordProblem(const QByteArray &stream, qint64 *cellTableSize = nullptr);

@@ -228,7 +228,10 @@ bool XlsxSheetReader::read(QIODevice *device, QString *error)
             readHyperlink(xml);
         }
     }
-    *error = QStringLiteral("sheet '%1': %2").arg(m_sheet.name(), xml.errorString());
+    if (xml.isTooBig())
+        *error = QStringLiteral("sheet '%1' is too big to read").arg(m_sheet.name());
+    else
+        *error = QStringLiteral("sheet '%1': %2").arg(m_sheet.name(), xml.errorString());
     return false;
 }
 

@@ -1,9 +1,12 @@
 #include "io/spreadsheet/xmlbytescanner.h"
 
+#include "core/memoryceiling.h"
+
 #include <QIODevice>
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -51,8 +54,18 @@ bool XmlByteScanner::fill(qint64 needed)
             m_end -= m_position;
             m_position = 0;
         }
-        if (m_buffer.size() - m_end < ChunkSize / 2)
+        if (m_buffer.size() - m_end < ChunkSize / 2) {
+            // A piece (a text, a tag) is held whole: one that outgrows what a
+            // buffer can index, or the memory ceiling, ends the scan.
+            if (m_buffer.size() > std::numeric_limits<int>::max() / 2
+                || !MemoryCeiling::allowsBytes(double(m_buffer.size()))) {
+                m_atEnd = true;
+                m_tooBig = true;
+                fail(QStringLiteral("too big to read"));
+                return false;
+            }
             m_buffer.resize(m_buffer.size() * 2);
+        }
         const qint64 read = m_device->read(m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (read < 0) {
             // A damaged part: what was read so far is not all of it.
@@ -127,8 +140,12 @@ XmlByteScanner::Token XmlByteScanner::next()
     if (m_buffer.at(m_position) == '<')
         return readTag();
     int end = find('<', 0);
-    if (end < 0)
+    if (end < 0) {
+        // A text cut short by a failure is not handed out.
+        if (!m_error.isEmpty())
+            return Token::Error;
         end = m_end - m_position;
+    }
     m_text = {m_buffer.constData() + m_position, end};
     m_position += end;
     return Token::Text;

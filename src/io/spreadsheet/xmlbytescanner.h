@@ -54,6 +54,8 @@ public:
     const std::vector<Attribute> &attributes() const { return m_attributes; }
     Bytes attribute(const char *name) const;
     QString errorString() const { return m_error; }
+    // The error is a piece too large to hold.
+    bool isTooBig() const { return m_tooBig; }
 
     // Entities decoded, UTF-8 turned into text.
     static QString decode(Bytes bytes);
@@ -76,6 +78,7 @@ private:
     int m_end = 0;
     bool m_atEnd = false;
     bool m_pendingEnd = false;
+    bool m_tooBig = false;
     Bytes m_name;
     Bytes m_prefix;
     Bytes m_text;

@@ -44,8 +44,16 @@ DocumentHold::Result DocumentHold::hold(const QString &path)
     // A document stays open for days: only a lock whose process has ended is
     // stale, never one that is merely old.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return lock->error() == QLockFile::LockFailedError ? Result::HeldElsewhere : Result::NotWritable;
+    if (!lock->tryLock(0)) {
+        switch (lock->error()) {
+        case QLockFile::LockFailedError:
+            return Result::HeldElsewhere;
+        case QLockFile::PermissionError:
+            return Result::NotWritable;
+        default:
+            return Result::LockNotWritten;
+        }
+    }
     if (!isWritableFile(file))
         return Result::NotWritable;
     m_lock = std::move(lock);
@@ -71,7 +79,8 @@ bool DocumentHold::holds(const QString &path) const
 
 bool DocumentHold::canHold(const QString &path)
 {
-    return DocumentHold().hold(path) == Result::Held;
+    const Result result = DocumentHold().hold(path);
+    return result == Result::Held || result == Result::LockNotWritten;
 }
 
 QString DocumentHold::lockFilePath(const QString &path)

@@ -15,7 +15,9 @@ class QLockFile;
 class DocumentHold
 {
 public:
-    enum class Result { Held, HeldElsewhere, NotWritable };
+    // LockNotWritten: the lock file could not be written, as on a full disk;
+    // the file itself may still be.
+    enum class Result { Held, HeldElsewhere, NotWritable, LockNotWritten };
 
     DocumentHold();
     DocumentHold(DocumentHold &&other) noexcept;
@@ -31,7 +33,10 @@ public:
     bool isHeld() const;
     // True when path names the file held, through whatever links.
     bool holds(const QString &path) const;
-    // True when the file at path could be held now; nothing stays held.
+    // True when nothing keeps the file at path from being held now: no other
+    // process holds it and it can be written. A lock file that cannot be
+    // written does not count: the save that follows says why. Nothing stays
+    // held.
     static bool canHold(const QString &path);
 
     // The lock file that holds the document at path.

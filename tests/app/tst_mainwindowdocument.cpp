@@ -421,9 +421,12 @@ void TestMainWindowDocument::saveAsRefusesUnwritableFolder()
 void TestMainWindowDocument::failedSaveKeepsTheDocument_data()
 {
     QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<int>("room");
 
-    QTest::newRow("Ctrl+S over the document") << false;
-    QTest::newRow("Save As to a new name") << true;
+    // Room for the lock file that holds a document, not for the document.
+    QTest::newRow("Ctrl+S over the document") << false << 512;
+    QTest::newRow("Save As to a new name") << true << 512;
+    QTest::newRow("Save As, no room for a lock file") << true << 64;
 }
 
 // A save on a full disk leaves the document as it was and makes no new one;
@@ -431,6 +434,7 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument_data()
 void TestMainWindowDocument::failedSaveKeepsTheDocument()
 {
     QFETCH(bool, saveAs);
+    QFETCH(int, room);
 
     const QDir folder(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
@@ -449,8 +453,7 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument()
     const QString target = saveAs ? folder.filePath(QStringLiteral("renamed.transform")) : document;
     m_application.messages.clear();
     {
-        // Room for the lock file that holds a document, not for the document.
-        const FileSizeLimit limit(512);
+        const FileSizeLimit limit{rlim_t(room)};
         QVERIFY(limit.isSet());
         if (saveAs) {
             chooseThroughMenu("m_fileSaveAsAction", target);

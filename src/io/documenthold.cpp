@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -26,6 +27,13 @@ bool isWritableFile(const QString &file)
         return true;
     QFile opened(file);
     return opened.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+// A full disk still takes an empty file; a folder that cannot be written does not.
+bool takesNewFiles(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.dartfold-XXXXXX"));
+    return probe.open();
 }
 
 } // namespace
@@ -51,7 +59,9 @@ DocumentHold::Result DocumentHold::hold(const QString &path)
         case QLockFile::PermissionError:
             return Result::NotWritable;
         default:
-            return Result::LockNotWritten;
+            // Some systems refuse a folder that cannot be written with an
+            // error the lock does not tell apart from a failed write.
+            return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten : Result::NotWritable;
         }
     }
     if (!isWritableFile(file))

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -36,6 +40,19 @@ bool takesNewFiles(const QString &folder)
     return probe.open();
 }
 
+// The lock stays when its holder died but it could not be taken over.
+bool holderHasEnded(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 DocumentHold::DocumentHold() = default;
@@ -55,7 +72,10 @@ DocumentHold::Result DocumentHold::hold(const QString &path)
     if (!lock->tryLock(0)) {
         switch (lock->error()) {
         case QLockFile::LockFailedError:
-            return Result::HeldElsewhere;
+            if (!holderHasEnded(*lock))
+                return Result::HeldElsewhere;
+            // Taking over a dead holder's lock writes a file too.
+            return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten : Result::NotWritable;
         case QLockFile::PermissionError:
             return Result::NotWritable;
         default:

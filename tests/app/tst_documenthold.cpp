@@ -19,6 +19,7 @@
 #include "transform/transform.h"
 #include "transform/transformregistry.h"
 
+#include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "../ui/modalwatcher.h"
 #include "programrun.h"
@@ -63,6 +64,7 @@ private slots:
     void holdEndsWithTheDocument_data();
     void holdEndsWithTheDocument();
     void lockOfEndedProgramIsTakenOver();
+    void lockOfEndedProgramOnAFullDisk();
     void commandLineRunHoldsTheDocument();
     void autoRecoveryDocumentIsNeverHeld();
     void commandLineRunLeavesNoLock_data();
@@ -332,6 +334,36 @@ void TestDocumentHold::lockOfEndedProgramIsTakenOver()
     windowAction(*m_window, "m_fileSaveAction")->trigger();
     QCOMPARE(shownTexts(), QStringList());
     QVERIFY(!m_window->isWindowModified());
+}
+
+// With no room to take a dead program's lock over, the document opens
+// read-only, and Save says what keeps it from saving: never that the
+// document is open elsewhere.
+void TestDocumentHold::lockOfEndedProgramOnAFullDisk()
+{
+    const QString document = writeDocument(QStringLiteral("full.transform"));
+    std::unique_ptr<QProcess> program = startHolder({document}, document);
+    QVERIFY(program);
+    program->kill();
+    QVERIFY(program->waitForFinished());
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const FileSizeLimit full(0);
+    QVERIFY(full.isSet());
+    chooseThroughMenu("m_fileOpenAction", document);
+    QCOMPARE(shownTexts(), QStringList{heldQuestion.arg(document)});
+    QCOMPARE(m_window->documentPath(), document);
+    m_messages.clear();
+    m_window->setWindowModified(true);
+    windowAction(*m_window, "m_fileSaveAction")->trigger();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to save '%1'. Can't commit to file. %2")
+                                           .arg(document, FileSizeLimit::reason())});
+    QVERIFY(m_window->isWindowModified());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 // While a command-line run works on a document, a window that opens it is

@@ -107,12 +107,8 @@ ProtectedFiles BatchRun::filesOfTheBatch(const QList<BatchRow> &rows) const
 {
     ProtectedFiles files;
     files.addDocument(m_documentPath);
-    QStringList inputs;
     // An input whose cell names no file reads the document's own.
-    for (const IONode *input : m_scene->inputNodes()) {
-        if (input->isFile())
-            inputs.append(input->path());
-    }
+    QStringList inputs = m_scene->inputFilePaths();
     QSet<QString> cellsSeen;
     for (const BatchRow &cells : rows) {
         for (const IONode *input : qAsConst(m_inputs)) {

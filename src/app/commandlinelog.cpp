@@ -33,8 +33,11 @@ QString CommandLineLog::open(const QString &path, const QString &documentPath)
     m_file.reset();
     m_held.clear();
     m_settled = false;
-    if (!documentPath.isEmpty() && isSameExistingFile(path, documentPath))
-        return openFailure(path, QStringLiteral("it is this .transform document."));
+    ProtectedFiles document;
+    document.addDocument(documentPath);
+    const QString reason = document.reason(path);
+    if (!reason.isEmpty())
+        return openFailure(path, reason);
     if (isTransformDocument(path))
         return openFailure(path, QStringLiteral("it is a .transform document."));
     auto file = std::make_unique<LogFile>(path);

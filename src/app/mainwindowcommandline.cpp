@@ -46,12 +46,7 @@ ProtectedFiles flowFiles(const GraphScene &scene, const QString &documentPath)
 {
     ProtectedFiles files;
     files.addDocument(documentPath);
-    QStringList inputs;
-    for (const IONode *input : scene.inputNodes()) {
-        if (input->isFile())
-            inputs.append(input->path());
-    }
-    files.addInputs(inputs);
+    files.addInputs(scene.inputFilePaths());
     QStringList outputs;
     for (const IONode *output : scene.outputNodes()) {
         const auto *outputNode = static_cast<const OutputNode *>(output);

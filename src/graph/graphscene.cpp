@@ -189,6 +189,16 @@ QList<IONode *> GraphScene::inputNodesWithAlias(const QString &alias) const
     return result;
 }
 
+QStringList GraphScene::inputFilePaths() const
+{
+    QStringList paths;
+    for (const IONode *input : inputNodes()) {
+        if (input->isFile() && !input->path().isEmpty())
+            paths.append(input->path());
+    }
+    return paths;
+}
+
 Node *GraphScene::previousSibling(Node *node) const
 {
     if (!node)

@@ -56,6 +56,8 @@ public:
     Node *nodeAt(const QPointF &scenePoint) const;
     Node *findOutputNodeById(int id) const;
     QList<IONode *> inputNodesWithAlias(const QString &alias) const;
+    // The files the inputs that read a file name, in the scene's order.
+    QStringList inputFilePaths() const;
     virtual Node *previousSibling(Node *node) const;
     virtual Node *nextSibling(Node *node) const;
     bool isConnecting() const { return m_connectionGuide != nullptr; }

@@ -5,6 +5,7 @@
 #include "core/appaccess.h"
 #include "core/enumtexts.h"
 #include "core/paths.h"
+#include "core/protectedfiles.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
 #include "graph/runnumber.h"
@@ -63,11 +64,7 @@ QStringList inputFilesOf(const GraphScene &graph)
     static quint64 listedRun = 0;
     static QStringList files;
     if (!graph.isRunning() || &graph != listedScene || currentRunNumber() != listedRun) {
-        files.clear();
-        for (const IONode *input : graph.inputNodes()) {
-            if (input->isFile() && !input->path().isEmpty())
-                files.append(input->path());
-        }
+        files = graph.inputFilePaths();
         listedScene = &graph;
         listedRun = currentRunNumber();
     }
@@ -196,15 +193,12 @@ QString OutputNode::refusedTarget(const QString &path) const
     // a pipe would silently become a file.
     if (isNonRegularFile(path))
         return QStringLiteral("Unable to write '%1': it is not a regular file.").arg(path);
-    if (isSameExistingFile(path, currentDocumentPath()))
-        return QStringLiteral("Unable to write '%1': it is this .transform document.").arg(path);
-    if (const auto *graph = qobject_cast<const GraphScene *>(scene())) {
-        for (const QString &input : inputFilesOf(*graph)) {
-            if (isSameExistingFile(path, input))
-                return QStringLiteral("Unable to write '%1': it is an input file of this flow.").arg(path);
-        }
-    }
-    return QString();
+    ProtectedFiles files;
+    files.addDocument(currentDocumentPath());
+    if (const auto *graph = qobject_cast<const GraphScene *>(scene()))
+        files.addInputs(inputFilesOf(*graph));
+    const QString reason = files.reason(path);
+    return reason.isEmpty() ? QString() : QStringLiteral("Unable to write '%1': %2").arg(path, reason);
 }
 
 bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,

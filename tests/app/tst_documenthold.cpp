@@ -153,17 +153,7 @@ void TestDocumentHold::answerWith(QMessageBox::StandardButton answer)
 
 void TestDocumentHold::chooseThroughMenu(const char *command, const QString &path)
 {
-    // The path typed into the dialog's name box, as a person does.
-    ModalWatcher watcher([&path](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name)
-            return;
-        // The dialog's own question whether to replace a file is taken as answered Yes.
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        name->setText(path);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    const ModalWatcher watcher(choosingFile(path));
     windowAction(*m_window, command)->trigger();
 }
 

@@ -114,12 +114,7 @@ void TestMainWindowDocument::cleanup()
 
 void TestMainWindowDocument::chooseThroughMenu(const char *command, const QString &path)
 {
-    ModalWatcher watcher([&path](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
+    const ModalWatcher watcher(choosingFile(path));
     action(command)->trigger();
 }
 

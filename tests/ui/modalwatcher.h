@@ -49,11 +49,11 @@ private:
     QPointer<QWidget> m_last;
 };
 
-// Answers a save dialog with path as a person does, replacing a file
+// Answers a file dialog with path as a person does; a save replaces a file
 // already there. (The dialog is told not to ask: a watcher cannot answer a
 // window that opens while it inspects another. And the name field takes a
-// chosen file only while it has no focus.)
-inline ModalWatcher::Inspector savingAs(const QString &path)
+// chosen file only while it has no focus, which a busy machine may give it.)
+inline ModalWatcher::Inspector choosingFile(const QString &path)
 {
     return [path](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {

@@ -180,7 +180,7 @@ void TestNodeSummary::exportWritesTheFileWhole()
     QVERIFY(exportButton);
     m_application.messages.clear();
     {
-        const ModalWatcher watcher(savingAs(path));
+        const ModalWatcher watcher(choosingFile(path));
         std::unique_ptr<FileSizeLimit> limit;
         if (fullDisk)
             limit = std::make_unique<FileSizeLimit>(16);

@@ -269,7 +269,7 @@ void TestPanelExport::exportOnAFullDiskKeepsTheFile()
     file.write("earlier\n");
     file.close();
     {
-        const ModalWatcher watcher(savingAs(path));
+        const ModalWatcher watcher(choosingFile(path));
         const FileSizeLimit limit(16);
         QVERIFY(limit.isSet());
         QTest::mouseClick(exportButton, Qt::LeftButton);

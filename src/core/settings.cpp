@@ -2,9 +2,12 @@
 
 #include "core/colorutils.h"
 #include "core/paths.h"
+#include "core/settingsfileguard.h"
 #include "core/systeminfo.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -28,6 +31,12 @@ QFont &defaultDataFont()
 {
     static QFont font;
     return font;
+}
+
+std::function<void(const QString &)> &writeFailureListener()
+{
+    static std::function<void(const QString &)> listener;
+    return listener;
 }
 
 FileFormatCatalog &catalogInstance()
@@ -98,7 +107,58 @@ Settings::Settings()
 {
 }
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    // Before the toolkit's own write at its end, which would go unchecked.
+    sync();
+}
+
+void Settings::sync()
+{
+    const QString path = fileName();
+    if (path.isEmpty() || (format() != QSettings::IniFormat && format() != QSettings::NativeFormat)) {
+        QSettings::sync();
+        return;
+    }
+    // The toolkit keeps the first error it met: only a new one tells.
+    const bool failedBefore = status() != QSettings::NoError;
+    SettingsFileGuard guard(path);
+    QSettings::sync();
+    // The keys of this file alone, without those of the system-wide files.
+    const bool fallbacks = fallbacksEnabled();
+    setFallbacksEnabled(false);
+    const int keyCount = allKeys().size();
+    setFallbacksEnabled(fallbacks);
+    QString reason;
+    if (guard.finish(failedBefore || status() == QSettings::NoError, keyCount, &reason)) {
+        m_writeFailureReported = false;
+        return;
+    }
+    if (m_writeFailureReported)
+        return;
+    m_writeFailureReported = true;
+    QString text = QStringLiteral("Cannot write preferences to '%1'").arg(QDir::toNativeSeparators(path));
+    text += reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(reason);
+    text += QStringLiteral(" The file was left as it was.");
+    qWarning().noquote() << text;
+    if (writeFailureListener())
+        writeFailureListener()(text);
+}
+
+void Settings::setWriteFailureListener(const std::function<void(const QString &)> &listener)
+{
+    writeFailureListener() = listener;
+}
+
+bool Settings::event(QEvent *event)
+{
+    // The toolkit's delayed write of changed keys.
+    if (event->type() == QEvent::UpdateRequest) {
+        sync();
+        return true;
+    }
+    return QSettings::event(event);
+}
 
 std::unique_ptr<Settings> Settings::createForFolder(const QString &applicationFolder)
 {

@@ -35,6 +35,13 @@ public:
 
     // The portable "dartfold.ini" in the folder when it exists (also read-only), else the native store.
     static std::unique_ptr<Settings> createForFolder(const QString &applicationFolder);
+    // Writes what changed to the store's file whole, or leaves the file as it
+    // was and reports the failure once (standard error and the listener)
+    // until a write succeeds again. Hides QSettings::sync, which does not
+    // notice a failed last write.
+    void sync();
+    // Told of a failed write of the store; the main window shows it in its log pane.
+    static void setWriteFailureListener(const std::function<void(const QString &)> &listener);
     static QString iniFileName();
     // Where the native store really is, for the texts that name it.
     static QString nativeStorageText();
@@ -231,6 +238,9 @@ public:
     QString inputFileDialogFilter() const;
     QString outputFileDialogFilter();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // Builds the default only when the cache cannot answer: some defaults cost more than a lookup.
     template<typename MakeDefault>
@@ -249,4 +259,5 @@ private:
 
     mutable QMap<QString, QVariant> m_cache;
     int m_storage;
+    bool m_writeFailureReported = false;
 };

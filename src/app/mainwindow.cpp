@@ -70,6 +70,8 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_logPane->setVisible(m_viewLogAction->isChecked());
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    // A settings write that failed is told where the person looks, besides standard error.
+    Settings::setWriteFailureListener([this](const QString &text) { m_logPane->appendMessage(text); });
     createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
@@ -140,7 +142,12 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     std::optional<NoticeQueue::Hold> startUpNotices;
     startUpNotices.emplace();
     QString chosen;
+    // Claimed before counting: two windows that start together see each other.
+    if (!m_commandLineMode)
+        m_recoveryClaim = std::make_unique<AutoRecoveryClaim>();
     if (!m_commandLineMode && QFileInfo::exists(autoRecoveryFilePath()) && countRunningInstances() == 1) {
+        // Offered to this window alone: it is this window's from now on.
+        m_recoveryClaim->takeSnapshot();
         const QString question = QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
                                      .arg(durationText(autoRecoveryFileAgeSeconds()));
         if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
@@ -179,6 +186,7 @@ MainWindow::~MainWindow()
     // Panes hidden by the base destructor still emit; their slots here would
     // run on a half-destroyed window.
     disconnectChildren(this);
+    Settings::setWriteFailureListener(nullptr);
     m_undoRedoTimer.stop();
     m_itemStatesTimer.stop();
     GraphScene::flushRowsProcessed();
@@ -329,7 +337,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!accepted)
         return;
     m_documentHold.release();
-    removeAutoRecoveryFile();
+    removeOwnAutoRecoveryFile();
     if (m_commandLineMode)
         return;
     // The other windows (help, previews) close with this one and keep their places.

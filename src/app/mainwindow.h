@@ -21,6 +21,7 @@
 #include "ui_mainwindow.h"
 
 class ActionPane;
+class AutoRecoveryClaim;
 class FindItemsDialog;
 class HowDoIButton;
 class GraphPane;
@@ -100,6 +101,8 @@ public:
     void updateUndoRedoActions();
     void clearUndoList();
     void saveAutoRecovery();
+    // The snapshot goes only when it is this window's own; another window's stays.
+    void removeOwnAutoRecoveryFile();
     bool saveRecoveryAfterFailure();
     void clearAllItemData();
     int undoPosition() const { return m_undoPosition; }
@@ -333,6 +336,8 @@ private:
     // The open document's file; nothing is held for a new document, one opened
     // read-only or the auto-recovery document.
     DocumentHold m_documentHold;
+    // Every window holds one; runs without a window write no snapshot and hold none.
+    std::unique_ptr<AutoRecoveryClaim> m_recoveryClaim;
     // What the document's file held when this window last read or wrote it.
     QByteArray m_documentFingerprint;
     // The program as it was started, for New Window.

@@ -94,7 +94,7 @@ void MainWindow::addFiles(const QList<QUrl> &urls, const QPointF &position)
             continue;
         // The first document decides alone: nothing else of the drop is added.
         if (!m_scene->isRunning() && maybeSave() && openDocument(path))
-            removeAutoRecoveryFile();
+            removeOwnAutoRecoveryFile();
         return;
     }
     if (paths.size() >= askFromFileCount

@@ -139,5 +139,5 @@ void MainWindow::onFileOpenRecentAction()
     if (file.isEmpty() || (m_scene && m_scene->isRunning()) || !maybeSave())
         return;
     if (openDocument(file))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }

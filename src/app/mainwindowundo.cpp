@@ -155,7 +155,16 @@ void MainWindow::saveAutoRecovery()
                                m_runAutoAction->isChecked(), &error)) {
         qDebug().noquote() << QStringLiteral("Error saving auto recovery file ") + autoRecoveryFilePath()
                                   + QStringLiteral(" : ") + error;
+        return;
     }
+    if (m_recoveryClaim)
+        m_recoveryClaim->takeSnapshot();
+}
+
+void MainWindow::removeOwnAutoRecoveryFile()
+{
+    if (m_recoveryClaim)
+        m_recoveryClaim->removeSnapshot();
 }
 
 bool MainWindow::saveRecoveryAfterFailure()
@@ -167,7 +176,11 @@ bool MainWindow::saveRecoveryAfterFailure()
         return false;
     QString error;
     // Auto run off: reopening the snapshot must not start the run that failed.
-    return saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, autoRecoveryFilePath(), false, &error);
+    if (!saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, autoRecoveryFilePath(), false, &error))
+        return false;
+    if (m_recoveryClaim)
+        m_recoveryClaim->takeSnapshot();
+    return true;
 }
 
 void MainWindow::clearAllItemData()

@@ -318,12 +318,13 @@ void TestMainWindow::failedOpenNeverSavesEmptyScene()
 
 void TestMainWindow::cancelledCloseKeepsRecovery()
 {
+    removeAutoRecoveryFile();
     auto window = makeWindow();
     addNote(*window, QStringLiteral("add note"));
+    // The window's own snapshot, written as the next edit begins.
     window->setWindowModified(true);
-    QFile recovery(autoRecoveryFilePath());
-    QVERIFY(recovery.open(QIODevice::WriteOnly));
-    recovery.close();
+    addNote(*window, QStringLiteral("add note"));
+    QVERIFY(QFile::exists(autoRecoveryFilePath()));
     m_answer = QMessageBox::Cancel;
     QVERIFY(!window->close());
     QVERIFY(QFile::exists(autoRecoveryFilePath()));

@@ -427,8 +427,9 @@ void TestUndoSnapshots::failedRecoveryWriteKeepsTheSnapshot()
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+    // Beside it only the windows' claim on it.
     QCOMPARE(QDir(QFileInfo(snapshot).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QFileInfo(snapshot).fileName()});
+             (QStringList{QFileInfo(snapshot).fileName(), QFileInfo(snapshot).fileName() + QStringLiteral(".windows")}));
     // The edit itself is made.
     QCOMPARE(action("m_editUndoAction")->text(), QStringLiteral("&Undo move item(s)"));
 }

@@ -213,7 +213,13 @@ void TestDocumentParts::autoRecoveryFile()
     QVERIFY(!isAutoRecoveryFile(QStringLiteral("/tmp/other.transform")));
     removeAutoRecoveryFile();
     QVERIFY(!QFile::exists(path));
-    QVERIFY(countRunningInstances() >= 1);
+    // A window's claim counts while it lives.
+    const int before = countRunningInstances();
+    {
+        const AutoRecoveryClaim claim;
+        QCOMPARE(countRunningInstances(), before + 1);
+    }
+    QCOMPARE(countRunningInstances(), before);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestDocumentParts)

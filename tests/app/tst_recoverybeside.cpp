@@ -1,0 +1,199 @@
+// The recovery snapshot is offered and kept whatever else runs: only the
+// windows that use the same snapshot (the same user and data folder) count,
+// runs without a window never touch it, and a window never deletes a
+// snapshot that another live window owns.
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "core/appaccess.h"
+#include "core/messagebox.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "io/autorecovery.h"
+#include "io/batchvalues.h"
+#include "io/documenthold.h"
+#include "io/inputnode.h"
+#include "io/transformdocument.h"
+#include "transform/parameter.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+
+#include "../core/testapplication.h"
+#include "programrun.h"
+#include "windowfixture.h"
+
+#include <QLockFile>
+
+namespace {
+
+const QString recoveryQuestionStart = QStringLiteral("An automatic recovery file was created ");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRecoveryBeside : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowBesideOtherRuns_data();
+    void windowBesideOtherRuns();
+
+private:
+    // A document of one input; with slow, a script takes a second on every
+    // row, so that a run of it goes on until it is ended.
+    QString writeDocument(const QString &name, bool slow);
+    // The real program, on its own settings, with its snapshot in dataHome.
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments, const QString &dataHome);
+    QString ownDataHome() const;
+
+    TestApplication m_application;
+    ProgramRunner m_runner;
+    int m_started = 0;
+};
+
+void TestRecoveryBeside::initTestCase()
+{
+    installWindowKinds(*m_application.application());
+    // Windows of other tests that run meanwhile use the snapshot of their home folder.
+    qputenv("HOME", QFile::encodeName(m_runner.folder()));
+    QByteArray csv("n\n");
+    for (int row = 1; row <= 200; ++row)
+        csv += QByteArray::number(row) + '\n';
+    m_runner.writeFile(QStringLiteral("in.csv"), csv);
+    QVERIFY(autoRecoveryFilePath().startsWith(m_runner.folder()));
+}
+
+QString TestRecoveryBeside::ownDataHome() const
+{
+    // The folder whose Penwick/Dartfold holds this process's snapshot.
+    QDir folder = QFileInfo(autoRecoveryFilePath()).dir();
+    folder.cdUp();
+    folder.cdUp();
+    return folder.absolutePath();
+}
+
+QString TestRecoveryBeside::writeDocument(const QString &name, bool slow)
+{
+    GraphScene scene;
+    auto *input = new InputNode(0, m_runner.path(QStringLiteral("in.csv")), QString(), QStringLiteral("in"));
+    scene.addItem(input);
+    input->setCentre({0, 0});
+    if (slow) {
+        input->process(false, false);
+        auto *item = new TransformNode(transformByTypeName(QStringLiteral("Javascript"))->clone());
+        scene.addItem(item);
+        item->setCentre({GraphScene::gridColumnSpacing, 0});
+        scene.addItem(new Connection(input, item));
+        item->transform()->createParameters({input}, true);
+        item->transform()->optionByName(QStringLiteral("Script"))
+            ->setValue(QStringLiteral("var start = Date.now(); while (Date.now() - start < 1000) {} return 1;"));
+    }
+    // Each test row its own: a lock that a run killed in an earlier row left stays.
+    const QString path = m_runner.path(QStringLiteral("%1-%2").arg(m_started).arg(name));
+    QString error;
+    return saveTransformDocument(scene, QString(), BatchValues(), path, false, &error) ? path : QString();
+}
+
+std::unique_ptr<QProcess> TestRecoveryBeside::startProgram(const QStringList &arguments, const QString &dataHome)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_runner.folder());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runner.path(QStringLiteral("config-%1").arg(++m_started)));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.insert(QStringLiteral("TMPDIR"), m_runner.folder());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(m_runner.folder());
+    process->start(QStringLiteral(DARTFOLD_BINARY), arguments);
+    process->waitForStarted();
+    return process;
+}
+
+void TestRecoveryBeside::windowBesideOtherRuns_data()
+{
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("kept");
+
+    // "run": a run without a window that goes on meanwhile; "ended run": one
+    // that ends before the window starts; "window": a window of the same
+    // user and data folder; "other folder": a window of another data folder.
+    QTest::newRow("beside a run and a window of another data folder")
+        << QStringList{"run", "other folder"} << true << false;
+    QTest::newRow("beside a window of the same data folder and a run")
+        << QStringList{"window", "run"} << false << true;
+    QTest::newRow("after a run that ended") << QStringList{"ended run", "ended run"} << true << false;
+}
+
+void TestRecoveryBeside::windowBesideOtherRuns()
+{
+    QFETCH(QStringList, others);
+    QFETCH(bool, asked);
+    QFETCH(bool, kept);
+
+    // Left by a window that was killed with unsaved changes.
+    const QString recovery = autoRecoveryFilePath();
+    QFile::remove(recovery);
+    QVERIFY(QFile::copy(writeDocument(QStringLiteral("work.transform"), false), recovery));
+    const QByteArray snapshot = fileBytes(recovery);
+
+    std::vector<std::unique_ptr<QProcess>> running;
+    const auto endAll = qScopeGuard([&running] {
+        for (const auto &process : running) {
+            process->kill();
+            process->waitForFinished();
+        }
+    });
+    for (const QString &other : others) {
+        if (other == QLatin1String("ended run")) {
+            const QString document = writeDocument(QStringLiteral("quick.transform"), false);
+            std::unique_ptr<QProcess> run = startProgram({document, QStringLiteral("-cli")}, ownDataHome());
+            QVERIFY(run->waitForFinished(60000));
+            QCOMPARE(run->exitCode(), 0);
+        } else if (other == QLatin1String("run")) {
+            const QString document = writeDocument(QStringLiteral("slow.transform"), true);
+            running.push_back(startProgram({document, QStringLiteral("-cli")}, ownDataHome()));
+            // Running once it holds its document.
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(DocumentHold::lockFilePath(document)); }, 60000));
+        } else if (other == QLatin1String("window")) {
+            running.push_back(startProgram({QStringLiteral("-new_window")}, ownDataHome()));
+            QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, 60000));
+        } else {
+            const QString dataHome = m_runner.path(QStringLiteral("other-data"));
+            running.push_back(startProgram({QStringLiteral("-new_window")}, dataHome));
+            const QString claim = dataHome + QStringLiteral("/Penwick/Dartfold/DFXAutoRecovery.transform.windows");
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(claim); }, 60000));
+        }
+    }
+    QCOMPARE(fileBytes(recovery), snapshot);
+
+    QStringList questions;
+    setMessageBoxHandler([&questions](QMessageBox::Icon, QWidget *, const QString &, const QString &text,
+                                      QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        if (text.startsWith(recoveryQuestionStart))
+            questions.append(text);
+        return QMessageBox::Cancel;
+    });
+    const auto answerAsBefore = qScopeGuard([this] { m_application.recordMessages(); });
+    auto window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    windowAction(*window, "m_fileExitAction")->trigger();
+    QVERIFY(!window->isVisible());
+    window.reset();
+    QCOMPARE(QFile::exists(recovery), kept);
+    if (kept)
+        QCOMPARE(fileBytes(recovery), snapshot);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestRecoveryBeside)
+#include "tst_recoverybeside.moc"

@@ -93,7 +93,7 @@ void MainWindow::onFileNewAction()
     m_statusBar->updateMemoryUsage();
     m_viewZoomFitAction->setChecked(true);
     setWindowModified(false);
-    removeAutoRecoveryFile();
+    removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileNewWindowAction()
@@ -110,7 +110,7 @@ void MainWindow::onFileOpenAction()
                                                       documentFilter(), nullptr, fileDialogOptions());
     app()->processEvents();
     if (!path.isEmpty() && openDocument(QDir::toNativeSeparators(path)))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileOpen(const QString &path)
@@ -118,7 +118,7 @@ void MainWindow::onFileOpen(const QString &path)
     if (m_scene->isRunning() || !maybeSave())
         return;
     if (openDocument(path))
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 bool MainWindow::openDocument(const QString &path)
@@ -181,6 +181,9 @@ bool MainWindow::openDocument(const QString &path)
     setDocumentPath(absolute);
     if (!isAutoRecoveryFile(absolute))
         app()->setDocumentFolder(absolute);
+    else if (m_recoveryClaim)
+        // Its work is this window's now.
+        m_recoveryClaim->takeSnapshot();
     for (Node *node : m_scene->nodes())
         node->setMoved(false);
     const bool inputReplaced = applyFileOverrides();
@@ -258,13 +261,13 @@ void MainWindow::updateWindowTitle()
 void MainWindow::onFileSaveAction()
 {
     if (!m_scene->isRunning() && saveDocument())
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileSaveAsAction()
 {
     if (!m_scene->isRunning() && saveDocumentAs())
-        removeAutoRecoveryFile();
+        removeOwnAutoRecoveryFile();
 }
 
 void MainWindow::onFileExitAction()
@@ -347,9 +350,18 @@ bool MainWindow::saveDocumentTo(const QString &path)
 
 bool MainWindow::mayWriteDocument(const QString &path, DocumentHold *target)
 {
-    if (!m_documentHold.holds(path) && target->hold(path) == DocumentHold::Result::HeldElsewhere) {
+    const DocumentHold::Result hold = m_documentHold.holds(path) ? DocumentHold::Result::Held : target->hold(path);
+    if (hold == DocumentHold::Result::HeldElsewhere) {
         criticalMessage(this, QStringLiteral("Unable to save '%1'. %2")
                                   .arg(path, QStringLiteral("It is open in another application.")));
+        return false;
+    }
+    // A lock that stays says the file is held: the file is not written under it.
+    if (hold == DocumentHold::Result::LeftBehind) {
+        const QString reason = QStringLiteral("Its lock file '%1' was left by a program that has ended, and you "
+                                              "may not delete it.")
+                                   .arg(QDir::toNativeSeparators(DocumentHold::lockFilePath(path)));
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(path, reason));
         return false;
     }
     if (path != m_documentPath || m_documentFingerprint.isEmpty())

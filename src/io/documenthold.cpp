@@ -1,6 +1,7 @@
 #include "io/documenthold.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 #include <csignal>
 
 namespace {
+
+// A lock younger than this may still be being written.
+constexpr qint64 lockWriteSeconds = 5;
 
 // One name for a file however it is reached, so that a link to a held
 // document finds the same lock.
@@ -40,17 +44,38 @@ bool takesNewFiles(const QString &folder)
     return probe.open();
 }
 
-// The lock stays when its holder died but it could not be taken over.
-bool holderHasEnded(const QLockFile &lock)
+// A lock that no process of this host holds: its process has ended, or it
+// names none (left empty by a full disk, or any other file put there) and
+// is older than a lock takes to be written.
+bool isLeftBehind(const QLockFile &lock, const QString &lockPath)
 {
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
-        return false;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0) {
+        const QFileInfo info(lockPath);
+        return info.exists() && info.lastModified().secsTo(QDateTime::currentDateTime()) >= lockWriteSeconds;
+    }
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Whoever made a lock that was left behind, it is taken over when the folder
+// lets this user delete it; the toolkit takes over only a lock file it may
+// write. One process at a time judges and deletes, so that a lock just
+// taken by another is never deleted.
+enum class TakeOver { Taken, Kept, NotTried };
+TakeOver takeOverLeftLock(QLockFile &lock, const QString &lockPath)
+{
+    QLockFile judging(lockPath + QStringLiteral(".rmlock"));
+    if (!isLeftBehind(lock, lockPath) || !judging.tryLock(0))
+        return TakeOver::NotTried;
+    if (!isLeftBehind(lock, lockPath))
+        return TakeOver::NotTried;
+    if (!QFile::remove(lockPath) && QFileInfo::exists(lockPath))
+        return TakeOver::Kept;
+    return lock.tryLock(0) ? TakeOver::Taken : TakeOver::NotTried;
 }
 
 } // namespace
@@ -69,13 +94,25 @@ DocumentHold::Result DocumentHold::hold(const QString &path)
     // A document stays open for days: only a lock whose process has ended is
     // stale, never one that is merely old.
     lock->setStaleLockTime(0);
+    const QString lockPath = lockFilePath(file);
     if (!lock->tryLock(0)) {
         switch (lock->error()) {
         case QLockFile::LockFailedError:
-            if (!holderHasEnded(*lock))
+            if (!isLeftBehind(*lock, lockPath))
                 return Result::HeldElsewhere;
-            // Taking over a dead holder's lock writes a file too.
-            return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten : Result::NotWritable;
+            switch (takeOverLeftLock(*lock, lockPath)) {
+            case TakeOver::Taken:
+                break;
+            case TakeOver::Kept:
+                return Result::LeftBehind;
+            case TakeOver::NotTried:
+                // Taking over a left lock writes a file too.
+                if (lock->error() == QLockFile::LockFailedError && !isLeftBehind(*lock, lockPath))
+                    return Result::HeldElsewhere;
+                return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten
+                                                                        : Result::NotWritable;
+            }
+            break;
         case QLockFile::PermissionError:
             return Result::NotWritable;
         default:

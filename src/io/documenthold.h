@@ -10,14 +10,17 @@ class QLockFile;
 // The open document's file, held by a lock file beside it that every Dartfold
 // window and command-line run honours: while one holds a document, the others
 // open it read-only. A lock left by a process that ended without releasing it
-// is taken over. Other programs do not look at the lock; fileFingerprint tells
+// is taken over, whoever made it, and so is a lock file that names no process
+// once it is a few seconds old. Other programs do not look at the lock; fileFingerprint tells
 // when they changed the file.
 class DocumentHold
 {
 public:
     // LockNotWritten: the lock file could not be written, as on a full disk;
-    // the file itself may still be.
-    enum class Result { Held, HeldElsewhere, NotWritable, LockNotWritten };
+    // the file itself may still be. LeftBehind: a lock that no process holds
+    // stays, as the folder does not let this user delete it; the file is not
+    // to be written while it stays.
+    enum class Result { Held, HeldElsewhere, NotWritable, LockNotWritten, LeftBehind };
 
     DocumentHold();
     DocumentHold(DocumentHold &&other) noexcept;

@@ -31,6 +31,10 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct AnsweredMessage
@@ -65,6 +69,10 @@ private slots:
     void holdEndsWithTheDocument();
     void lockOfEndedProgramIsTakenOver();
     void lockOfEndedProgramOnAFullDisk();
+    void lockNamingNoProcess_data();
+    void lockNamingNoProcess();
+    void lockOfAnotherUsersEndedProgram_data();
+    void lockOfAnotherUsersEndedProgram();
     void commandLineRunHoldsTheDocument();
     void autoRecoveryDocumentIsNeverHeld();
     void commandLineRunLeavesNoLock_data();
@@ -354,6 +362,111 @@ void TestDocumentHold::lockOfEndedProgramOnAFullDisk()
     QVERIFY(m_window->isWindowModified());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void TestDocumentHold::lockNamingNoProcess_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("takenOver");
+
+    QTest::newRow("an empty lock, a minute old") << QByteArray() << 60 << true;
+    QTest::newRow("a run's report in the lock") << QByteArray("Started run at: 10:00\nEnded run\n") << 60 << true;
+    QTest::newRow("a lock of another host") << QByteArray("123\ndartfold\nelsewhere.example\n") << 60 << false;
+    // Being written by a program that is taking it now.
+    QTest::newRow("an empty lock, just made") << QByteArray() << 0 << false;
+}
+
+// A lock file that names no process of this host (empty after a full disk,
+// or any other file put there) is taken over once it is a few seconds old:
+// the document does not open read-only for ever.
+void TestDocumentHold::lockNamingNoProcess()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, takenOver);
+
+    const QString document = writeDocument(QStringLiteral("stray.transform"));
+    const QString lock = DocumentHold::lockFilePath(document);
+    QFile file(lock);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    file.close();
+
+    answerWith(QMessageBox::Cancel);
+    chooseThroughMenu("m_fileOpenAction", document);
+    if (!takenOver) {
+        QCOMPARE(shownTexts(), QStringList{heldQuestion.arg(document)});
+        QCOMPARE(m_runner.readFile(lock), content);
+        return;
+    }
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(m_window->documentPath(), document);
+    QVERIFY(isHeld(document));
+    m_window->setWindowModified(true);
+    windowAction(*m_window, "m_fileSaveAction")->trigger();
+    QCOMPARE(shownTexts(), QStringList());
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestDocumentHold::lockOfAnotherUsersEndedProgram_data()
+{
+    QTest::addColumn<bool>("stickyFolder");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("a folder both users write") << false << int(DocumentHold::Result::Held);
+    // Only its owner may delete a file there: the lock stays, and says so.
+    QTest::newRow("a folder where each deletes only their own") << true << int(DocumentHold::Result::LeftBehind);
+}
+
+// A window of one user was killed; a window of another user opens the
+// document: it takes the lock over when the folder lets it delete the lock.
+void TestDocumentHold::lockOfAnotherUsersEndedProgram()
+{
+    QFETCH(bool, stickyFolder);
+    QFETCH(int, result);
+
+    if (::geteuid() != 0)
+        QSKIP("acting as a second user needs the rights to become one");
+    const uid_t otherUser = 65534; // nobody
+    QTemporaryDir users(QStringLiteral("/tmp/dartfold-users-XXXXXX"));
+    QVERIFY(users.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(users.path()).constData(), 0755), 0);
+    const QString shared = users.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), stickyFolder ? 01777 : 0777), 0);
+    const QString document = shared + QStringLiteral("/orders.transform");
+    QVERIFY(QFile::copy(writeDocument(QStringLiteral("orders.transform")), document));
+    QCOMPARE(::chmod(QFile::encodeName(document).constData(), 0666), 0);
+
+    std::unique_ptr<QProcess> program = startHolder({document}, document);
+    QVERIFY(program);
+    program->kill();
+    QVERIFY(program->waitForFinished());
+    const QString lock = DocumentHold::lockFilePath(document);
+    QVERIFY(QFile::exists(lock));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(otherUser) != 0 || ::setuid(otherUser) != 0)
+            ::_exit(100);
+        DocumentHold hold;
+        const DocumentHold::Result held = hold.hold(document);
+        // Held means held: another window would be asked.
+        if (held == DocumentHold::Result::Held && DocumentHold().hold(document) != DocumentHold::Result::HeldElsewhere)
+            ::_exit(101);
+        ::_exit(int(held));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), result);
+    // The other user's hold ended with it; a lock it could not delete stays.
+    QCOMPARE(QFile::exists(lock), stickyFolder);
 }
 
 // While a command-line run works on a document, a window that opens it is

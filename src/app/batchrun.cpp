@@ -18,6 +18,7 @@
 #include "io/filenamemacros.h"
 #include "io/filepaths.h"
 #include "io/outputnode.h"
+#include "io/ownfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,7 +136,11 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
     const QString path = pathFromDocument(name);
     // Overwritten or appended to, the document or an input would be lost:
     // the batch goes on without a log, and says so in its count of errors.
-    const QString protectedFile = m_protectedFiles.reason(path);
+    QString protectedFile = m_protectedFiles.reason(path);
+    if (protectedFile.isEmpty() && holdsDartfoldDocument(path))
+        protectedFile = QStringLiteral("it is a .transform document.");
+    else if (protectedFile.isEmpty() && isDocumentLockFile(path))
+        protectedFile = QStringLiteral("it is the lock file of a .transform document.");
     if (!protectedFile.isEmpty()) {
         writeLine(logFailure(name, protectedFile), true);
         writeLine(QString());
@@ -146,7 +153,7 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
         emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
         m_logFile = std::move(file);
     } else {
-        writeLine(logFailure(name, file->refusal()), true);
+        writeLine(logFailure(name, file->refusal().isEmpty() ? file->errorString() : file->refusal()), true);
         writeLine(QString());
     }
 }
@@ -338,6 +345,9 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
     const QFileInfo info(pathFromDocument(target));
     const bool exists = info.exists();
     const QString create = QStringLiteral("doesn't exist, create");
+    // A file this batch makes has nothing to clear: later runs append to it.
+    if (!exists && !m_clearedFiles.contains(info.absoluteFilePath()))
+        m_clearedFiles.append(info.absoluteFilePath());
     switch (WriteMode(output->writeMode())) {
     case WriteMode::Overwrite:
         if (!exists)
@@ -377,8 +387,19 @@ QStringList BatchRun::inputLocations(const IONode *input, const QString &cellTex
 {
     const QString typed = withoutBracketedPart(cellText);
     const QString path = pathFromDocument(typed);
-    const QStringList files = filesNamedBy(path);
-    if (files.isEmpty() && !containsWildcard(path)) {
+    QStringList files = filesNamedBy(path);
+    // The log grows while the batch runs: it is never one of the files read.
+    const QString log = m_logFile ? m_logFile->path() : QString();
+    const int named = files.size();
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&log](const QString &file) { return !log.isEmpty() && isSameExistingFile(file, log); }),
+                files.end());
+    if (files.size() < named && !containsWildcard(path)) {
+        writeLine(QStringLiteral("Input file '%1' not read: it is the log file of this batch.")
+                      .arg(QDir::toNativeSeparators(path)),
+                  true);
+        ++m_errors;
+    } else if (files.isEmpty() && !containsWildcard(path)) {
         writeLine(QStringLiteral("Input file '%1' not found.").arg(QDir::toNativeSeparators(path)), true);
         ++m_errors;
     } else if (files.isEmpty()) {
@@ -422,6 +443,9 @@ QStringList BatchRun::filesNamedBy(const QString &path)
     const QDir folder(pattern.absolutePath());
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &entry : entries) {
+        // The program's lock and temporary files are no data.
+        if (isOwnFileName(entry.fileName()))
+            continue;
         if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
             files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
     }

@@ -3,6 +3,7 @@
 #include "core/logfile.h"
 #include "core/paths.h"
 #include "core/protectedfiles.h"
+#include "io/ownfiles.h"
 
 #include <QFileInfo>
 
@@ -14,12 +15,14 @@ QString openFailure(const QString &path, const QString &reason)
     return reason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, reason);
 }
 
-// The name or, for a link, the file it leads to ends in ".transform".
+// The name or, for a link, the file it leads to ends in ".transform", or
+// the file holds a document under another name (a hard link).
 bool isTransformDocument(const QString &path)
 {
     const QString suffix = QStringLiteral("transform");
     const QString target = QFileInfo(path).canonicalFilePath();
-    return fileSuffixLower(path) == suffix || (!target.isEmpty() && fileSuffixLower(target) == suffix);
+    return fileSuffixLower(path) == suffix || (!target.isEmpty() && fileSuffixLower(target) == suffix)
+           || holdsDartfoldDocument(path);
 }
 
 } // namespace
@@ -40,9 +43,12 @@ QString CommandLineLog::open(const QString &path, const QString &documentPath)
         return openFailure(path, reason);
     if (isTransformDocument(path))
         return openFailure(path, QStringLiteral("it is a .transform document."));
+    // A lock that names no process would keep its document read-only.
+    if (isDocumentLockFile(path))
+        return openFailure(path, QStringLiteral("it is the lock file of a .transform document."));
     auto file = std::make_unique<LogFile>(path);
     if (!file->open(LogFile::Mode::Append))
-        return openFailure(path, file->refusal());
+        return openFailure(path, file->refusal().isEmpty() ? file->errorString() : file->refusal());
     m_file = std::move(file);
     return QString();
 }

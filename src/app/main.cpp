@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "core/memoryceiling.h"
 #include "core/memoryusage.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
 #include "io/fileformat.h"
@@ -45,6 +46,15 @@ void writeMessage(QtMsgType type, const QMessageLogContext &, const QString &mes
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
+}
+
+// A TMPDIR that names no folder leaves the toolkit without a temporary
+// folder, and names made in it would start at "/": the system's one serves
+// instead, for this program and the programs it starts.
+void provideTemporaryFolder()
+{
+    if (QDir::tempPath().isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder()));
 }
 
 // Without a desktop session there is no runtime folder, and Qt would print a
@@ -114,6 +124,7 @@ int main(int argc, char *argv[])
     // A run without a window works on machines without a display, whatever
     // platform the desktop profile puts in the environment (cron and ssh
     // inherit it without the display it names).
+    provideTemporaryFolder();
     const bool commandLineRun = CommandLineOptions::read(arguments).commandLineMode;
     if (commandLineRun) {
         if (!platformOnLine(arguments))

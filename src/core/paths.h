@@ -25,6 +25,8 @@ bool isSameExistingFile(const QString &a, const QString &b);
 // The path names something that exists and is not a regular file (a
 // folder, a device, a pipe): the readers and writers refuse those.
 bool isNonRegularFile(const QString &path);
+// The toolkit's temporary folder, or the system's when TMPDIR names no folder.
+QString temporaryFolder();
 // "Unable to read '%1': it is not a regular file."
 QString nonRegularFileText(const QString &path);
 // The path lies in the home folder below a name starting with "." (such

@@ -1,5 +1,7 @@
 #include "core/tempfilelist.h"
 
+#include "core/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -13,7 +15,7 @@ QString TempFileList::uniqueTempFilePath(const QString &extension)
 {
     // Created here, atomically and private to the user, so that no other caller
     // or process can be handed the same name before the file is written.
-    QString pattern = QDir::tempPath() + QStringLiteral("/dartfold_XXXXXX");
+    QString pattern = temporaryFolder() + QStringLiteral("/dartfold_XXXXXX");
     if (!extension.isEmpty())
         pattern += QLatin1Char('.') + extension;
     QTemporaryFile file(pattern);

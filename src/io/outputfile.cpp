@@ -1,5 +1,7 @@
 #include "io/outputfile.h"
 
+#include "io/ownfiles.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -130,6 +132,36 @@ bool renameWithoutReplacing(const QString &from, const QString &to)
 
 } // namespace
 
+QString writeTargetOf(const QString &path)
+{
+    // As the toolkit's save file resolves it: a missing target is still the target.
+    QFileInfo file(path);
+    int depth = 128;
+    while (--depth > 0 && file.isSymLink())
+        file.setFile(file.symLinkTarget());
+    return depth > 0 ? file.filePath() : path;
+}
+
+QString replaceRefusal(const QString &path, const QString &target)
+{
+    const QFileInfo file(target);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Existing file %1 is not writable").arg(path);
+    return QString();
+}
+
+QString writeFailureIn(const QString &folder)
+{
+    QTemporaryFile probe(ownTemporaryFileTemplate(QDir(folder).filePath(QStringLiteral("probe"))));
+    if (!probe.open())
+        return probe.errorString();
+    // More than a nearly full disk still takes.
+    const QByteArray block(1 << 20, '\0');
+    if (probe.write(block) != block.size() || !probe.flush())
+        return probe.errorString();
+    return QString();
+}
+
 bool placeFinishedFile(const QString &temporary, const QString &path, WriteMode mode, QString *error)
 {
     QFile file(temporary);
@@ -210,10 +242,12 @@ OutputFile::OpenResult OutputFile::open()
         }
         // Until it is whole the file has a name of its own, so that a write
         // cut short leaves nothing under the target's name.
-        m_newFile = std::make_unique<QTemporaryFile>(
-            info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-        if (m_newFile->open())
+        removeStaleTemporaryFiles(m_path);
+        m_newFile = std::make_unique<QTemporaryFile>(ownTemporaryFileTemplate(m_path));
+        if (m_newFile->open()) {
+            markBeingWritten(int(m_newFile->handle()));
             return OpenResult::Opened;
+        }
         break;
     }
     case WriteMode::Disabled:

@@ -82,6 +82,17 @@ private:
     bool m_nameTaken = false;
 };
 
+// The file a write to path replaces: the end of a chain of symbolic links,
+// so that a link stays and its target gets the new content; else path.
+QString writeTargetOf(const QString &path);
+// Why the file at target (reached through path) may not be replaced, as the
+// toolkit's whole-file writer says it: "Existing file %1 is not writable";
+// empty when it may.
+QString replaceRefusal(const QString &path, const QString &target);
+// The system's reason why a file cannot be written in folder now (a full
+// disk), found by trying; empty when writing works.
+QString writeFailureIn(const QString &folder);
+
 // For a writer that makes its file by name (a library writing a workbook):
 // syncs the finished file at temporary, beside path, and gives it the name
 // path: over any file there, or with New only while no file has that name.

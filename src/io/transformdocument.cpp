@@ -583,9 +583,17 @@ bool saveTransformDocument(const GraphScene &scene, const QString &notes, const 
                            const QString &path, bool autoRun, QString *error)
 {
     const QString text = documentText(scene, notes, batchValues, path, autoRun);
+    // A whole-file save would put a regular file in place of a device or a pipe.
+    if (isNonRegularFile(path)) {
+        *error = QStringLiteral("Can't open file '%1' to write: it is not a regular file.").arg(path);
+        return false;
+    }
     OutputFile file(path, WriteMode::Overwrite);
     if (file.open() != OutputFile::OpenResult::Opened) {
+        const QString reason = file.errorString();
         *error = QStringLiteral("Can't open file '%1' to write.").arg(path);
+        if (!reason.isEmpty())
+            *error = QStringLiteral("Can't open file '%1' to write: %2").arg(path, reason);
         return false;
     }
     // Free texts are percent-encoded: the document is ASCII but for U+001F.

@@ -76,6 +76,7 @@ QByteArray fileBytes(const QString &path)
 // What a person sets in the dialog before pressing Process.
 struct BatchChoices
 {
+    QString inputCell;  // empty: as the dialog fills it
     QString outputCell; // empty: as the dialog fills it
     bool clearAppend = false;
     QString log;        // empty: no log
@@ -122,6 +123,10 @@ private slots:
     void batchLeavesTheFlowsFiles();
     void failedLogWriteLeavesTheLog_data();
     void failedLogWriteLeavesTheLog();
+    void wildcardReadsOnlyData_data();
+    void wildcardReadsOnlyData();
+    void clearStepKeepsWhatTheBatchAppended_data();
+    void clearStepKeepsWhatTheBatchAppended();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -421,6 +426,8 @@ QString TestBatchProcessDialog::processInWindow(const QString &document, const B
         auto *dialog = qobject_cast<BatchProcessDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        if (!choices.inputCell.isEmpty())
+            typeInto(pathCell(*dialog, 0, 0)->lineEdit(), choices.inputCell);
         if (!choices.outputCell.isEmpty())
             typeInto(pathCell(*dialog, 0, 1)->lineEdit(), choices.outputCell);
         auto *clearAppend = dialog->findChild<QCheckBox *>(QStringLiteral("m_clearAppendCheckBox"));
@@ -551,6 +558,107 @@ void TestBatchProcessDialog::failedLogWriteLeavesTheLog()
     QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
     if (file != log)
         QCOMPARE(fileBytes(file), earlier);
+}
+
+void TestBatchProcessDialog::wildcardReadsOnlyData_data()
+{
+    QTest::addColumn<QString>("pattern"); // in the folder of the rows
+    QTest::addColumn<bool>("logBeside");  // the log, appended, in that folder
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("a log appended beside the rows")
+        << "*.txt" << true << 2 << QByteArray("\xEF\xBB\xBFx,y\n1,2\n3,4\n");
+    // The document's lock and a temporary workbook left by an ended write.
+    QTest::newRow("the program's hidden files") << ".*" << false << 0 << QByteArray();
+}
+
+// A row's wildcard reads data alone: never the batch's own log, nor the lock
+// and temporary files of the program.
+void TestBatchProcessDialog::wildcardReadsOnlyData()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, logBeside);
+    QFETCH(int, runs);
+    QFETCH(QByteArray, written);
+
+    const QString rows = path(QStringLiteral("rows"));
+    QDir(rows).removeRecursively();
+    QVERIFY(QDir().mkpath(rows));
+    const QString document = writeDescribedDocument(rows, QStringLiteral("guard"),
+                                                    QStringLiteral("I:in;O:out:2:guard_out;0>1"), false);
+    QFile::remove(rows + QStringLiteral("/a.csv"));
+    const QByteArray a("x,y\n1,2\n");
+    const QByteArray b("x,y\n3,4\n");
+    for (const auto &file : {qMakePair(QStringLiteral("a.txt"), a), qMakePair(QStringLiteral("b.txt"), b),
+                             qMakePair(QStringLiteral(".guard_out.csv.dartfold-Ab12Cd"), a)}) {
+        QFile made(rows + QLatin1Char('/') + file.first);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write(file.second);
+    }
+    BatchChoices choices;
+    choices.inputCell = rows + QLatin1Char('/') + pattern;
+    choices.outputCell = path(QStringLiteral("out/rows.csv"));
+    QFile::remove(choices.outputCell);
+    if (logBeside) {
+        choices.log = rows + QStringLiteral("/guard_log.txt");
+        choices.appendToLog = true;
+    }
+    const QString pane = processInWindow(document, choices);
+    const QStringList lines = pane.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("%1 runs of the .transform file").arg(runs)), qPrintable(pane));
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
+    QVERIFY2(!pane.contains(QStringLiteral(".lock")) && !pane.contains(QStringLiteral("dartfold-"))
+                 && !pane.contains(QStringLiteral("location='%1/guard_log.txt'").arg(rows)),
+             qPrintable(pane));
+    QCOMPARE(fileBytes(choices.outputCell), written);
+}
+
+void TestBatchProcessDialog::clearStepKeepsWhatTheBatchAppended_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QStringList>("actions"); // one per run
+
+    const QString append = QStringLiteral("already exists, append");
+    QTest::newRow("a target the first run creates")
+        << false << QStringList{QStringLiteral("doesn't exist, create"), append, append};
+    QTest::newRow("a target there before")
+        << true << QStringList{QStringLiteral("already exists, cleared before first append"), append, append};
+}
+
+// "Clear 'Append' outputs before first append" clears a target once, before
+// the batch's first run that appends to it: never what the batch wrote.
+void TestBatchProcessDialog::clearStepKeepsWhatTheBatchAppended()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(QStringList, actions);
+
+    const QString rows = path(QStringLiteral("clearrows"));
+    QDir(rows).removeRecursively();
+    QVERIFY(QDir().mkpath(rows));
+    for (int i = 1; i <= 3; ++i) {
+        QFile made(QStringLiteral("%1/%2.csv").arg(rows).arg(i));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write(QStringLiteral("x,y\n%1,%1\n").arg(i).toUtf8());
+    }
+    BatchChoices choices;
+    choices.inputCell = rows + QStringLiteral("/*.csv");
+    choices.outputCell = path(QStringLiteral("out/appended.csv"));
+    choices.clearAppend = true;
+    QFile::remove(choices.outputCell);
+    if (targetExists) {
+        QFile old(choices.outputCell);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("x,y\nold,old\n");
+    }
+    const QString pane = processInWindow(writeGuardDocument(), choices);
+    QStringList seen;
+    for (const QString &line : pane.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("  Output: alias='out'")))
+            seen.append(line.mid(line.indexOf(QStringLiteral("action=")) + 7));
+    }
+    QCOMPARE(seen, actions);
+    QCOMPARE(fileBytes(choices.outputCell), QByteArray("\xEF\xBB\xBFx,y\n1,1\n2,2\n3,3\n"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchProcessDialog)

@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestMainWindowDocument : public QObject
@@ -57,6 +58,7 @@ private slots:
     void unwritableDocumentAsksBeforeOpening_data();
     void unwritableDocumentAsksBeforeOpening();
     void saveAsRefusesUnwritableFolder();
+    void saveAsRefusesWhatIsNotAFile();
     void failedSaveKeepsTheDocument_data();
     void failedSaveKeepsTheDocument();
     void equalLocaleShowsNothing_data();
@@ -389,8 +391,9 @@ void TestMainWindowDocument::unwritableDocumentAsksBeforeOpening()
         QCOMPARE(m_window->scene()->nodes().size(), 1);
         m_window->setWindowModified(true);
         action("m_fileSaveAction")->trigger();
-        QVERIFY2(shownTexts().last().startsWith(QStringLiteral("Unable to save '%1'. ").arg(document)),
-                 qPrintable(shownTexts().last()));
+        // With the system's reason.
+        QCOMPARE(shownTexts().last(), QStringLiteral("Unable to save '%1'. Can't open file '%1' to write: Existing "
+                                                     "file %1 is not writable").arg(document));
         QVERIFY(m_window->isWindowModified());
     }
 }
@@ -411,6 +414,22 @@ void TestMainWindowDocument::saveAsRefusesUnwritableFolder()
                                                       "application.").arg(target)});
     QVERIFY(m_window->documentPath().isEmpty());
     QVERIFY(!QFile::exists(target));
+}
+
+// Save As never puts a regular file in place of a pipe or a device.
+void TestMainWindowDocument::saveAsRefusesWhatIsNotAFile()
+{
+    m_window->inputDataFromFiles({m_dir.filePath(QStringLiteral("in.csv"))}, QPointF());
+    const QString target = m_dir.filePath(QStringLiteral("pipe.transform"));
+    QFile::remove(target);
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    m_application.messages.clear();
+    chooseThroughMenu("m_fileSaveAsAction", target);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to save '%1'. Can't open file '%1' to write: it is "
+                                                      "not a regular file.").arg(target)});
+    QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile());
+    QVERIFY(m_window->documentPath().isEmpty());
+    QFile::remove(target);
 }
 
 void TestMainWindowDocument::failedSaveKeepsTheDocument_data()

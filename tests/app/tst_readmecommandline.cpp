@@ -404,21 +404,28 @@ void TestReadmeCommandLine::logThatCannotBeOpened_data()
 {
     QTest::addColumn<QString>("document");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("a run whose items work") << "examples/orders.transform" << 0;
-    QTest::newRow("a run in which an item fails") << "reshape.transform" << 1;
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("reason");
+    const QString missing = QStringLiteral("no folder/run.log");
+    QTest::newRow("a run whose items work") << "examples/orders.transform" << 0 << missing
+                                            << "No such file or directory";
+    QTest::newRow("a run in which an item fails") << "reshape.transform" << 1 << missing << "No such file or directory";
+    QTest::newRow("a folder") << "examples/orders.transform" << 0 << "examples" << "Is a directory";
 }
 
 // "A -log FILE that cannot be opened ... the run goes on without a log, and
-// the exit code is the run's, 0 or 1."
+// the exit code is the run's, 0 or 1." The system's reason follows the path.
 void TestReadmeCommandLine::logThatCannotBeOpened()
 {
     QFETCH(QString, document);
     QFETCH(int, exitCode);
-    const QString log = m_runner.path(QStringLiteral("no folder/run.log"));
+    QFETCH(QString, log);
+    QFETCH(QString, reason);
+    log = m_runner.path(log);
     const ProgramResult result = m_runner.run({QStringLiteral("-cli"), document, QStringLiteral("-log"), log});
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, exitCode);
-    QCOMPARE(result.errorLines().value(0), QStringLiteral("Could not open log file at '%1'").arg(log));
+    QCOMPARE(result.errorLines().value(0), QStringLiteral("Could not open log file at '%1': %2").arg(log, reason));
     QCOMPARE(result.errorLines().size() > 1, exitCode == 1);
 }
 
@@ -454,6 +461,19 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow_data()
     QTest::newRow("the document run, by a hard link") << QStringList{cli, guard, log, QStringLiteral("guard-hard.log")}
                                                       << QStringList{refused(QStringLiteral("guard-hard.log"), document)}
                                                       << 0 << true;
+    QTest::newRow("another document, by a hard link") << QStringList{cli, guard, log, QStringLiteral("doc-hard.log")}
+                                                      << QStringList{refused(QStringLiteral("doc-hard.log"), anyDocument)}
+                                                      << 0 << true;
+    QTest::newRow("a document by a hard link, and no document to run")
+        << QStringList{cli, log, QStringLiteral("doc-hard.log")}
+        << QStringList{refused(QStringLiteral("doc-hard.log"), anyDocument), QStringLiteral("No .transform file specified."),
+                       QStringLiteral("Aborted processing")}
+        << 255 << true;
+    QTest::newRow("the lock file of the document")
+        << QStringList{cli, guard, log, QStringLiteral(".guard.transform.lock")}
+        << QStringList{refused(QStringLiteral(".guard.transform.lock"),
+                               QStringLiteral("it is the lock file of a .transform document."))}
+        << 0 << true;
     for (const QString &name : {QStringLiteral("./in.csv"), QStringLiteral("in-link.log"),
                                 QStringLiteral("in-hard.log"), QStringLiteral("sub/../in.csv")}) {
         QTest::addRow("the input as %s", qPrintable(name))
@@ -493,7 +513,8 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
     QDir(m_runner.folder()).mkpath(QStringLiteral("sub"));
     QFile::link(m_runner.path(QStringLiteral("doc.transform")), m_runner.path(QStringLiteral("doc-link.log")));
     QFile::link(input, m_runner.path(QStringLiteral("in-link.log")));
-    for (const QString &name : {QStringLiteral("guard-hard.log"), QStringLiteral("in-hard.log")})
+    for (const QString &name : {QStringLiteral("guard-hard.log"), QStringLiteral("in-hard.log"),
+                                QStringLiteral("doc-hard.log"), QStringLiteral(".guard.transform.lock")})
         QFile::remove(m_runner.path(name));
     QCOMPARE(::link(QFile::encodeName(m_runner.path(QStringLiteral("guard.transform"))).constData(),
                     QFile::encodeName(m_runner.path(QStringLiteral("guard-hard.log"))).constData()),
@@ -502,6 +523,9 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
                     QFile::encodeName(m_runner.path(QStringLiteral("in-hard.log"))).constData()),
              0);
     m_runner.writeFile(QStringLiteral("doc.transform"), "<!DOCTYPE Dartfold>\n<root/>\n");
+    QCOMPARE(::link(QFile::encodeName(m_runner.path(QStringLiteral("doc.transform"))).constData(),
+                    QFile::encodeName(m_runner.path(QStringLiteral("doc-hard.log"))).constData()),
+             0);
     QFile::remove(output);
     if (outputWritten)
         m_runner.writeFile(output.mid(m_runner.folder().size() + 1), "earlier\n");
@@ -516,6 +540,8 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
     QCOMPARE(result.errorLines(), errors);
     for (int i = 0; i < kept.size(); ++i)
         QVERIFY2(m_runner.readFile(kept.at(i)) == before.at(i), qPrintable(kept.at(i)));
+    // No lock is left that would open the document read-only.
+    QVERIFY(!QFileInfo::exists(m_runner.path(QStringLiteral(".guard.transform.lock"))));
     if (exitCode != 0)
         return;
     // The run read its input as it was and wrote nothing but data.

@@ -15,12 +15,17 @@
 #include "ui/panels/transformitemwidget.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +50,18 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
+// Takes the files the panel asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QUrl url;
+
+public slots:
+    void open(const QUrl &opened) { url = opened; }
+};
+
 class TestPanelExport : public QObject
 {
     Q_OBJECT
@@ -65,6 +82,9 @@ private slots:
     void exportOnAFullDiskKeepsTheFile_data();
     void exportOnAFullDiskKeepsTheFile();
     void openingAMissingFile();
+    void exportRefusesWhatIsNotAFile_data();
+    void exportRefusesWhatIsNotAFile();
+    void editWithoutTemporaryFolder();
 
 private:
     std::unique_ptr<TransformItemWidget> panelFor(const Dataset &dataset);
@@ -246,6 +266,8 @@ void TestPanelExport::exportOnAFullDiskKeepsTheFile_data()
     QTest::newRow("delimited") << "data.csv";
     QTest::newRow("JSON") << "data.json";
     QTest::newRow("HTML") << "data.html";
+    QTest::newRow("Excel .xlsx") << "data.xlsx";
+    QTest::newRow("Excel .xls") << "data.xls";
 }
 
 // The Export button on a full disk: the file already there stays as it was,
@@ -290,6 +312,69 @@ void TestPanelExport::openingAMissingFile()
     ItemWidget::openFolder(nullptr, m_dir.filePath(QStringLiteral("none/x.csv")));
     QCOMPARE(m_application.messages.last().text,
              QStringLiteral("Folder '%1' not found.").arg(m_dir.filePath(QStringLiteral("none"))));
+}
+
+namespace {
+
+QToolButton *buttonWithTip(QWidget *panel, const QString &tipStart)
+{
+    for (QToolButton *button : panel->findChildren<QToolButton *>()) {
+        if (button->toolTip().startsWith(tipStart))
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestPanelExport::exportRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("delimited") << "pipe.csv";
+    QTest::newRow("Excel .xlsx") << "pipe.xlsx";
+}
+
+// Export never puts a regular file in place of a pipe or a device.
+void TestPanelExport::exportRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, name);
+
+    auto panel = panelFor(exportDataset());
+    QToolButton *exportButton = buttonWithTip(panel.get(), QStringLiteral("Export the dataset to a file."));
+    QVERIFY(exportButton);
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    {
+        const ModalWatcher watcher(choosingFile(path));
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+    }
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    QCOMPARE(m_application.messages.size(), 1);
+    QCOMPARE(m_application.messages.first().text,
+             QStringLiteral("Unable to write to '%1'. It is not a regular file.").arg(path));
+    QFile::remove(path);
+}
+
+// A TMPDIR that names no folder: the temporary file goes to the system's
+// temporary folder.
+void TestPanelExport::editWithoutTemporaryFolder()
+{
+    auto panel = panelFor(exportDataset());
+    QToolButton *editButton = buttonWithTip(panel.get(), QStringLiteral("Open the whole dataset as a temporary"));
+    QVERIFY(editButton);
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("missing"))));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(editButton, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("TMPDIR", kept);
+    QCOMPARE(m_application.messages.size(), 0);
+    const QString opened = catcher.url.toLocalFile();
+    QCOMPARE(QFileInfo(opened).absolutePath(), QStringLiteral(P_tmpdir));
+    QVERIFY2(readAll(opened).contains("Ann"), qPrintable(opened));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestPanelExport)

@@ -1,10 +1,12 @@
 #include "io/spreadsheet/xlsxbookwriter.h"
 
 #include "io/outputfile.h"
+#include "io/ownfiles.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsxcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +121,26 @@ QByteArray libraryUrl(const QString &target)
     return target.toUtf8();
 }
 
+// The rows the finished sheet must hold at least: those with a value that
+// is always written, inside the rows and columns a worksheet has.
+int rowsWithValues(const SpreadsheetSheet &sheet)
+{
+    int count = 0;
+    const std::vector<SpreadsheetRow> &rows = sheet.rows();
+    for (size_t r = 0; r < rows.size() && r < size_t(LXW_ROW_MAX); ++r) {
+        for (const SpreadsheetCell &cell : rows[r].cells) {
+            const auto kind = SpreadsheetCellKind(cell.kind);
+            const bool value = kind == SpreadsheetCellKind::Number || kind == SpreadsheetCellKind::Boolean
+                               || (kind == SpreadsheetCellKind::Text && !cell.text.isEmpty());
+            if (!cell.formula && value && cell.column < LXW_COL_MAX) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 lxw_format *XlsxBookWriter::formatFor(int index)
@@ -167,23 +189,35 @@ lxw_format *XlsxBookWriter::formatFor(int index)
 bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
     m_book = &book;
+    m_sheetRows.clear();
     m_formats.assign(size_t(book.formatCount()), nullptr);
     m_formatMade.assign(size_t(book.formatCount()), false);
 
-    const QFileInfo info(path);
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    // Through a link the file it leads to is replaced, as for the other formats.
+    const QString target = writeTargetOf(path);
+    const QString refusal = replaceRefusal(path, target);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    const QFileInfo info(target);
+    removeStaleTemporaryFiles(target);
+    // Kept open, and so marked, until it is placed.
+    QTemporaryFile temporary(ownTemporaryFileTemplate(target));
     if (!temporary.open()) {
         *error = temporary.errorString();
         return false;
     }
-    temporary.close();
+    markBeingWritten(int(temporary.handle()));
 
     bool streaming = true;
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (book.sheet(i)->mergeCount() > 0)
             streaming = false;
     }
-    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
+    // The library's working files go beside the workbook, not to a shared
+    // temporary folder that may be full while the workbook's disk is not.
+    const QByteArray temporaryFolder = QFile::encodeName(info.absolutePath());
     lxw_workbook_options options = {};
     options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = const_cast<char *>(temporaryFolder.constData());
@@ -209,6 +243,7 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
             return false;
         }
         writeSheet(*sheet, worksheet, streaming);
+        m_sheetRows.push_back(rowsWithValues(*sheet));
         if (sheet->isHidden())
             hidden.append(worksheet);
         else if (!firstVisible)
@@ -222,9 +257,11 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     } else if (book.sheetCount() == 0 || hidden.isEmpty()) {
         // A workbook needs a sheet; Excel cannot open one without.
         if (!workbook_add_worksheet(m_workbook, nullptr)) {
+            *error = QStringLiteral("cannot add a sheet to the workbook");
             workbook_close(m_workbook);
             return false;
         }
+        m_sheetRows.push_back(0);
     }
 
     errno = 0;
@@ -233,16 +270,25 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     m_workbook = nullptr;
     if (result != LXW_NO_ERROR) {
         // A file that could not be written (a full disk) has the system's reason.
+        const QString reason = writeFailureIn(info.absolutePath());
         *error = result == LXW_ERROR_ZIP_FILE_OPERATION && systemError != 0
                      ? QString::fromLocal8Bit(std::strerror(systemError))
-                     : QString::fromUtf8(lxw_strerror(result));
+                     : !reason.isEmpty() ? reason : QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    // Its working files may have failed without a word: the workbook is read
+    // back before it replaces anything.
+    QString problem;
+    if (!checkWrittenXlsx(temporary.fileName(), m_sheetRows, &problem)) {
+        const QString reason = writeFailureIn(info.absolutePath());
+        *error = reason.isEmpty() ? problem : reason;
         return false;
     }
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (info.exists())
-        permissions = QFile(path).permissions();
+        permissions = QFile(target).permissions();
     QFile::setPermissions(temporary.fileName(), permissions);
-    return placeFinishedFile(temporary.fileName(), path, mode, error);
+    return placeFinishedFile(temporary.fileName(), target, mode, error);
 }
 
 void XlsxBookWriter::writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet)

@@ -17,7 +17,9 @@ class SpreadsheetSheet;
 // when complete (placeFinishedFile), so a failed save leaves the old file as
 // it was; with New it takes the name only while no file has it. Without
 // merged ranges the rows stream to disk one by one (the library's constant
-// memory mode), which keeps large sheets cheap.
+// memory mode), which keeps large sheets cheap. A link is written through to
+// its target; the library works beside the workbook, and the workbook is
+// read back before it replaces the old file.
 class XlsxBookWriter
 {
 public:
@@ -34,4 +36,6 @@ private:
     lxw_workbook *m_workbook = nullptr;
     std::vector<lxw_format *> m_formats;
     std::vector<bool> m_formatMade;
+    // Per worksheet written, the rows it must hold (checked when finished).
+    std::vector<int> m_sheetRows;
 };

@@ -9,6 +9,7 @@
 #include "core/dataset.h"
 #include "core/fileformatkind.h"
 #include "core/messagebox.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "graph/node.h"
 #include "graph/nodetexts.h"
@@ -31,7 +32,8 @@ namespace {
 constexpr qint64 confirmCopyCells = 1000000;
 const QString productName = QStringLiteral("Dartfold");
 
-bool writeWorkbook(const QString &path, FileFormat format, const Dataset &dataset)
+// The workbook writer's warning ends with the system's reason when it has one.
+bool writeWorkbook(const QString &path, FileFormat format, const Dataset &dataset, QString *reason)
 {
     ExcelColumnFormats formats;
     for (int column = 0; column < dataset.columnCount(); ++column)
@@ -40,7 +42,14 @@ bool writeWorkbook(const QString &path, FileFormat format, const Dataset &datase
     options.fileType = format;
     options.writeMode = WriteMode::Overwrite;
     options.formatsMode = ExcelFormatsMode::Manual;
-    return writeExcelOutput(path, productName, dataset, formats, ExcelDateFormats(), options).success;
+    const ExcelOutputResult result = writeExcelOutput(path, productName, dataset, formats, ExcelDateFormats(), options);
+    if (!result.success && !result.warnings.isEmpty()) {
+        const QString warning = result.warnings.last();
+        const QString mark = QStringLiteral(" Reason: ");
+        const int at = warning.lastIndexOf(mark);
+        *reason = at < 0 ? warning : warning.mid(at + mark.size());
+    }
+    return result.success;
 }
 
 // Writes the text formats; the delimited writer's note on replaced characters comes back in note.
@@ -108,7 +117,8 @@ void ItemWidget::onClickedEditTemp()
     const QString path = app() ? app()->newTempFilePath(QStringLiteral("csv")) : QString();
     QString reason;
     if (path.isEmpty() || !writeDataToFile(path, &reason)) {
-        showWriteFailure(QDir::toNativeSeparators(path), reason);
+        // No name could be made: the folder is named instead.
+        showWriteFailure(QDir::toNativeSeparators(path.isEmpty() ? temporaryFolder() : path), reason);
         return;
     }
     openFileInEditor(this, path);
@@ -134,11 +144,21 @@ bool ItemWidget::writeDataToFile(const QString &path, QString *reason)
     if (type == int(FileFormat::NoFormat) || type < 0)
         return false;
     const FileFormat format = FileFormat(type);
-    const BusyCursor busy;
-    if (isExcelFormat(format))
-        return writeWorkbook(path, format, m_node->dataset());
-    QString note;
     QString failure;
+    // A whole-file write would put a regular file in place of a device or a pipe.
+    if (isNonRegularFile(path)) {
+        if (reason)
+            *reason = QStringLiteral("It is not a regular file.");
+        return false;
+    }
+    const BusyCursor busy;
+    if (isExcelFormat(format)) {
+        const bool written = writeWorkbook(path, format, m_node->dataset(), &failure);
+        if (reason)
+            *reason = failure;
+        return written;
+    }
+    QString note;
     if (!writeWholeTextFile(path, [&](QTextStream &stream) {
             return writeText(stream, path, format, m_node->dataset(), &note);
         }, &failure)) {

@@ -80,8 +80,3 @@ QString characterOf(const QVariant &value)
 {
     return leftCodePoints(value.toString(), 1);
 }
-
-bool isOneCodePoint(const QString &text)
-{
-    return !text.isEmpty() && codePointUnitsAt(text, 0) == text.size();
-}

@@ -45,21 +45,21 @@ void TestDelimWidget::entries()
     QFETCH(QString, first);
     QFETCH(QString, shown);
     QFETCH(bool, customShown);
-    DelimWidget widget(nullptr, DelimiterType(kind), QLatin1Char('#'), withAutomatic);
+    DelimWidget widget(nullptr, DelimiterType(kind), QStringLiteral("#"), withAutomatic);
     QComboBox *combo = widget.comboBox();
     QCOMPARE(combo->count(), withAutomatic ? 10 : 9);
     QCOMPARE(combo->itemText(0), first);
     QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("Custom"));
     QCOMPARE(combo->currentText(), shown);
     QCOMPARE(widget.customEdit()->isVisibleTo(&widget), customShown);
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('#'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("#"));
     QVERIFY(combo->toolTip().endsWith(withAutomatic ? QStringLiteral("'Automatic' makes an intelligent guess.")
                                                     : QStringLiteral("If in doubt, choose Comma.")));
 }
 
 void TestDelimWidget::customDelimiter()
 {
-    DelimWidget widget(nullptr, DelimiterType::Comma, QChar(), true);
+    DelimWidget widget(nullptr, DelimiterType::Comma, QString(), true);
     QSignalSpy changed(&widget, &DelimWidget::delimChanged);
     HighlightEmptyLineEdit *edit = widget.customEdit();
     QComboBox *combo = widget.comboBox();
@@ -69,11 +69,11 @@ void TestDelimWidget::customDelimiter()
     QCOMPARE(widget.delimiterType(), DelimiterType::Custom);
     QVERIFY(edit->isVisibleTo(&widget));
     QVERIFY(edit->isHighlighted());
-    QCOMPARE(widget.delimiterChar(), QChar());
+    QCOMPARE(widget.delimiterChar(), QString());
 
     QTest::keyClicks(edit, QStringLiteral("#"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('#'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("#"));
     // One character only: the next key replaces it.
     QTest::keyClicks(edit, QStringLiteral("~"));
     QCOMPARE(changed.count(), 3);
@@ -85,14 +85,14 @@ void TestDelimWidget::customDelimiter()
 
     combo->setCurrentIndex(combo->findData(int(DelimiterType::Pipe)));
     QVERIFY(!edit->isVisibleTo(&widget));
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('!'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("!"));
     combo->setCurrentIndex(combo->findData(int(DelimiterType::Custom)));
     QCOMPARE(edit->text(), QStringLiteral("!"));
 }
 
 void TestDelimWidget::outOfRangeKind()
 {
-    DelimWidget widget(nullptr, DelimiterType(42), QChar(), true);
+    DelimWidget widget(nullptr, DelimiterType(42), QString(), true);
     QCOMPARE(widget.comboBox()->currentIndex(), 0);
     widget.comboBox()->setItemData(0, 42);
     QCOMPARE(widget.delimiterType(), DelimiterType::Automatic);

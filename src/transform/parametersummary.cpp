@@ -226,8 +226,11 @@ bool Parameter::isValueMissing() const
         return m_highlightText && toString().isEmpty();
     case ParameterKind::Int:
         return m_highlightZero && toInt() == 0;
-    case ParameterKind::Char:
-        return toChar().isNull();
+    case ParameterKind::Char: {
+        // A character of two units is a string, which reads as no QChar.
+        const QString character = characterOf(m_value);
+        return character.isEmpty() || character.at(0).isNull();
+    }
     case ParameterKind::IfRules:
         return toIfRules().clauses.isEmpty();
     case ParameterKind::Script:

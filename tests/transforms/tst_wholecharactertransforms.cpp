@@ -2,6 +2,7 @@
 // characters of more than one UTF-16 unit or code point: no result holds half
 // a character, and each is what a model on whole code points gives.
 #include "../core/wholecharacters.h"
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/verifyrules.h"
 #include "formatruns.h"
@@ -118,6 +119,12 @@ void TestWholeCharacterTransforms::pad()
     const FormatRun run = runFormat(transform, columnA({"a"}), {1}, {{"Length", 3}, {"Pad_With", character}});
     const int added = (2 + padding.size() - 1) / padding.size();
     QCOMPARE(only(run), padding.repeated(added) + QStringLiteral("a"));
+    // The option holds the whole character, counts as set and goes through
+    // its document text whole.
+    Parameter *padWith = transform.optionByName(QStringLiteral("Pad_With"));
+    padWith->readValue(padWith->writeValue(), 0);
+    QVERIFY(!padWith->isValueMissing());
+    QCOMPARE(characterOf(padWith->value()), padding);
 }
 
 void TestWholeCharacterTransforms::cases()

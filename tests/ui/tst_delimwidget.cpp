@@ -78,10 +78,18 @@ void TestDelimWidget::customDelimiter()
     QTest::keyClicks(edit, QStringLiteral("~"));
     QCOMPARE(changed.count(), 3);
     QCOMPARE(edit->text(), QStringLiteral("~"));
+    // A key that types an emoji: the whole character, two units, replaces it.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, emoji, Qt::NoModifier);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(widget.delimiterChar(), emoji);
+    QTest::keyClicks(edit, QStringLiteral("~"));
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(edit->text(), QStringLiteral("~"));
 
     // Set by the program: not a user's edit.
     edit->setText(QStringLiteral("!"));
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 5);
 
     combo->setCurrentIndex(combo->findData(int(DelimiterType::Pipe)));
     QVERIFY(!edit->isVisibleTo(&widget));

@@ -49,7 +49,7 @@ void CharParameterWidget::refresh()
     const QString character = characterOf(parameter()->value());
     const int index = character == QLatin1String("0") ? Zeros : character == QLatin1String(" ") ? Spaces : Other;
     m_comboBox->setCurrentIndex(index);
-    if (parameter()->toChar().isNull())
+    if (character.isEmpty() || character.at(0).isNull())
         m_edit->clear();
     else
         m_edit->setText(character);

@@ -69,7 +69,7 @@ QString Dataset::toDelimited(int copyFormat) const
         return text;
     }
     const bool tabs = copyFormat == int(ClipboardFormat::TabSeparated);
-    const QChar delimiter = tabs ? QLatin1Char('\t') : QLatin1Char(',');
+    const QString delimiter = tabs ? QStringLiteral("\t") : QStringLiteral(",");
     const int quoting = tabs ? QuoteNever : QuoteAsNeeded;
     if (m_hasHeader)
         addLine(joinDelimitedLine(m_header, delimiter, quoting));

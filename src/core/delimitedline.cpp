@@ -14,26 +14,23 @@ struct StringOutput
 
 } // namespace
 
-const QString &delimitedValueText(const QString &value, QChar delimiter, int quoting, bool *quoted,
+const QString &delimitedValueText(const QString &value, const QString &delimiter, int quoting, bool *quoted,
                                   QString *scratch, int *changedValues)
 {
     const QChar quote = QLatin1Char('"');
+    // The first unit: a value holding it may hold the delimiter.
+    const QChar lead = delimiter.isEmpty() ? QChar() : delimiter.at(0);
     if (quoting == QuoteNever) {
         *quoted = false;
-        const QChar replacement = delimitedReplacementChar(delimiter);
-        bool replaced = false;
-        for (const QChar c : value) {
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == delimiter) {
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
+        const QChar replacement = delimitedReplacementChar(lead);
+        const bool holdsDelimiter = !delimiter.isEmpty() && value.contains(delimiter);
+        if (!holdsDelimiter && !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
             return value;
         *scratch = value;
         scratch->replace(QLatin1Char('\r'), replacement);
         scratch->replace(QLatin1Char('\n'), replacement);
-        scratch->replace(delimiter, replacement);
+        if (holdsDelimiter)
+            scratch->replace(delimiter, QString(replacement));
         if (changedValues)
             ++*changedValues;
         return *scratch;
@@ -43,7 +40,7 @@ const QString &delimitedValueText(const QString &value, QChar delimiter, int quo
     bool hasQuote = false;
     *quoted = quoting == QuoteAlways;
     // Letters and digits lie above all four characters as a rule: one test passes them.
-    const ushort highest = qMax(delimiter.unicode(), quote.unicode());
+    const ushort highest = qMax(lead.unicode(), quote.unicode());
     for (const QChar c : value) {
         if (c.unicode() > highest)
             continue;
@@ -52,7 +49,8 @@ const QString &delimitedValueText(const QString &value, QChar delimiter, int quo
             *quoted = true;
             break;
         }
-        if (c == delimiter || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        // A pair's first unit alone may quote a value that needs none: harmless.
+        if (c == lead || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             *quoted = true;
     }
     if (!hasQuote)
@@ -62,7 +60,7 @@ const QString &delimitedValueText(const QString &value, QChar delimiter, int quo
     return *scratch;
 }
 
-QString joinDelimitedLine(const QStringList &values, QChar delimiter, int quoting, int *changedValues)
+QString joinDelimitedLine(const QStringList &values, const QString &delimiter, int quoting, int *changedValues)
 {
     // Room for every value, its delimiter and a pair of quotes, so that the
     // line grows once.

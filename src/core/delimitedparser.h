@@ -9,7 +9,9 @@
 // How delimited text splits into fields and rows.
 struct DelimitedSyntax
 {
-    ushort delimiter = ',';
+    // A code point: outside the Basic Multilingual Plane it is a pair of
+    // UTF-16 units, matched whole.
+    uint delimiter = ',';
     // Double quotes enclose fields that may hold delimiters and line breaks;
     // when off, quotes are plain characters and every line break ends a row.
     bool quoted = true;
@@ -36,7 +38,11 @@ template <typename Char, typename Sink>
 class DelimitedParser
 {
 public:
-    DelimitedParser(const DelimitedSyntax &syntax, Sink &sink) : m_syntax(syntax), m_sink(sink)
+    DelimitedParser(const DelimitedSyntax &syntax, Sink &sink)
+        : m_syntax(syntax),
+          m_sink(sink),
+          m_pairedDelimiter(sizeof(Char) == 2 && QChar::requiresSurrogates(syntax.delimiter)),
+          m_delimiterUnit(m_pairedDelimiter ? QChar::highSurrogate(syntax.delimiter) : syntax.delimiter)
     {
         std::memset(m_special, 0, sizeof m_special);
         if (syntax.delimiter < 256)
@@ -73,7 +79,7 @@ private:
 
     static uint unit(QChar c) { return c.unicode(); }
     static uint unit(char c) { return uchar(c); }
-    bool isSpecial(uint u) const { return u < 256 ? m_special[u] : u == m_syntax.delimiter; }
+    bool isSpecial(uint u) const { return u < 256 ? m_special[u] : u == m_delimiterUnit; }
 
     void appendText(const Char *text, qsizetype size)
     {
@@ -117,6 +123,9 @@ private:
 
     const DelimitedSyntax m_syntax;
     Sink &m_sink;
+    // A delimiter of two units starts with m_delimiterUnit, its high surrogate.
+    const bool m_pairedDelimiter;
+    const uint m_delimiterUnit;
     bool m_special[256];
     int m_state = 0;
     int m_fieldsInRow = 0;
@@ -134,7 +143,7 @@ constexpr quint8 DelimitedParser<Char, Sink>::nextState[7][4];
 template <typename Char, typename Sink>
 void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
 {
-    const uint delimiter = m_syntax.delimiter;
+    const uint delimiter = m_delimiterUnit;
     const bool quoted = m_syntax.quoted;
     int state = m_state;
     for (qsizetype i = 0; i < size; ++i) {
@@ -142,7 +151,10 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         int characterClass = 3;
         if (isSpecial(code)) {
             if (code == delimiter) {
-                characterClass = 0;
+                // A high surrogate is the delimiter only with its own low one.
+                if (!m_pairedDelimiter
+                    || (i + 1 < size && unit(chars[i + 1]) == QChar::lowSurrogate(m_syntax.delimiter)))
+                    characterClass = 0;
             } else if (code == '"' && quoted) {
                 characterClass = 1;
             } else if (code == '\n') {
@@ -157,6 +169,10 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         }
         const int previous = state;
         state = nextState[state][characterClass];
+        // A delimiter of two units that ends a field passes over its low one;
+        // inside quotes both go into the field with the run below.
+        if (characterClass == 0 && m_pairedDelimiter && state == 5)
+            ++i;
         switch (state) {
         case 1:
         case 3: {

@@ -1,5 +1,7 @@
 #include "core/textutilities.h"
 
+#include "core/codepoints.h"
+
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
@@ -15,9 +17,11 @@ const QRegularExpression &whitespaceRun()
     return expression;
 }
 
-bool continuesWord(QChar c)
+// Case is judged per whole character (code point), so that letters outside
+// the Basic Multilingual Plane count as letters.
+bool continuesWord(uint c)
 {
-    switch (c.category()) {
+    switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -26,22 +30,39 @@ bool continuesWord(QChar c)
     case QChar::Letter_Other:
         return true;
     default:
-        return c == QLatin1Char('\'');
+        return c == '\'';
     }
 }
 
-bool isLowerLetter(QChar c)
+bool isLowerLetter(uint c)
 {
-    const ushort code = c.unicode();
-    return (code >= 'a' && code <= 'z')
-        || (code > 0x7F && c.category() == QChar::Letter_Lowercase);
+    return (c >= 'a' && c <= 'z') || (c > 0x7F && QChar::category(c) == QChar::Letter_Lowercase);
 }
 
-bool isUpperLetter(QChar c)
+bool isUpperLetter(uint c)
 {
-    const ushort code = c.unicode();
-    return (code >= 'A' && code <= 'Z')
-        || (code > 0x7F && c.category() == QChar::Letter_Uppercase);
+    return (c >= 'A' && c <= 'Z') || (c > 0x7F && QChar::category(c) == QChar::Letter_Uppercase);
+}
+
+// The text with each character replaced by change(character, previous), where
+// previous is the character before it (0 for the first).
+template<typename Change>
+QString changeEachCodePoint(const QString &text, Change change)
+{
+    QString result;
+    result.reserve(text.size());
+    uint previous = 0;
+    forEachCodePoint(text, [&](uint code, int, int) {
+        const uint changed = change(code, previous);
+        if (QChar::requiresSurrogates(changed)) {
+            result.append(QChar(QChar::highSurrogate(changed)));
+            result.append(QChar(QChar::lowSurrogate(changed)));
+        } else {
+            result.append(QChar(ushort(changed)));
+        }
+        previous = code;
+    });
+    return result;
 }
 
 bool isWordCharacter(QChar c)
@@ -95,45 +116,40 @@ bool bracketedPart(const QString &text, QString *inside)
 
 QString toInvertedCase(const QString &text)
 {
-    QString result = text;
-    for (QChar &c : result) {
-        if (c.isUpper())
-            c = c.toLower();
-        else if (c.isLetter())
-            c = c.toUpper();
-    }
-    return result;
+    return changeEachCodePoint(text, [](uint c, uint) {
+        if (QChar::isUpper(c))
+            return QChar::toLower(c);
+        return QChar::isLetter(c) ? QChar::toUpper(c) : c;
+    });
 }
 
 QString toSentenceCase(const QString &text, bool keepUpper)
 {
-    QString result = text;
     bool firstLetterSeen = false;
-    for (QChar &c : result) {
-        if (!c.isLetter())
-            continue;
+    return changeEachCodePoint(text, [&](uint c, uint) {
+        if (!QChar::isLetter(c))
+            return c;
         if (!firstLetterSeen) {
-            c = c.toUpper();
             firstLetterSeen = true;
-        } else if (!keepUpper) {
-            c = c.toLower();
+            return QChar::toUpper(c);
         }
-    }
-    return result;
+        return keepUpper ? c : QChar::toLower(c);
+    });
 }
 
 QString toTitleCase(const QString &text, bool keepUpper)
 {
-    QString result = text;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool insideWord = i > 0 && continuesWord(text.at(i - 1));
+    bool first = true;
+    return changeEachCodePoint(text, [&](uint c, uint previous) {
+        const bool atStart = first;
+        first = false;
+        const bool insideWord = !atStart && continuesWord(previous);
         if (!insideWord && isLowerLetter(c))
-            result[i] = c.toUpper();
-        else if (!keepUpper && i > 0 && text.at(i - 1).isLetter() && isUpperLetter(c))
-            result[i] = c.toLower();
-    }
-    return result;
+            return QChar::toUpper(c);
+        if (!keepUpper && !atStart && QChar::isLetter(previous) && isUpperLetter(c))
+            return QChar::toLower(c);
+        return c;
+    });
 }
 
 QString toLowerCamelCase(const QString &text)

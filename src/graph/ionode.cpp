@@ -1,5 +1,6 @@
 #include "graph/ionode.h"
 
+#include "core/codepoints.h"
 #include "core/enums.h"
 #include "core/fileformatkind.h"
 #include "core/paths.h"
@@ -9,7 +10,7 @@
 #include <QMap>
 
 IONode::IONode(int medium, int id, int fileType, const QString &comment, const QString &alias,
-               const QString &path, const QString &sheet, int delimiterType, QChar delimiterChar,
+               const QString &path, const QString &sheet, int delimiterType, const QString &delimiterChar,
                const QString &encoding)
     : Node(id, comment, alias),
       m_medium(medium),
@@ -17,12 +18,19 @@ IONode::IONode(int medium, int id, int fileType, const QString &comment, const Q
       m_path(path),
       m_sheet(sheet),
       m_delimiterType(delimiterType),
-      m_delimiterChar(delimiterChar),
       m_encoding(encoding)
 {
+    setDelimiterChar(delimiterChar);
 }
 
 IONode::~IONode() = default;
+
+void IONode::setDelimiterChar(const QString &c)
+{
+    m_delimiterChar = leftCodePoints(c, 1);
+    if (m_delimiterChar == QString(QChar()))
+        m_delimiterChar.clear();
+}
 
 bool IONode::isFile() const
 {

@@ -12,7 +12,7 @@ class IONode : public Node
 
 public:
     IONode(int medium, int id, int fileType, const QString &comment, const QString &alias,
-           const QString &path, const QString &sheet, int delimiterType, QChar delimiterChar,
+           const QString &path, const QString &sheet, int delimiterType, const QString &delimiterChar,
            const QString &encoding);
     ~IONode() override;
 
@@ -23,8 +23,10 @@ public:
     QString sheetName() const { return m_sheet; }
     int delimiterType() const { return m_delimiterType; }
     void setDelimiterType(int type) { m_delimiterType = type; }
-    QChar delimiterChar() const { return m_delimiterChar; }
-    void setDelimiterChar(QChar c) { m_delimiterChar = c; }
+    // The custom delimiter: one whole character (two units outside the Basic
+    // Multilingual Plane), empty when there is none.
+    QString delimiterChar() const { return m_delimiterChar; }
+    void setDelimiterChar(const QString &c);
     QString encoding() const { return m_encoding; }
     void setEncoding(const QString &encoding) { m_encoding = encoding; }
 
@@ -60,6 +62,6 @@ private:
     QString m_path;
     QString m_sheet;
     int m_delimiterType = 0;
-    QChar m_delimiterChar;
+    QString m_delimiterChar;
     QString m_encoding;
 };

@@ -1,5 +1,6 @@
 #include "io/delimitedreader.h"
 
+#include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "io/delimitedpieces.h"
 #include "io/rowcollector.h"
@@ -62,13 +63,15 @@ void finishDelimitedRead(RowCollector &rows, TextReadResult &result)
 void readDelimited(QTextStream &stream, qint64 total, const TextReadOptions &options,
                    TextReadResult &result, const ReadProgress &progress)
 {
-    QChar delimiter;
+    QString delimiter;
     if (options.delimiterType == DelimiterType::Automatic) {
         QString message;
         delimiter = guessDelimiter(stream, message);
         result.information.append(message);
+    } else if (options.delimiterType == DelimiterType::Custom) {
+        delimiter = leftCodePoints(options.customDelimiter, 1);
     } else {
-        delimiter = delimiterChar(options.delimiterType, options.customDelimiter);
+        delimiter = delimiterChar(options.delimiterType, QChar());
     }
     readDelimitedRows(stream, total, delimiter, options, result, progress);
 }
@@ -96,14 +99,14 @@ QChar guessDelimiter(QTextStream &stream, QString &message)
     return delimiterChar(bestType, QChar());
 }
 
-void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
+void readDelimitedRows(QTextStream &stream, qint64 total, const QString &delimiter,
                        const TextReadOptions &options, TextReadResult &result,
                        const ReadProgress &progress)
 {
     Quoting quoting = options.quoting;
     if (quoting == Quoting::Automatic) {
         // Tab-separated files rarely quote, and their cells often hold quotes.
-        quoting = delimiter == QLatin1Char('\t') ? Quoting::Unquoted : Quoting::Quoted;
+        quoting = delimiter == QLatin1String("\t") ? Quoting::Unquoted : Quoting::Quoted;
         result.information.append(
             QStringLiteral("Quoting=Automatic guesses '%1'. Set 'Quoting' option to change.\n")
                 .arg(quotingText(quoting)));
@@ -124,10 +127,11 @@ void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
 
 namespace {
 
-DelimitedSyntax readerSyntax(QChar delimiter, const TextReadOptions &options, bool quoted)
+DelimitedSyntax readerSyntax(const QString &delimiter, const TextReadOptions &options, bool quoted)
 {
     DelimitedSyntax syntax;
-    syntax.delimiter = delimiter.unicode();
+    // The whole character: a pair of units outside the Basic Multilingual Plane.
+    syntax.delimiter = delimiter.isEmpty() ? 0 : codePointAt(delimiter, 0);
     syntax.quoted = quoted;
     syntax.ignoreRepeatedDelimiters = options.ignoreRepeatedDelimiters;
     return syntax;
@@ -170,8 +174,9 @@ void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
     stream.seek(0);
     for (;;) {
         QString chunk = stream.read(chunkSize);
-        // Never split a CR LF pair between two chunks.
-        while (chunk.endsWith(QLatin1Char('\r')) && !stream.atEnd())
+        // Never split a CR LF pair, nor a pair of surrogates, between two chunks.
+        while ((chunk.endsWith(QLatin1Char('\r')) || (!chunk.isEmpty() && chunk.at(chunk.size() - 1).isHighSurrogate()))
+               && !stream.atEnd())
             chunk += stream.read(1);
         if (chunk.isEmpty())
             break;
@@ -184,10 +189,10 @@ void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
 // UTF-8 files are split as bytes and each field decoded once, straight into
 // its cell; so are files in no other encoding, whose text a stream would
 // decode as UTF-8 too.
-bool readsAsUtf8Bytes(QTextStream &stream, QChar delimiter)
+bool readsAsUtf8Bytes(QTextStream &stream, uint delimiter)
 {
     QIODevice *device = stream.device();
-    if (!device || delimiter.unicode() >= 0x80 || !stream.codec() || stream.codec()->mibEnum() != utf8Mib)
+    if (!device || delimiter >= 0x80 || !stream.codec() || stream.codec()->mibEnum() != utf8Mib)
         return false;
     if (!stream.autoDetectUnicode())
         return true;
@@ -226,7 +231,7 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 {
     result.dataset.clear();
     RowCollector rows(result.dataset, options);
-    if (readsAsUtf8Bytes(stream, QChar(syntax.delimiter))) {
+    if (readsAsUtf8Bytes(stream, syntax.delimiter)) {
         stream.seek(0);
         readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress);
     } else {
@@ -238,14 +243,14 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 
 } // namespace
 
-void readQuotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
+void readQuotedDelimited(QTextStream &stream, qint64 total, const QString &delimiter,
                          const TextReadOptions &options, TextReadResult &result,
                          const ReadProgress &progress)
 {
     readDelimitedText(stream, total, readerSyntax(delimiter, options, true), options, result, progress);
 }
 
-void readUnquotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
+void readUnquotedDelimited(QTextStream &stream, qint64 total, const QString &delimiter,
                            const TextReadOptions &options, TextReadResult &result,
                            const ReadProgress &progress)
 {

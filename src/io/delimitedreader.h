@@ -24,16 +24,16 @@ QChar guessDelimiter(QTextStream &stream, QString &message);
 
 // Chooses the quoted or unquoted reader by the quoting option and the
 // delimiter, and sets the state; a read that runs out of memory ends in Error.
-void readDelimitedRows(QTextStream &stream, qint64 total, QChar delimiter,
+void readDelimitedRows(QTextStream &stream, qint64 total, const QString &delimiter,
                        const TextReadOptions &options, TextReadResult &result,
                        const ReadProgress &progress = {});
 
 // Double quotes enclose fields that may hold delimiters and line breaks.
-void readQuotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
+void readQuotedDelimited(QTextStream &stream, qint64 total, const QString &delimiter,
                          const TextReadOptions &options, TextReadResult &result,
                          const ReadProgress &progress = {});
 // Quotes are ordinary characters; every line break ends a row.
-void readUnquotedDelimited(QTextStream &stream, qint64 total, QChar delimiter,
+void readUnquotedDelimited(QTextStream &stream, qint64 total, const QString &delimiter,
                            const TextReadOptions &options, TextReadResult &result,
                            const ReadProgress &progress = {});
 // One cell per line.

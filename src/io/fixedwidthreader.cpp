@@ -1,5 +1,6 @@
 #include "io/fixedwidthreader.h"
 
+#include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "core/textutilities.h"
 #include "io/textreadoptions.h"
@@ -49,7 +50,7 @@ void noteUndecodable(const QString &line, int inputRow, const QList<int> &widths
     const QChar replacement(QChar::ReplacementCharacter);
     const int first = line.indexOf(replacement);
     if (first >= 0)
-        undecodable.add(line.count(replacement), inputRow, columnAt(widths, first));
+        undecodable.add(line.count(replacement), inputRow, columnAt(widths, codePointCount(line.left(first))));
 }
 
 } // namespace
@@ -99,15 +100,18 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
         const QString &line = lines.at(index);
         noteUndecodable(line, index + 1, widths, result.undecodable);
         row.clear();
+        // Widths count whole characters: one outside the Basic Multilingual
+        // Plane is two units and never cut in half.
         int position = 0;
         for (const int width : widths) {
-            QString cell = line.mid(position, width);
+            const int end = codePointEnd(line, width, position);
+            QString cell = line.mid(position, end - position);
             if (options.trimWhitespace)
                 cell = cell.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(cell);
             row.append(cell);
-            position += width;
+            position = end;
             if (position >= line.size())
                 break;
         }
@@ -138,7 +142,7 @@ QList<int> guessFixedWidths(const QStringList &lines)
 
     int length = 0;
     for (const QString &line : qAsConst(sample))
-        length = qMax(length, int(line.size()));
+        length = qMax(length, codePointCount(line));
 
     const int groupSize = sample.size() <= 10 ? 2 : sample.size() <= 50 ? 5 : 10;
     QList<QList<int>> groupStarts;
@@ -182,10 +186,13 @@ QList<int> guessColumnStarts(const QStringList &group, int length)
 {
     QVector<bool> nonBlank(qMax(length, 0), false);
     for (const QString &line : group) {
-        for (int i = 0, end = qMin(length, int(line.size())); i < end; ++i) {
+        // Positions of whole characters, as the widths count them.
+        int position = 0;
+        for (int i = 0, size = line.size(); i < size && position < length; i += codePointUnitsAt(line, i)) {
             const QChar c = line.at(i);
             if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-                nonBlank[i] = true;
+                nonBlank[position] = true;
+            ++position;
         }
     }
     QList<int> starts;

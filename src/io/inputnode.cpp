@@ -3,6 +3,7 @@
 #include "io/inputnode.h"
 
 #include "core/appaccess.h"
+#include "core/codepoints.h"
 #include "core/colorutils.h"
 #include "core/enums.h"
 #include "core/fileformatkind.h"
@@ -36,12 +37,9 @@ bool defaultToBool(const QVariant &value)
     return text == QLatin1String("true") || text == QLatin1String("1");
 }
 
-QChar defaultToChar(const QVariant &value)
+QString defaultToChar(const QVariant &value)
 {
-    if (value.userType() == QMetaType::QChar)
-        return value.toChar();
-    const QString text = value.toString();
-    return text.isEmpty() ? QChar() : text.at(0);
+    return characterOf(value);
 }
 
 } // namespace
@@ -68,7 +66,7 @@ InputNode::InputNode(int fileType, const QString &text)
 
 InputNode::InputNode(int medium, int id, int fileType, const QString &comment, const QString &path,
                      const QString &sheet, const QString &text, bool header, int delimiterType,
-                     QChar delimiterChar, bool ignoreRepeatedDelimiters, int quoting,
+                     const QString &delimiterChar, bool ignoreRepeatedDelimiters, int quoting,
                      int fixedWidthMode, const QList<int> &fixedWidths, const QString &encoding,
                      bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows,
                      int ignoredRows, bool ignoreEmptyColumns, bool ignoreHiddenExcelColumns,

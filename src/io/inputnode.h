@@ -38,7 +38,7 @@ public:
     // watched at once.
     InputNode(int medium, int id, int fileType, const QString &comment, const QString &path,
               const QString &sheet, const QString &text, bool header, int delimiterType,
-              QChar delimiterChar, bool ignoreRepeatedDelimiters, int quoting, int fixedWidthMode,
+              const QString &delimiterChar, bool ignoreRepeatedDelimiters, int quoting, int fixedWidthMode,
               const QList<int> &fixedWidths, const QString &encoding, bool trimWhitespace,
               bool simplifyWhitespace, bool ignoreEmptyRows, int ignoredRows, bool ignoreEmptyColumns,
               bool ignoreHiddenExcelColumns, bool ignoreHiddenExcelRows, int metaInfoPosition,

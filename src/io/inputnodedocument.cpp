@@ -44,7 +44,7 @@ void writeInputElement(QXmlStreamWriter &writer, const InputNode &input)
     writeText(writer, QStringLiteral("alias"), input.alias());
     writeInt(writer, QStringLiteral("delimiter"), input.delimiterType());
     writeText(writer, QStringLiteral("custom_delimiter"),
-              input.delimiterChar().isNull() ? QString() : QString(input.delimiterChar()));
+              input.delimiterChar());
     writeInt(writer, QStringLiteral("quote"), input.quoting());
     writeFlag(writer, QStringLiteral("ignore_repeated_delim"), input.ignoreRepeatedDelimiters());
     writeFlag(writer, QStringLiteral("auto_fixed_widths"), input.fixedWidthMode() != 0);
@@ -93,7 +93,7 @@ InputNode *readInputElement(const QDomElement &element, const DocumentReadContex
         medium, readInt(element, QStringLiteral("id"), -1), fileType, readText(element, QStringLiteral("comment")),
         path, readText(element, QStringLiteral("worksheet")), text, readFlag(element, QStringLiteral("header"), false),
         readIntInRange(element, QStringLiteral("delimiter"), 1, 0, 9, 0),
-        customDelimiter.isEmpty() ? QLatin1Char('*') : customDelimiter.at(0),
+        customDelimiter.isEmpty() ? QStringLiteral("*") : customDelimiter,
         readFlag(element, QStringLiteral("ignore_repeated_delim"), false),
         readIntInRange(element, QStringLiteral("quote"), 0, 0, 2, 0),
         readFlag(element, QStringLiteral("auto_fixed_widths"), true) ? 1 : 0,

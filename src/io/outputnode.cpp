@@ -2,6 +2,7 @@
 #include "io/outputnode.h"
 
 #include "core/appaccess.h"
+#include "core/codepoints.h"
 #include "core/colorutils.h"
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
@@ -49,13 +50,9 @@ QVariant manualValuesList(const QHash<ColumnId, int> &hash)
     return values;
 }
 
-QChar variantToChar(const QVariant &value)
+QString variantToChar(const QVariant &value)
 {
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString();
-        return text.isEmpty() ? QChar() : text.at(0);
-    }
-    return value.toChar();
+    return characterOf(value);
 }
 
 } // namespace
@@ -68,7 +65,7 @@ QString defaultOutputFileComment()
 
 OutputNode::OutputNode(int id, int fileType, const QString &comment, const QString &alias,
                        const QString &path, const QString &sheet, int delimiterType,
-                       QChar delimiterChar, const QString &encoding)
+                       const QString &delimiterChar, const QString &encoding)
     : IONode(int(InputMedium::File), id, fileType, comment, alias, path, sheet, delimiterType,
              delimiterChar, encoding),
       m_xmlRoot(QStringLiteral("root")),
@@ -90,7 +87,7 @@ OutputNode::OutputNode(int id, int singleOrMulti, const QString &multiFileColumn
                        bool multiFileConfirm, int fileType, const QString &comment,
                        const QString &path, const QString &lastWrittenPath,
                        const QString &lastWrittenSheet, const QString &sheet, int delimiterType,
-                       QChar delimiterChar, const QString &encoding, bool bom, int writeMode,
+                       const QString &delimiterChar, const QString &encoding, bool bom, int writeMode,
                        int overwriteSheet, const QString &xmlAboveRoot, const QString &xmlRoot,
                        const QString &xmlBelowRoot, const QString &xmlRow, bool htmlEncode,
                        bool removeEmpty, int excelFormatsMode,
@@ -116,7 +113,7 @@ OutputNode::OutputNode(int id, int singleOrMulti, const QString &multiFileColumn
 OutputNode::OutputNode(int id, int singleOrMulti, ColumnId multiFileColumn, bool multiFileConfirm,
                        int fileType, const QString &comment, const QString &path,
                        const QString &lastWrittenPath, const QString &lastWrittenSheet,
-                       const QString &sheet, int delimiterType, QChar delimiterChar,
+                       const QString &sheet, int delimiterType, const QString &delimiterChar,
                        const QString &encoding, bool bom, int writeMode, int overwriteSheet,
                        const QString &xmlAboveRoot, const QString &xmlRoot,
                        const QString &xmlBelowRoot, const QString &xmlRow, bool htmlEncode,

@@ -28,7 +28,7 @@ public:
     OutputNode(int id, int singleOrMulti, const QString &multiFileColumnText, bool multiFileConfirm,
                int fileType, const QString &comment, const QString &path,
                const QString &lastWrittenPath, const QString &lastWrittenSheet,
-               const QString &sheet, int delimiterType, QChar delimiterChar,
+               const QString &sheet, int delimiterType, const QString &delimiterChar,
                const QString &encoding, bool bom, int writeMode, int overwriteSheet,
                const QString &xmlAboveRoot, const QString &xmlRoot, const QString &xmlBelowRoot,
                const QString &xmlRow, bool htmlEncode, bool removeEmpty, int excelFormatsMode,
@@ -40,7 +40,7 @@ public:
     OutputNode(int id, int singleOrMulti, ColumnId multiFileColumn, bool multiFileConfirm,
                int fileType, const QString &comment, const QString &path,
                const QString &lastWrittenPath, const QString &lastWrittenSheet,
-               const QString &sheet, int delimiterType, QChar delimiterChar,
+               const QString &sheet, int delimiterType, const QString &delimiterChar,
                const QString &encoding, bool bom, int writeMode, int overwriteSheet,
                const QString &xmlAboveRoot, const QString &xmlRoot, const QString &xmlBelowRoot,
                const QString &xmlRow, bool htmlEncode, bool removeEmpty, int excelFormatsMode,
@@ -179,7 +179,7 @@ protected:
 private:
     // The IONode part and the defaults every constructor shares.
     OutputNode(int id, int fileType, const QString &comment, const QString &alias,
-               const QString &path, const QString &sheet, int delimiterType, QChar delimiterChar,
+               const QString &path, const QString &sheet, int delimiterType, const QString &delimiterChar,
                const QString &encoding);
     // The process steps that end the run before anything is written.
     void finishWithoutWriting(int state, bool propagate, const QString &warning,

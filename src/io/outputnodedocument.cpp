@@ -32,7 +32,7 @@ void writeOutputElement(QXmlStreamWriter &writer, const OutputNode &output)
     writeText(writer, QStringLiteral("path"), output.path());
     writeInt(writer, QStringLiteral("file_type"), output.fileType());
     writeText(writer, QStringLiteral("alias"), output.alias());
-    writeText(writer, QStringLiteral("custom_delimiter"), output.delimiterChar().isNull() ? QString() : QString(output.delimiterChar()));
+    writeText(writer, QStringLiteral("custom_delimiter"), output.delimiterChar());
     writeInt(writer, QStringLiteral("delimiter"), output.delimiterType());
     writeInt(writer, QStringLiteral("line_endings"), output.lineEndings());
     writeInt(writer, QStringLiteral("quote"), output.quote());
@@ -89,7 +89,7 @@ OutputNode *readOutputElement(const QDomElement &element, const DocumentReadCont
         documentPath(readText(element, QStringLiteral("path_without_sheet_vars_replaced"))),
         readText(element, QStringLiteral("sheet_vars_replaced")), readText(element, QStringLiteral("worksheet")),
         readIntInRange(element, QStringLiteral("delimiter"), 1, 0, 9, 0),
-        customDelimiter.isEmpty() ? QLatin1Char('*') : customDelimiter.at(0),
+        customDelimiter.isEmpty() ? QStringLiteral("*") : customDelimiter,
         readText(element, QStringLiteral("encoding"), QStringLiteral("UTF-8")),
         readFlag(element, QStringLiteral("bom"), true),
         readIntInRange(element, QStringLiteral("enable_output"), 1, 0, 3, 1),

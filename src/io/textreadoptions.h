@@ -13,7 +13,7 @@ struct TextReadOptions
     FileFormat fileType = FileFormat::DelimitedText;
     QString path; // names the file in the out-of-memory warning; empty for text
     DelimiterType delimiterType = DelimiterType::Automatic;
-    QChar customDelimiter = QLatin1Char('*');
+    QString customDelimiter = QStringLiteral("*"); // one whole character
     QString encoding = QStringLiteral("Automatic");
     Quoting quoting = Quoting::Automatic;
     bool ignoreRepeatedDelimiters = false;

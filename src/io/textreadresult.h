@@ -22,7 +22,7 @@ struct TextReadResult
     bool propagateState = false; // an Error that should reach the downstream items
 
     QString encoding;            // codec the text was decoded with
-    QChar delimiter;             // delimiter the delimited readers used
+    QString delimiter;           // delimiter the delimited readers used
     Quoting quoting = Quoting::Automatic; // Quoted or Unquoted once a delimited reader ran
     QList<int> fixedWidths;      // widths the fixed-width reader used (guessed or given)
     QStringList fixedWidthPreviewLines;

@@ -1,9 +1,11 @@
 #include "io/textwriters.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
 #include "io/progressreporter.h"
+#include "io/utf32codec.h"
 #include "io/utf8chunks.h"
 #include "io/utf8output.h"
 
@@ -187,13 +189,13 @@ private:
 class Utf8DelimitedLine
 {
 public:
-    Utf8DelimitedLine(QChar delimiter, int quoting)
-        : m_delimiter(delimiter), m_byte(char(delimiter.unicode())), m_quoting(quoting),
-          m_replacement(char(delimitedReplacementChar(delimiter).unicode())),
+    Utf8DelimitedLine(const QString &delimiter, int quoting)
+        : m_delimiter(delimiter), m_byte(char(delimiter.at(0).unicode())), m_quoting(quoting),
+          m_replacement(char(delimitedReplacementChar(delimiter.at(0)).unicode())),
           m_highest(uchar(qMax(qMax(m_byte, '"'), '\r')))
     {
     }
-    static bool suits(QChar delimiter) { return delimiter.unicode() < 0x80; }
+    static bool suits(const QString &delimiter) { return delimiter.size() == 1 && delimiter.at(0).unicode() < 0x80; }
 
     // `written` only for packed rows, whose strings lie each at one address.
     void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts *written,
@@ -320,7 +322,7 @@ private:
         return to;
     }
 
-    const QChar m_delimiter;
+    const QString m_delimiter;
     const char m_byte;
     const int m_quoting;
     const char m_replacement;
@@ -344,7 +346,7 @@ const char HtmlStyle[] =
 void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding)
 {
     if (QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1()))
-        stream.setCodec(codec);
+        stream.setCodec(Utf32Codec::forWriting(codec));
     stream.setGenerateByteOrderMark(bom);
 }
 
@@ -398,12 +400,16 @@ QString htmlComment(const QString &comment, const QString &lineEnd)
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, DelimiterType delimiterType,
-                    QChar customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
+                    const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
                     bool writeHeader, QString *warning, ProgressReporter *progress)
 {
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
-    const QChar delimiter = delimiterChar(delimiterType, customDelimiter);
+    // A custom delimiter is used whole, a pair of units outside the Basic
+    // Multilingual Plane too.
+    QString delimiter = QString(delimiterChar(delimiterType, QChar()));
+    if (delimiterType == DelimiterType::Custom)
+        delimiter = customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
     const int quotingValue = int(quoting);
     // A lone empty value would make an empty line, which readers take for
     // no row at all; quoted, it survives the round trip.
@@ -481,7 +487,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                        "unquoted data value(s). These have been replaced with '%2'. You may want "
                        "to use a 'Replace' transform to replace these characters or output the "
                        "file with 'Quoting' set to '%3'.")
-                       .arg(QString::number(changed), QString(delimitedReplacementChar(delimiter)),
+                       .arg(QString::number(changed), QString(delimitedReplacementChar(delimiter.at(0))),
                             outputQuotingText(OutputQuoting::AsNeeded));
     }
 }

@@ -19,7 +19,7 @@ class ProgressReporter;
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, DelimiterType delimiterType,
-                    QChar customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
+                    const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
                     bool writeHeader, QString *warning, ProgressReporter *progress);
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,

@@ -4,16 +4,17 @@
 
 #include <QtCore/QVector>
 
-namespace {
-
-bool isNameCharacter(uint c)
+bool isXmlNameStart(uint c)
 {
-    if (c == '_' || c == '-' || c == '.' || (c >= '0' && c <= '9'))
-        return true;
-    return QChar::isLetter(c) || QChar::category(c) == QChar::Number_DecimalDigit;
+    return c == '_' || (c <= 0xFFFF && QChar::isLetter(c));
 }
 
-} // namespace
+bool isXmlNameCharacter(uint c)
+{
+    if (isXmlNameStart(c) || c == '-' || c == '.' || c == 0xB7 || (c >= '0' && c <= '9'))
+        return true;
+    return c <= 0xFFFF && (QChar::isDigit(c) || QChar::isMark(c));
+}
 
 QString xmlElementNameProblem(const QString &name)
 {
@@ -26,11 +27,11 @@ QString xmlElementNameProblem(const QString &name)
     if (name.startsWith(QLatin1Char('!')))
         return QString();
     const QVector<uint> original = name.toUcs4();
-    if (!QChar::isLetter(original.first()))
+    if (!isXmlNameStart(original.first()))
         return QStringLiteral("doesn't start with a letter");
     const QVector<uint> formed = escapeXml(name).replace(QLatin1Char(' '), QLatin1Char('-')).toUcs4();
     for (int i = 1; i < formed.size(); ++i) {
-        if (!isNameCharacter(formed.at(i))) {
+        if (!isXmlNameCharacter(formed.at(i))) {
             const uint c = formed.at(i);
             return QStringLiteral("invalid character '%1'").arg(QString::fromUcs4(&c, 1));
         }

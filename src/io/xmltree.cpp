@@ -3,6 +3,7 @@
 #include "core/stringpool.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
+#include "io/xmlcharacterreferences.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QVector>
@@ -329,7 +330,7 @@ XmlRecordsRead readXmlRecords(const QString &text, bool trim, bool simplify,
     reader.setErrorHandler(&builder);
     reader.setLexicalHandler(&builder);
     QXmlInputSource source;
-    source.setData(text);
+    source.setData(withWideCharacterReferencesResolved(text));
     const bool ok = reader.parse(&source);
     QT_WARNING_POP
     builder.finish();

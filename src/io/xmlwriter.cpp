@@ -1,9 +1,11 @@
 #include "io/xmlwriter.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/textwriters.h"
+#include "io/xmlelementname.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QTextStream>
@@ -44,17 +46,6 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
             out += isXmlCharacter(c) ? c : ReplacementCharacter;
         }
     }
-}
-
-bool isNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-bool isNameCharacter(QChar c)
-{
-    return isNameStart(c) || c.isDigit() || c.isMark() || c == QLatin1Char('-')
-           || c == QLatin1Char('.') || c.unicode() == 0xB7;
 }
 
 QStringList dottedParts(const QString &name)
@@ -200,11 +191,16 @@ QString xmlName(const QString &text)
         ++start;
     QString name;
     name.reserve(text.size() - start + 1);
-    for (int i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        name += isNameCharacter(c) ? c : QChar(QLatin1Char('-'));
+    // Per whole character: one outside the Basic Multilingual Plane is kept
+    // or replaced whole.
+    for (int i = start; i < text.size(); i += codePointUnitsAt(text, i)) {
+        const uint c = codePointAt(text, i);
+        if (isXmlNameCharacter(c))
+            name.append(text.constData() + i, codePointUnitsAt(text, i));
+        else
+            name += QLatin1Char('-');
     }
-    if (name.isEmpty() || !isNameStart(name.at(0)))
+    if (name.isEmpty() || !isXmlNameStart(codePointAt(name, 0)))
         name.prepend(QLatin1Char('_'));
     return name;
 }

@@ -1,5 +1,6 @@
 #include "io/yamlwriter.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "io/textwriters.h"
 
@@ -9,18 +10,19 @@
 namespace {
 
 // Characters a single-quoted scalar cannot carry as they are: line breaks
-// would be folded, the others are not printable YAML.
-bool needsEscapes(QChar c)
+// would be folded, the others are not printable YAML. Judged per whole
+// character: a pair of surrogates is a printable character outside the
+// Basic Multilingual Plane, a lone one is not.
+bool needsEscapes(uint u)
 {
-    const ushort u = c.unicode();
     return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0xFEFF
-           || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF;
+           || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF;
 }
 
 bool holdsEscapedCharacters(const QString &text)
 {
-    for (const QChar c : text) {
-        if (needsEscapes(c))
+    for (int i = 0, size = text.size(); i < size; i += codePointUnitsAt(text, i)) {
+        if (needsEscapes(codePointAt(text, i)))
             return true;
     }
     return false;
@@ -64,8 +66,8 @@ bool canStayBare(const QString &text)
 QString doubleQuoted(const QString &text)
 {
     QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    forEachCodePoint(text, [&out](uint c, int, int) {
+        switch (c) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
         case '\n': out += QLatin1String("\\n"); break;
@@ -74,11 +76,11 @@ QString doubleQuoted(const QString &text)
         case 0: out += QLatin1String("\\0"); break;
         default:
             if (needsEscapes(c))
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
             else
-                out += c;
+                out += codePointText(c);
         }
-    }
+    });
     out += QLatin1Char('"');
     return out;
 }

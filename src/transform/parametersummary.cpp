@@ -4,6 +4,7 @@
 
 #include "transform/parameter.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/locales.h"
 #include "core/numbertext.h"
@@ -82,13 +83,13 @@ QString splitRowsSummary(const SplitRowsSettings &settings)
     }
 }
 
-QString charSummary(QChar character)
+QString charSummary(const QString &character)
 {
-    if (character == QLatin1Char(' '))
+    if (character == QLatin1String(" "))
         return QStringLiteral("<Space>");
-    if (character == QLatin1Char('\t'))
+    if (character == QLatin1String("\t"))
         return QStringLiteral("<Tab>");
-    return QString(character);
+    return character;
 }
 
 // Identities made by a mapped item move to the new item; the running number stays.
@@ -169,7 +170,7 @@ QString Parameter::summaryText() const
     case ParameterKind::Int:
         return formatInt(toInt(), true);
     case ParameterKind::Char:
-        return charSummary(toChar());
+        return charSummary(characterOf(m_value));
     case ParameterKind::IfRules:
         return QStringLiteral("%1 if/elseif + else").arg(toIfRules().clauses.size());
     case ParameterKind::RenameColumns:
@@ -225,8 +226,11 @@ bool Parameter::isValueMissing() const
         return m_highlightText && toString().isEmpty();
     case ParameterKind::Int:
         return m_highlightZero && toInt() == 0;
-    case ParameterKind::Char:
-        return toChar().isNull();
+    case ParameterKind::Char: {
+        // A character of two units is a string, which reads as no QChar.
+        const QString character = characterOf(m_value);
+        return character.isEmpty() || character.at(0).isNull();
+    }
     case ParameterKind::IfRules:
         return toIfRules().clauses.isEmpty();
     case ParameterKind::Script:

@@ -3,6 +3,7 @@
 
 #include "transform/parameter.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/numbertext.h"
@@ -167,7 +168,7 @@ QString Parameter::writeValue() const
         elements << QString::number(toInt());
         break;
     case ParameterKind::Char:
-        elements << percentEncode(QString(toChar()));
+        elements << percentEncode(characterOf(m_value));
         break;
     case ParameterKind::IfRules: {
         if (!m_source)
@@ -336,7 +337,7 @@ void Parameter::readValue(const QString &text, int version)
             m_value = number;
         break;
     case ParameterKind::Char:
-        m_value = whole.isEmpty() ? QChar(0) : whole.at(0);
+        m_value = characterValue(whole);
         break;
     case ParameterKind::IfRules: {
         IfRules rules;

@@ -59,8 +59,8 @@ void TestDelimitedLine::callerListUnchanged()
 {
     const QStringList values{"a\"b", "c,d"};
     const QStringList copy = values;
-    joinDelimitedLine(values, QLatin1Char(','), 0);
-    joinDelimitedLine(values, QLatin1Char(','), 2);
+    joinDelimitedLine(values, QStringLiteral(","), 0);
+    joinDelimitedLine(values, QStringLiteral(","), 2);
     QCOMPARE(values, copy);
 }
 

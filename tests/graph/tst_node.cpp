@@ -412,7 +412,7 @@ void TestNode::stateValuesHoldCustomDelimiter()
 {
     FakeInputNode node;
     node.setDelimiterType(int(DelimiterType::Custom));
-    node.setDelimiterChar(QLatin1Char('#'));
+    node.setDelimiterChar(QStringLiteral("#"));
     const QVariantList values = node.stateValues();
     QCOMPARE(values.at(values.size() - 2), QVariant(QChar(QLatin1Char('#'))));
     QCOMPARE(values.last().toString(), QStringLiteral("UTF-8"));

@@ -96,7 +96,7 @@ void TestDelimitedReader::automaticGuesses()
     QCOMPARE(result.information, information);
     QCOMPARE(result.warnings, warnings);
     QCOMPARE(result.state, ItemStatus::UpToDate);
-    QCOMPARE(result.delimiter, delimiter);
+    QCOMPARE(result.delimiter, QString(delimiter));
     QCOMPARE(rowsOf(result.dataset), rows);
     QVERIFY(!result.dataset.hasHeader());
 }

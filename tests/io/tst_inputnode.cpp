@@ -106,7 +106,7 @@ void TestInputNode::newItems()
     QCOMPARE(item->header(), 1);
     QVERIFY(item->hasHeader());
     QCOMPARE(item->delimiterType(), 0);
-    QCOMPARE(item->delimiterChar(), QChar('*'));
+    QCOMPARE(item->delimiterChar(), QStringLiteral("*"));
     QCOMPARE(item->encoding(), QStringLiteral("Automatic"));
     QCOMPARE(item->quoting(), 0);
     QCOMPARE(item->fixedWidthMode(), 1);
@@ -204,7 +204,7 @@ void TestInputNode::rememberedDefaults()
     item->setOptionsFromDefaults();
     const bool found = delimiter != 0;
     QCOMPARE(item->delimiterType(), delimiter);
-    QCOMPARE(item->delimiterChar(), found ? QChar('~') : QChar('*'));
+    QCOMPARE(item->delimiterChar(), QString(found ? QChar('~') : QChar('*')));
     QCOMPARE(item->encoding(), found ? QStringLiteral("UTF-16LE") : QStringLiteral("Automatic"));
     QCOMPARE(item->simplifyWhitespace(), !found);
     QCOMPARE(item->trimWhitespace(), !found);
@@ -233,7 +233,7 @@ void TestInputNode::defaultsThatDoNotConvert()
     item.setOptionsFromDefaults();
     QCOMPARE(item.delimiterType(), 0);
     QVERIFY(!item.trimWhitespace());
-    QCOMPARE(item.delimiterChar(), QChar());
+    QCOMPARE(item.delimiterChar(), QString());
 }
 
 void TestInputNode::documentConstructorKeepsEveryOption()
@@ -256,7 +256,7 @@ void TestInputNode::documentConstructorKeepsEveryOption()
     QCOMPARE(item.header(), 1);
     QVERIFY(item.dataset().hasHeader());
     QCOMPARE(item.delimiterType(), 8);
-    QCOMPARE(item.delimiterChar(), QChar('#'));
+    QCOMPARE(item.delimiterChar(), QStringLiteral("#"));
     QVERIFY(item.ignoreRepeatedDelimiters());
     QCOMPARE(item.quoting(), 2);
     QCOMPARE(item.fixedWidthMode(), 0);

@@ -136,7 +136,7 @@ void TestOutputNode::newOutputDefaults()
     QCOMPARE(node.delimiterType(), delimiter);
     QCOMPARE(node.quote(), quote);
     QCOMPARE(node.bom(), bom);
-    QCOMPARE(node.delimiterChar(), QLatin1Char('*'));
+    QCOMPARE(node.delimiterChar(), QStringLiteral("*"));
     QCOMPARE(node.encoding(), QStringLiteral("UTF-8"));
     QCOMPARE(node.writeMode(), 1);
     QCOMPARE(node.overwriteSheet(), 1);

@@ -440,7 +440,7 @@ void TestTransformDocument::handWrittenDocument()
     auto *input = static_cast<InputNode *>(scene.findNodeById(7));
     QCOMPARE(input->path(), QStringLiteral("C:/data/in.csv"));
     QCOMPARE(input->delimiterType(), int(DelimiterType::Custom));
-    QCOMPARE(input->delimiterChar(), QLatin1Char(';'));
+    QCOMPARE(input->delimiterChar(), QStringLiteral(";"));
     QCOMPARE(input->quoting(), 2);
     QVERIFY(input->hasHeader());
     QCOMPARE(input->encoding(), QStringLiteral("windows-1252"));

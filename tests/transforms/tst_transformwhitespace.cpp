@@ -55,8 +55,9 @@ void TestTransformWhitespace::clean_data()
                                                      << "abcd";
     QTest::newRow("only non-printable: format and private use go")
         << "Non_Printable" << "a\u00adb\ue000c\ufeff" << "abc";
-    // Both halves of a surrogate pair are non-printable, so an emoji goes whole.
-    QTest::newRow("only non-printable: emoji goes") << "Non_Printable" << "ok \U0001F600!" << "ok !";
+    // Judged as whole characters: an emoji (So) and a CJK Extension B ideograph (Lo) stay.
+    QTest::newRow("only non-printable: emoji and ideograph stay")
+        << "Non_Printable" << "ok \U0001F600\U00020000!" << "ok \U0001F600\U00020000!";
     QTest::newRow("only non-printable: lone surrogate goes")
         << "Non_Printable" << QString(QStringLiteral("a")) + QChar(0xD800) + QStringLiteral("b")
         << "ab";

@@ -45,21 +45,21 @@ void TestDelimWidget::entries()
     QFETCH(QString, first);
     QFETCH(QString, shown);
     QFETCH(bool, customShown);
-    DelimWidget widget(nullptr, DelimiterType(kind), QLatin1Char('#'), withAutomatic);
+    DelimWidget widget(nullptr, DelimiterType(kind), QStringLiteral("#"), withAutomatic);
     QComboBox *combo = widget.comboBox();
     QCOMPARE(combo->count(), withAutomatic ? 10 : 9);
     QCOMPARE(combo->itemText(0), first);
     QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("Custom"));
     QCOMPARE(combo->currentText(), shown);
     QCOMPARE(widget.customEdit()->isVisibleTo(&widget), customShown);
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('#'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("#"));
     QVERIFY(combo->toolTip().endsWith(withAutomatic ? QStringLiteral("'Automatic' makes an intelligent guess.")
                                                     : QStringLiteral("If in doubt, choose Comma.")));
 }
 
 void TestDelimWidget::customDelimiter()
 {
-    DelimWidget widget(nullptr, DelimiterType::Comma, QChar(), true);
+    DelimWidget widget(nullptr, DelimiterType::Comma, QString(), true);
     QSignalSpy changed(&widget, &DelimWidget::delimChanged);
     HighlightEmptyLineEdit *edit = widget.customEdit();
     QComboBox *combo = widget.comboBox();
@@ -69,30 +69,38 @@ void TestDelimWidget::customDelimiter()
     QCOMPARE(widget.delimiterType(), DelimiterType::Custom);
     QVERIFY(edit->isVisibleTo(&widget));
     QVERIFY(edit->isHighlighted());
-    QCOMPARE(widget.delimiterChar(), QChar());
+    QCOMPARE(widget.delimiterChar(), QString());
 
     QTest::keyClicks(edit, QStringLiteral("#"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('#'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("#"));
     // One character only: the next key replaces it.
     QTest::keyClicks(edit, QStringLiteral("~"));
     QCOMPARE(changed.count(), 3);
     QCOMPARE(edit->text(), QStringLiteral("~"));
+    // A key that types an emoji: the whole character, two units, replaces it.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, emoji, Qt::NoModifier);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(widget.delimiterChar(), emoji);
+    QTest::keyClicks(edit, QStringLiteral("~"));
+    QCOMPARE(changed.count(), 5);
+    QCOMPARE(edit->text(), QStringLiteral("~"));
 
     // Set by the program: not a user's edit.
     edit->setText(QStringLiteral("!"));
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 5);
 
     combo->setCurrentIndex(combo->findData(int(DelimiterType::Pipe)));
     QVERIFY(!edit->isVisibleTo(&widget));
-    QCOMPARE(widget.delimiterChar(), QLatin1Char('!'));
+    QCOMPARE(widget.delimiterChar(), QStringLiteral("!"));
     combo->setCurrentIndex(combo->findData(int(DelimiterType::Custom)));
     QCOMPARE(edit->text(), QStringLiteral("!"));
 }
 
 void TestDelimWidget::outOfRangeKind()
 {
-    DelimWidget widget(nullptr, DelimiterType(42), QChar(), true);
+    DelimWidget widget(nullptr, DelimiterType(42), QString(), true);
     QCOMPARE(widget.comboBox()->currentIndex(), 0);
     widget.comboBox()->setItemData(0, 42);
     QCOMPARE(widget.delimiterType(), DelimiterType::Automatic);

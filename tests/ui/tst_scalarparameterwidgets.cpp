@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/codepoints.h"
 #include "../core/testapplication.h"
 #include "parameterfixtures.h"
 #include "transform/parameter.h"
@@ -74,6 +75,7 @@ private slots:
     void charShows_data();
     void charShows();
     void charOtherTakesTheKeyboard();
+    void charOtherTakesAWholeCharacter();
 
 private:
     TestApplication m_application;
@@ -341,6 +343,27 @@ void TestScalarParameterWidgets::charOtherTakesTheKeyboard()
     QCOMPARE(edit->text(), QStringLiteral("b"));
     QCOMPARE(parameter.toChar(), QChar(QLatin1Char('b')));
     QCOMPARE(window.prepared.size(), 3);
+}
+
+void TestScalarParameterWidgets::charOtherTakesAWholeCharacter()
+{
+    UndoRecorder window;
+    Parameter parameter(ParameterKind::Char, QStringLiteral("Pad"), QStringLiteral("pad with"),
+                        QChar(QLatin1Char('0')));
+    CharParameterWidget editor(nullptr, &parameter);
+    editor.show();
+    auto *edit = editor.findChild<HighlightEmptyLineEdit *>();
+    editor.findChild<QComboBox *>()->setCurrentIndex(2);
+    // A key that types an emoji: one event, two UTF-16 units.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, emoji, Qt::NoModifier);
+    QCOMPARE(edit->text(), emoji);
+    QCOMPARE(characterOf(parameter.value()), emoji);
+    QVERIFY(!parameter.isValueMissing());
+
+    // Shown again, the item's character is in the field.
+    CharParameterWidget again(nullptr, &parameter);
+    QCOMPARE(again.findChild<HighlightEmptyLineEdit *>()->text(), emoji);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestScalarParameterWidgets)

@@ -1,5 +1,6 @@
 #include "transforms/column/transformsplit.h"
 
+#include "core/codepoints.h"
 #include "core/numbertext.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -226,18 +227,21 @@ SplitLengths TransformSplit::parseLengths(const QString &text, QString &errorTex
 
 QStringList TransformSplit::splitByLengths(const QString &value, const SplitLengths &lengths)
 {
+    // Lengths count whole characters, so that none is cut in half.
     QString rest = value;
     QStringList pieces;
     for (const int length : lengths.head) {
+        const int end = codePointEnd(rest, skipLength(length, rest.size()));
         if (length > 0)
-            pieces.append(rest.left(length));
-        rest.remove(0, skipLength(length, rest.size()));
+            pieces.append(rest.left(end));
+        rest.remove(0, end);
     }
     QStringList tailPieces;
     for (const int length : lengths.tail) {
+        const int start = codePointStartFromEnd(rest, skipLength(length, rest.size()));
         if (length > 0)
-            tailPieces.prepend(rest.right(length));
-        rest.chop(skipLength(length, rest.size()));
+            tailPieces.prepend(rest.mid(start));
+        rest.truncate(start);
     }
     if (lengths.keepRest)
         pieces.append(rest);

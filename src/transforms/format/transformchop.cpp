@@ -1,5 +1,6 @@
 #include "transforms/format/transformchop.h"
 
+#include "core/codepoints.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
@@ -77,8 +78,9 @@ Dataset TransformChop::execute(const QList<SourceItem *> &inputs, bool &error)
         counts = rewriteCells(output, selectedColumns(*columnsOption),
                               [this](int row, int rows) { reportRowProgress(row, rows); },
                               [=](const QString &text, DataIndex, DataIndex) -> QString {
-                                  const int kept = qMax(0, text.size() - removed);
-                                  return fromEnd ? text.left(kept) : text.right(kept);
+                                  // Whole characters, so that none is cut in half.
+                                  return fromEnd ? text.left(codePointStartFromEnd(text, removed))
+                                                 : text.mid(codePointEnd(text, removed));
                               });
     }
     setResultText(changedUnchangedText(counts));

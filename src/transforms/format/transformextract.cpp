@@ -1,5 +1,6 @@
 #include "transforms/format/transformextract.h"
 
+#include "core/codepoints.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
@@ -15,14 +16,12 @@ const int endChoice = 1;
 
 QString TransformExtract::extractText(const QString &text, int length, int offset, bool fromEnd)
 {
-    const int size = text.size();
-    if (offset >= size)
-        return QString();
+    // Counted in whole characters, so that none is cut in half.
     if (!fromEnd)
-        return text.mid(offset, length);
-    const int end = size - offset;
-    const int start = qMax(0, end - length);
-    return text.mid(start, end - start);
+        return midCodePoints(text, offset, length);
+    const int end = codePointStartFromEnd(text, offset);
+    const QString before = text.left(end);
+    return before.mid(codePointStartFromEnd(before, length));
 }
 
 QSet<QString> TransformExtract::keywords() const

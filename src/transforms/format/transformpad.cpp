@@ -1,5 +1,6 @@
 #include "transforms/format/transformpad.h"
 
+#include "core/codepoints.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
@@ -82,7 +83,11 @@ Dataset TransformPad::execute(const QList<SourceItem *> &inputs, bool &error)
 
     Dataset output = inputs.first()->dataset();
     const int length = lengthOption->toInt();
-    const QChar pad = padOption->toChar();
+    // One whole character; the width counts units, so a character of two
+    // units pads as often as it takes to reach it.
+    QString pad = characterOf(padOption->value());
+    if (pad.isEmpty())
+        pad = QString(QChar(0));
     const bool right = sideOption->selectedIndex() == rightChoice;
     qint64 padding = 0;
     const int rowCount = output.rowCount();
@@ -98,7 +103,7 @@ Dataset TransformPad::execute(const QList<SourceItem *> &inputs, bool &error)
                 padding = 0;
                 reportProgress(double(row.value()) / rowCount);
             }
-            const QString fill(added, pad);
+            const QString fill = pad.repeated((added + pad.size() - 1) / pad.size());
             return right ? text + fill : fill + text;
         });
     setResultText(changedUnchangedText(counts));

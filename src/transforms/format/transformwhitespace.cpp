@@ -1,5 +1,6 @@
 #include "transforms/format/transformwhitespace.h"
 
+#include "core/codepoints.h"
 #include "core/textutilities.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -47,26 +48,34 @@ bool isOtherCategory(QChar::Category category)
     }
 }
 
-// Judged code unit by code unit: both halves of a surrogate pair are of the
-// surrogate category, so a character outside the Basic Multilingual Plane
-// (an emoji) goes whole. ASCII needs no table lookup.
-bool isNonPrintable(QChar c)
+// Judged per whole character: an emoji or an ideograph outside the Basic
+// Multilingual Plane is printable, and only a lone surrogate (half of a
+// character) is of the surrogate category. ASCII needs no table lookup.
+bool isNonPrintable(uint code)
 {
-    const ushort code = c.unicode();
     if (code < 0x80)
         return code < 0x20 || code == 0x7F;
-    return isOtherCategory(c.category());
+    return isOtherCategory(QChar::category(code));
 }
 
 void removeNonPrintable(QString &text)
 {
-    const auto first = std::find_if(text.cbegin(), text.cend(), isNonPrintable);
-    if (first == text.cend())
+    int first = -1;
+    for (int index = 0, size = text.size(); index < size && first < 0; index += codePointUnitsAt(text, index)) {
+        if (isNonPrintable(codePointAt(text, index)))
+            first = index;
+    }
+    if (first < 0)
         return;
-    // Taken before begin() detaches the text from its other owners.
-    const int from = int(first - text.cbegin());
-    const auto kept = std::remove_if(text.begin() + from, text.end(), isNonPrintable);
-    text.truncate(int(kept - text.begin()));
+    QString kept = text.left(first);
+    kept.reserve(text.size());
+    for (int index = first, size = text.size(); index < size;) {
+        const int units = codePointUnitsAt(text, index);
+        if (!isNonPrintable(codePointAt(text, index)))
+            kept.append(text.constData() + index, units);
+        index += units;
+    }
+    text = kept;
 }
 
 void collapseSpaces(QString &text)

@@ -1,5 +1,6 @@
 #include "transforms/other/verifychecks.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/textutilities.h"
@@ -39,14 +40,8 @@ const QRegularExpression &telephonePattern()
 // as the one character it encodes) passes the test.
 template<typename Test> bool anyCharacter(const QString &text, Test test)
 {
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        uint c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
-        if (test(c))
+    for (int i = 0, size = text.size(); i < size; i += codePointUnitsAt(text, i)) {
+        if (test(codePointAt(text, i)))
             return true;
     }
     return false;
@@ -493,10 +488,10 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 fails = isDate() && rule.dateValue.isValid() && date > rule.dateValue;
                 break;
             case Kind::MinimumCharacters:
-                fails = x.size() < rule.intValue;
+                fails = codePointCount(x) < rule.intValue;
                 break;
             case Kind::MaximumCharacters:
-                fails = x.size() > rule.intValue;
+                fails = codePointCount(x) > rule.intValue;
                 break;
             case Kind::OnlyListedValues:
                 fails = !listed(rule);

@@ -1,5 +1,6 @@
 #include "ui/panels/delimwidget.h"
 
+#include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "core/windowutils.h"
 #include "ui/panels/compactrow.h"
@@ -9,7 +10,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 
-DelimWidget::DelimWidget(QWidget *parent, DelimiterType type, QChar customChar, bool withAutomatic)
+DelimWidget::DelimWidget(QWidget *parent, DelimiterType type, const QString &customChar, bool withAutomatic)
     : QWidget(parent)
 {
     QHBoxLayout *layout = createCompactRowLayout(this);
@@ -36,14 +37,20 @@ DelimWidget::DelimWidget(QWidget *parent, DelimiterType type, QChar customChar, 
     connect(m_comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &DelimWidget::onComboChanged);
 
     m_customEdit = new HighlightEmptyLineEdit(this);
-    m_customEdit->setMaxLength(1);
+    // Two units: a character outside the Basic Multilingual Plane is a pair.
+    m_customEdit->setMaxLength(2);
     m_customEdit->setSelectAllOnKeyPress(true);
-    if (!customChar.isNull())
-        m_customEdit->setText(QString(customChar));
+    m_customEdit->setText(leftCodePoints(customChar, 1).remove(QChar()));
     m_customEdit->setToolTip(QStringLiteral("Set the custom delimiter."));
     m_customEdit->setMaximumWidth(3 * QFontMetrics(font()).horizontalAdvance(QLatin1Char('X')));
     layout->addWidget(m_customEdit);
-    connect(m_customEdit, &QLineEdit::textEdited, this, &DelimWidget::delimChanged);
+    connect(m_customEdit, &QLineEdit::textEdited, this, [this] {
+        // One whole character: the field may hold two.
+        const QString character = delimiterChar();
+        if (m_customEdit->text() != character)
+            m_customEdit->setText(character);
+        emit delimChanged();
+    });
     m_customEdit->setVisible(delimiterType() == DelimiterType::Custom);
 }
 
@@ -52,10 +59,9 @@ DelimiterType DelimWidget::delimiterType() const
     return toDelimiter(m_comboBox->currentData().toInt());
 }
 
-QChar DelimWidget::delimiterChar() const
+QString DelimWidget::delimiterChar() const
 {
-    const QString text = m_customEdit->text();
-    return text.isEmpty() ? QChar() : text.at(0);
+    return leftCodePoints(m_customEdit->text(), 1);
 }
 
 void DelimWidget::onComboChanged()

@@ -16,11 +16,12 @@ class DelimWidget : public QWidget
     Q_OBJECT
 
 public:
-    DelimWidget(QWidget *parent, DelimiterType type, QChar customChar, bool withAutomatic);
+    DelimWidget(QWidget *parent, DelimiterType type, const QString &customChar, bool withAutomatic);
 
     DelimiterType delimiterType() const;
-    // The custom character whatever the kind; null when the edit is empty.
-    QChar delimiterChar() const;
+    // The custom character whatever the kind: one whole character (two
+    // units outside the Basic Multilingual Plane), empty when the edit is.
+    QString delimiterChar() const;
     QComboBox *comboBox() const { return m_comboBox; }
     HighlightEmptyLineEdit *customEdit() const { return m_customEdit; }
 

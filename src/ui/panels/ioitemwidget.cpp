@@ -156,10 +156,7 @@ DelimWidget *IOItemWidget::addDelimiterRow(bool withAutomatic)
             node->setDelimiterChar(chooser->delimiterChar());
         },
         {{"delimiter", [node] { return node->delimiterType(); }},
-         {"custom_delimiter", [node] {
-              const QChar custom = node->delimiterChar();
-              return custom.isNull() ? QString() : QString(custom);
-          }}});
+         {"custom_delimiter", [node] { return node->delimiterChar(); }}});
     return chooser;
 }
 

@@ -86,7 +86,7 @@ bool writeText(QTextStream &stream, const QString &path, FileFormat format, cons
         // A ".tsv" or ".txt" reads best with tabs and no quotes.
         const bool tabbed = QFileInfo(path).suffix().toLower().startsWith(QLatin1Char('t'));
         writeDelimited(stream, dataset, true, encoding, tabbed ? DelimiterType::Tab : DelimiterType::Comma,
-                       QChar(), tabbed ? OutputQuoting::Never : OutputQuoting::AsNeeded, ending, true, note,
+                       QString(), tabbed ? OutputQuoting::Never : OutputQuoting::AsNeeded, ending, true, note,
                        nullptr);
         break;
     }

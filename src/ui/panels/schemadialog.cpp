@@ -269,7 +269,7 @@ void SchemaDialog::onCopyClicked()
     QStringList names;
     for (int row = 0; row < m_ui->m_tableWidget->rowCount(); ++row)
         names.append(cellText(m_ui->m_tableWidget, row, NameColumn));
-    QApplication::clipboard()->setText(joinDelimitedLine(names, QLatin1Char(','), 0));
+    QApplication::clipboard()->setText(joinDelimitedLine(names, QStringLiteral(","), 0));
 }
 
 void SchemaDialog::onPasteClicked()

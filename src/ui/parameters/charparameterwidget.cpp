@@ -1,5 +1,6 @@
 #include "ui/parameters/charparameterwidget.h"
 
+#include "core/codepoints.h"
 #include "core/signalblockerlist.h"
 #include "core/windowutils.h"
 #include "transform/parameter.h"
@@ -23,7 +24,8 @@ CharParameterWidget::CharParameterWidget(QWidget *parent, Parameter *parameter)
     layout->addWidget(m_comboBox);
 
     m_edit = new HighlightEmptyLineEdit(this);
-    m_edit->setMaxLength(1);
+    // Two units: a character outside the Basic Multilingual Plane is a pair.
+    m_edit->setMaxLength(2);
     m_edit->setMaximumWidth(3 * fontMetrics().horizontalAdvance(QLatin1Char('X')));
     m_edit->setSelectAllOnKeyPress(true);
     m_edit->hide();
@@ -44,10 +46,10 @@ void CharParameterWidget::refresh()
     blockers.add(this);
     blockers.add(m_comboBox);
     blockers.add(m_edit);
-    const QChar character = parameter()->toChar();
-    const int index = character == QLatin1Char('0') ? Zeros : character == QLatin1Char(' ') ? Spaces : Other;
+    const QString character = characterOf(parameter()->value());
+    const int index = character == QLatin1String("0") ? Zeros : character == QLatin1String(" ") ? Spaces : Other;
     m_comboBox->setCurrentIndex(index);
-    if (character.isNull())
+    if (character.isEmpty() || character.at(0).isNull())
         m_edit->clear();
     else
         m_edit->setText(character);
@@ -68,12 +70,16 @@ QVariant CharParameterWidget::value() const
     case Spaces:
         return QChar(QLatin1Char(' '));
     default:
-        return m_edit->text().isEmpty() ? QChar() : m_edit->text().at(0);
+        return characterValue(m_edit->text());
     }
 }
 
 void CharParameterWidget::onChanged()
 {
+    // One whole character: the field may hold two.
+    const QString character = leftCodePoints(m_edit->text(), 1);
+    if (m_edit->text() != character)
+        m_edit->setText(character);
     commitValue();
     focusOtherCharacter();
     parameterValueChanged(true);

@@ -15,7 +15,7 @@ void copyRowsToClipboard(const QList<QStringList> &rows)
     QStringList lines;
     lines.reserve(rows.size());
     for (const QStringList &row : rows)
-        lines.append(joinDelimitedLine(row, QLatin1Char(','), 0));
+        lines.append(joinDelimitedLine(row, QStringLiteral(","), 0));
     QApplication::clipboard()->setText(lines.join(QLatin1String("\r\n")));
 }
 

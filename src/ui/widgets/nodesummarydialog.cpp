@@ -318,7 +318,7 @@ void NodeSummaryDialog::onClickedExport()
     const Dataset dataset = tableToDataset();
     QString reason;
     const bool written = writeWholeTextFile(name, [&dataset](QTextStream &stream) {
-        writeDelimited(stream, dataset, true, QStringLiteral("UTF-8"), DelimiterType::Comma, QLatin1Char(','),
+        writeDelimited(stream, dataset, true, QStringLiteral("UTF-8"), DelimiterType::Comma, QString(),
                        OutputQuoting::AsNeeded, LineEnding::Windows, true, nullptr, nullptr);
         return true;
     }, &reason);

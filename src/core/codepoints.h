@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+// Text counted, walked and cut in whole characters (code points), so that a
+// character outside the Basic Multilingual Plane, two UTF-16 units, is never
+// split in half. A lone surrogate counts as one character of its own.
+
+// The units (1 or 2) of the character that starts at index.
+int codePointUnitsAt(const QString &text, int index);
+// The character that starts at index (a lone surrogate as itself).
+uint codePointAt(const QString &text, int index);
+int codePointCount(const QString &text);
+// Where the character after the first count ones from index from starts
+// (the text's size when it has no more).
+int codePointEnd(const QString &text, int count, int from = 0);
+// Where the last count characters start (0 when there are no more).
+int codePointStartFromEnd(const QString &text, int count);
+
+QString leftCodePoints(const QString &text, int count);
+QString rightCodePoints(const QString &text, int count);
+// count < 0: to the end.
+QString midCodePoints(const QString &text, int start, int count = -1);
+
+// The text of one character (a lone surrogate as itself).
+QString codePointText(uint code);
+// The value of a one-character option: the first whole character of text,
+// a QChar when it is one unit (as such values always were), else a string;
+// QChar(0) when the text is empty.
+QVariant characterValue(const QString &text);
+// The whole character such a value holds.
+QString characterOf(const QVariant &value);
+
+// Calls function(code, index, units) for each character of the text in order.
+template <typename Function>
+void forEachCodePoint(const QString &text, Function function)
+{
+    for (int index = 0, size = text.size(); index < size;) {
+        const int units = codePointUnitsAt(text, index);
+        function(codePointAt(text, index), index, units);
+        index += units;
+    }
+}

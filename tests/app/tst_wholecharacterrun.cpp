@@ -1,0 +1,98 @@
+// A real "-cli" run of a document on a file of characters of more than one
+// UTF-16 unit or code point: read, cut and written in UTF-32 whole.
+#include <QtTest>
+
+#include "core/columnid.h"
+#include "core/enums.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+#include "transform/parameter.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+
+#include "../core/testapplication.h"
+#include "../core/wholecharacters.h"
+#include "programrun.h"
+
+#include <QtCore/QtEndian>
+
+class TestWholeCharacterRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void chopWrittenAsUtf32();
+
+private:
+    TestApplication m_application;
+    ProgramRunner m_runner;
+};
+
+void TestWholeCharacterRun::initTestCase()
+{
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+}
+
+void TestWholeCharacterRun::chopWrittenAsUtf32()
+{
+    // One row per character: "x" and the character, whose last code point
+    // Chop takes off.
+    QString input = QStringLiteral("value\n");
+    QString expected = QStringLiteral("value\n");
+    for (const auto &character : wholeCharacters()) {
+        const QString value = QStringLiteral("x") + character.second;
+        input += value + QLatin1Char('\n');
+        expected += withoutLastCodePoints(value, 1) + QLatin1Char('\n');
+    }
+    m_runner.writeFile(QStringLiteral("characters.csv"), input.toUtf8());
+
+    GraphScene scene;
+    auto *in = new InputNode(0, m_runner.path(QStringLiteral("characters.csv")), QString(), QStringLiteral("in"));
+    scene.addItem(in);
+    in->setCentre({0, 0});
+    in->process(false, false);
+    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
+    auto *item = new TransformNode(transformByTypeName(QStringLiteral("Chop"))->clone());
+    scene.addItem(item);
+    item->setCentre({GraphScene::gridColumnSpacing, 0});
+    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("chopped.csv")), QString(), QStringLiteral("out"));
+    out->setEncoding(QStringLiteral("UTF-32LE"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    scene.addItem(out);
+    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, item));
+    scene.addItem(new Connection(item, out));
+    Transform *transform = item->transform();
+    transform->createParameters({in}, true);
+    transform->optionByName(QStringLiteral("Columns"))->setValue(ColumnId::listToVariant(in->dataset().columnIds()));
+    transform->optionByName(QStringLiteral("Length"))->setValue(1);
+    transform->optionByName(QStringLiteral("From"))->setValue(QStringLiteral("End"));
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(QStringLiteral("chop.transform")),
+                                   true, &error),
+             qPrintable(error));
+
+    const ProgramResult result = m_runner.run({QStringLiteral("chop.transform"), QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray bytes = m_runner.readFile(QStringLiteral("chopped.csv"));
+    QByteArray model;
+    for (const uint code : codePointsOf(expected)) {
+        char unit[4];
+        qToLittleEndian(code, unit);
+        model.append(unit, 4);
+    }
+    QCOMPARE(bytes.toHex(' '), model.toHex(' '));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestWholeCharacterRun)
+#include "tst_wholecharacterrun.moc"

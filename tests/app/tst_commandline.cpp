@@ -335,13 +335,13 @@ void TestCommandLine::fileKeepsTheSheet_data()
     const QString products = QStringLiteral("Products");
     const QString data = QStringLiteral("Data");
     for (const QString &suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
-        const QByteArray tag = suffix.toLatin1() + ": ";
-        QTest::newRow(tag + "the stored sheet, not first")
+        const QString tag = suffix + QStringLiteral(": ");
+        QTest::newRow(qPrintable(tag + QStringLiteral("the stored sheet, not first")))
             << suffix << QStringList{products, data} << QString() << data << false;
-        QTest::newRow(tag + "no sheet of that name")
+        QTest::newRow(qPrintable(tag + QStringLiteral("no sheet of that name")))
             << suffix << QStringList{products, QStringLiteral("Prices")} << QString() << products << true;
-        QTest::newRow(tag + "a bracketed sheet") << suffix << QStringList{data, products}
-                                                 << QStringLiteral("[Products]") << products << false;
+        QTest::newRow(qPrintable(tag + QStringLiteral("a bracketed sheet")))
+            << suffix << QStringList{data, products} << QStringLiteral("[Products]") << products << false;
     }
     QTest::newRow("xlsx: only another letter case")
         << QStringLiteral("xlsx") << QStringList{products, QStringLiteral("data")} << QString() << products << true;

@@ -529,12 +529,19 @@ void TestMainWindowDocument::missingInputLabelFollowsTheNewFile()
     {
         const ModalWatcher watcher([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            if (dialog)
-                choosingFile(dialog->windowTitle().startsWith(QLatin1String("Input alias=")) ? found : document)(modal);
+            if (!dialog)
+                return;
+            const bool forInput = dialog->windowTitle().startsWith(QLatin1String("Input alias="));
+            // Behind the dialog the window shows the document with the old name.
+            if (forInput)
+                m_window->graphPane()->viewport()->repaint();
+            choosingFile(forInput ? found : document)(modal);
         });
         action("m_fileOpenAction")->trigger();
     }
-    QCoreApplication::processEvents();
+    // The scene's repaint is queued, and the view's after it.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
     QCOMPARE(m_window->scene()->inputNodes().size(), 1);
     IONode *input = m_window->scene()->inputNodes().first();
     QCOMPARE(input->path(), found);

@@ -14,6 +14,7 @@
 #include "graph/ionode.h"
 #include "graph/transformnode.h"
 #include "io/autorecovery.h"
+#include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
 
@@ -146,6 +147,7 @@ bool MainWindow::applyFileOverride(const QString &alias, const QString &value)
 {
     const QString location = withoutBracketedPart(value);
     const QString sheet = textInBrackets(value);
+    const bool sheetNamed = location != value;
     bool matched = false;
     bool inputMatched = false;
     for (IONode *input : m_scene->inputNodes()) {
@@ -153,7 +155,11 @@ bool MainWindow::applyFileOverride(const QString &alias, const QString &value)
             continue;
         if (!QFileInfo::exists(location))
             abortWithError(QStringLiteral("File '%1' does not exist").arg(value));
-        input->setPathAndSheet(location, sheet);
+        // Next month's workbook of the same shape is read at the same sheet.
+        if (sheetNamed)
+            input->setPathAndSheet(location, sheet);
+        else
+            static_cast<InputNode *>(input)->setPathKeepingSheet(location);
         matched = true;
         inputMatched = true;
     }
@@ -299,9 +305,9 @@ void MainWindow::reportCommandLineRun(bool verbose)
             else
                 logWarning(QStringLiteral("Input clipboard: Error"));
         } else if (ok) {
-            logInfo(QStringLiteral(" Input file: %1, OK").arg(input->displayPath(false)));
+            logInfo(QStringLiteral(" Input file: %1, OK").arg(input->displayPath(true)));
         } else {
-            logWarning(QStringLiteral("Input file: %1, Error").arg(input->displayPath(false)));
+            logWarning(QStringLiteral("Input file: %1, Error").arg(input->displayPath(true)));
         }
         reportWarnings(input);
     }

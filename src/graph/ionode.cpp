@@ -96,6 +96,8 @@ void IONode::setPathAndSheet(const QString &path, const QString &sheet)
 {
     m_path = path;
     m_sheet = sheet;
+    // The label shows the file and sheet.
+    update();
 }
 
 void IONode::checkDuplicateHeaders()

@@ -10,9 +10,12 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
+#include "io/excelfiles.h"
 #include "io/metainfo.h"
+#include "io/spreadsheet/spreadsheetbook.h"
 #include "io/textreadoptions.h"
 
+#include <QDir>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -155,6 +158,7 @@ void InputNode::setText(const QString &text)
     m_text = text;
     setPathValue(QString());
     setSheetValue(QString());
+    m_sheetWarning.clear();
     setStoredState(int(ItemStatus::NeedsUpdating));
 }
 
@@ -182,7 +186,37 @@ void InputNode::setPathAndSheet(const QString &path, const QString &sheet)
 {
     IONode::setPathAndSheet(path, sheet);
     m_text.clear();
+    m_sheetWarning.clear();
     setStoredState(int(ItemStatus::NeedsUpdating));
+}
+
+void InputNode::setPathKeepingSheet(const QString &path)
+{
+    const QString stored = sheetName();
+    if (!isExcel()) {
+        setPathAndSheet(path, stored);
+        return;
+    }
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(FileFormat(fileType()), path);
+    if (!book || !book->load(path) || book->sheetCount() == 0) {
+        // The read names what is wrong with the workbook.
+        setPathAndSheet(path, stored);
+        return;
+    }
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        if (book->sheetName(i) == stored) {
+            setPathAndSheet(path, stored);
+            return;
+        }
+    }
+    // The reader takes the first sheet of a name in any letter case, and no
+    // sheet before the first has its name.
+    const QString first = book->sheetName(0);
+    setPathAndSheet(path, first);
+    if (!stored.isEmpty()) {
+        m_sheetWarning = QStringLiteral("Sheet '%1' not found in '%2': its first sheet '%3' was read instead.")
+                             .arg(stored, QDir::toNativeSeparators(path), first);
+    }
 }
 
 bool InputNode::supportsEncoding() const

@@ -133,6 +133,11 @@ public:
     QString resultText() const override;
     int type() const override { return InputType; }
     void setPathAndSheet(const QString &path, const QString &sheet) override;
+    // Another file of the same shape, its sheet not named: a workbook keeps
+    // the stored sheet when it has a sheet of exactly that name, else its
+    // first sheet is read and every read warns, naming both sheets, until
+    // the path or sheet is set again.
+    void setPathKeepingSheet(const QString &path);
 
     // The reading options as the text readers take them.
     TextReadOptions textReadOptions() const;
@@ -189,4 +194,5 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_delayedImportTimer = nullptr;
     QStringList m_inputColumnNames;
+    QString m_sheetWarning;
 };

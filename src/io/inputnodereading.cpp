@@ -76,6 +76,8 @@ bool InputNode::readSource()
                            .arg(path()));
             return false;
         }
+        if (!m_sheetWarning.isEmpty())
+            addWarning(m_sheetWarning);
         const bool ok = isExcel() ? readExcel() : readFile();
         checkExtension();
         return ok;

@@ -11,6 +11,7 @@
 #include "io/transformdocument.h"
 
 #include "../core/testapplication.h"
+#include "../io/pythonscripts.h"
 #include "copydocument.h"
 #include "programrun.h"
 
@@ -36,6 +37,8 @@ private slots:
     void versionThenStartWithoutWindow();
     void workbooksInAndOut_data();
     void workbooksInAndOut();
+    void fileKeepsTheSheet_data();
+    void fileKeepsTheSheet();
     void desktopPlatformWithoutDisplay_data();
     void desktopPlatformWithoutDisplay();
 
@@ -320,6 +323,72 @@ void TestCommandLine::workbooksInAndOut()
     QCOMPARE(read.dataset.rowCount(), 3);
     QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(0)), QStringLiteral("Pear, green"));
     QCOMPARE(read.dataset.cell(DataIndex(2), DataIndex(1)), QStringLiteral("5"));
+}
+
+void TestCommandLine::fileKeepsTheSheet_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QString>("bracketed");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("warned");
+    const QString products = QStringLiteral("Products");
+    const QString data = QStringLiteral("Data");
+    for (const QString &suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString tag = suffix + QStringLiteral(": ");
+        QTest::newRow(qPrintable(tag + QStringLiteral("the stored sheet, not first")))
+            << suffix << QStringList{products, data} << QString() << data << false;
+        QTest::newRow(qPrintable(tag + QStringLiteral("no sheet of that name")))
+            << suffix << QStringList{products, QStringLiteral("Prices")} << QString() << products << true;
+        QTest::newRow(qPrintable(tag + QStringLiteral("a bracketed sheet")))
+            << suffix << QStringList{data, products} << QStringLiteral("[Products]") << products << false;
+    }
+    QTest::newRow("xlsx: only another letter case")
+        << QStringLiteral("xlsx") << QStringList{products, QStringLiteral("data")} << QString() << products << true;
+}
+
+// The document reads sheet "Data"; "-file" names next month's workbook.
+void TestCommandLine::fileKeepsTheSheet()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, sheets);
+    QFETCH(QString, bracketed);
+    QFETCH(QString, read);
+    QFETCH(bool, warned);
+    const QString book = m_runner.path(QStringLiteral("month.") + suffix);
+    QFile::remove(book);
+    // Each sheet holds its own name under the header "name".
+    const QString code = suffix == QStringLiteral("xlsx")
+        ? QStringLiteral("import sys, openpyxl\n"
+                         "wb = openpyxl.Workbook(); wb.remove(wb.active)\n"
+                         "for n in sys.argv[2:]:\n"
+                         "    ws = wb.create_sheet(n); ws.append(['name']); ws.append([n])\n"
+                         "wb.save(sys.argv[1])\n")
+        : QStringLiteral("import sys, xlwt\n"
+                         "wb = xlwt.Workbook()\n"
+                         "for n in sys.argv[2:]:\n"
+                         "    ws = wb.add_sheet(n); ws.write(0, 0, 'name'); ws.write(1, 0, n)\n"
+                         "wb.save(sys.argv[1])\n");
+    QByteArray error;
+    QVERIFY2(PythonScripts::runCode(code, QStringList{book} + sheets, &error), error.constData());
+
+    const QString document = writeCopyDocument(QStringLiteral("sheet_%1.transform").arg(suffix),
+                                               m_runner.path(QStringLiteral("last_month.") + suffix),
+                                               m_runner.path(QStringLiteral("sheet_out.csv")));
+    const ProgramResult result =
+        m_runner.run({QStringLiteral("-cli"), document, QStringLiteral("-verbose"), QStringLiteral("-file"),
+                      QStringLiteral("in=%1%2").arg(book, bracketed)});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(QStringLiteral("sheet_out.csv"))),
+             QStringLiteral("name\n%1\n").arg(read));
+    const QStringList lines = result.outputLines();
+    const int at = lines.indexOf(QStringLiteral(" Input file: %1[%2], OK").arg(book, read));
+    QVERIFY2(at > 0, qPrintable(result.standardOutput));
+    const QString warning = QStringLiteral("  Warning: Sheet 'Data' not found in '%1': its first sheet '%2' was "
+                                           "read instead.")
+                                .arg(book, read);
+    QCOMPARE(lines.value(at + 1), warned ? warning : QStringLiteral(" Output file: %1, Overwrite, OK")
+                                                         .arg(m_runner.path(QStringLiteral("sheet_out.csv"))));
 }
 
 void TestCommandLine::desktopPlatformWithoutDisplay_data()

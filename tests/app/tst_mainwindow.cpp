@@ -542,16 +542,20 @@ QWidget *TestMainWindow::findWindowWithTerms(MainWindow &window)
 void TestMainWindow::findWindowClosesOnEscape_data()
 {
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("tabs");
     QTest::addColumn<int>("escapes");
-    QTest::newRow("check box") << "m_inIdsCheckBox" << 1;
-    QTest::newRow("Select All") << "Select &All" << 1;
+    QTest::newRow("check box") << "m_inIdsCheckBox" << 0 << 1;
+    QTest::newRow("Select All") << "Select &All" << 0 << 1;
     // The first Escape closes only the open list.
-    QTest::newRow("open list of the matching box") << "m_matchingComboBox" << 2;
+    QTest::newRow("open list of the matching box") << "m_matchingComboBox" << 0 << 2;
+    // Tab passes the field's clear button by.
+    QTest::newRow("Tab from the search field") << "m_findLineEdit" << 1 << 1;
 }
 
 void TestMainWindow::findWindowClosesOnEscape()
 {
     QFETCH(QString, focus);
+    QFETCH(int, tabs);
     QFETCH(int, escapes);
     auto window = makeWindow();
     QPointer<QWidget> dialog = findWindowWithTerms(*window);
@@ -563,6 +567,9 @@ void TestMainWindow::findWindowClosesOnEscape()
     }
     QVERIFY(target && target->isVisible());
     target->setFocus();
+    for (int tab = 0; tab < tabs; ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() != target);
     if (auto *box = qobject_cast<QComboBox *>(target)) {
         box->showPopup();
         QVERIFY(QApplication::activePopupWidget());

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -63,6 +64,7 @@ private slots:
     void failedSaveKeepsTheDocument();
     void equalLocaleShowsNothing_data();
     void equalLocaleShowsNothing();
+    void missingInputLabelFollowsTheNewFile();
 
 private:
     // Two inputs reading in.csv, both run, both selected.
@@ -523,6 +525,62 @@ void TestMainWindowDocument::equalLocaleShowsNothing()
     for (const QString &text : shownTexts())
         shown = shown || text.startsWith(QStringLiteral("The locale has changed to"));
     QVERIFY2(shown == notice, qPrintable(shownTexts().join('|')));
+}
+
+// A document whose input file is gone: the person picks the new file as the
+// document opens, and the centre pane shows its name without a click.
+void TestMainWindowDocument::missingInputLabelFollowsTheNewFile()
+{
+    const QString gone = m_dir.filePath(QStringLiteral("gone.csv"));
+    const QString found = m_dir.filePath(QStringLiteral("found.csv"));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("in.csv")), gone));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("in.csv")), found));
+    m_window->inputDataFromFiles({gone}, QPointF());
+    action("m_runAutoAction")->setChecked(false);
+    const QString document = m_dir.filePath(QStringLiteral("gone.transform"));
+    QVERIFY(m_window->saveDocumentTo(document));
+    m_window->setWindowModified(false);
+    m_window->onFileNewAction();
+    QVERIFY(QFile::remove(gone));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    {
+        const ModalWatcher watcher([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            const bool forInput = dialog->windowTitle().startsWith(QLatin1String("Input alias="));
+            // Behind the dialog the window shows the document with the old name.
+            if (forInput)
+                m_window->graphPane()->viewport()->repaint();
+            choosingFile(forInput ? found : document)(modal);
+        });
+        action("m_fileOpenAction")->trigger();
+    }
+    // The scene's repaint is queued, and the view's after it.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(m_window->scene()->inputNodes().size(), 1);
+    IONode *input = m_window->scene()->inputNodes().first();
+    QCOMPARE(input->path(), found);
+
+    // What the screen shows of the item, against a fresh paint of it.
+    GraphPane *pane = m_window->graphPane();
+    QWidget *viewport = pane->viewport();
+    const QRect area = pane->mapFromScene(input->sceneBoundingRect()).boundingRect().intersected(viewport->rect());
+    QVERIFY(!area.isEmpty());
+    const QPoint origin = viewport->mapTo(m_window.get(), area.topLeft());
+    auto shown = [&] {
+        return m_window->windowHandle()
+            ->screen()
+            ->grabWindow(m_window->winId(), origin.x(), origin.y(), area.width(), area.height())
+            .toImage();
+    };
+    const QImage onScreen = shown();
+    QVERIFY(!onScreen.isNull());
+    viewport->repaint();
+    QCOMPARE(onScreen, shown());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowDocument)

@@ -13,6 +13,7 @@
 #include "ui/widgets/balloontip.h"
 #include "ui/widgets/colorbutton.h"
 #include "ui/widgets/fileextensionstablewidget.h"
+#include "ui/widgets/helptopics.h"
 #include "ui/widgets/preferencesdialog.h"
 #include "ui/widgets/tips.h"
 #include "ui_preferencesdialog.h"
@@ -40,6 +41,7 @@ private slots:
     void cleanup();
     void okWritesWhatTheWindowShows();
     void cancelWritesNothing();
+    void storedDatesNoLongerFollowTheLocale();
     void zoomWheelTextsSayCtrl();
     void duplicateExtensionKeepsWindowOpen_data();
     void duplicateExtensionKeepsWindowOpen();
@@ -113,6 +115,40 @@ void TestPreferences::cancelWritesNothing()
     QCOMPARE(store()->processingDelay(), 2.0);
     QCOMPARE(store()->colorScheme(), int(ColorScheme::Modern));
     QCOMPARE(store()->customColor(int(ColorRole::Background), QString()), background);
+}
+
+// What the Locale help page says of the date formats, done as a person does
+// it: OK stores the list; a new default locale later leaves it as it is.
+void TestPreferences::storedDatesNoLongerFollowTheLocale()
+{
+    const QLocale before = store()->locale();
+    store()->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString stored;
+    QString usButton;
+    QString nonUsButton;
+    {
+        PreferencesDialog dialog(nullptr);
+        stored = dialog.form()->m_dateTextEdit->toPlainText();
+        usButton = dialog.form()->m_defaultUSDatesButton->text();
+        nonUsButton = dialog.form()->m_defaultNonUSDatesButton->text();
+        dialog.accept();
+    }
+    QCOMPARE(store()->dateFormats(), stored);
+    {
+        PreferencesDialog dialog(nullptr);
+        dialog.form()->m_defaultLocaleWidget->setLocale(QLocale(QLocale::German, QLocale::Germany), true);
+        dialog.accept();
+    }
+    QCOMPARE(store()->locale(), QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(store()->dateFormats(), stored);
+    store()->setLocale(before);
+
+    QFile page(helpFilePath() + QStringLiteral("/Locale.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const QString &button : {usButton, nonUsButton})
+        QVERIFY2(html.contains(QStringLiteral("<b>%1</b>").arg(button)), qPrintable(button));
+    QVERIFY(html.contains(QLatin1String("no longer changes it")));
 }
 
 void TestPreferences::zoomWheelTextsSayCtrl()

@@ -57,6 +57,18 @@ bool isDateOperation(int operation)
     }
 }
 
+// "Z" or an offset after the date, as ISO 8601 writes a zone.
+bool hasZoneDesignator(const QString &text)
+{
+    if (text.endsWith(QLatin1Char('Z')))
+        return true;
+    for (int i = 10; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))
+            return true;
+    }
+    return false;
+}
+
 bool isLogarithm(int operation)
 {
     return operation == Op::Log10 || operation == Op::Ln || operation == Op::Log2;
@@ -112,6 +124,8 @@ CalculateRow::CalculateRow(int operation, const CalculateOperand &first,
                            const CalculateOperand &second, CappedMessages &messages)
     : m_operation(operation), m_first(first), m_second(second), m_messages(messages)
 {
+    if (operation == Op::DateTimeToMSecs || operation == Op::MSecsToDateTime)
+        m_localZone = QTimeZone::systemTimeZone();
 }
 
 QString CalculateRow::evaluate(const QString &first, const QString &second, int row, bool &success)
@@ -465,13 +479,25 @@ QString CalculateRow::integerArithmetic(const QString &first, const QString &sec
 
 QString CalculateRow::dateTimeToMSecs(const QString &value)
 {
-    const QDateTime moment = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
-    if (!moment.isValid()) {
-        return fail(&m_first, value, isoDateTimeExpected,
-                    {"'%1' is not a valid ISO datetime at row %2",
-                     "'%1' is not a valid ISO datetime in column '%2' at row %3", true});
+    const QString text = value.trimmed();
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    // A text without a zone designator is a wall-clock time, placed in the
+    // local zone; the toolkit's own local reading may refuse it for a
+    // daylight-saving gap of its guesses.
+    const bool zoned = moment.isValid() ? moment.timeSpec() != Qt::LocalTime : hasZoneDesignator(text);
+    if (!zoned && m_localZone.isValid()) {
+        const QDateTime wallClock = moment.isValid()
+                                        ? QDateTime(moment.date(), moment.time(), Qt::UTC)
+                                        : QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+        qint64 msecs = 0;
+        if (wallClock.isValid() && localToMSecs(wallClock, &msecs))
+            return integerText(msecs);
+    } else if (moment.isValid()) {
+        return integerText(moment.toMSecsSinceEpoch());
     }
-    return integerText(moment.toMSecsSinceEpoch());
+    return fail(&m_first, value, isoDateTimeExpected,
+                {"'%1' is not a valid ISO datetime at row %2",
+                 "'%1' is not a valid ISO datetime in column '%2' at row %3", true});
 }
 
 QString CalculateRow::mSecsToDateTime(const QString &value)
@@ -483,13 +509,48 @@ QString CalculateRow::mSecsToDateTime(const QString &value)
                     {"'%1' is not a valid integer value for msecs at row %2",
                      "'%1' is not a valid integer value for msecs in column '%2' at row %3", true});
     }
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+    const QDateTime moment = m_localZone.isValid() ? localWallClock(msecs)
+                                                   : QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
     if (!moment.isValid()) {
         return fail(&m_first, value, epochExpected,
                     {"'%1' is not valid msecs since epoch at row %2",
                      "'%1' is not valid msecs since epoch in column '%2' at row %3", true});
     }
-    return moment.toString(Qt::ISODateWithMs);
+    // The wall-clock time, without a zone designator; empty for a year
+    // that the ISO form cannot write.
+    const QString date = moment.date().toString(Qt::ISODate);
+    return date.isEmpty() ? QString() : date + QLatin1Char('T') + moment.time().toString(Qt::ISODateWithMs);
+}
+
+// The toolkit's date-times in a zone take standard time for many years
+// before 1970; the zone's own offsets are right, so the conversions are made
+// with them. Wall-clock times are held as UTC date-times.
+QDateTime CalculateRow::localWallClock(qint64 msecs) const
+{
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    if (!utc.isValid())
+        return utc;
+    return utc.addSecs(m_localZone.offsetFromUtc(utc));
+}
+
+// False for a time that the clocks skipped; of a time that they showed twice,
+// the first.
+bool CalculateRow::localToMSecs(const QDateTime &wallClock, qint64 *msecs) const
+{
+    const qint64 wall = wallClock.toMSecsSinceEpoch();
+    auto offsetAt = [this](qint64 at) {
+        return qint64(m_localZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(at, Qt::UTC))) * 1000;
+    };
+    bool found = false;
+    // The offsets a day either side take in any one change of the clocks.
+    for (const qint64 probe : {wall - msecsPerDay, wall + msecsPerDay}) {
+        const qint64 candidate = wall - offsetAt(probe);
+        if (candidate + offsetAt(candidate) == wall && (!found || candidate < *msecs)) {
+            *msecs = candidate;
+            found = true;
+        }
+    }
+    return found;
 }
 
 QString CalculateRow::timeToMSecs(const QString &value)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 class CappedMessages;
 
@@ -60,6 +62,9 @@ private:
     // value and no column) and returns the cell text.
     QString fail(const CalculateOperand *operand, const QString &value, const QString &cellText,
                  const Message &message);
+    // Local time as the system's time-zone database has it, for every year.
+    QDateTime localWallClock(qint64 msecs) const;
+    bool localToMSecs(const QDateTime &wallClock, qint64 *msecs) const;
 
     int m_operation;
     CalculateOperand m_first;
@@ -67,4 +72,7 @@ private:
     CappedMessages &m_messages;
     int m_row = 0;
     bool m_failed = false;
+    // The system's zone, read once per run; invalid when the system names
+    // none the database knows.
+    QTimeZone m_localZone;
 };

@@ -25,6 +25,35 @@ struct Conversion
     QString text;
 };
 
+// Whether the format reads a time zone ('t' outside quotes), or leaves a
+// quote open.
+bool namesZoneOrOpensQuote(const QString &format)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('t'))
+            return true;
+    }
+    return quoted;
+}
+
+// A text in the format as the locale reads it. A text without a zone is a
+// wall-clock time, or a calendar date: one that the machine's clocks skipped
+// (a daylight-saving gap, a date whose midnight fell in one) is still read,
+// as that time in UTC, so that no valid text is refused for the zone of the
+// machine that runs the flow.
+QDateTime readDateTime(const QLocale &locale, const QString &text, const QString &format)
+{
+    const QDateTime local = locale.toDateTime(text, format);
+    if (local.isValid() || namesZoneOrOpensQuote(format))
+        return local;
+    const QChar mark(0x1);
+    return locale.toDateTime(text + mark + QStringLiteral("UTC"),
+                             format + QLatin1Char('\'') + mark + QStringLiteral("'t"));
+}
+
 } // namespace
 
 QPair<QString, QString> TransformDateFormat::guessFormats(const Dataset &dataset,
@@ -198,7 +227,7 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
             auto found = conversions.constFind(text);
             if (found == conversions.constEnd()) {
                 Conversion conversion;
-                const QDateTime dateTime = inputLocale.toDateTime(text, inputFormat);
+                const QDateTime dateTime = readDateTime(inputLocale, text, inputFormat);
                 if (dateTime.isValid()) {
                     conversion.valid = true;
                     conversion.text = outputLocale.toString(dateTime, outputFormat);

@@ -12,6 +12,9 @@ FilterEdit::FilterEdit(QWidget *parent, const QString &hintText, bool small)
     : QLineEdit(parent), m_hintText(hintText), m_clearButton(new QToolButton(this)), m_small(small)
 {
     m_clearButton->setCursor(Qt::ArrowCursor);
+    // Tab passes it by, as it passes a field's own clear button; Escape in
+    // the field clears it.
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
     m_clearButton->setAutoFillBackground(false);
     m_clearButton->hide();
     connect(m_clearButton, &QToolButton::clicked, this, &QLineEdit::clear);

@@ -280,8 +280,10 @@ void SpreadsheetSheet::updateUsedRange() const
         columns[which][0] = std::min(columns[which][0], first);
         columns[which][1] = std::max(columns[which][1], last);
     };
+    // A formula counts, even one whose result was never calculated.
     const auto hasValue = [](const SpreadsheetCell &cell) {
-        return cell.kind != quint8(SpreadsheetCellKind::Blank) && cell.kind != quint8(SpreadsheetCellKind::Empty);
+        return cell.formula
+               || (cell.kind != quint8(SpreadsheetCellKind::Blank) && cell.kind != quint8(SpreadsheetCellKind::Empty));
     };
     for (int r = 0, count = int(m_rows.size()); r < count; ++r) {
         const std::vector<SpreadsheetCell> &cells = m_rows[size_t(r)].cells;

@@ -19,8 +19,8 @@ class SpreadsheetFormat;
 // ranges and hyperlinks. Rows and columns count from 0. The used range runs
 // from the first row and column that hold a cell to one past the last ones
 // (the end row and end column); a sheet without cells has an end of 0. The
-// value range is the same for the cells that hold a value: a cell with only
-// a format, however far out, does not widen it.
+// value range is the same for the cells that hold a value or a formula: a
+// cell with only a format, however far out, does not widen it.
 class SpreadsheetSheet
 {
 public:

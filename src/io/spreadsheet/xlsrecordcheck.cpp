@@ -119,6 +119,7 @@ private:
         case SstRecord:
             return m_stringsStarted ? continueStrings(record) : startStrings(record);
         case LabelRecord:
+            noteCellPlace(record);
             if (m_version == 5)
                 return record.size >= 8 && 8 + qint64(record.u16(6)) <= record.size ? cellColumnProblem(record)
                                                                                   : textProblem();

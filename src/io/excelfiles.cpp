@@ -37,18 +37,23 @@ int excelSheetIndex(const SpreadsheetBook &book, const QString &name)
     return -1;
 }
 
-SpreadsheetSheet *findExcelSheet(const SpreadsheetBook &book, const QString &name)
+int findExcelSheetIndex(const SpreadsheetBook &book, const QString &name)
 {
     if (name.isEmpty())
-        return book.sheet(0);
+        return 0;
     const int byName = excelSheetIndex(book, name);
     if (byName >= 0)
-        return book.sheet(byName);
+        return byName;
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (name == QString::number(i + 1))
-            return book.sheet(i);
+            return i;
     }
-    return nullptr;
+    return -1;
+}
+
+SpreadsheetSheet *findExcelSheet(const SpreadsheetBook &book, const QString &name)
+{
+    return book.sheet(findExcelSheetIndex(book, name));
 }
 
 QStringList excelSheetNames(FileFormat fileType, const QString &path)
@@ -56,12 +61,14 @@ QStringList excelSheetNames(FileFormat fileType, const QString &path)
     BusyCursor busy;
     QStringList names;
     std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
-    if (!book || !book->load(path))
+    SpreadsheetBook::LoadOptions sizes;
+    sizes.sizesOnly = true;
+    if (!book || !book->load(path, sizes))
         return names;
     for (int i = 0; i < book->sheetCount(); ++i) {
         const SpreadsheetSheet *sheet = book->sheet(i);
-        if (book->sheetKind(i) == SpreadsheetBook::SheetKind::Worksheet && sheet && sheet->lastRow() > 0
-            && sheet->lastColumn() > 0 && !book->sheetName(i).isEmpty())
+        if (book->sheetKind(i) == SpreadsheetBook::SheetKind::Worksheet && sheet && sheet->lastValueRow() > 0
+            && sheet->lastValueColumn() > 0 && !book->sheetName(i).isEmpty())
             names.append(book->sheetName(i));
     }
     return names;

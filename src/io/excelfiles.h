@@ -26,6 +26,8 @@ QString excelLoadFailure(const QString &path, const SpreadsheetBook &book);
 // first whose name matches in any letter case, else the n-th sheet for the
 // number n. Null when none matches.
 SpreadsheetSheet *findExcelSheet(const SpreadsheetBook &book, const QString &name);
+// Its index among the sheets, or -1.
+int findExcelSheetIndex(const SpreadsheetBook &book, const QString &name);
 // The first sheet whose name matches in any letter case, or -1.
 int excelSheetIndex(const SpreadsheetBook &book, const QString &name);
 

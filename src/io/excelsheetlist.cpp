@@ -38,15 +38,15 @@ QList<ExcelSheetEntry> excelSheetEntries(const SpreadsheetBook &book)
     for (int i = 0; i < book.sheetCount(); ++i) {
         const SpreadsheetSheet *sheet = book.sheet(i);
         const QString name = book.sheetName(i);
-        if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet || !sheet || sheet->lastRow() <= 0
-            || sheet->lastColumn() <= 0 || name.isEmpty())
+        if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet || !sheet || sheet->lastValueRow() <= 0
+            || sheet->lastValueColumn() <= 0 || name.isEmpty())
             continue;
         ExcelSheetEntry entry;
         entry.name = name;
         entry.label = QStringLiteral("%1 (%2 cols x %3 rows)")
                           .arg(name)
-                          .arg(sheet->lastColumn() - sheet->firstColumn())
-                          .arg(sheet->lastRow() - sheet->firstRow());
+                          .arg(sheet->lastValueColumn() - sheet->firstValueColumn())
+                          .arg(sheet->lastValueRow() - sheet->firstValueRow());
         entry.index = i;
         entries.append(entry);
     }
@@ -84,7 +84,9 @@ QStringList listExcelSheets(QWidget *parent, FileFormat fileType, const QString 
     QList<ExcelSheetEntry> entries;
     {
         BusyCursor busy;
-        if (!book->load(path)) {
+        SpreadsheetBook::LoadOptions sizes;
+        sizes.sizesOnly = true;
+        if (!book->load(path, sizes)) {
             const QString error = QString::fromUtf8(book->errorMessage());
             book.reset();
             QString message = QStringLiteral("Unable to get sheets from '%1'.").arg(path);

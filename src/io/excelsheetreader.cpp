@@ -7,6 +7,7 @@
 #include "core/textutilities.h"
 #include "io/excelfiles.h"
 #include "io/progressreporter.h"
+#include "io/readmemorycheck.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
@@ -132,8 +133,8 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
                                                         const SpreadsheetSheet &sheet, int rowsToSkip)
 {
     QMap<int, ExcelDatePrecision> precisions;
-    const int lastSampled = qMin(rowsToSkip + SampledRows, sheet.lastRow());
-    for (int c = sheet.firstColumn(); c < sheet.lastColumn(); ++c) {
+    const int lastSampled = qMin(rowsToSkip + SampledRows, sheet.lastValueRow());
+    for (int c = sheet.firstValueColumn(); c < sheet.lastValueColumn(); ++c) {
         int sampled = 0;
         ExcelDatePrecision precision = ExcelDatePrecision::NoDateSampled;
         for (int r = qMax(rowsToSkip, 0); r < lastSampled && sampled < SampledDates; ++r) {
@@ -200,7 +201,27 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     }
     if (progress)
         progress->reportProgress(0, 1, 1, 0.0, 0.0);
-    if (!book->load(path)) {
+    SpreadsheetBook::LoadOptions load;
+    load.sheetToRead = [&sheetName](const SpreadsheetBook &loaded) { return findExcelSheetIndex(loaded, sheetName); };
+    bool ceilingReached = false;
+    if (progress) {
+        // The ceiling is checked as the sheet is read, not only once it is whole.
+        load.progress = [progress, &ceilingReached](qint64 done, qint64 total) {
+            try {
+                progress->reportProgress(done, total, 1, 0.0, 0.5);
+            } catch (const ReadMemoryCheck::CeilingReached &) {
+                ceilingReached = true;
+                throw;
+            }
+        };
+    }
+    if (!book->load(path, load)) {
+        if (ceilingReached) {
+            read.overMemoryCeiling = true;
+            return false;
+        }
+        if (book->outOfMemory())
+            throw std::bad_alloc();
         read.error = excelLoadFailure(path, *book);
         return false;
     }
@@ -211,10 +232,12 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     }
 
     const int skip = qMax(options.rowsToSkip, 0);
-    const int firstColumn = sheet->firstColumn();
-    const int endRow = sheet->lastRow();
+    // The table ends at the last row and column with a value: formatted empty
+    // cells far out are common and hold nothing to read.
+    const int firstColumn = sheet->firstValueColumn();
+    const int endRow = sheet->lastValueRow();
     const int rows = endRow - skip;
-    const int columns = sheet->lastColumn() - firstColumn;
+    const int columns = sheet->lastValueColumn() - firstColumn;
     if (rows <= 0 || columns <= 0)
         return true;
     // A cell or a link far from the others asks, in a file of a few bytes,
@@ -260,7 +283,7 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     if (options.ignoreHiddenRows)
         read.hiddenRowsRemoved = removeHiddenRows(*sheet, skip, endRow, dataset);
     if (options.ignoreHiddenColumns) {
-        for (int c = sheet->lastColumn() - 1; c >= firstColumn; --c) {
+        for (int c = firstColumn + columns - 1; c >= firstColumn; --c) {
             if (sheet->columnHidden(c)) {
                 dataset.removeColumn(c - firstColumn);
                 ++read.hiddenColumnsRemoved;

@@ -18,8 +18,9 @@ class SpreadsheetSheet;
 // are left out; rows before its first used row are kept unless skipped.
 // Progress covers 0.5 to 1.0 of the item's progress. False on failure, with
 // the reason in read.error (empty when the file is simply missing), or with
-// read.overMemoryCeiling when the dataset would not fit under the memory
-// ceiling, which is checked before the dataset is made.
+// read.overMemoryCeiling when the memory ceiling held as the sheet was read
+// (through the progress) or the dataset would not fit under it, which is
+// checked before the dataset is made. Only the sheet asked for is read.
 bool readExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                     const ExcelReadOptions &options, ExcelSheetRead &read,
                     ProgressReporter *progress = nullptr);

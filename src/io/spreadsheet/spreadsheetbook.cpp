@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 namespace {
 
 // Formats are numbered in 16 bits in every cell.
@@ -56,17 +58,28 @@ int SpreadsheetBook::maximumColumns() const
 
 bool SpreadsheetBook::load(const QString &path)
 {
+    return load(path, LoadOptions());
+}
+
+bool SpreadsheetBook::load(const QString &path, const LoadOptions &options)
+{
     reset();
     m_error.clear();
+    m_outOfMemory = false;
     QString error;
     const QFileInfo info(path);
     bool ok = false;
-    if (!info.isFile())
-        error = QStringLiteral("file not found");
-    else if (m_kind == Kind::Binary)
-        ok = XlsBookReader().read(path, *this, &error);
-    else
-        ok = XlsxBookReader().read(path, *this, &error);
+    try {
+        if (!info.isFile())
+            error = QStringLiteral("file not found");
+        else if (m_kind == Kind::Binary)
+            ok = XlsBookReader().read(path, *this, &error);
+        else
+            ok = XlsxBookReader().read(path, *this, options, &error);
+    } catch (const std::bad_alloc &) {
+        m_outOfMemory = true;
+        error = QStringLiteral("there is not enough memory to read it");
+    }
     if (!ok) {
         reset();
         m_error = error;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,26 @@ public:
     int maximumRows() const;
     int maximumColumns() const;
 
+    // What a load reads. A reader of one sheet names it by its index among
+    // the sheets (given their names and kinds); the other sheets keep only
+    // their name and kind. Progress is told as bytes of the read sheets
+    // done out of their total, and may throw to end the load.
+    struct LoadOptions
+    {
+        std::function<int(const SpreadsheetBook &book)> sheetToRead; // null: every sheet
+        std::function<void(qint64 done, qint64 total)> progress;
+        // Keeps of each sheet only its used and value ranges, freeing its
+        // cells once it is read: for a list of the sheets and their sizes.
+        bool sizesOnly = false;
+    };
+
     // Both give true on success; a failure leaves an empty workbook after a
     // load, the file untouched after a save, and the reason in errorMessage.
     bool load(const QString &path);
+    // Memory running out (std::bad_alloc, also from the progress) fails the
+    // load, which then frees what it read and says so in outOfMemory.
+    bool load(const QString &path, const LoadOptions &options);
+    bool outOfMemory() const { return m_outOfMemory; }
     bool save(const QString &path);
     // As save, but only while no file has the name: a file made there
     // meanwhile is left alone, and the save fails.
@@ -75,6 +93,7 @@ private:
 
     Kind m_kind;
     bool m_date1904 = false;
+    bool m_outOfMemory = false;
     QString m_error;
     std::vector<std::unique_ptr<SpreadsheetSheet>> m_sheets;
     std::vector<SheetKind> m_sheetKinds;

@@ -63,6 +63,13 @@ SpreadsheetColumn &SpreadsheetSheet::columnForWriting(int column)
     return m_columns[column];
 }
 
+void SpreadsheetSheet::releaseCells()
+{
+    updateUsedRange();
+    std::vector<SpreadsheetRow>().swap(m_rows);
+    m_formulas.clear();
+}
+
 void SpreadsheetSheet::appendCell(int row, SpreadsheetCell &&cell)
 {
     m_usedRangeStale = true;
@@ -263,52 +270,92 @@ void SpreadsheetSheet::updateUsedRange() const
     if (!m_usedRangeStale)
         return;
     m_usedRangeStale = false;
-    int firstRow = -1;
-    int lastRow = -1;
-    int firstColumn = INT_MAX;
-    int lastColumn = -1;
-    for (int r = 0, rows = int(m_rows.size()); r < rows; ++r) {
+    // The first and last rows, and columns, of cells and of values; -1 for none.
+    int rows[2][2] = {{-1, -1}, {-1, -1}};
+    int columns[2][2] = {{INT_MAX, -1}, {INT_MAX, -1}};
+    const auto note = [&](int which, int r, int first, int last) {
+        if (rows[which][0] < 0)
+            rows[which][0] = r;
+        rows[which][1] = r;
+        columns[which][0] = std::min(columns[which][0], first);
+        columns[which][1] = std::max(columns[which][1], last);
+    };
+    // A formula counts, even one whose result was never calculated.
+    const auto hasValue = [](const SpreadsheetCell &cell) {
+        return cell.formula
+               || (cell.kind != quint8(SpreadsheetCellKind::Blank) && cell.kind != quint8(SpreadsheetCellKind::Empty));
+    };
+    for (int r = 0, count = int(m_rows.size()); r < count; ++r) {
         const std::vector<SpreadsheetCell> &cells = m_rows[size_t(r)].cells;
         if (cells.empty())
             continue;
-        if (firstRow < 0)
-            firstRow = r;
-        lastRow = r;
-        firstColumn = std::min(firstColumn, int(cells.front().column));
-        lastColumn = std::max(lastColumn, int(cells.back().column));
+        note(0, r, cells.front().column, cells.back().column);
+        const auto first = std::find_if(cells.begin(), cells.end(), hasValue);
+        if (first == cells.end())
+            continue;
+        const auto last = std::find_if(cells.rbegin(), cells.rend(), hasValue);
+        note(1, r, first->column, last->column);
     }
-    if (firstRow < 0) {
-        m_firstRow = m_lastRow = m_firstColumn = m_lastColumn = 0;
-        return;
+    Extent *extents[2] = {&m_used, &m_values};
+    for (int which = 0; which < 2; ++which) {
+        Extent &extent = *extents[which];
+        if (rows[which][0] < 0) {
+            extent = Extent();
+            continue;
+        }
+        extent.firstRow = rows[which][0];
+        extent.lastRow = rows[which][1] + 1;
+        extent.firstColumn = columns[which][0];
+        extent.lastColumn = columns[which][1] + 1;
     }
-    m_firstRow = firstRow;
-    m_lastRow = lastRow + 1;
-    m_firstColumn = firstColumn;
-    m_lastColumn = lastColumn + 1;
 }
 
 int SpreadsheetSheet::firstRow() const
 {
     updateUsedRange();
-    return m_firstRow;
+    return m_used.firstRow;
 }
 
 int SpreadsheetSheet::lastRow() const
 {
     updateUsedRange();
-    return m_lastRow;
+    return m_used.lastRow;
 }
 
 int SpreadsheetSheet::firstColumn() const
 {
     updateUsedRange();
-    return m_firstColumn;
+    return m_used.firstColumn;
 }
 
 int SpreadsheetSheet::lastColumn() const
 {
     updateUsedRange();
-    return m_lastColumn;
+    return m_used.lastColumn;
+}
+
+int SpreadsheetSheet::firstValueRow() const
+{
+    updateUsedRange();
+    return m_values.firstRow;
+}
+
+int SpreadsheetSheet::lastValueRow() const
+{
+    updateUsedRange();
+    return m_values.lastRow;
+}
+
+int SpreadsheetSheet::firstValueColumn() const
+{
+    updateUsedRange();
+    return m_values.firstColumn;
+}
+
+int SpreadsheetSheet::lastValueColumn() const
+{
+    updateUsedRange();
+    return m_values.lastColumn;
 }
 
 bool SpreadsheetSheet::rowHidden(int row) const

@@ -18,7 +18,9 @@ class SpreadsheetFormat;
 // One worksheet of a workbook: cells by row, row and column settings, merged
 // ranges and hyperlinks. Rows and columns count from 0. The used range runs
 // from the first row and column that hold a cell to one past the last ones
-// (the end row and end column); a sheet without cells has an end of 0.
+// (the end row and end column); a sheet without cells has an end of 0. The
+// value range is the same for the cells that hold a value or a formula: a
+// cell with only a format, however far out, does not widen it.
 class SpreadsheetSheet
 {
 public:
@@ -58,6 +60,10 @@ public:
     int lastRow() const; // one past the last used row
     int firstColumn() const;
     int lastColumn() const; // one past the last used column
+    int firstValueRow() const;
+    int lastValueRow() const; // one past the last row with a value
+    int firstValueColumn() const;
+    int lastValueColumn() const; // one past the last column with a value
 
     // Rows and columns
     bool rowHidden(int row) const;
@@ -96,6 +102,9 @@ public:
     SpreadsheetRow &rowForWriting(int row);
     void reserveRows(int rows) { m_rows.reserve(size_t(qMax(rows, 0))); }
     SpreadsheetColumn &columnForWriting(int column);
+    // Frees the cells and row settings, keeping the used and value ranges as
+    // they were until the next write.
+    void releaseCells();
 
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
@@ -103,6 +112,13 @@ private:
     bool isInGrid(int row, int column) const;
     quint16 formatIndex(const SpreadsheetFormat *format) const;
     void updateUsedRange() const;
+    struct Extent
+    {
+        int firstRow = 0;
+        int lastRow = 0; // one past
+        int firstColumn = 0;
+        int lastColumn = 0; // one past
+    };
     static quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 16) | quint16(column); }
 
     SpreadsheetBook *m_book;
@@ -117,8 +133,6 @@ private:
     bool m_hidden = false;
 
     mutable bool m_usedRangeStale = true;
-    mutable int m_firstRow = 0;
-    mutable int m_lastRow = 0;
-    mutable int m_firstColumn = 0;
-    mutable int m_lastColumn = 0;
+    mutable Extent m_used;
+    mutable Extent m_values;
 };

@@ -86,8 +86,10 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
         *error = problem;
         return false;
     }
+    // Its cell tables reach only the values, not cells with only a format.
+    const bool fitted = fitXlsDimensions(workbook.bytes);
     // Nor does it read a workbook with an empty text: such cells become blank in the copy.
-    const bool copied = removeXlsEmptyTexts(workbook.bytes) || workbook.inMiniStream;
+    const bool copied = removeXlsEmptyTexts(workbook.bytes) || fitted || workbook.inMiniStream;
     QTemporaryFile copy;
     if (copied) {
         if (!copy.open() || !CompoundFileWriter::write(copy, workbook.name, workbook.bytes) || !copy.flush()) {
@@ -99,6 +101,8 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
     const void *opened = nullptr;
     const int result = freexl_open(QFile::encodeName(readPath).constData(), &opened);
     const WorkbookHandle handle(opened);
+    if (result == FREEXL_INSUFFICIENT_MEMORY)
+        throw std::bad_alloc();
     if (result != FREEXL_OK) {
         *error = freexlErrorText(result);
         return false;

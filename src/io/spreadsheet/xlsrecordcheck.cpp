@@ -1,6 +1,9 @@
 #include "io/spreadsheet/xlsrecordcheck.h"
 
+#include "io/spreadsheet/biffbytes.h"
+
 #include <QByteArray>
+#include <QVector>
 #include <QtEndian>
 
 namespace {
@@ -13,6 +16,8 @@ constexpr quint16 LabelRecord = 0x0204;
 constexpr quint16 FormatRecord = 0x041E;
 constexpr quint16 DimensionRecord = 0x0200;
 constexpr quint16 CellRecords[] = {0x0203, 0x027E, 0x00BD, 0x0204, 0x00FD, 0x0205};
+constexpr quint16 MulRkRecord = 0x00BD;
+constexpr quint16 FormulaRecord = 0x0006;
 constexpr quint32 MaximumRows = 65536;
 constexpr quint32 MaximumColumns = 256;
 
@@ -54,6 +59,14 @@ struct TextHeader
 class RecordChecker
 {
 public:
+    // Where a sheet's DIMENSION record lies and what its cells with values reach.
+    struct SheetExtent
+    {
+        qint64 dimensionAt = -1; // the record's data in the stream
+        qint64 rows = 0;         // one past the last row with a value
+        qint64 columns = 0;
+    };
+
     explicit RecordChecker(const QByteArray &stream) : m_stream(stream) {}
 
     QString check()
@@ -64,6 +77,7 @@ public:
             const quint16 size = qFromLittleEndian<quint16>(bytes + at + 2);
             if ((type == 0 && size == 0) || at + 4 + size > m_stream.size())
                 break;
+            m_recordAt = at + 4;
             const QString problem = checkRecord(type, {bytes + at + 4, size});
             if (!problem.isEmpty())
                 return QStringLiteral("%1 (the record at byte %2 of the workbook)").arg(problem).arg(at);
@@ -76,6 +90,8 @@ public:
     }
 
     qint64 cellTableSize() const { return m_cellTables; }
+    int version() const { return m_version; }
+    const QVector<SheetExtent> &extents() const { return m_extents; }
 
 private:
     QString checkRecord(quint16 type, const Record &record)
@@ -91,12 +107,19 @@ private:
         m_previous = type;
         switch (type) {
         case BofRecord:
+            // A chart inside a sheet has a BOF and EOF of its own.
+            if (m_depth++ == 0)
+                endSheet();
+            return QString();
         case EofRecord:
-            endSheet();
+            m_depth = qMax(m_depth - 1, 0);
+            if (m_depth == 0)
+                endSheet();
             return QString();
         case SstRecord:
             return m_stringsStarted ? continueStrings(record) : startStrings(record);
         case LabelRecord:
+            noteCellPlace(record);
             if (m_version == 5)
                 return record.size >= 8 && 8 + qint64(record.u16(6)) <= record.size ? cellColumnProblem(record)
                                                                                   : textProblem();
@@ -106,6 +129,10 @@ private:
             return m_version == 8 && !(record.size >= 4 && textFits(record, 2)) ? textProblem() : QString();
         case DimensionRecord:
             return dimensionProblem(record);
+        case FormulaRecord:
+            // Not in the library's table, but a value all the same.
+            noteCellPlace(record);
+            return QString();
         default:
             break;
         }
@@ -118,21 +145,29 @@ private:
         return QString();
     }
 
-    // Without a DIMENSION record the library's table of the sheet reaches
-    // its last cell.
+    // The library's table of a sheet reaches its last cell with a value, as
+    // far as its DIMENSION record is made to reach (fitXlsDimensions).
     void noteCellPlace(const Record &record)
     {
         if (record.size < 4)
             return;
         m_lastRow = qMax<qint64>(m_lastRow, record.u16(0));
         m_lastColumn = qMax<qint64>(m_lastColumn, record.u16(2));
+        if (m_previous == MulRkRecord && record.size >= 6)
+            m_lastColumn = qMax<qint64>(m_lastColumn, record.u16(record.size - 2));
     }
 
     void endSheet()
     {
-        if (!m_dimensionSeen && m_lastRow >= 0)
-            m_cellTables += (m_lastRow + 1) * (m_lastColumn + 1);
-        m_dimensionSeen = false;
+        if (m_dimensionAt < 0 && m_lastRow < 0)
+            return;
+        SheetExtent extent;
+        extent.dimensionAt = m_dimensionAt;
+        extent.rows = m_lastRow + 1;
+        extent.columns = m_lastColumn + 1;
+        m_extents.append(extent);
+        m_cellTables += extent.rows * extent.columns;
+        m_dimensionAt = -1;
         m_lastRow = -1;
         m_lastColumn = -1;
     }
@@ -172,8 +207,7 @@ private:
                 .arg(columns)
                 .arg(MaximumRows)
                 .arg(MaximumColumns);
-        m_dimensionSeen = true;
-        m_cellTables += qint64(rows) * columns;
+        m_dimensionAt = m_recordAt;
         return QString();
     }
 
@@ -240,7 +274,10 @@ private:
     qint64 m_pendingCharacters = 0;
     qint64 m_pendingTrailing = 0;
     qint64 m_cellTables = 0;
-    bool m_dimensionSeen = false;
+    qint64 m_recordAt = 0;
+    int m_depth = 0; // of BOF and EOF records after the first
+    qint64 m_dimensionAt = -1;
+    QVector<SheetExtent> m_extents;
     qint64 m_lastRow = -1;
     qint64 m_lastColumn = -1;
 };
@@ -254,4 +291,35 @@ QString xlsRecordProblem(const QByteArray &stream, qint64 *cellTableSize)
     if (cellTableSize)
         *cellTableSize = checker.cellTableSize();
     return problem;
+}
+
+bool fitXlsDimensions(QByteArray &stream)
+{
+    RecordChecker checker(stream);
+    if (!checker.check().isEmpty() || (checker.version() != 5 && checker.version() != 8))
+        return false;
+    const bool wide = checker.version() == 8;
+    bool changed = false;
+    for (const RecordChecker::SheetExtent &extent : checker.extents()) {
+        // The older form counts rows in 16 bits.
+        if (extent.dimensionAt < 0 || (!wide && extent.rows > 0xFFFF))
+            continue;
+        // The library makes its table from row and column 0 to the ends.
+        QByteArray fitted;
+        if (wide) {
+            BiffBytes::appendU32(fitted, 0);
+            BiffBytes::appendU32(fitted, quint32(extent.rows));
+        } else {
+            BiffBytes::appendU16(fitted, 0);
+            BiffBytes::appendU16(fitted, quint16(extent.rows));
+        }
+        BiffBytes::appendU16(fitted, 0);
+        BiffBytes::appendU16(fitted, quint16(extent.columns));
+        char *at = stream.data() + extent.dimensionAt;
+        if (std::memcmp(at, fitted.constData(), size_t(fitted.size())) != 0) {
+            std::memcpy(at, fitted.constData(), size_t(fitted.size()));
+            changed = true;
+        }
+    }
+    return changed;
 }

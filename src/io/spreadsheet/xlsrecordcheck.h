@@ -16,5 +16,13 @@ class QByteArray;
 // library reads it: from its first BOF record up to a record of type and
 // size 0 or one cut by the end. cellTableSize, when given, receives the
 // number of places in the cell tables the library makes as it opens the
-// file: each sheet's grid by its DIMENSION record, or up to its last cell.
+// file once fitXlsDimensions has fitted it: each sheet's grid up to its last
+// cell with a value.
 QString xlsRecordProblem(const QByteArray &stream, qint64 *cellTableSize = nullptr);
+
+// The library sizes each sheet's cell table by its DIMENSION record, which
+// also counts cells that hold only a format: one such cell far out asks for
+// a table of the whole grid, however few values the sheet holds. Makes each
+// DIMENSION record of a sound stream reach just the cells with values.
+// True when the stream changed.
+bool fitXlsDimensions(QByteArray &stream);

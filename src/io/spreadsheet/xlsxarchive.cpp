@@ -82,13 +82,15 @@ bool XlsxArchive::open(const QString &path, QString *problem)
     return true;
 }
 
-std::unique_ptr<QIODevice> XlsxArchive::openPart(const QString &partName)
+std::unique_ptr<QIODevice> XlsxArchive::openPart(const QString &partName, qint64 *unpackedSize)
 {
     if (!m_zip || !m_zip->setCurrentFile(partName, QuaZip::csInsensitive))
         return nullptr;
     auto file = std::make_unique<QuaZipFile>(m_zip.get());
     if (!file->open(QIODevice::ReadOnly))
         return nullptr;
+    if (unpackedSize)
+        *unpackedSize = qMax<qint64>(file->usize(), 0);
     return file;
 }
 

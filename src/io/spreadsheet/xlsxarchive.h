@@ -27,8 +27,9 @@ public:
     // False with the reason when the file is no sound zip container.
     bool open(const QString &path, QString *problem);
     // A device that reads the part as it is unpacked; null when the part is
-    // missing. Only one part may be open at a time.
-    std::unique_ptr<QIODevice> openPart(const QString &partName);
+    // missing. Only one part may be open at a time. unpackedSize, when
+    // given, receives the size the container declares for the part.
+    std::unique_ptr<QIODevice> openPart(const QString &partName, qint64 *unpackedSize = nullptr);
 
     // The relationships of a part ("" for the package itself), by id, with
     // internal targets resolved to part names. A relationship part that is

@@ -65,7 +65,8 @@ bool readWorkbookPart(QIODevice *device, QList<SheetEntry> *sheets, bool *date19
 
 } // namespace
 
-bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
+bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, const SpreadsheetBook::LoadOptions &options,
+                          QString *error)
 {
     XlsxArchive archive;
     if (!archive.open(path, error))
@@ -131,20 +132,30 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, QString *e
 
     for (const SheetEntry &entry : qAsConst(sheets)) {
         const XlsxArchive::Relationship relationship = relationships.value(entry.relationshipId);
-        SpreadsheetSheet *sheet = book.appendLoadedSheet(entry.name, sheetKindOf(relationship.type));
-        sheet->setHidden(entry.hidden);
-        if (relationship.type != QLatin1String("worksheet"))
+        book.appendLoadedSheet(entry.name, sheetKindOf(relationship.type))->setHidden(entry.hidden);
+    }
+    // A workbook may hold hundreds of sheets: only the one asked for is read.
+    const int only = options.sheetToRead ? options.sheetToRead(book) : -1;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const SheetEntry &entry = sheets.at(i);
+        const XlsxArchive::Relationship relationship = relationships.value(entry.relationshipId);
+        if (relationship.type != QLatin1String("worksheet") || (options.sheetToRead && i != only))
             continue;
         const auto sheetRelationships = archive.relationships(relationship.target, error);
         if (!error->isEmpty())
             return false;
-        std::unique_ptr<QIODevice> device = archive.openPart(relationship.target);
+        qint64 size = 0;
+        std::unique_ptr<QIODevice> device = archive.openPart(relationship.target, &size);
         if (!device) {
             *error = QStringLiteral("sheet '%1' is missing").arg(entry.name);
             return false;
         }
-        if (!XlsxSheetReader(strings, sheetRelationships, *sheet).read(device.get(), error))
+        XlsxSheetReader reader(strings, sheetRelationships, *book.sheet(i));
+        reader.setProgress(options.progress, size);
+        if (!reader.read(device.get(), error))
             return false;
+        if (options.sizesOnly)
+            book.sheet(i)->releaseCells();
     }
     return true;
 }

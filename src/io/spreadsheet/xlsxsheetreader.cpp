@@ -6,6 +6,7 @@
 #include "io/spreadsheet/xmlbytescanner.h"
 
 #include <QDateTime>
+#include <QIODevice>
 
 #include <cmath>
 
@@ -96,6 +97,10 @@ double isoDateSerial(const QString &text, const SpreadsheetBook &book)
     return book.packDate(date.year(), date.month(), date.day(), time.hour(), time.minute(),
                          time.second(), time.msec());
 }
+
+// The least a row takes in the part: "<row/>".
+constexpr qint64 SmallestRowBytes = 6;
+constexpr qint64 ProgressBytes = 1 << 18;
 
 } // namespace
 
@@ -198,8 +203,39 @@ bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range) c
     return true;
 }
 
+void XlsxSheetReader::setProgress(const std::function<void(qint64, qint64)> &progress, qint64 partSize)
+{
+    m_progress = progress;
+    m_partSize = partSize;
+}
+
+void XlsxSheetReader::reportProgress()
+{
+    if (!m_progress || !m_device)
+        return;
+    const qint64 done = m_device->pos();
+    if (done - m_reported < ProgressBytes)
+        return;
+    m_reported = done;
+    m_progress(done, qMax(done, m_partSize));
+}
+
+// The declared size is only a hint, to size the rows once instead of growing
+// them: never more rows than the part can hold, and none when memory is short.
+void XlsxSheetReader::reserveRows(const SpreadsheetRange &declared)
+{
+    qint64 rows = qMin<qint64>(declared.lastRow + 1, m_sheet.book()->maximumRows());
+    if (m_partSize > 0)
+        rows = qMin(rows, m_partSize / SmallestRowBytes);
+    try {
+        m_sheet.reserveRows(int(rows));
+    } catch (const std::bad_alloc &) {
+    }
+}
+
 bool XlsxSheetReader::read(QIODevice *device, QString *error)
 {
+    m_device = device;
     XmlByteScanner xml(device);
     for (;;) {
         const XmlByteScanner::Token token = xml.next();
@@ -211,10 +247,9 @@ bool XlsxSheetReader::read(QIODevice *device, QString *error)
             continue;
         const XmlByteScanner::Bytes name = xml.name();
         if (name == "dimension") {
-            // Only a hint: the rows are sized once instead of growing.
             SpreadsheetRange used;
             if (parseRange(XmlByteScanner::decode(xml.attribute("ref")), &used))
-                m_sheet.reserveRows(qMin(used.lastRow + 1, m_sheet.book()->maximumRows()));
+                reserveRows(used);
         } else if (name == "sheetFormatPr") {
             readSheetFormat(xml);
         } else if (name == "cols") {
@@ -327,6 +362,7 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
         }
         if (!readRow(xml, row))
             return false;
+        reportProgress();
     }
 }
 

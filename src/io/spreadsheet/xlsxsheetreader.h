@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 class SpreadsheetSheet;
 class XlsxSharedStrings;
@@ -20,6 +22,10 @@ public:
     XlsxSheetReader(const XlsxSharedStrings &strings,
                     const QHash<QString, XlsxArchive::Relationship> &relationships,
                     SpreadsheetSheet &sheet);
+
+    // Told the bytes of the part read out of its unpacked size every 256 KB
+    // or so; it may throw to end the read.
+    void setProgress(const std::function<void(qint64 done, qint64 total)> &progress, qint64 partSize);
 
     bool read(QIODevice *device, QString *error);
 
@@ -38,6 +44,8 @@ private:
         QString text;
     };
 
+    void reserveRows(const struct SpreadsheetRange &declared);
+    void reportProgress();
     void readSheetFormat(XmlByteScanner &xml);
     void readColumns(XmlByteScanner &xml);
     bool readSheetData(XmlByteScanner &xml);
@@ -53,5 +61,9 @@ private:
     SpreadsheetSheet &m_sheet;
     int m_formatCount;
     size_t m_cellsPerRow = 0; // the last row's, to size the next
+    std::function<void(qint64, qint64)> m_progress;
+    qint64 m_partSize = 0;
+    QIODevice *m_device = nullptr;
+    qint64 m_reported = 0;
     QHash<int, SharedFormula> m_sharedFormulas;
 };

@@ -116,6 +116,7 @@ int main(int argc, char *argv[])
 {
     std::set_new_handler(outOfMemory);
     MemoryCeiling::setReader(memoryInUseGB);
+    setFreedMemoryReturn([] { mi_collect(true); });
     qSetGlobalQHashSeed(0);
     qInstallMessageHandler(writeMessage);
     QStringList arguments;

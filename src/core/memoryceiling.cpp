@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/maxmemoryexception.h"
 #include "core/memoryusage.h"
+#include "core/parallelparts.h"
 #include "core/settings.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ bool MemoryCeiling::check()
         return false;
     Answer answer;
     if (dialog()) {
+        // The item waits for the answer: its work on other threads too.
+        const PartsHold hold;
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
         answer = dialog()(used, limit);
         QApplication::restoreOverrideCursor();

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,4 +32,28 @@ double processMemoryUsageGB()
     if (afterResident == afterSize || pageSize <= 0)
         return 0.0;
     return double(pages) * double(pageSize) / double(1ull << 30);
+}
+
+namespace {
+
+std::function<void()> &freedMemoryReturn()
+{
+    static std::function<void()> instance;
+    return instance;
+}
+
+} // namespace
+
+void setFreedMemoryReturn(const std::function<void()> &giveBack)
+{
+    freedMemoryReturn() = giveBack;
+}
+
+void returnFreedMemory()
+{
+    if (freedMemoryReturn())
+        freedMemoryReturn()();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

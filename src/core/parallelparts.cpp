@@ -17,6 +17,13 @@ namespace {
 constexpr int mostThreads = 8;
 int threadLimit = -1;
 
+// The stop flag of the run whose part this thread is doing, if any.
+thread_local const std::atomic<bool> *runStopping = nullptr;
+
+std::atomic<int> holds{0};
+std::mutex holdMutex;
+std::condition_variable holdReleased;
+
 class PartRun
 {
 public:
@@ -26,12 +33,16 @@ public:
     // Takes parts until none is left or the run stops.
     void takeParts()
     {
+        const std::atomic<bool> *outer = runStopping;
+        runStopping = &m_stopping;
         for (;;) {
             const int part = m_next.fetch_add(1);
             if (part >= m_parts || m_stopping)
                 break;
             try {
                 m_work(part);
+            } catch (const PartStopped &) {
+                // Asked by the run itself, which knows why it ends.
             } catch (...) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (!m_error)
@@ -39,6 +50,7 @@ public:
                 m_stopping = true;
             }
         }
+        runStopping = outer;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_finished;
@@ -139,6 +151,41 @@ void runPartsAside(int parts, const std::function<void(int part)> &work,
 {
     if (parts > 0)
         runOnThreads(parts, work, waiting);
+}
+
+bool partShouldStop()
+{
+    const std::atomic<bool> *stopping = runStopping;
+    if (!stopping)
+        return false;
+    if (holds.load(std::memory_order_relaxed) > 0) {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        // The run may end while the question is open: a Stop seen by the
+        // window's events, or a part that failed.
+        while (holds > 0 && !*stopping)
+            holdReleased.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return stopping->load(std::memory_order_relaxed);
+}
+
+void stopPartIfAsked()
+{
+    if (partShouldStop())
+        throw PartStopped();
+}
+
+PartsHold::PartsHold()
+{
+    ++holds;
+}
+
+PartsHold::~PartsHold()
+{
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        --holds;
+    }
+    holdReleased.notify_all();
 }
 
 void setPartThreadLimit(int count)

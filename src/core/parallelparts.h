@@ -31,6 +31,29 @@ inline int partStart(int count, int parts, int part)
     return int((long long)count * part / parts);
 }
 
+// Asked by a part now and then (every few thousand rows) on its way: true
+// when the run is ending (waiting() threw, for Stop or the memory ceiling),
+// so that the part ends now rather than at its end. While the memory question
+// is open (a PartsHold lives) the part waits here for the answer. Elsewhere
+// than in a part it answers false at once.
+bool partShouldStop();
+// partShouldStop for work in nested loops: throws PartStopped to end the part.
+struct PartStopped
+{
+};
+void stopPartIfAsked();
+
+// While one lives, the parts of every run wait at their next partShouldStop:
+// the user's answer to the memory question decides whether they go on.
+class PartsHold
+{
+public:
+    PartsHold();
+    ~PartsHold();
+    PartsHold(const PartsHold &) = delete;
+    PartsHold &operator=(const PartsHold &) = delete;
+};
+
 // For tests: at most `count` threads start in a run, as if the system had no
 // more to give; a negative count lifts the limit.
 void setPartThreadLimit(int count);

@@ -320,27 +320,20 @@ void RowLess::sortInParts(UnsetVector<SortItem> &items, int parts, int *order,
 {
     const int count = int(items.size());
     const auto before = [this](const SortItem &a, const SortItem &b) { return itemBefore(a, b); };
-    // The threads look at `stopping` now and then, so that Stop need not wait
-    // for a whole part.
-    std::atomic<bool> stopping{false};
+    // The threads ask now and then whether the run ends, so that Stop need
+    // not wait for a whole part.
     std::atomic<qint64> done{0};
     qint64 stepped = 0;
     const auto waiting = [&] {
         const qint64 now = done;
-        try {
-            if (poll)
-                poll->askOrThrow(now - stepped);
-        } catch (...) {
-            stopping = true;
-            throw;
-        }
+        if (poll)
+            poll->askOrThrow(now - stepped);
         stepped = now;
     };
     constexpr int stepsBetweenLooks = 16384;
     const auto lookAtStop = [&] {
         done += stepsBetweenLooks;
-        if (stopping)
-            throw KeepGoingPoll::Stopped();
+        stopPartIfAsked();
     };
 
     runParts(

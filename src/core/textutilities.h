@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTextStream;
 
 // Case conversions
@@ -48,6 +50,8 @@ QString wrapInTag(const QString &tag, const QString &text);
 
 // Lines and words
 QStringList splitLines(const QString &text, bool skipEmpty);
-// skippedCount may be null when skipEmpty is false.
-QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount);
+// skippedCount may be null when skipEmpty is false. lineRead, when given,
+// is told the characters read so far after each line, and may throw to stop.
+QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
+                      const std::function<void(qint64)> &lineRead = nullptr);
 int countWords(const QString &text);

@@ -10,6 +10,7 @@
 #include "core/itemstop.h"
 #include "core/maxmemoryexception.h"
 #include "core/memoryceiling.h"
+#include "core/memoryusage.h"
 #include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -22,10 +23,6 @@
 
 #include <cmath>
 #include <limits>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -411,8 +408,12 @@ void Node::runProcessing(bool releaseUpstream)
         throw;
     }
     ItemStop::reset();
-    if (outcome != ItemStatus::UpToDate && m_dataset.hasNoColumns())
-        m_dataset = layout;
+    if (outcome != ItemStatus::UpToDate) {
+        // The items after it measure what the process holds.
+        returnFreedMemory();
+        if (m_dataset.hasNoColumns())
+            m_dataset = layout;
+    }
     assignColumnIds();
     m_processingTime = timer.elapsed();
     m_processedAt = QDateTime::currentDateTime();
@@ -453,11 +454,6 @@ ItemStatus Node::computeUntilEnded()
 void Node::releaseUnfinishedResult()
 {
     m_dataset.clear();
-#ifdef __GLIBC__
-    // What the item freed stays with the process unless handed back, and the
-    // items after it measure what the process holds.
-    malloc_trim(0);
-#endif
 }
 
 // Documents number the columns that options name by the columns of the item

@@ -16,6 +16,20 @@ StringPool &xmlStringPool();
 void clearJsonStringPool();
 void clearXmlStringPool();
 
+// Empties a pool when it goes out of scope: a read that a stop or the
+// memory ceiling ends unwinds past the reader's own emptying.
+class StringPoolRelease
+{
+public:
+    explicit StringPoolRelease(void (*clear)()) : m_clear(clear) {}
+    ~StringPoolRelease() { m_clear(); }
+    StringPoolRelease(const StringPoolRelease &) = delete;
+    StringPoolRelease &operator=(const StringPoolRelease &) = delete;
+
+private:
+    void (*m_clear)();
+};
+
 // Makes the record trees of a dataset whose column names express nesting
 // with ".": the columns a.b and a.c of a row give a node a holding b and c.
 // The shape depends on the names only, so it is worked out once and each

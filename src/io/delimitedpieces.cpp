@@ -1,5 +1,6 @@
 #include "io/delimitedpieces.h"
 
+#include "core/parallelparts.h"
 #include "core/utf8text.h"
 #include "io/textreadoptions.h"
 
@@ -9,14 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -45,39 +41,6 @@ struct Piece
     std::atomic<qint64> done{0};
     std::exception_ptr error;
     bool unreadable = false;
-};
-
-// The threads of one read. Going out of scope, by an exception of the
-// progress too, stops them at their next block and waits for them.
-class PieceThreads
-{
-public:
-    ~PieceThreads()
-    {
-        stopping = true;
-        for (std::thread &thread : threads)
-            thread.join();
-    }
-
-    void finishOne()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            --running;
-        }
-        finished.notify_all();
-    }
-    bool waitForAll(std::chrono::milliseconds timeout)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return finished.wait_for(lock, timeout, [this] { return running == 0; });
-    }
-
-    std::atomic<bool> stopping{false};
-    std::vector<std::thread> threads;
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;
 };
 
 // The starts of the pieces, each just past a line end, and the file's size
@@ -124,7 +87,7 @@ bool openAt(QFile &file, qint64 start)
     return file.open(QIODevice::ReadOnly) && file.seek(start);
 }
 
-void readPiece(const QString &path, Piece &piece, const std::atomic<bool> &stopping)
+void readPiece(const QString &path, Piece &piece)
 {
     try {
         QFile file(path);
@@ -134,7 +97,7 @@ void readPiece(const QString &path, Piece &piece, const std::atomic<bool> &stopp
         }
         feedUtf8Bytes(
             file, piece.end - piece.start, piece.start == 0, piece.parser,
-            [&piece](qint64 bytes) { piece.done += bytes; }, [&stopping] { return stopping.load(); });
+            [&piece](qint64 bytes) { piece.done += bytes; }, [] { return partShouldStop(); });
     } catch (...) {
         piece.error = std::current_exception();
     }
@@ -204,27 +167,17 @@ bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const Te
         pieces.back()->rows.reserveRows(int(qMin(rowsPerByte * double(bounds.at(i + 1) - bounds.at(i)),
                                                  double(std::numeric_limits<int>::max() / 2))));
     }
-    {
-        PieceThreads threads;
-        threads.running = int(pieces.size());
-        try {
-            for (const std::unique_ptr<Piece> &piece : pieces) {
-                threads.threads.emplace_back([&path, &piece, &threads] {
-                    readPiece(path, *piece, threads.stopping);
-                    threads.finishOne();
-                });
-            }
-        } catch (const std::system_error &) {
-            return false;
-        }
-        for (bool allDone = false; !allDone;) {
-            allDone = threads.waitForAll(std::chrono::milliseconds(50));
-            qint64 done = 0;
-            for (const std::unique_ptr<Piece> &piece : pieces)
-                done += piece->done;
-            progress(done);
-        }
-    }
+    // An exception of the progress stops the pieces at their next block.
+    const auto reportDone = [&pieces, &progress] {
+        qint64 done = 0;
+        for (const std::unique_ptr<Piece> &piece : pieces)
+            done += piece->done;
+        progress(done);
+    };
+    runPartsAside(
+        int(pieces.size()), [&path, &pieces](int part) { readPiece(path, *pieces[std::size_t(part)]); },
+        reportDone);
+    reportDone();
     for (const std::unique_ptr<Piece> &piece : pieces) {
         if (piece->error)
             std::rethrow_exception(piece->error);

@@ -3,6 +3,7 @@
 #include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "core/textutilities.h"
+#include "io/readmemorycheck.h"
 #include "io/textreadoptions.h"
 
 #include <QHash>
@@ -60,7 +61,9 @@ void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
 {
     try {
         int emptyLines = 0;
-        const QStringList lines = readLines(stream, options.ignoreEmptyRows, &emptyLines);
+        ReadMemoryCheck memory;
+        const QStringList lines = readLines(stream, options.ignoreEmptyRows, &emptyLines,
+                                            [&memory](qint64 characters) { memory.check(characters); });
         readFixedWidth(lines, options, result, progress);
         if (emptyLines > 0)
             result.information.append(QStringLiteral("%1 empty row(s) ignored").arg(emptyLines));

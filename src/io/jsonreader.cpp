@@ -121,6 +121,7 @@ TextReadResult readJson(const QString &text, const TextReadOptions &options,
 {
     TextReadResult result;
     DataTreeNode::resetLiveCount();
+    const StringPoolRelease pool(clearJsonStringPool);
     FlatTable table;
     const JsonReadSettings settings{options.jsonArraysAsRows == ReshapeDirection::Long,
                                     options.trimWhitespace, options.simplifyWhitespace, progress};

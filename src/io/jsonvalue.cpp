@@ -1,5 +1,7 @@
 #include "io/jsonvalue.h"
 
+#include "io/readmemorycheck.h"
+
 namespace {
 
 // Deeper nesting is refused, as Qt's parser does, so that no document can
@@ -62,6 +64,7 @@ private:
 
     bool parseValue(JsonValue &value, int nesting)
     {
+        m_memory.check(m_at - m_begin);
         skipSpace();
         if (m_at >= m_end)
             return fail(QJsonParseError::IllegalValue);
@@ -253,6 +256,8 @@ private:
     const QChar *m_at;
     const QChar *m_end;
     QJsonParseError::ParseError m_error = QJsonParseError::NoError;
+    // The tree of a large document grows to many times its text.
+    ReadMemoryCheck m_memory{ReadMemoryCheck::defaultStep, false};
 };
 
 } // namespace

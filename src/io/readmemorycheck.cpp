@@ -2,10 +2,8 @@
 
 #include "core/memoryceiling.h"
 
-void ReadMemoryCheck::check(qint64 done)
+void ReadMemoryCheck::checkNow(qint64 done)
 {
-    if (m_lastChecked >= 0 && done >= m_lastChecked && done - m_lastChecked < m_step)
-        return;
     m_lastChecked = done;
     if (!MemoryCeiling::check())
         return;

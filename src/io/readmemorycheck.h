@@ -26,15 +26,26 @@ public:
     // nothing next to the reading.
     static constexpr qint64 defaultStep = 1 << 18;
 
-    explicit ReadMemoryCheck(qint64 step = defaultStep) : m_step(step) {}
+    // fromStart: the first check comes at the first call, else after a step
+    // (for work done many times over small texts).
+    explicit ReadMemoryCheck(qint64 step = defaultStep, bool fromStart = true)
+        : m_step(step), m_lastChecked(fromStart ? -1 : 0)
+    {
+    }
 
     // Called with the progress of the read: checks the ceiling at the first
     // call and then once per step. The user may raise the ceiling and go on,
     // or close the program (MaxMemoryException); a ceiling with no one to ask
     // makes the read throw CeilingReached.
-    void check(qint64 done);
+    void check(qint64 done)
+    {
+        if (m_lastChecked < 0 || done < m_lastChecked || done - m_lastChecked >= m_step)
+            checkNow(done);
+    }
 
 private:
+    void checkNow(qint64 done);
+
     qint64 m_step;
-    qint64 m_lastChecked = -1;
+    qint64 m_lastChecked;
 };

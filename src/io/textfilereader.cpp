@@ -5,6 +5,7 @@
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
 #include "io/jsonreader.h"
+#include "io/readmemorycheck.h"
 #include "io/textfilecheck.h"
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
@@ -142,7 +143,13 @@ bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadRe
     if (!openTextFile(file, stream, options, result))
         return false;
     try {
-        text = stream.readAll();
+        // In blocks, so that a file far past the memory ceiling stops there.
+        constexpr qint64 charactersPerBlock = 1 << 20;
+        ReadMemoryCheck memory;
+        while (!stream.atEnd()) {
+            text += stream.read(charactersPerBlock);
+            memory.check(text.size());
+        }
     } catch (const std::bad_alloc &) {
         text.clear();
         result.setTooBigToRead(options.path);

@@ -23,6 +23,7 @@ TextReadResult readXml(const QString &text, const TextReadOptions &options,
         return result;
     }
     DataTreeNode::resetLiveCount();
+    const StringPoolRelease pool(clearXmlStringPool);
     std::vector<std::unique_ptr<DataTreeNode>> records;
     const XmlRecordsRead read = readXmlRecords(text, options.trimWhitespace, options.simplifyWhitespace, records);
     if (!read.error.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/stringpool.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
+#include "io/readmemorycheck.h"
 #include "io/xmlcharacterreferences.h"
 
 #include <QtCore/QHash>
@@ -11,9 +12,12 @@
 #include <QtXml/QXmlSimpleReader>
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 namespace {
+
+constexpr qint64 elementsPerMemoryCheck = 4096;
 
 QString pooled(QString text)
 {
@@ -130,6 +134,14 @@ public:
     bool startElement(const QString &, const QString &, const QString &qName,
                       const QXmlAttributes &attributes) override
     {
+        // The parser is no place for an exception: it ends the parse, and
+        // the caller throws it again.
+        try {
+            m_memory.check(++m_elements);
+        } catch (...) {
+            stopped = std::current_exception();
+            return false;
+        }
         ++m_depth;
         if (m_depth == 1) {
             // Only the first element of the document holds records.
@@ -234,6 +246,8 @@ public:
     }
 
     QString error;
+    // Why the parse was ended by the memory ceiling, if it was.
+    std::exception_ptr stopped;
     int line = 0;
     int column = 0;
 
@@ -309,6 +323,8 @@ private:
     bool m_cdata = false;
     QString m_entityName;
     QVector<OpenElement> m_open;
+    qint64 m_elements = 0;
+    ReadMemoryCheck m_memory{elementsPerMemoryCheck};
 };
 
 QT_WARNING_POP
@@ -334,6 +350,8 @@ XmlRecordsRead readXmlRecords(const QString &text, bool trim, bool simplify,
     const bool ok = reader.parse(&source);
     QT_WARNING_POP
     builder.finish();
+    if (builder.stopped)
+        std::rethrow_exception(builder.stopped);
     XmlRecordsRead read;
     if (!ok) {
         read.error = builder.error.isEmpty() ? QStringLiteral("error occurred while parsing") : builder.error;

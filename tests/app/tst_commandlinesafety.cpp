@@ -17,6 +17,7 @@
 #include "transforms/transformkinds.h"
 
 #include "../core/testapplication.h"
+#include "optionvalues.h"
 #include "programrun.h"
 
 #include <algorithm>
@@ -88,16 +89,8 @@ void TestCommandLineSafety::writeDocument(const QString &name, const QByteArray 
         scene.addItem(new Connection(item, out));
         Transform *transform = item->transform();
         transform->createParameters({in}, true);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            Parameter *parameter = transform->optionByName(it.key());
-            QVERIFY2(parameter, qPrintable(it.key()));
-            if (parameter->kind() == ParameterKind::SingleColumn)
-                parameter->setValue(parameter->valueForColumnNumber(it.value().toInt()));
-            else if (parameter->kind() == ParameterKind::MultipleColumns)
-                parameter->setValue(parameter->columnNumbersToVariant({it.value().toInt()}));
-            else
-                parameter->setValue(it.value());
-        }
+        QString missing;
+        QVERIFY2(setOptionValues(transform, values, &missing), qPrintable(missing));
     }
     QString error;
     QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name + QStringLiteral(".transform")),

@@ -77,6 +77,13 @@ void TestRunStop::initTestCase()
     QFile big(path(QStringLiteral("big.csv")));
     QVERIFY(big.open(QIODevice::WriteOnly));
     big.write(bigCsv());
+    // Few groups of many rows: spread, a short table of wide rows.
+    QFile groups(path(QStringLiteral("groups.csv")));
+    QVERIFY(groups.open(QIODevice::WriteOnly));
+    QByteArray groupRows = "group,key,value\n";
+    for (int row = 0; row < rowCount; ++row)
+        groupRows += "g" + QByteArray::number(row % 500) + ",k" + QByteArray::number(row) + ',' + QByteArray::number(row) + '\n';
+    groups.write(groupRows);
     QFile keys(path(QStringLiteral("keys.csv")));
     QVERIFY(keys.open(QIODevice::WriteOnly));
     keys.write("id,label\n1,one\n2,two\n3,three\n");
@@ -124,6 +131,12 @@ void TestRunStop::setColumnParameters(Transform *transform, const QString &kind)
         Parameter *columns = transform->optionByName(QStringLiteral("Columns"));
         QVERIFY(columns);
         columns->setValue(columns->columnNumbersToVariant({1}));
+    } else if (kind == QStringLiteral("Spread")) {
+        for (const auto &option : {qMakePair(QStringLiteral("Key_Column"), 2), qMakePair(QStringLiteral("Value_Column"), 3)}) {
+            Parameter *column = transform->optionByName(option.first);
+            QVERIFY(column);
+            column->setValue(column->valueForColumnNumber(option.second));
+        }
     } else if (kind == QStringLiteral("Join")) {
         for (const QString &name : {QStringLiteral("Column_1"), QStringLiteral("Column_2")}) {
             Parameter *key = transform->optionByName(name);
@@ -139,13 +152,17 @@ void TestRunStop::stopEndsTheLongItem_data()
     QTest::addColumn<QString>("stopped");    // the alias of the item at work when Stop is pressed
     QTest::addColumn<int>("finishedRows");   // the output's rows when the work is run to its end
     QTest::addColumn<bool>("threads");       // the output's lines are made on several threads
+    QTest::addColumn<QString>("file");       // the input's file
 
-    QTest::newRow("reading") << QString() << "in" << rowCount << false;
-    QTest::newRow("sorting") << "Sort" << "item" << rowCount << false;
-    QTest::newRow("deduplicating") << "Dedupe" << "item" << rowCount / 2 + 1 << false;
-    QTest::newRow("joining") << "Join" << "item" << 6 << false;
-    QTest::newRow("writing") << QString() << "out" << rowCount << false;
-    QTest::newRow("writing on threads") << QString() << "out" << rowCount << true;
+    const QString big = QStringLiteral("big.csv");
+    QTest::newRow("reading") << QString() << "in" << rowCount << false << big;
+    QTest::newRow("sorting") << "Sort" << "item" << rowCount << false << big;
+    QTest::newRow("deduplicating") << "Dedupe" << "item" << rowCount / 2 + 1 << false << big;
+    QTest::newRow("joining") << "Join" << "item" << 6 << false << big;
+    QTest::newRow("stacking") << "Stack" << "item" << rowCount << false << big;
+    QTest::newRow("spreading") << "Spread" << "item" << 500 << false << QStringLiteral("groups.csv");
+    QTest::newRow("writing") << QString() << "out" << rowCount << false << big;
+    QTest::newRow("writing on threads") << QString() << "out" << rowCount << true << big;
 }
 
 void TestRunStop::stopEndsTheLongItem()
@@ -154,13 +171,14 @@ void TestRunStop::stopEndsTheLongItem()
     QFETCH(QString, stopped);
     QFETCH(int, finishedRows);
     QFETCH(bool, threads);
+    QFETCH(QString, file);
     if (threads)
         setLineChunking(1000, 3);
 
     GraphScene scene;
     QStringList log;
     connect(&scene, &GraphScene::showLogMessage, this, [&log](const QString &line) { log.append(line); });
-    InputNode *in = addInput(scene, QStringLiteral("big.csv"), QStringLiteral("in"), 0);
+    InputNode *in = addInput(scene, file, QStringLiteral("in"), 0);
     const QString outputPath = path(QStringLiteral("out.csv"));
     OutputNode *out = addOutputOverEarlierFile(scene, outputPath, 2);
     QVERIFY(out);

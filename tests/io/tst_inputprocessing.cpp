@@ -486,7 +486,9 @@ void TestInputProcessing::tooBigToRead()
     }
     QCOMPARE(input->state(), int(ItemStatus::Error));
     // The extension check that follows the read may add its own warning.
-    QCOMPARE(input->warnings().first(), QStringLiteral("'%1' is too big for Dartfold to read.").arg(path));
+    // The ceiling's message, not one that blames the file.
+    QCOMPARE(input->warnings().first(),
+             QStringLiteral("Maximum memory exceeded: the item needed more than the 4 GB allowed in 'Preferences'."));
     QVERIFY(input->dataset().hasNoColumns());
     QCOMPARE(output->state(), int(ItemStatus::Error));
     QCOMPARE(output->writes, 0);

@@ -441,6 +441,9 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
 
     output.resize(rowKeyCount + 1, columnKeyCount + 2);
     const DataIndex totalColumn(columnKeyCount + 1);
+    // A wide table has few rows of many cells: the cells are what report.
+    constexpr int cellsPerReport = 4096;
+    int cellsToReport = 0;
     for (int i = 0; i < rowKeyCount; ++i) {
         reportRowProgress(i, rowKeyCount, 0.5, 0.5);
         const int rowKey = rowOrder[size_t(i)];
@@ -449,6 +452,10 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
         cells.append(rowLevels.isEmpty() ? grandLabel
                                          : rowLabel(rowGroups.keys.at(rowKey), delimiter));
         for (int j = 0; j < columnKeyCount; ++j) {
+            if (++cellsToReport == cellsPerReport) {
+                cellsToReport = 0;
+                reportProgress(0.5 + 0.5 * (i + double(j) / columnKeyCount) / rowKeyCount);
+            }
             const auto pair = pairGroups.constFind(pairKey(rowKey, columnOrder[size_t(j)]));
             if (pair == pairGroups.constEnd()) {
                 cells.append(missingText);

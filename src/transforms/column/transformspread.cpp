@@ -102,7 +102,7 @@ QString TransformSpread::description() const
     return QStringLiteral("Spread the selected key and value columns into multiple columns.");
 }
 
-Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     const Dataset *input = singleInput(inputs);
     const Parameter *key = optionByName(keyColumnName);
@@ -142,7 +142,10 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &)
         QHash<QStringList, int> combinationIndexes;
         QVector<int> keyOfRow(rowCount);
         QVector<int> combinationOfRow(rowCount);
+        // Passes: grouping the rows a third, laying out the table a third,
+        // filling it the rest.
         for (int row = 0; row < rowCount; ++row) {
+            reportRowProgress(row, rowCount, 0.0, 1.0 / 3);
             const QStringList &cells = working.constRow(row);
             const QString &keyText = cells.at(keyColumn);
             auto foundKey = keyIndexes.constFind(keyText);
@@ -184,18 +187,24 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &)
         const int keptKeys = int(qBound<qint64>(0, widest - otherCount, keys.size()));
         names.append(keys.mid(0, keptKeys));
 
-        // 0 none, 1 one, 2 several rows for a combination and key.
         const int combinationCount = combinations.size();
+        if (!resultFitsInMemory(combinationCount, qint64(otherCount) + keptKeys)) {
+            error = true;
+            return Dataset();
+        }
+        // 0 none, 1 one, 2 several rows for a combination and key.
         std::vector<quint8> found(size_t(combinationCount) * size_t(keptKeys), 0);
         QList<QStringList> rows;
         rows.reserve(combinationCount);
-        for (const QStringList &combination : qAsConst(combinations)) {
-            QStringList cells = combination;
+        for (int combination = 0; combination < combinationCount; ++combination) {
+            reportRowProgress(combination, combinationCount, 1.0 / 3, 1.0 / 3);
+            QStringList cells = combinations.at(combination);
             for (int k = 0; k < keptKeys; ++k)
                 cells.append(missingText);
             rows.append(cells);
         }
         for (int row = 0; row < rowCount; ++row) {
+            reportRowProgress(row, rowCount, 2.0 / 3, 1.0 / 3);
             const int k = keyOfRow.at(row);
             if (k >= keptKeys)
                 continue;
@@ -210,10 +219,8 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &)
         }
 
         output.setColumnCount(otherCount + keptKeys);
-        for (int row = 0; row < combinationCount; ++row) {
-            reportRowProgress(row, combinationCount);
+        for (int row = 0; row < combinationCount; ++row)
             output.appendRow(rows.at(row), false);
-        }
         output.setHeader(names);
         while (output.columnCount() > widest && output.columnCount() > 0)
             output.removeColumn(output.lastColumn());

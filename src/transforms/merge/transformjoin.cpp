@@ -9,6 +9,7 @@
 #include "transforms/merge/keyrowindex.h"
 #include "transforms/merge/sidebysidecolumns.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString detailedReportName = QStringLiteral("Detailed_Report");
 constexpr int fewestRowsForThreads = 65536;
 constexpr int rowsBetweenCounts = 4096;
+// Rows a part builds from its pairs at a time: a key with many duplicates
+// makes many rows from one batch, and the part asks between them whether to
+// stop.
+constexpr std::size_t pairsPerFlush = 65536;
 
 enum JoinBy { ByKey = 0, ByRowNumber = 1 };
 
@@ -84,6 +89,7 @@ std::vector<CellStore> fillInParts(int rowCount, int storeCount, const CellStore
             PartStores &stores = storesOfPart[std::size_t(part)];
             const int end = partStart(rowCount, parts, part + 1);
             for (int first = partStart(rowCount, parts, part); first < end; first += rowsBetweenCounts) {
+                stopPartIfAsked();
                 const int batchEnd = qMin(end, first + rowsBetweenCounts);
                 addRows(first, batchEnd, stores);
                 done += batchEnd - first;
@@ -318,7 +324,23 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
         topCells.rowCount(), 2, shared,
         [&](int first, int end, PartStores &part) {
             std::vector<std::pair<int, int>> pairs;
-            pairs.reserve(std::size_t(end - first));
+            pairs.reserve(std::min(std::size_t(end - first), pairsPerFlush));
+            const auto appendPairs = [&] {
+                const std::size_t count = pairs.size();
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (i + 4 * rowsAhead < count)
+                        bottomCells.prefetchRowRef(pairs[i + 4 * rowsAhead].second);
+                    if (i + 2 * rowsAhead < count)
+                        bottomCells.prefetchRow(pairs[i + 2 * rowsAhead].second, false);
+                    if (copiesTexts && i + rowsAhead < count) {
+                        topCells.prefetchRow(pairs[i + rowsAhead].first, true);
+                        bottomCells.prefetchRow(pairs[i + rowsAhead].second, true);
+                    }
+                    const int bottomRow = pairs[i].second;
+                    appendJoined(part, bottomRow < 0 ? 1 : 0, pairs[i].first, bottomRow);
+                }
+                pairs.clear();
+            };
             for (int topRow = first; topRow < end; ++topRow) {
                 if (topRow + keysAhead < end)
                     bottomRows.prefetch(topCells.cellText(topRow + keysAhead, topColumn), part.scratch);
@@ -334,22 +356,15 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                         matched.store(true, std::memory_order_relaxed);
                 }
                 for (int bottomRow = bottomRows.firstRow(group); bottomRow >= 0;
-                     bottomRow = bottomRows.nextRow(bottomRow))
+                     bottomRow = bottomRows.nextRow(bottomRow)) {
                     pairs.emplace_back(topRow, bottomRow);
-            }
-            const std::size_t count = pairs.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i + 4 * rowsAhead < count)
-                    bottomCells.prefetchRowRef(pairs[i + 4 * rowsAhead].second);
-                if (i + 2 * rowsAhead < count)
-                    bottomCells.prefetchRow(pairs[i + 2 * rowsAhead].second, false);
-                if (copiesTexts && i + rowsAhead < count) {
-                    topCells.prefetchRow(pairs[i + rowsAhead].first, true);
-                    bottomCells.prefetchRow(pairs[i + rowsAhead].second, true);
+                    if (pairs.size() >= pairsPerFlush) {
+                        appendPairs();
+                        stopPartIfAsked();
+                    }
                 }
-                const int bottomRow = pairs[i].second;
-                appendJoined(part, bottomRow < 0 ? 1 : 0, pairs[i].first, bottomRow);
             }
+            appendPairs();
         },
         [this](double done) { reportProgress(0.1 + 0.8 * done); });
     const qint64 matchedRows = stores[0].rowCount();

@@ -111,6 +111,12 @@ public:
     void reportRepeatedNames(int input, const Dataset &dataset);
     void reportMissingColumns();
     void reportNarrowInputs();
+    // The progress of a row of an input, each input an equal share.
+    void reportRow(int input, int row, int rows)
+    {
+        const double share = 1.0 / m_inputs.size();
+        m_transform.reportRowProgress(row, rows, input * share, share);
+    }
 
 private:
     TransformStack &m_transform;
@@ -181,6 +187,7 @@ void TransformStack::Run::placeByName(int input, const Dataset &dataset)
 
     const int width = output.columnCount();
     for (int row = 0; row < dataset.rowCount(); ++row) {
+        reportRow(input, row, dataset.rowCount());
         QStringList cells = emptyCells(width);
         const QStringList &source = dataset.constRow(row);
         for (int column = 0; column < qMin(int(source.size()), int(target.size())); ++column) {
@@ -208,8 +215,10 @@ void TransformStack::Run::placeByNumber(int input, const Dataset &dataset)
             output.setHeader(names);
         }
     }
-    for (int row = 0; row < dataset.rowCount(); ++row)
+    for (int row = 0; row < dataset.rowCount(); ++row) {
+        reportRow(input, row, dataset.rowCount());
         output.appendRow(dataset.constRow(row), true);
+    }
 
     for (int j = 0; j < output.columnCount(); ++j) {
         const QString columnText = QString::number(j + 1);
@@ -381,8 +390,7 @@ Dataset TransformStack::execute(const QList<SourceItem *> &inputs, bool &)
     Dataset &output = run.output;
     QList<int> separatorRows;
     for (int input = 0; input < count; ++input) {
-        emit processed(double(input) / count);
-        ItemStop::throwIfRecorded();
+        reportProgress(double(input) / count);
         // Only between rows: before the first input with columns a separator
         // would stand above rows that the next dataset replaces.
         if (separatorsOn && input > 0 && output.hasColumns()) {

@@ -1,0 +1,227 @@
+// Every item holds to the memory ceiling as it works, its work on other
+// threads and the readers of JSON, XML and fixed-width files included: run by
+// the real program with "-cli" under a low ceiling, each ends in error with
+// the ceiling's own message long before it grows far past it. An address
+// limit stands for a machine that has no more to give: work that went on to
+// its end would run out of it and fail with another message.
+#include <QtTest>
+
+#include "core/fileformatkind.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/transformdocument.h"
+#include "transform/transform.h"
+#include "transform/transformregistry.h"
+#include "transforms/transformkinds.h"
+
+#include "../core/testapplication.h"
+#include "optionvalues.h"
+#include "programrun.h"
+
+namespace {
+
+const QString ceilingText =
+    QStringLiteral("Maximum memory exceeded: the item needed more than the 0.2 GB allowed in 'Preferences'.");
+
+// 30,000 rows of 10 keys: joined to itself, 90 million rows.
+QByteArray duplicateKeys()
+{
+    QByteArray bytes = "k,v\n";
+    for (int row = 0; row < 30000; ++row)
+        bytes += 'k' + QByteArray::number(row % 10) + ",value" + QByteArray::number(row) + '\n';
+    return bytes;
+}
+
+// A pivot of these has a column per row and 11 rows: few rows of very many cells.
+QByteArray wideTable()
+{
+    QByteArray bytes = "r,c,n\n";
+    for (int row = 0; row < 300000; ++row)
+        bytes += 'r' + QByteArray::number(row % 11) + ",c" + QByteArray::number(row) + ",1\n";
+    return bytes;
+}
+
+// Rows of ten short cells, small to read: stacked twice, many more cells.
+QByteArray tallTable()
+{
+    QByteArray bytes = "a,b,c,d,e,f,g,h,i,j\n";
+    for (int row = 0; row < 300000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        for (int column = 0; column < 10; ++column)
+            bytes += (column > 0 ? "," : "") + number;
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// Spread of each id's key into columns: 100 keys per id.
+QByteArray keysAndValues()
+{
+    QByteArray bytes = "id,key,value\n";
+    for (int row = 0; row < 600000; ++row)
+        bytes += 'i' + QByteArray::number(row / 100) + ",k" + QByteArray::number(row % 100) + ",v"
+                 + QByteArray::number(row) + '\n';
+    return bytes;
+}
+
+QByteArray jsonRecords()
+{
+    QByteArray bytes = "[";
+    for (int row = 0; row < 400000; ++row)
+        bytes += QByteArray(row > 0 ? "," : "") + "{\"id\":" + QByteArray::number(row)
+                 + ",\"name\":\"n\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}";
+    return bytes + "]";
+}
+
+QByteArray xmlRecords()
+{
+    QByteArray bytes = "<rows>";
+    for (int row = 0; row < 400000; ++row)
+        bytes += "<row id=\"" + QByteArray::number(row) + "\"><name>n</name><a>1</a><b>x</b></row>";
+    return bytes + "</rows>";
+}
+
+QByteArray fixedWidthLines()
+{
+    QByteArray bytes;
+    for (int row = 0; row < 1000000; ++row)
+        bytes += QByteArray::number(row).rightJustified(10, '0') + "  name  " + QByteArray::number(row % 97).rightJustified(6)
+                 + '\n';
+    return bytes;
+}
+
+int fileTypeOf(const QString &name)
+{
+    if (name.endsWith(QStringLiteral(".json")))
+        return int(FileFormat::Json);
+    if (name.endsWith(QStringLiteral(".xml")))
+        return int(FileFormat::Xml);
+    if (name.endsWith(QStringLiteral(".txt")))
+        return int(FileFormat::FixedWidth);
+    return int(FileFormat::DelimitedText);
+}
+
+} // namespace
+
+class TestMemoryCeilingRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyItemHoldsToTheCeiling_data();
+    void everyItemHoldsToTheCeiling();
+
+private:
+    // "<name>.transform": an input per file (read once, so that parameters
+    // name their columns), the transform of kind fed by all of them, or none,
+    // and an output "out.csv".
+    void writeDocument(const QString &name, const QStringList &files, const QString &kind,
+                       const QVariantMap &values);
+
+    TestApplication m_application;
+    ProgramRunner m_runner;
+};
+
+void TestMemoryCeilingRuns::initTestCase()
+{
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+    m_runner.writeFile(QStringLiteral("duplicates.csv"), duplicateKeys());
+    m_runner.writeFile(QStringLiteral("wide.csv"), wideTable());
+    m_runner.writeFile(QStringLiteral("tall.csv"), tallTable());
+    m_runner.writeFile(QStringLiteral("keys.csv"), keysAndValues());
+    m_runner.writeFile(QStringLiteral("records.json"), jsonRecords());
+    m_runner.writeFile(QStringLiteral("records.xml"), xmlRecords());
+    m_runner.writeFile(QStringLiteral("lines.txt"), fixedWidthLines());
+}
+
+void TestMemoryCeilingRuns::writeDocument(const QString &name, const QStringList &files, const QString &kind,
+                                          const QVariantMap &values)
+{
+    GraphScene scene;
+    QList<SourceItem *> inputs;
+    QList<Node *> inputNodes;
+    for (int i = 0; i < files.size(); ++i) {
+        auto *in = new InputNode(fileTypeOf(files.at(i)), m_runner.path(files.at(i)), QString(),
+                                 QStringLiteral("in%1").arg(i + 1));
+        scene.addItem(in);
+        in->setCentre({0, i * GraphScene::gridRowSpacing});
+        if (!kind.isEmpty())
+            in->process(false, false);
+        inputs.append(in);
+        inputNodes.append(in);
+    }
+    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("out.csv")), QString(), QStringLiteral("out"));
+    scene.addItem(out);
+    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
+    if (kind.isEmpty()) {
+        scene.addItem(new Connection(inputNodes.first(), out));
+    } else {
+        const Transform *prototype = transformByTypeName(kind);
+        QVERIFY2(prototype, qPrintable(kind));
+        auto *item = new TransformNode(prototype->clone());
+        scene.addItem(item);
+        item->setCentre({GraphScene::gridColumnSpacing, 0});
+        for (Node *in : qAsConst(inputNodes))
+            scene.addItem(new Connection(in, item));
+        scene.addItem(new Connection(item, out));
+        Transform *transform = item->transform();
+        transform->createParameters(inputs, true);
+        QString missing;
+        QVERIFY2(setOptionValues(transform, values, &missing), qPrintable(missing));
+    }
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name + QStringLiteral(".transform")),
+                                   true, &error),
+             qPrintable(error));
+}
+
+void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("kind"); // empty: the input goes straight to the output
+    QTest::addColumn<QVariantMap>("values");
+
+    QTest::newRow("join on a key with many duplicates")
+        << QStringList{"duplicates.csv", "duplicates.csv"} << "Join"
+        << QVariantMap{{"Column_1", 1}, {"Column_2", 1}};
+    QTest::newRow("pivot to a very wide table")
+        << QStringList{"wide.csv"} << "Pivot" << QVariantMap{{"Rows", 2}, {"Columns", 1}, {"Sum", 3}};
+    QTest::newRow("stack") << QStringList{"tall.csv", "tall.csv"} << "Stack" << QVariantMap();
+    QTest::newRow("spread")
+        << QStringList{"keys.csv"} << "Spread"
+        << QVariantMap{{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 1000}};
+    QTest::newRow("JSON input") << QStringList{"records.json"} << QString() << QVariantMap();
+    QTest::newRow("XML input") << QStringList{"records.xml"} << QString() << QVariantMap();
+    QTest::newRow("fixed-width input") << QStringList{"lines.txt"} << QString() << QVariantMap();
+}
+
+void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine and cannot run under an address limit.");
+#endif
+    QFETCH(QStringList, files);
+    QFETCH(QString, kind);
+    QFETCH(QVariantMap, values);
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    writeDocument(name, files, kind, values);
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.2\n");
+    const ProgramResult result = m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")},
+                                              QString(), QStringLiteral("ulimit -v 3000000"));
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(result.standardOutput.contains(ceilingText) || result.standardError.contains(ceilingText),
+             qPrintable(result.standardOutput + result.standardError));
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)
+#include "tst_memoryceilingruns.moc"

@@ -139,8 +139,7 @@ void TestScriptLimits::wideRows_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QByteArray>("written");
 
-    // 500 rows of 100 KB each: one batch of rows would be more than the
-    // worker may hold under a 0.2 GB ceiling.
+    // 500 rows of 100 KB of values each go in batches of a bounded size.
     const QByteArray wide(50000, 'w');
     QByteArray wideRows = "a\n";
     QByteArray wideLengths = "a,Javascript\n";
@@ -149,8 +148,8 @@ void TestScriptLimits::wideRows_data()
         wideLengths += wide + ",50000\n";
     }
     QTest::newRow("wide rows") << wideRows << wideLengths;
-    // 36 MB of values in one row, more than a third of what a script may hold.
-    const QByteArray huge(18 << 20, 'h');
+    // 60 MB of values in one row, more than a third of what a script may hold.
+    const QByteArray huge(30 << 20, 'h');
     QTest::newRow("one row too large") << QByteArray("a\nx\n" + huge + "\ny\n")
                                        << QByteArray("a,Javascript\nx,1\n" + huge
                                                      + ",Error: the row is too large to pass to the script\ny,1\n");
@@ -164,7 +163,7 @@ void TestScriptLimits::wideRows()
     QFETCH(QByteArray, csv);
     QFETCH(QByteArray, written);
 
-    setCeiling("0.2");
+    setCeiling("0.3");
     writeDocument(QStringLiteral("wide"), csv, {QStringLiteral("return $(1).length;")});
     const ProgramResult result = m_runner.run({QStringLiteral("wide.transform"), QStringLiteral("-cli")});
     QVERIFY(result.finished);

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +53,13 @@ void applyLimits(const WorkerOptions &options)
     if (getppid() != options.parent)
         _exit(1);
     // RLIMIT_DATA rather than RLIMIT_AS: the engine reserves address space
-    // that it never uses, and only what can be written counts here.
+    // that it never uses, and only what can be written counts here. Only the
+    // soft limit: the program moves it while the worker lives, as the memory
+    // the program and its other workers hold changes; a script cannot.
 #ifndef __SANITIZE_ADDRESS__
-    const rlimit data = {rlim_t(options.memoryBytes), rlim_t(options.memoryBytes)};
+    rlimit data = {};
+    getrlimit(RLIMIT_DATA, &data);
+    data.rlim_cur = std::min(rlim_t(options.memoryBytes), data.rlim_max);
     setrlimit(RLIMIT_DATA, &data);
 #endif
     memoryCap = options.memoryBytes;
@@ -67,9 +73,13 @@ void applyLimits(const WorkerOptions &options)
 // came near its cap is taken for running out of memory.
 EndReason reasonOfFault()
 {
+    qint64 cap = memoryCap;
+    rlimit data = {};
+    if (getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY)
+        cap = qint64(data.rlim_cur);
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024 >= memoryCap / 4 ? EndReason::Memory : EndReason::Failure;
+    return qint64(usage.ru_maxrss) * 1024 >= cap / 4 ? EndReason::Memory : EndReason::Failure;
 }
 
 void onFault(int)

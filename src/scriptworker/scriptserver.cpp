@@ -1,8 +1,10 @@
 #include "scriptworker/scriptserver.h"
 
+#include <QLocale>
 #include <QtEndian>
 
 #include <cerrno>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace ScriptProtocol;
@@ -102,6 +104,8 @@ void ScriptServer::serve()
             evaluate(request);
         else if (Request(kind) == Request::Rows)
             callRows(request);
+        else if (Request(kind) == Request::Collect)
+            collect();
         else
             return;
         m_replies.flush();
@@ -111,13 +115,29 @@ void ScriptServer::serve()
 void ScriptServer::evaluate(QDataStream &request)
 {
     QString program;
-    request >> program;
+    qint32 language = 0;
+    qint32 script = 0;
+    qint32 country = 0;
+    request >> program >> language >> script >> country;
+    // Dates and numbers that scripts write in the locale follow the
+    // document's, whatever the environment says.
+    QLocale::setDefault(QLocale(QLocale::Language(language), QLocale::Script(script), QLocale::Country(country)));
     m_watchdog.callStarted();
     m_function = m_engine.evaluate(program, QString(), 1);
     const ScriptValueText made = m_function.isError() ? scriptValueText(m_function) : ScriptValueText();
     const bool callable = m_function.isCallable();
     m_watchdog.callFinished();
     m_replies.begin(Reply::Made) << callable << made.isError << made.text << made.line;
+    m_replies.end();
+}
+
+// An idle worker holds only what its globals keep: the rest would count
+// against the memory ceiling while other items run.
+void ScriptServer::collect()
+{
+    m_engine.collectGarbage();
+    malloc_trim(0);
+    m_replies.begin(Reply::Collected);
     m_replies.end();
 }
 

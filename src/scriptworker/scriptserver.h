@@ -21,6 +21,7 @@ public:
 private:
     void evaluate(QDataStream &request);
     void callRows(QDataStream &request);
+    void collect();
 
     QJSEngine m_engine;
     QJSValue m_function;

@@ -1,6 +1,11 @@
 #include "transforms/other/scriptprocess.h"
 
+#include "core/memoryusage.h"
+#include "core/workermemory.h"
+
 #include <QCoreApplication>
+
+#include <sys/resource.h>
 
 using namespace ScriptProtocol;
 
@@ -15,6 +20,8 @@ ScriptProcess::~ScriptProcess()
         m_process.kill();
         m_process.waitForFinished();
     }
+    if (m_processId != 0)
+        WorkerMemory::remove(m_processId);
 }
 
 QString ScriptProcess::workerPath()
@@ -34,8 +41,30 @@ bool ScriptProcess::start(QString *error)
         *error = m_process.errorString();
         return false;
     }
+    m_processId = m_process.processId();
+    WorkerMemory::add(m_processId);
     m_quiet.restart();
     return true;
+}
+
+void ScriptProcess::setMemoryLimit(qint64 bytes)
+{
+    if (bytes == m_limits.memoryBytes)
+        return;
+    m_limits.memoryBytes = bytes;
+    // The worker runs without a cap under AddressSanitizer (see its main).
+#ifndef __SANITIZE_ADDRESS__
+    rlimit data = {};
+    if (m_processId == 0 || prlimit(pid_t(m_processId), RLIMIT_DATA, nullptr, &data) != 0)
+        return;
+    data.rlim_cur = qMin(rlim_t(bytes), data.rlim_max);
+    prlimit(pid_t(m_processId), RLIMIT_DATA, &data, nullptr);
+#endif
+}
+
+qint64 ScriptProcess::heldBytes() const
+{
+    return m_processId != 0 ? privateResidentBytes(m_processId) : 0;
 }
 
 void ScriptProcess::send(const QByteArray &frames)
@@ -106,6 +135,8 @@ void ScriptProcess::readReplies()
             break;
         case Reply::Result:
             stream >> reply.isError >> reply.text >> reply.line;
+            break;
+        case Reply::Collected:
             break;
         case Reply::Stopped:
         case Reply::Ended: {

@@ -21,7 +21,8 @@ struct ScriptReply
 // the running one, started with a memory cap and a time limit for each call
 // (see ScriptProtocol). Requests are sent without waiting; replies are taken
 // one at a time. Once a worker has ended (a Stopped or an Ended reply), it
-// takes no more requests; deleting it ends a worker that still runs.
+// takes no more requests; deleting it ends a worker that still runs. While it
+// runs, what it holds counts as the program's memory (WorkerMemory).
 class ScriptProcess
 {
 public:
@@ -29,11 +30,6 @@ public:
     {
         qint64 memoryBytes = 0;
         int callMilliseconds = 0;
-
-        bool operator==(const Limits &other) const
-        {
-            return memoryBytes == other.memoryBytes && callMilliseconds == other.callMilliseconds;
-        }
     };
 
     explicit ScriptProcess(const Limits &limits);
@@ -45,6 +41,11 @@ public:
     // False, with the reason, when the worker cannot be started.
     bool start(QString *error);
     const Limits &limits() const { return m_limits; }
+    // Moves the memory cap of the running worker: it keeps what it holds, and
+    // takes no more than the new cap allows.
+    void setMemoryLimit(qint64 bytes);
+    // What the worker holds now, in bytes.
+    qint64 heldBytes() const;
 
     void send(const QByteArray &frames);
     // Takes the next reply, waiting at most waitMilliseconds for one; false
@@ -63,6 +64,7 @@ private:
 
     Limits m_limits;
     QProcess m_process;
+    qint64 m_processId = 0;
     QByteArray m_received;
     int m_receivedStart = 0;
     QVector<ScriptReply> m_replies;

@@ -13,12 +13,16 @@
 namespace ScriptProtocol {
 
 enum class Request : quint8 {
-    // The program text; answered by Made.
+    // The program text and the locale (language, script and country as
+    // qint32) in which scripts run; answered by Made.
     Evaluate = 1,
     // The row count and the argument count (qint32), then each row's
     // arguments, each an ArgumentTag and its value; answered by one Result
     // per row.
     Rows = 2,
+    // Nothing: the run has ended, and the worker gives back what its scripts
+    // no longer hold; answered by Collected.
+    Collect = 3,
 };
 
 enum class Reply : quint8 {
@@ -32,6 +36,8 @@ enum class Reply : quint8 {
     Stopped = 3,
     // Ended: the worker cannot go on, for the reason.
     Ended = 4,
+    // Nothing.
+    Collected = 5,
 };
 
 enum class EndReason : quint8 { Memory = 1, Failure = 2 };

@@ -9,6 +9,7 @@
 #include "transforms/other/scriptprocess.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <deque>
 
@@ -27,9 +28,18 @@ const QStringList typeChoices = {QStringLiteral("Number/Boolean/String"), QStrin
 constexpr int messageLines = 5;
 
 // Rows go to the worker in batches, a few ahead of the values that came
-// back, so that it never waits for the program nor the program for it.
+// back, so that it never waits for the program nor the program for it. A
+// batch is bounded in bytes too, so that wide rows never make a request
+// larger than the program and the worker can hold.
 constexpr int batchRows = 500;
-constexpr int rowsAhead = 4 * batchRows;
+constexpr qint64 batchBytes = 1 << 20;
+constexpr int batchesAhead = 4;
+// A row's arguments may take at most this share of the worker's cap: the
+// worker holds the request and the arguments made from it, and the script
+// needs room of its own.
+constexpr int rowShareOfCap = 3;
+// No request is larger, whatever the cap.
+constexpr qint64 largestRowBytes = qint64(1) << 30;
 // How long the program waits for a reply before it looks at the window.
 constexpr int waitMilliseconds = 50;
 // The worker stops its own calls at the time limit; past this much more,
@@ -54,16 +64,26 @@ qint64 &testMemoryLimit()
     return limit;
 }
 
-// A script may hold half the memory ceiling: the other half is left to the
-// datasets of the flow, which the ceiling measures in the program itself.
-ScriptProcess::Limits workerLimits()
+int callMilliseconds()
 {
-    ScriptProcess::Limits limits;
-    limits.callMilliseconds =
-        testCallTimeLimit() > 0 ? testCallTimeLimit() : TransformJavascript::callTimeLimit;
-    limits.memoryBytes = testMemoryLimit() > 0 ? testMemoryLimit()
-                                               : qint64(MemoryCeiling::limitGB() * double(1 << 30) / 2);
-    return limits;
+    return testCallTimeLimit() > 0 ? testCallTimeLimit() : TransformJavascript::callTimeLimit;
+}
+
+// A script may hold half the memory ceiling: the other half is left to the
+// datasets of the flow, which the ceiling measures in the program. And the
+// workers of all the items count against the ceiling with the program, so a
+// worker takes no more than the share the program and the other workers leave
+// when its run starts (they hold still while it runs: one item runs at a time).
+qint64 workerMemoryShare(const ScriptProcess *worker)
+{
+    if (testMemoryLimit() > 0)
+        return testMemoryLimit();
+    const double gigabyte = double(1 << 30);
+    const double ceiling = MemoryCeiling::limitGB() * gigabyte;
+    const double heldElsewhere = MemoryCeiling::usedGB() * gigabyte - double(worker ? worker->heldBytes() : 0);
+    // A cap of nothing would not start the worker: what it cannot hold ends
+    // its calls with the memory error.
+    return qMax(qint64(qMin(ceiling / 2, ceiling - heldElsewhere)), qint64(1 << 20));
 }
 
 QString typeWord(int type)
@@ -89,6 +109,25 @@ QString endedText(EndReason reason)
 {
     return reason == EndReason::Memory ? QStringLiteral("Error: the script used more memory than allowed")
                                        : QStringLiteral("Error: the Javascript engine failed");
+}
+
+// The bytes that writeArgument writes for the cell, at the most.
+qint64 argumentBytes(const QString &text, int type)
+{
+    constexpr qint64 tagAndNumber = 1 + 8;
+    constexpr qint64 tagAndLength = 1 + 4;
+    return type == StringType ? tagAndLength + 2 * qint64(text.size()) : tagAndNumber;
+}
+
+// The bytes of arguments a row may take.
+qint64 rowLimit(const ScriptProcess &worker)
+{
+    return qMin(worker.limits().memoryBytes / rowShareOfCap, largestRowBytes);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / double(1 << 20), 'f', 1);
 }
 
 // Writes the cell as an argument of its column's type; false when it is not
@@ -142,6 +181,11 @@ struct TransformJavascript::RowCalls
 
     int done = 0; // rows with their values
     int sent = 0;
+    // The row after each batch sent, of the batches not done.
+    std::deque<int> batchEnds;
+    qint64 largestRow = 0; // bytes of arguments
+    // Rows not sent for being larger, of the rows up to sent and not done.
+    std::deque<int> tooLargeRows;
     // Cells that were passed as undefined, of the rows sent and not done.
     std::deque<TypeProblem> typeProblems;
     int scriptErrors = 0;
@@ -152,16 +196,43 @@ struct TransformJavascript::RowCalls
     QElapsedTimer sinceProgress;
     int reportedRow = -1;
 
+    qint64 rowBytes(int row) const
+    {
+        const QStringList &cells = input.constRow(DataIndex(row));
+        qint64 bytes = 0;
+        for (int i = 0; i < columns.size(); ++i)
+            bytes += argumentBytes(cells.at(columns.at(i)), types.at(i));
+        return bytes;
+    }
+
     void sendRows(ScriptProcess &worker)
     {
         const int rowCount = input.rowCount();
-        while (sent < rowCount && sent - done < rowsAhead) {
-            const int count = qMin(batchRows, rowCount - sent);
+        while (!batchEnds.empty() && batchEnds.front() <= done)
+            batchEnds.pop_front();
+        while (sent < rowCount && int(batchEnds.size()) < batchesAhead) {
+            // The rows of the batch, as many as fit, but at least one.
+            QVector<int> rows;
+            qint64 bytes = 0;
+            for (; sent < rowCount && rows.size() < batchRows; ++sent) {
+                const qint64 size = rowBytes(sent);
+                if (size > largestRow) {
+                    tooLargeRows.push_back(sent);
+                    continue;
+                }
+                if (!rows.isEmpty() && bytes + size > batchBytes)
+                    break;
+                rows.append(sent);
+                bytes += size;
+            }
+            if (rows.isEmpty())
+                continue;
             QByteArray request;
+            request.reserve(int(bytes + 32));
             FrameWriter frames(&request);
             QDataStream &stream = frames.begin(quint8(Request::Rows));
-            stream << qint32(count) << qint32(columns.size());
-            for (int row = sent; row < sent + count; ++row) {
+            stream << qint32(rows.size()) << qint32(columns.size());
+            for (const int row : qAsConst(rows)) {
                 const QStringList &cells = input.constRow(DataIndex(row));
                 for (int i = 0; i < columns.size(); ++i) {
                     if (!writeArgument(stream, cells.at(columns.at(i)), types.at(i)))
@@ -170,7 +241,7 @@ struct TransformJavascript::RowCalls
             }
             frames.end();
             worker.send(request);
-            sent += count;
+            batchEnds.push_back(sent);
         }
     }
 
@@ -178,8 +249,25 @@ struct TransformJavascript::RowCalls
     void sendAgain()
     {
         sent = done;
+        batchEnds.clear();
         while (!typeProblems.empty() && typeProblems.back().row >= done)
             typeProblems.pop_back();
+        while (!tooLargeRows.empty() && tooLargeRows.back() >= done)
+            tooLargeRows.pop_back();
+    }
+
+    // Gives the next row its error when it was too large to send; false when
+    // it was sent and its value is to come from the worker.
+    bool finishTooLargeRow()
+    {
+        if (tooLargeRows.empty() || tooLargeRows.front() != done)
+            return false;
+        tooLargeRows.pop_front();
+        finishRow(QStringLiteral("Error: the row is too large to pass to the script"),
+                  QStringLiteral("Error: dataset row %1 is too large to pass to the script: its values take %2 MB, "
+                                 "scripts may take %3 MB a row with the memory allowed in 'Preferences'.")
+                      .arg(QString::number(done + 1), megabytes(rowBytes(done)), megabytes(largestRow)));
+        return true;
     }
 
     // The next row's value, with its warning when it is an error.
@@ -341,6 +429,7 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
             return output;
         }
         callRows(calls);
+        collectGarbage();
     } catch (...) {
         // Stopped or out of memory: the worker is in the middle of the rows.
         m_worker.reset();
@@ -375,11 +464,18 @@ Dataset TransformJavascript::execute(const QList<SourceItem *> &inputs, bool &er
 
 bool TransformJavascript::makeFunction(const QString &program, double progress, QString *failure)
 {
-    const ScriptProcess::Limits limits = workerLimits();
-    // A worker keeps the limits it was started with.
-    if (m_worker && !(m_worker->limits() == limits))
+    // The share of memory left to the worker is measured after the ceiling
+    // has been checked (and maybe raised).
+    reportProgress(progress);
+    // A worker keeps the time limit it was started with; its memory cap moves.
+    if (m_worker && m_worker->limits().callMilliseconds != callMilliseconds())
         m_worker.reset();
+    if (m_worker)
+        m_worker->setMemoryLimit(workerMemoryShare(m_worker.get()));
     if (!m_worker) {
+        ScriptProcess::Limits limits;
+        limits.callMilliseconds = callMilliseconds();
+        limits.memoryBytes = workerMemoryShare(nullptr);
         auto worker = std::make_unique<ScriptProcess>(limits);
         QString reason;
         if (!worker->start(&reason)) {
@@ -389,9 +485,12 @@ bool TransformJavascript::makeFunction(const QString &program, double progress, 
         }
         m_worker = std::move(worker);
     }
+    const ScriptProcess::Limits limits = m_worker->limits();
+    const QLocale locale;
     QByteArray request;
     FrameWriter frames(&request);
-    frames.begin(quint8(Request::Evaluate)) << program;
+    frames.begin(quint8(Request::Evaluate))
+        << program << qint32(locale.language()) << qint32(locale.script()) << qint32(locale.country());
     frames.end();
     m_worker->send(request);
     ScriptReply reply;
@@ -417,6 +516,7 @@ bool TransformJavascript::makeFunction(const QString &program, double progress, 
 void TransformJavascript::callRows(RowCalls &calls)
 {
     calls.limit = m_worker->limits().callMilliseconds;
+    calls.largestRow = rowLimit(*m_worker);
     calls.sinceProgress.start();
     const int rowCount = calls.input.rowCount();
     // Reports progress; false when the run is to stop there.
@@ -434,8 +534,14 @@ void TransformJavascript::callRows(RowCalls &calls)
     };
     while (calls.done < rowCount) {
         calls.sendRows(*m_worker);
+        if (!reportAndGoOn()) {
+            m_worker.reset();
+            return;
+        }
+        if (calls.finishTooLargeRow())
+            continue;
         ScriptReply reply;
-        if (!reportAndGoOn() || !awaitReply(reply, reportAndGoOn)) {
+        if (!awaitReply(reply, reportAndGoOn)) {
             m_worker.reset();
             return;
         }
@@ -454,10 +560,31 @@ void TransformJavascript::callRows(RowCalls &calls)
         // The worker ended in this row's call: the next rows go to a new one.
         const QString value = endedText(reply.reason);
         calls.finishRow(value, QStringLiteral("%1 at dataset row %2.").arg(value, QString::number(calls.done + 1)));
-        if (calls.done < rowCount && !makeFunction(calls.program, double(calls.done) / rowCount, &calls.stopMessage))
+        if (calls.done == rowCount)
             return;
+        if (!makeFunction(calls.program, double(calls.done) / rowCount, &calls.stopMessage))
+            return;
+        calls.largestRow = rowLimit(*m_worker);
         calls.sendAgain();
     }
+}
+
+void TransformJavascript::collectGarbage()
+{
+    if (!m_worker)
+        return;
+    QByteArray request;
+    FrameWriter frames(&request);
+    frames.begin(quint8(Request::Collect));
+    frames.end();
+    m_worker->send(request);
+    ScriptReply reply;
+    awaitReply(reply, [this] {
+        reportProgress(1.0);
+        return true;
+    });
+    if (reply.kind != Reply::Collected)
+        m_worker.reset();
 }
 
 bool TransformJavascript::awaitReply(ScriptReply &reply, const std::function<bool()> &keepWaiting)

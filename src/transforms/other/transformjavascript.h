@@ -14,8 +14,10 @@ struct ScriptReply;
 // so globals a script assigns carry over from row to row and run to run.
 //
 // A script cannot take the program with it: the engine runs in a worker
-// process of its own (ScriptProcess) under a memory cap, and the program
-// ends the worker whatever the script is doing. A call that runs longer than
+// process of its own (ScriptProcess) under a memory cap, the share of the
+// memory ceiling that the program and the other items' workers leave, and
+// the program ends the worker whatever the script is doing. The worker runs
+// in the document's locale. A call that runs longer than
 // callTimeLimit ends the run there with an error; a worker that runs out of
 // memory makes its row's value an error, and the run goes on in a new worker,
 // whose globals start anew. The run reports progress at least every
@@ -68,6 +70,9 @@ private:
     // little while and may give up (false). A worker silent for long past
     // its time limit counts as stopped by it.
     bool awaitReply(ScriptReply &reply, const std::function<bool()> &keepWaiting);
+    // Has the worker of a finished run give back what its scripts no longer
+    // hold, before the next items run.
+    void collectGarbage();
 
     std::unique_ptr<ScriptProcess> m_worker;
 };

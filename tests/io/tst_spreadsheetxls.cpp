@@ -132,8 +132,8 @@ void TestSpreadsheetXls::readsSheets()
 {
     QCOMPARE(m_book->sheetCount(), 2);
     QCOMPARE(m_book->sheetName(1), QStringLiteral("Offset"));
-    // What the library cannot report reads as none.
-    QVERIFY(!m_data->rowHidden(3));
+    // Hidden rows come from the records, which the library does not report.
+    QVERIFY(m_data->rowHidden(3));
     QCOMPARE(m_data->hyperlinkCount(), 0);
     const SpreadsheetSheet *offset = m_book->sheet(1);
     QCOMPARE(offset->firstRow(), 2);

@@ -30,10 +30,9 @@ void TestSmallXlsRun::smallWorkbookToCsv_data()
     QTest::addColumn<bool>("fromLayer"); // written by the layer, then moved into the mini stream
     QTest::addColumn<emptytext::Layout>("layout");
     QTest::addColumn<QString>("csv");
-    // The library gives booleans as the numbers 1 and 0.
     QTest::newRow("written by the layer")
         << true << emptytext::Layout::Labels
-        << QString::fromUtf8("Name,Amount,When,Paid\nCafé crème,12.5,2024-03-15,1\nZoë,-3,2023-12-31,0\n");
+        << QString::fromUtf8("Name,Amount,When,Paid\nCafé crème,12.5,2024-03-15,true\nZoë,-3,2023-12-31,false\n");
     const QString emptyCell = QStringLiteral("Name,City\nAnn,\nBob,Oslo\n");
     QTest::newRow("empty text in a LABEL record") << false << emptytext::Layout::Labels << emptyCell;
     QTest::newRow("empty text in the shared string table") << false << emptytext::Layout::SharedStrings << emptyCell;

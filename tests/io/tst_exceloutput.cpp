@@ -322,10 +322,14 @@ void TestExcelOutput::styleTemplate()
     QCOMPARE(sheet->readText(0, 0), QStringLiteral("Name")); // values stay the target's
     QCOMPARE(sheet->readText(1, 1), QStringLiteral("1"));
     QCOMPARE(sheet->cellFormat(0, 1)->font()->bold(), true);  // the bold header the writer made
-    // libfreexl reports no formats, widths or merged ranges: an .xls template
-    // is found and read, but gives no look to copy.
-    if (!styled || binary) {
+    if (!styled) {
         QCOMPARE(sheet->mergeCount(), 0);
+        return;
+    }
+    // Of an .xls template the merged ranges are read, not its formats or widths.
+    if (binary) {
+        QCOMPARE(sheet->mergeCount(), 1);
+        QCOMPARE(sheet->merge(0), (SpreadsheetRange{3, 3, 0, 1}));
         return;
     }
     QCOMPARE(sheet->cellFormat(0, 0)->font()->bold(), true);

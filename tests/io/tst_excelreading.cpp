@@ -271,7 +271,7 @@ void TestExcelReading::readsXlsWorkbooks()
     QVERIFY2(PythonScripts::run(QStringLiteral("make_xls_fixture.py"), {path}, &output), output.constData());
     ExcelSheetRead read;
     QVERIFY(readExcelSheet(FileFormat::ExcelXls, path, QStringLiteral("data"), ExcelReadOptions(), read));
-    const QStringList expected = {"alpha", "1234567.25", "1", "2024-03-05", "2024-03-05T14:30:05",
+    const QStringList expected = {"alpha", "1234567.25", "true", "2024-03-05", "2024-03-05T14:30:05",
                                   "1900-01-00T14:30"};
     QCOMPARE(read.dataset.constRow(1).mid(0, 6).join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
     QCOMPARE(read.dataset.cell(1, 7), QString::fromUtf8("Grüße 日本"));

@@ -56,8 +56,8 @@ void TestSmallXlsWorkbooks::readsWorkbookInMiniStream_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QStringList>("rows");
     // libfreexl reports booleans as the numbers 1 and 0.
-    const QStringList first = {"Name|Amount|When|Paid", QString::fromUtf8("Café crème|12.5|2024-03-15|1"),
-                               QString::fromUtf8("Zoë|-3|2023-12-31|0")};
+    const QStringList first = {"Name|Amount|When|Paid", QString::fromUtf8("Café crème|12.5|2024-03-15|true"),
+                               QString::fromUtf8("Zoë|-3|2023-12-31|false")};
     const QStringList second = {QString::fromUtf8("Größe"), "42"};
     // libfreexl finds the mini stream only below a root named "Root Entry".
     for (const QString &root : {QStringLiteral("R"), QStringLiteral("Root Entry")}) {
@@ -93,8 +93,8 @@ void TestSmallXlsWorkbooks::readsWorkbookOfTheJavaScriptLibrary()
     QCOMPARE(result.warnings, QStringList());
     QCOMPARE(result.dataset.rowCount(), 3);
     QCOMPARE(result.dataset.constRow(1),
-             (QStringList{QString::fromUtf8("Café crème"), "12.5", "2024-03-15", "1"}));
-    QCOMPARE(result.dataset.constRow(2), (QStringList{QString::fromUtf8("Zoë"), "-3", "2023-12-31", "0"}));
+             (QStringList{QString::fromUtf8("Café crème"), "12.5", "2024-03-15", "true"}));
+    QCOMPARE(result.dataset.constRow(2), (QStringList{QString::fromUtf8("Zoë"), "-3", "2023-12-31", "false"}));
     QCOMPARE(excelSheetNames(FileFormat::ExcelXls, path), (QStringList{QString::fromUtf8("Première"), "Second"}));
 }
 

@@ -211,7 +211,7 @@ void TestSpreadsheetLibrary::usedRangeFollowsCells()
     QCOMPARE(sheet->firstColumn(), 5);
     QCOMPARE(sheet->cellKind(4, 2), SpreadsheetCellKind::Empty);
     QVERIFY(sheet->writeFormula(1, 5, QStringLiteral("=A1*2")));
-    QCOMPARE(sheet->cellKind(1, 5), SpreadsheetCellKind::FormulaNumber);
+    QCOMPARE(sheet->cellKind(1, 5), SpreadsheetCellKind::Blank);
     QCOMPARE(sheet->readFormula(1, 5), QStringLiteral("A1*2"));
     QVERIFY(sheet->writeText(1, 5, QStringLiteral("plain")));
     QVERIFY(!sheet->isFormula(1, 5));

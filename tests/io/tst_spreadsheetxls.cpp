@@ -84,12 +84,11 @@ void TestSpreadsheetXls::readsCells_data()
     QTest::newRow("text") << 1 << 0 << Kind::Text << "alpha" << 0.0;
     QTest::newRow("number") << 1 << 1 << Kind::Number << "" << 1234567.25;
     QTest::newRow("negative") << 2 << 1 << Kind::Number << "" << -0.5;
-    // libfreexl reports booleans as the numbers 1 and 0.
-    QTest::newRow("true") << 1 << 2 << Kind::Number << "" << 1.0;
-    QTest::newRow("false") << 2 << 2 << Kind::Number << "" << 0.0;
+    QTest::newRow("true") << 1 << 2 << Kind::Boolean << "" << 1.0;
+    QTest::newRow("false") << 2 << 2 << Kind::Boolean << "" << 0.0;
     QTest::newRow("non-ASCII") << 1 << 7 << Kind::Text << QString::fromUtf8("Grüße 日本") << 0.0;
     QTest::newRow("accents") << 2 << 7 << Kind::Text << QString::fromUtf8("naïve") << 0.0;
-    QTest::newRow("hidden row (not reported)") << 3 << 0 << Kind::Text << "hidden row" << 0.0;
+    QTest::newRow("hidden row") << 3 << 0 << Kind::Text << "hidden row" << 0.0;
     QTest::newRow("empty") << 2 << 4 << Kind::Empty << "" << 0.0;
 }
 
@@ -133,8 +132,8 @@ void TestSpreadsheetXls::readsSheets()
 {
     QCOMPARE(m_book->sheetCount(), 2);
     QCOMPARE(m_book->sheetName(1), QStringLiteral("Offset"));
-    // What the library cannot report reads as none.
-    QVERIFY(!m_data->rowHidden(3));
+    // Hidden rows come from the records, which the library does not report.
+    QVERIFY(m_data->rowHidden(3));
     QCOMPARE(m_data->hyperlinkCount(), 0);
     const SpreadsheetSheet *offset = m_book->sheet(1);
     QCOMPARE(offset->firstRow(), 2);

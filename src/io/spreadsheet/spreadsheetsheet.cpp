@@ -206,7 +206,7 @@ bool SpreadsheetSheet::writeFormula(int row, int column, const QString &formula,
     if (text.isEmpty())
         return false;
     SpreadsheetCell *cell = cellForWriting(row, column);
-    cell->kind = quint8(SpreadsheetCellKind::FormulaNumber);
+    cell->kind = quint8(SpreadsheetCellKind::Blank);
     cell->text.clear();
     cell->number = 0.0;
     cell->format = formatIndex(format);

@@ -45,7 +45,7 @@ public:
     bool writeNumber(int row, int column, double value, const SpreadsheetFormat *format = nullptr);
     bool writeBoolean(int row, int column, bool value, const SpreadsheetFormat *format = nullptr);
     // The formula with or without its leading "="; its result is unknown
-    // until a spreadsheet program calculates it.
+    // (the cell reads as Blank) until a spreadsheet program calculates it.
     bool writeFormula(int row, int column, const QString &formula, const SpreadsheetFormat *format = nullptr);
     bool writeBlank(int row, int column, const SpreadsheetFormat *format);
     // Removes the cells of the block (values and formats).

@@ -62,6 +62,50 @@ SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFo
     return m_dateFormats[slot];
 }
 
+SpreadsheetFormat *XlsBookReader::numberFormat(SpreadsheetBook &book, int numberFormat)
+{
+    SpreadsheetFormat *&format = m_numberFormats[numberFormat];
+    if (!format) {
+        format = book.addFormat();
+        const QString code = m_records->formatCode(numberFormat);
+        if (format && !code.isEmpty())
+            format->setNumberFormatCode(code);
+        else if (format)
+            format->setNumberFormat(numberFormat);
+    }
+    return format;
+}
+
+// A cell as its record gives it; a formula as its last result.
+void XlsBookReader::appendRecordCell(SpreadsheetBook &book, SpreadsheetSheet &sheet, const XlsCellRecords::Cell &known)
+{
+    if (known.kind == quint8(SpreadsheetCellKind::Empty))
+        return;
+    SpreadsheetCell cell;
+    cell.column = known.column;
+    cell.kind = known.kind == quint8(SpreadsheetCellKind::FormulaNumber) ? quint8(SpreadsheetCellKind::Number)
+                                                                         : known.kind;
+    cell.number = known.number;
+    cell.text = known.text;
+    if (cell.kind == quint8(SpreadsheetCellKind::Number) && known.numberFormat != NumberFormats::General) {
+        if (SpreadsheetFormat *format = numberFormat(book, known.numberFormat))
+            cell.format = quint16(format->index());
+    }
+    sheet.appendCell(known.row, std::move(cell));
+}
+
+void XlsBookReader::addRecordSettings(const XlsCellRecords::Sheet &known, SpreadsheetSheet &sheet) const
+{
+    for (const int row : known.hiddenRows)
+        sheet.rowForWriting(row).hidden = true;
+    for (const int column : known.hiddenColumns)
+        sheet.columnForWriting(column).hidden = true;
+    for (const SpreadsheetRange &range : known.merges)
+        sheet.addMerge(range);
+    for (const SpreadsheetHyperlink &link : known.hyperlinks)
+        sheet.addHyperlink(link.target, link.range);
+}
+
 bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
 {
     // The library trusts the container's tables and the lengths in the
@@ -86,6 +130,8 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *er
         *error = problem;
         return false;
     }
+    m_records = std::make_unique<XlsCellRecords>(workbook.bytes);
+    book.setDate1904(m_records->isDate1904());
     // Its cell tables reach only the values, not cells with only a format.
     const bool fitted = fitXlsDimensions(workbook.bytes);
     // Nor does it read a workbook with an empty text: such cells become blank in the copy.
@@ -138,12 +184,22 @@ bool XlsBookReader::readSheet(const void *handle, int index, SpreadsheetBook &bo
         return false;
     }
     SpreadsheetSheet *sheet = book.appendLoadedSheet(QString::fromUtf8(name), SpreadsheetBook::SheetKind::Worksheet);
+    const XlsCellRecords::Sheet &known = m_records->sheet(sheet->name());
+    addRecordSettings(known, *sheet);
+    size_t nextKnown = 0;
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return true;
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
+            const quint32 key = (quint32(r) << 16) | c;
+            while (nextKnown < known.cells.size() && known.cells[nextKnown].key() < key)
+                ++nextKnown;
+            if (nextKnown < known.cells.size() && known.cells[nextKnown].key() == key) {
+                appendRecordCell(book, *sheet, known.cells[nextKnown]);
+                continue;
+            }
             FreeXL_CellValue value;
             if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
                 continue;

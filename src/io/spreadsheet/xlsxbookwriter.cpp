@@ -17,12 +17,10 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace {
-
-// The 1904 calendar starts 1462 days after the 1900 one.
-constexpr double Days1900To1904 = 1462.0;
 
 lxw_color_t rgbOf(const QColor &color)
 {
@@ -192,6 +190,7 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     m_sheetRows.clear();
     m_formats.assign(size_t(book.formatCount()), nullptr);
     m_formatMade.assign(size_t(book.formatCount()), false);
+    m_patches.setDate1904(book.isDate1904());
 
     // Through a link the file it leads to is replaced, as for the other formats.
     const QString target = writeTargetOf(path);
@@ -242,6 +241,7 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
             workbook_close(m_workbook);
             return false;
         }
+        ++m_sheetNumber;
         writeSheet(*sheet, worksheet, streaming);
         m_sheetRows.push_back(rowsWithValues(*sheet));
         if (sheet->isHidden())
@@ -284,6 +284,8 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
         *error = reason.isEmpty() ? problem : reason;
         return false;
     }
+    if (!m_patches.isEmpty() && !m_patches.apply(temporary.fileName(), error))
+        return false;
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     if (info.exists())
         permissions = QFile(target).permissions();
@@ -320,10 +322,7 @@ void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet 
     const lxw_row_t r = lxw_row_t(row);
     const lxw_col_t c = lxw_col_t(cell.column);
     lxw_format *format = formatFor(cell.format);
-    double number = cell.number;
-    const SpreadsheetFormat *source = m_book->format(cell.format);
-    if (m_book->isDate1904() && source && source->isDateFormat())
-        number += Days1900To1904;
+    const double number = cell.number;
     if (cell.formula) {
         const QByteArray formula = sheet.readFormula(row, cell.column).toUtf8();
         switch (SpreadsheetCellKind(cell.kind)) {
@@ -332,11 +331,21 @@ void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet 
                                         cellText(cell.text).constData());
             break;
         case SpreadsheetCellKind::FormulaNumber:
+            worksheet_write_formula_num(worksheet, r, c, formula.constData(), format, number);
+            keepExact(row, cell.column, number);
+            break;
         case SpreadsheetCellKind::Boolean:
             worksheet_write_formula_num(worksheet, r, c, formula.constData(), format, number);
+            setCell(row, cell.column, "b", true, number != 0.0 ? "1" : "0");
+            break;
+        case SpreadsheetCellKind::Error:
+            worksheet_write_formula(worksheet, r, c, formula.constData(), format);
+            setCell(row, cell.column, "e", true, cell.text.toHtmlEscaped().toUtf8());
             break;
         default:
+            // Its result is known only once a spreadsheet program calculates it.
             worksheet_write_formula(worksheet, r, c, formula.constData(), format);
+            setCell(row, cell.column, QByteArray(), true, QByteArray());
             break;
         }
         return;
@@ -348,21 +357,44 @@ void XlsxBookWriter::writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet 
     case SpreadsheetCellKind::Number:
     case SpreadsheetCellKind::FormulaNumber:
         worksheet_write_number(worksheet, r, c, number, format);
+        keepExact(row, cell.column, number);
         break;
     case SpreadsheetCellKind::Boolean:
         worksheet_write_boolean(worksheet, r, c, cell.number != 0.0, format);
         break;
-    case SpreadsheetCellKind::Error: {
-        // An error value survives as a formula that gives it.
-        const QByteArray text = cell.text.toUtf8();
-        worksheet_write_formula_str(worksheet, r, c, text.constData(), format, text.constData());
+    case SpreadsheetCellKind::Error:
+        // The library writes no error values: a cell that is set below.
+        worksheet_write_number(worksheet, r, c, 0.0, format);
+        setCell(row, cell.column, "e", false, cell.text.toHtmlEscaped().toUtf8());
         break;
-    }
     default:
         if (format)
             worksheet_write_blank(worksheet, r, c, format);
         break;
     }
+}
+
+void XlsxBookWriter::keepExact(int row, int column, double number)
+{
+    if (!std::isfinite(number) || XlsxCellPatches::libraryWritesExactly(number))
+        return;
+    XlsxCellPatches::Patch patch;
+    patch.row = row;
+    patch.column = column;
+    patch.value = XlsxCellPatches::exactNumber(number);
+    m_patches.add(m_sheetNumber, patch);
+}
+
+void XlsxBookWriter::setCell(int row, int column, const QByteArray &type, bool keepFormula, const QByteArray &value)
+{
+    XlsxCellPatches::Patch patch;
+    patch.row = row;
+    patch.column = column;
+    patch.type = type;
+    patch.keepFormula = keepFormula;
+    patch.hasValue = !value.isNull();
+    patch.value = value;
+    m_patches.add(m_sheetNumber, patch);
 }
 
 void XlsxBookWriter::writeSheet(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet, bool streaming)

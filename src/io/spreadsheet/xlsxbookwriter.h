@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "io/spreadsheet/xlsxcellpatches.h"
 
 #include <QString>
 
@@ -31,6 +32,10 @@ private:
     void writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet);
     void writeCell(lxw_worksheet *worksheet, const SpreadsheetSheet &sheet, int row,
                    const struct SpreadsheetCell &cell);
+    // Numbers the library would round are set right once the file is written.
+    void keepExact(int row, int column, double number);
+    // The cell's type and value set in the file; no value for a null one.
+    void setCell(int row, int column, const QByteArray &type, bool keepFormula, const QByteArray &value);
 
     const SpreadsheetBook *m_book = nullptr;
     lxw_workbook *m_workbook = nullptr;
@@ -38,4 +43,6 @@ private:
     std::vector<bool> m_formatMade;
     // Per worksheet written, the rows it must hold (checked when finished).
     std::vector<int> m_sheetRows;
+    int m_sheetNumber = 0;
+    XlsxCellPatches m_patches;
 };

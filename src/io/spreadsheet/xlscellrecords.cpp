@@ -1,0 +1,420 @@
+#include "io/spreadsheet/xlscellrecords.h"
+
+#include "io/spreadsheet/numberformats.h"
+#include "io/spreadsheet/spreadsheetcell.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 EofRecord = 0x000A;
+constexpr quint16 ContinueRecord = 0x003C;
+constexpr quint16 DateModeRecord = 0x0022;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 BoundSheetRecord = 0x0085;
+constexpr quint16 NumberRecord = 0x0203;
+constexpr quint16 RkRecord = 0x027E;
+constexpr quint16 MulRkRecord = 0x00BD;
+constexpr quint16 BoolErrRecord = 0x0205;
+constexpr quint16 FormulaRecord = 0x0006;
+constexpr quint16 StringRecord = 0x0207;
+constexpr quint16 SharedFormulaRecord = 0x04BC;
+constexpr quint16 ArrayRecord = 0x0221;
+constexpr quint16 TableRecord = 0x0236;
+constexpr quint16 RowRecord = 0x0208;
+constexpr quint16 ColumnInfoRecord = 0x007D;
+constexpr quint16 MergedCellsRecord = 0x00E5;
+constexpr quint16 HyperlinkRecord = 0x01B8;
+
+const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+const char FileMonikerId[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
+
+struct Record
+{
+    quint16 type = 0;
+    const uchar *data = nullptr;
+    int size = 0;
+
+    bool has(int at, int bytes) const { return at >= 0 && at + bytes <= size; }
+    quint8 u8(int at) const { return has(at, 1) ? data[at] : 0; }
+    quint16 u16(int at) const { return has(at, 2) ? qFromLittleEndian<quint16>(data + at) : 0; }
+    quint32 u32(int at) const { return has(at, 4) ? qFromLittleEndian<quint32>(data + at) : 0; }
+    double f64(int at) const
+    {
+        if (!has(at, 8))
+            return 0.0;
+        const quint64 bits = qFromLittleEndian<quint64>(data + at);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+};
+
+// Walks the records of the stream from a place.
+class Records
+{
+public:
+    Records(const QByteArray &stream, qint64 at) : m_stream(stream), m_at(at) {}
+
+    bool next(Record *record)
+    {
+        if (m_at < 0 || m_at + 4 > m_stream.size())
+            return false;
+        const auto *bytes = reinterpret_cast<const uchar *>(m_stream.constData()) + m_at;
+        record->type = qFromLittleEndian<quint16>(bytes);
+        record->size = qFromLittleEndian<quint16>(bytes + 2);
+        record->data = bytes + 4;
+        if ((record->type == 0 && record->size == 0) || m_at + 4 + record->size > m_stream.size())
+            return false;
+        m_at += 4 + record->size;
+        return true;
+    }
+
+private:
+    const QByteArray &m_stream;
+    qint64 m_at;
+};
+
+double rkNumber(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 0x01 ? value / 100.0 : value;
+}
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+// Characters after a flags byte (or without one in the older version):
+// one byte each, or UTF-16 when the flags say so. Moves at past them.
+QString characters(const Record &record, int &at, int count, bool withFlags)
+{
+    bool wide = false;
+    if (withFlags) {
+        const quint8 flags = record.u8(at++);
+        wide = flags & 0x01;
+        if (flags & 0x08)
+            at += 2;
+        if (flags & 0x04)
+            at += 4;
+    }
+    QString text;
+    if (wide) {
+        count = qMax(0, qMin(count, (record.size - at) / 2));
+        text.resize(count);
+        for (int i = 0; i < count; ++i)
+            text[i] = QChar(record.u16(at + 2 * i));
+        at += 2 * count;
+    } else {
+        count = qMax(0, qMin(count, record.size - at));
+        text = QString::fromLatin1(reinterpret_cast<const char *>(record.data + at), count);
+        at += count;
+    }
+    return text;
+}
+
+// A count of UTF-16 characters, then the characters; the ending zero dropped.
+QString linkString(const Record &record, int &at)
+{
+    const quint32 count = record.u32(at);
+    at += 4;
+    if (count > quint32(record.size))
+        return QString();
+    QString text;
+    for (quint32 i = 0; i < count && record.has(at, 2); ++i, at += 2)
+        text.append(QChar(record.u16(at)));
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+QString hyperlinkTarget(const Record &record)
+{
+    int at = 8 + 16 + 4;
+    const quint32 flags = record.u32(at);
+    at += 4;
+    if ((flags & 0x14) == 0x14)
+        linkString(record, at); // the text shown
+    if (flags & 0x80)
+        linkString(record, at); // the target frame
+    QString target;
+    if (flags & 0x100) {
+        target = linkString(record, at);
+    } else if (flags & 0x01) {
+        if (!record.has(at, 16))
+            return QString();
+        const auto *id = reinterpret_cast<const char *>(record.data + at);
+        at += 16;
+        if (std::memcmp(id, UrlMonikerId, 16) == 0) {
+            const quint32 bytes = record.u32(at);
+            at += 4;
+            const int end = at + int(qMin<quint32>(bytes, quint32(record.size)));
+            for (; at + 2 <= end && record.has(at, 2); at += 2) {
+                if (record.u16(at) == 0) {
+                    at = end;
+                    break;
+                }
+                target.append(QChar(record.u16(at)));
+            }
+            at = end;
+        } else if (std::memcmp(id, FileMonikerId, 16) == 0) {
+            const int upLevels = record.u16(at);
+            at += 2;
+            const int length = int(qMin<quint32>(record.u32(at), quint32(record.size)));
+            at += 4;
+            QString path = characters(record, at, length, false);
+            while (path.endsWith(QChar(0)))
+                path.chop(1);
+            at += 24;
+            const quint32 rest = record.u32(at);
+            at += 4;
+            if (rest > 0) {
+                const int bytes = int(qMin<quint32>(record.u32(at), quint32(record.size)));
+                at += 6;
+                path.clear();
+                for (int i = 0; i + 2 <= bytes && record.has(at, 2); i += 2, at += 2)
+                    path.append(QChar(record.u16(at)));
+            }
+            target = QStringLiteral("../").repeated(upLevels) + path;
+        } else {
+            return QString();
+        }
+    }
+    if (flags & 0x08) {
+        const QString mark = linkString(record, at);
+        if (!mark.isEmpty())
+            target += QLatin1Char('#') + mark;
+    }
+    return target;
+}
+
+} // namespace
+
+XlsCellRecords::XlsCellRecords(const QByteArray &stream)
+{
+    readGlobals(stream);
+}
+
+bool XlsCellRecords::isDateFormat(int numberFormat) const
+{
+    if (numberFormat >= NumberFormats::FirstCustom || m_formatCodes.contains(numberFormat))
+        return NumberFormats::isDateCode(m_formatCodes.value(numberFormat));
+    return NumberFormats::isBuiltInDate(numberFormat);
+}
+
+const XlsCellRecords::Sheet &XlsCellRecords::sheet(const QString &name) const
+{
+    const auto it = m_sheets.constFind(name);
+    return it == m_sheets.constEnd() ? m_none : *it;
+}
+
+void XlsCellRecords::readGlobals(const QByteArray &stream)
+{
+    Records records(stream, 0);
+    Record record;
+    QVector<QPair<QString, qint64>> sheets;
+    bool first = true;
+    while (records.next(&record)) {
+        if (first) {
+            first = false;
+            if (record.type != BofRecord)
+                return;
+            m_version = record.u16(0) == 0x0500 ? 5 : 8;
+            continue;
+        }
+        if (record.type == EofRecord)
+            break;
+        switch (record.type) {
+        case DateModeRecord:
+            m_date1904 = record.u16(0) == 1;
+            break;
+        case XfRecord:
+            m_xfFormats.append(record.u16(2));
+            break;
+        case FormatRecord: {
+            int at = 2;
+            const int count = m_version == 8 ? record.u16(at) : record.u8(at);
+            at += m_version == 8 ? 2 : 1;
+            m_formatCodes.insert(record.u16(0), characters(record, at, count, m_version == 8));
+            break;
+        }
+        case BoundSheetRecord: {
+            // Worksheets only; charts and macros hold no cells.
+            if (record.u8(5) != 0)
+                break;
+            int at = 7;
+            sheets.append({characters(record, at, record.u8(6), m_version == 8), qint64(record.u32(0))});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    for (const auto &entry : qAsConst(sheets)) {
+        if (!m_sheets.contains(entry.first))
+            readSheet(stream, entry.second, m_sheets[entry.first]);
+    }
+}
+
+void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet) const
+{
+    Records records(stream, offset);
+    Record record;
+    if (!records.next(&record) || record.type != BofRecord)
+        return;
+    int depth = 1;
+    int pendingText = -1; // the formula whose text result follows
+    auto add = [&](const Record &cellRecord, int column, int xf) -> Cell & {
+        Cell cell;
+        cell.row = cellRecord.u16(0);
+        cell.column = quint16(column);
+        cell.numberFormat = formatOfXf(xf);
+        sheet.cells.push_back(cell);
+        return sheet.cells.back();
+    };
+    while (depth > 0 && records.next(&record)) {
+        if (record.type == BofRecord) {
+            ++depth; // a chart inside the sheet
+            continue;
+        }
+        if (record.type == EofRecord) {
+            --depth;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        // Shared and array formulas come between a formula and its text.
+        if (record.type != StringRecord && record.type != ContinueRecord && record.type != SharedFormulaRecord
+            && record.type != ArrayRecord && record.type != TableRecord)
+            pendingText = -1;
+        switch (record.type) {
+        case NumberRecord:
+            if (record.has(6, 8)) {
+                Cell &cell = add(record, record.u16(2), record.u16(4));
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = record.f64(6);
+            }
+            break;
+        case RkRecord:
+            if (record.has(6, 4)) {
+                Cell &cell = add(record, record.u16(2), record.u16(4));
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = rkNumber(record.u32(6));
+            }
+            break;
+        case MulRkRecord:
+            for (int at = 4, column = record.u16(2); record.has(at, 6) && at + 6 <= record.size - 2; at += 6, ++column) {
+                Cell &cell = add(record, column, record.u16(at));
+                cell.kind = quint8(SpreadsheetCellKind::Number);
+                cell.number = rkNumber(record.u32(at + 2));
+            }
+            break;
+        case BoolErrRecord:
+            if (record.has(6, 2)) {
+                Cell &cell = add(record, record.u16(2), record.u16(4));
+                const bool error = record.u8(7) != 0;
+                cell.kind = quint8(error ? SpreadsheetCellKind::Error : SpreadsheetCellKind::Boolean);
+                cell.number = error ? 0.0 : (record.u8(6) ? 1.0 : 0.0);
+                if (error)
+                    cell.text = errorText(record.u8(6));
+            }
+            break;
+        case FormulaRecord: {
+            if (!record.has(6, 8))
+                break;
+            Cell &cell = add(record, record.u16(2), record.u16(4));
+            cell.formula = true;
+            if (record.u16(12) != 0xFFFF) {
+                cell.kind = quint8(SpreadsheetCellKind::FormulaNumber);
+                cell.number = record.f64(6);
+                break;
+            }
+            switch (record.u8(6)) {
+            case 0:
+                cell.kind = quint8(SpreadsheetCellKind::Text);
+                pendingText = int(sheet.cells.size()) - 1;
+                break;
+            case 1:
+                cell.kind = quint8(SpreadsheetCellKind::Boolean);
+                cell.number = record.u8(8) ? 1.0 : 0.0;
+                break;
+            case 2:
+                cell.kind = quint8(SpreadsheetCellKind::Error);
+                cell.text = errorText(record.u8(8));
+                break;
+            case 3:
+                cell.kind = quint8(SpreadsheetCellKind::Text);
+                break;
+            default:
+                cell.kind = quint8(SpreadsheetCellKind::Empty);
+                break;
+            }
+            break;
+        }
+        case StringRecord:
+            if (pendingText >= 0) {
+                int at = 2;
+                sheet.cells[size_t(pendingText)].text = characters(record, at, record.u16(0), m_version == 8);
+                pendingText = -1;
+            }
+            break;
+        case RowRecord:
+            if (record.u16(12) & 0x20)
+                sheet.hiddenRows.append(record.u16(0));
+            break;
+        case ColumnInfoRecord:
+            if (record.u16(8) & 0x01) {
+                for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c)
+                    sheet.hiddenColumns.append(c);
+            }
+            break;
+        case MergedCellsRecord:
+            for (int i = 0, count = record.u16(0); i < count && record.has(2 + 8 * i, 8); ++i) {
+                const int at = 2 + 8 * i;
+                sheet.merges.append({record.u16(at), record.u16(at + 2), record.u16(at + 4), record.u16(at + 6)});
+            }
+            break;
+        case HyperlinkRecord: {
+            const QString target = hyperlinkTarget(record);
+            if (!target.isEmpty())
+                sheet.hyperlinks.append({target, {record.u16(0), record.u16(2), record.u16(4), record.u16(6)}});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // A cell given twice keeps its last record.
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(),
+                     [](const Cell &a, const Cell &b) { return a.key() < b.key(); });
+    auto last = std::unique(sheet.cells.rbegin(), sheet.cells.rend(),
+                            [](const Cell &a, const Cell &b) { return a.key() == b.key(); });
+    sheet.cells.erase(sheet.cells.begin(), last.base());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "io/spreadsheet/spreadsheetrange.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+// What the records of a binary workbook say that the cell library leaves
+// out: the exact numbers of cells and their number formats, the last results
+// of formulas, booleans and errors, hidden rows and columns, merged ranges,
+// hyperlinks and the date system.
+class XlsCellRecords
+{
+public:
+    struct Cell
+    {
+        quint16 row = 0;
+        quint16 column = 0;
+        quint8 kind = 0;       // a SpreadsheetCellKind; Empty for a formula without a result
+        bool formula = false;
+        int numberFormat = 0;  // built-in number, or FirstCustom and up for the workbook's codes
+        double number = 0.0;
+        QString text;
+
+        quint32 key() const { return (quint32(row) << 16) | column; }
+    };
+
+    struct Sheet
+    {
+        std::vector<Cell> cells; // by row, then column
+        QVector<int> hiddenRows;
+        QVector<int> hiddenColumns;
+        QVector<SpreadsheetRange> merges;
+        QVector<SpreadsheetHyperlink> hyperlinks;
+    };
+
+    // The stream was checked by xlsRecordProblem.
+    explicit XlsCellRecords(const QByteArray &stream);
+
+    bool isDate1904() const { return m_date1904; }
+    // The code of one of the workbook's own formats.
+    QString formatCode(int numberFormat) const { return m_formatCodes.value(numberFormat); }
+    bool isDateFormat(int numberFormat) const;
+    // The sheet of that name; an empty one for a name not found.
+    const Sheet &sheet(const QString &name) const;
+
+private:
+    void readGlobals(const QByteArray &stream);
+    void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet) const;
+    int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
+
+    int m_version = 8;
+    bool m_date1904 = false;
+    QVector<int> m_xfFormats;
+    QHash<int, QString> m_formatCodes;
+    QHash<QString, Sheet> m_sheets;
+    Sheet m_none;
+};

@@ -655,6 +655,8 @@ void TestInputProcessing::spreadsheetsThroughTheItem_data()
     QTest::newRow("xls") << 2 << "data" << false << QStringList() << all << "";
     QTest::newRow("hidden row ignored") << 1 << "Data" << true << QStringList{"1 hidden row(s) ignored"}
                                         << Rows{all.at(0), all.at(2)} << "";
+    QTest::newRow("hidden .xls row ignored") << 2 << "Data" << true << QStringList{"1 hidden row(s) ignored"}
+                                             << Rows{all.at(0), all.at(2)} << "";
     QTest::newRow("missing sheet") << 1 << "Other" << false << QStringList() << Rows()
                                    << "Sheet 'Other' not found.";
     QTest::newRow("no workbook") << 1 << "broken" << false << QStringList() << Rows()
@@ -705,12 +707,7 @@ void TestInputProcessing::spreadsheetsThroughTheItem()
     QCOMPARE(input->information(), information);
     QVERIFY(input->dataset().hasHeader());
     QCOMPARE(input->dataset().header(), (QStringList{"Name", "Value"}));
-    // libfreexl reports booleans as numbers, and no hyperlinks or hidden rows.
-    Rows expected = rows;
-    if (fileType == 2) {
-        expected = {{"1", "1"}, {"hidden", ""}, {"Site", "2024-03-05"}};
-    }
-    QCOMPARE(rowsOf(input->dataset()), expected);
+    QCOMPARE(rowsOf(input->dataset()), rows);
 }
 
 void TestInputProcessing::structuredFormats_data()

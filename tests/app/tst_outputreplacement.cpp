@@ -28,8 +28,7 @@ QString documentText(const QString &input, const QString &output, int fileType)
                           "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%2\" file_type=\"%3\" "
                           "alias=\"out\" enable_output=\"1\" overwrite_sheet=\"0\" line_endings=\"2\"/></outputs>\n"
                           "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
-        .arg(encoded(input), encoded(output))
-        .arg(fileType);
+        .arg(encoded(input), encoded(output), QString::number(fileType));
 }
 
 QByteArray rowsCsv(int rows)

@@ -465,8 +465,8 @@ void TestDocumentHold::lockOfAnotherUsersEndedProgram()
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), result);
-    // The other user's hold ended with it; a lock it could not delete stays.
-    QCOMPARE(QFile::exists(lock), stickyFolder);
+    // The lock is the other user's now, or stays the first user's.
+    QCOMPARE(QFileInfo(lock).ownerId(), stickyFolder ? 0u : uint(otherUser));
 }
 
 // While a command-line run works on a document, a window that opens it is

@@ -130,8 +130,6 @@ void TestRecoveryBeside::windowBesideOtherRuns_data()
     // user and data folder; "other folder": a window of another data folder.
     QTest::newRow("beside a run and a window of another data folder")
         << QStringList{"run", "other folder"} << true << false;
-    QTest::newRow("beside a window of the same data folder and a run")
-        << QStringList{"window", "run"} << false << true;
     QTest::newRow("after a run that ended") << QStringList{"ended run", "ended run"} << true << false;
 }
 

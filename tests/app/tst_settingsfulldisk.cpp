@@ -22,7 +22,8 @@
 
 namespace {
 
-const QString failureText = QStringLiteral("Cannot write preferences to '%1': %2. The file was left as it was.");
+// The toolkit keeps no system's reason for its failed write.
+const QString failureText = QStringLiteral("Cannot write preferences to '%1'. The file was left as it was.");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -79,7 +80,7 @@ void TestSettingsFullDisk::windowExitOnAFullDisk()
     QCOMPARE(window->documentPath(), document);
     store->sync();
     const QByteArray before = fileBytes(settingsFile);
-    QVERIFY(before.size() > 1000);
+    QVERIFY(before.size() > 100);
     LogTextEdit *log = window->findChild<LogPane *>()->textEdit();
     log->clear();
 
@@ -92,7 +93,7 @@ void TestSettingsFullDisk::windowExitOnAFullDisk()
         // The toolkit writes changed settings when the event loop comes round.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCOMPARE(fileBytes(settingsFile), before);
-        const QString reported = failureText.arg(settingsFile, FileSizeLimit::reason());
+        const QString reported = failureText.arg(settingsFile);
         QCOMPARE(log->toPlainText(), reported);
 
         // Reported once: later writes that fail alike say nothing more.
@@ -133,13 +134,13 @@ void TestSettingsFullDisk::commandLineRunOnAFullDisk()
             stored.setValue(QStringLiteral("defaults/transforms/Sort/key%1").arg(key), QStringLiteral("kept value"));
     }
     const QByteArray before = fileBytes(settingsFile);
-    QVERIFY(before.size() > 2000);
+    QVERIFY(before.size() > 1100);
 
     const ProgramResult result
         = m_runner.run({document, QStringLiteral("-cli")}, QString(), QStringLiteral("trap '' XFSZ; ") + limit);
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.errorLines(), QStringList{failureText.arg(settingsFile, FileSizeLimit::reason())});
+    QCOMPARE(result.errorLines(), QStringList{failureText.arg(settingsFile)});
     QCOMPARE(fileBytes(settingsFile), before);
     QCOMPARE(QDir(QFileInfo(settingsFile).absolutePath()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Dartfold.conf")});

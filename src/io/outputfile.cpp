@@ -155,10 +155,18 @@ QString writeFailureIn(const QString &folder)
     QTemporaryFile probe(ownTemporaryFileTemplate(QDir(folder).filePath(QStringLiteral("probe"))));
     if (!probe.open())
         return probe.errorString();
-    // More than a nearly full disk still takes.
+    // More than a nearly full disk still takes; a short write is tried on
+    // until the system says why.
     const QByteArray block(1 << 20, '\0');
-    if (probe.write(block) != block.size() || !probe.flush())
-        return probe.errorString();
+    qint64 left = block.size();
+    while (left > 0) {
+        const ssize_t written = ::write(probe.handle(), block.constData(), size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return systemReason(written < 0 ? errno : EIO);
+        left -= written;
+    }
     return QString();
 }
 

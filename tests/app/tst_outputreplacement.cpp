@@ -151,8 +151,8 @@ void TestOutputReplacement::keepsAWriteProtectedFile()
     const QString output = m_runner->path(QStringLiteral("out.") + suffix);
     const QString document = writeDocument(output, fileType);
     m_runner->writeFile(QStringLiteral("out.") + suffix, "earlier\n");
-    QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QString setup = asOwnerOfNothing(m_runner->folder());
+    QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const ProgramResult result = m_runner->run({QStringLiteral("-cli"), document, QStringLiteral("-verbose")},
                                                QString(), setup);
     QCOMPARE(m_runner->readFile(output), QByteArray("earlier\n"));

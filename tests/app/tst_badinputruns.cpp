@@ -165,7 +165,10 @@ void TestBadInputRuns::checkRefusedInput(const QString &name, const QString &mes
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")}, QString(), shellSetup);
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
+    // A workbook's line names the sheet the input reads.
+    const QStringList errors = result.errorLines();
+    QVERIFY2(errors.contains(QStringLiteral("Input file: %1, Error").arg(input))
+                 || errors.contains(QStringLiteral("Input file: %1[Data], Error").arg(input)),
              qPrintable(result.standardError));
     QVERIFY2(result.standardOutput.contains(message.arg(input)), qPrintable(result.standardOutput));
     QVERIFY2(result.standardOutput.contains(QStringLiteral("\n  Warning: Not processed because '%1").arg(name)),

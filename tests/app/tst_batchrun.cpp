@@ -379,7 +379,7 @@ void TestBatchRun::logFile()
     options.logFile = path(QStringLiteral("no/such/folder/log.txt"));
     const QStringList unlogged =
         runBatch({row(path(QStringLiteral("in/a.csv")), path(QStringLiteral("out/r.csv")))}, options);
-    QCOMPARE(unlogged.first(), QStringLiteral("! Unable to write to log file '%1'").arg(options.logFile));
+    QCOMPARE(unlogged.first(), QStringLiteral("! Unable to write to log file '%1': No such file or directory").arg(options.logFile));
     QVERIFY(unlogged.contains(QStringLiteral("1 run of the .transform file")));
 }
 

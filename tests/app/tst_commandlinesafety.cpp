@@ -112,9 +112,10 @@ void TestCommandLineSafety::transformRuns_data()
         << "Outliers" << QByteArray("v\n1\nx\n2\n")
         << QVariantMap{{"Column", 1}, {"Action", "Keep outlier rows"}} << 0 << QByteArray("v\n1\nx\n2\n")
         << QString();
-    QTest::newRow("whitespace removes an emoji whole")
+    // An emoji is a printable symbol: kept whole, never half of it.
+    QTest::newRow("whitespace keeps an emoji whole")
         << "Whitespace" << QByteArray("t\nok \xF0\x9F\x98\x80!\n") << QVariantMap{{"Columns", 1}} << 0
-        << QByteArray("t\nok !\n") << QString();
+        << QByteArray("t\nok \xF0\x9F\x98\x80!\n") << QString();
     QTest::newRow("reshape to a billion columns")
         << "Reshape" << QByteArray("a,b\n1,2\n") << QVariantMap{{"New_Size", 999999999}} << 1 << QByteArray()
         << "Maximum memory exceeded: a result of 1 rows x 999999999 columns";

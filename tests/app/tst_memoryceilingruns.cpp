@@ -26,6 +26,9 @@ namespace {
 const QString ceilingText =
     QStringLiteral("Maximum memory exceeded: the item needed more than the 0.2 GB allowed in 'Preferences'.");
 
+const QString spreadText = QStringLiteral("Maximum memory exceeded: a result of 6000 rows x 600001 columns "
+                                         "would not fit in the 0.2 GB allowed in 'Preferences'.");
+
 // 30,000 rows of 10 keys: joined to itself, 90 million rows.
 QByteArray duplicateKeys()
 {
@@ -195,7 +198,7 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling_data()
     QTest::newRow("stack") << QStringList{"tall.csv", "tall.csv"} << "Stack" << QVariantMap();
     QTest::newRow("spread")
         << QStringList{"keys.csv"} << "Spread"
-        << QVariantMap{{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 1000}};
+        << QVariantMap{{"Key_Column", 3}, {"Value_Column", 2}, {"Max_New_Cols", 1000000}};
     QTest::newRow("JSON input") << QStringList{"records.json"} << QString() << QVariantMap();
     QTest::newRow("XML input") << QStringList{"records.xml"} << QString() << QVariantMap();
     QTest::newRow("fixed-width input") << QStringList{"lines.txt"} << QString() << QVariantMap();
@@ -211,6 +214,7 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QFETCH(QVariantMap, values);
     const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     writeDocument(name, files, kind, values);
+    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
     QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
     m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.2\n");
     const ProgramResult result = m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")},
@@ -218,7 +222,9 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 1, qPrintable(result.standardOutput + result.standardError));
-    QVERIFY2(result.standardOutput.contains(ceilingText) || result.standardError.contains(ceilingText),
+    // Spread refuses a result it can size in advance with its own form of the message.
+    const QString text = kind == QLatin1String("Spread") ? spreadText : ceilingText;
+    QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text),
              qPrintable(result.standardOutput + result.standardError));
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
 }

@@ -168,7 +168,7 @@ void TestWorkbookMemoryRuns::workbooks()
         return;
     }
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1, Error").arg(input)),
+    QVERIFY2(result.errorLines().contains(QStringLiteral("Input file: %1[Data], Error").arg(input)),
              qPrintable(result.standardError));
     QVERIFY2(result.standardOutput.contains(message), qPrintable(result.standardOutput));
     QCOMPARE(runner.readFile(csv), QByteArray("earlier\n"));

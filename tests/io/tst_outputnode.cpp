@@ -19,7 +19,7 @@ OutputNode *documentOutput(const QString &multiFileColumn, const QString &excelF
                            const QString &jsonTypes, int excelMode = 2, int jsonMode = 2)
 {
     return new OutputNode(7, 1, multiFileColumn, true, 0, QString(), QStringLiteral("/out/a.csv"),
-                          QString(), QString(), QString(), 1, QLatin1Char('*'),
+                          QString(), QString(), QString(), 1, QStringLiteral("*"),
                           QStringLiteral("UTF-8"), true, 1, 1, QString(), QStringLiteral("root"),
                           QString(), QStringLiteral("record"), true, true, excelMode, excelFormats,
                           jsonMode, jsonTypes, 0, 0, true, true, QString(), QString(), false,
@@ -351,7 +351,7 @@ void TestOutputNode::displayPathPrefersLastWritten()
 
     const OutputNode after(3, 0, QString(), true, 1, QString(), QStringLiteral("/out/out_{date}.xlsx"),
                            QStringLiteral("/out/out_2025_09_10.xlsx"), QStringLiteral("S"),
-                           QStringLiteral("S"), 1, QLatin1Char('*'), QStringLiteral("UTF-8"), true, 1,
+                           QStringLiteral("S"), 1, QStringLiteral("*"), QStringLiteral("UTF-8"), true, 1,
                            1, QString(), QStringLiteral("root"), QString(), QStringLiteral("record"),
                            true, true, 0, QString(), 0, QString(), 0, 0, true, true, QString(),
                            QString(), false, QString());
@@ -637,7 +637,7 @@ void TestOutputNode::remapMovesOnlyMappedItems()
 {
     const QHash<ColumnId, int> formats{{ColumnId(5, 1), 4}, {ColumnId(6, 2), 5}};
     OutputNode node(11, 0, ColumnId(5, 3), true, 1, QString(), QStringLiteral("/out/a.xlsx"),
-                    QString(), QString(), QString(), 1, QLatin1Char('*'), QStringLiteral("UTF-8"),
+                    QString(), QString(), QString(), 1, QStringLiteral("*"), QStringLiteral("UTF-8"),
                     true, 1, 1, QString(), QStringLiteral("root"), QString(),
                     QStringLiteral("record"), true, true, 2, formats, 2, {{ColumnId(5, 2), 3}}, 0,
                     0, true, true, QString(), QString(), false, QString());

@@ -486,7 +486,7 @@ void TestTransformDocument::failedSaveLeavesFileAlone()
     QString error;
     const QString target = path(QStringLiteral("missing/folder/x.transform"));
     QVERIFY(!saveTransformDocument(scene, QString(), BatchValues(), target, true, &error));
-    QCOMPARE(error, QStringLiteral("Can't open file '%1' to write.").arg(target));
+    QCOMPARE(error, QStringLiteral("Can't open file '%1' to write: No such file or directory").arg(target));
     QCOMPARE(bytes(QStringLiteral("kept.transform")), QByteArray("old"));
 }
 

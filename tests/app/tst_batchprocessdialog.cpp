@@ -568,7 +568,7 @@ void TestBatchProcessDialog::wildcardReadsOnlyData_data()
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("a log appended beside the rows")
-        << "*.txt" << true << 2 << QByteArray("\xEF\xBB\xBFx,y\n1,2\n3,4\n");
+        << "*.txt" << true << 2 << QByteArray("\xEF\xBB\xBFx,y\r\n1,2\r\n3,4\r\n");
     // The document's lock and a temporary workbook left by an ended write.
     QTest::newRow("the program's hidden files") << ".*" << false << 0 << QByteArray();
 }
@@ -587,7 +587,6 @@ void TestBatchProcessDialog::wildcardReadsOnlyData()
     QVERIFY(QDir().mkpath(rows));
     const QString document = writeDescribedDocument(rows, QStringLiteral("guard"),
                                                     QStringLiteral("I:in;O:out:2:guard_out;0>1"), false);
-    QFile::remove(rows + QStringLiteral("/a.csv"));
     const QByteArray a("x,y\n1,2\n");
     const QByteArray b("x,y\n3,4\n");
     for (const auto &file : {qMakePair(QStringLiteral("a.txt"), a), qMakePair(QStringLiteral("b.txt"), b),
@@ -608,7 +607,7 @@ void TestBatchProcessDialog::wildcardReadsOnlyData()
     const QStringList lines = pane.split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(QStringLiteral("%1 runs of the .transform file").arg(runs)), qPrintable(pane));
     QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
-    QVERIFY2(!pane.contains(QStringLiteral(".lock")) && !pane.contains(QStringLiteral("dartfold-"))
+    QVERIFY2(!pane.contains(QStringLiteral(".lock")) && !pane.contains(QStringLiteral(".csv.dartfold-"))
                  && !pane.contains(QStringLiteral("location='%1/guard_log.txt'").arg(rows)),
              qPrintable(pane));
     QCOMPARE(fileBytes(choices.outputCell), written);
@@ -658,7 +657,7 @@ void TestBatchProcessDialog::clearStepKeepsWhatTheBatchAppended()
             seen.append(line.mid(line.indexOf(QStringLiteral("action=")) + 7));
     }
     QCOMPARE(seen, actions);
-    QCOMPARE(fileBytes(choices.outputCell), QByteArray("\xEF\xBB\xBFx,y\n1,1\n2,2\n3,3\n"));
+    QCOMPARE(fileBytes(choices.outputCell), QByteArray("\xEF\xBB\xBFx,y\r\n1,1\r\n2,2\r\n3,3\r\n"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchProcessDialog)

@@ -325,9 +325,17 @@ void Dataset::setColumnCount(int count)
 
 void Dataset::setHeader(const QStringList &names)
 {
-    QStringList interned = names;
-    internRow(interned);
-    m_header = interned;
+    // A column has one name: pooled, each name of a wide table would cost a
+    // pool of its own and share nothing. Only spare room is given back.
+    QStringList compact = names;
+    for (int c = 0, size = compact.size(); c < size; ++c) {
+        const QString &name = compact.at(c);
+        if (name.isEmpty() && !name.isSharedWith(sharedEmptyString()))
+            compact[c] = sharedEmptyString();
+        else if (name.capacity() > name.size())
+            releaseSpareCapacity(compact[c]);
+    }
+    m_header = compact;
     m_hasHeader = !names.isEmpty();
 }
 
@@ -454,6 +462,9 @@ void Dataset::rebuildColumnIds()
     }
 }
 
+// Lookups of a column before it keeps the addresses of its pooled texts.
+constexpr int recentLookupsFirst = 64;
+
 void Dataset::internValue(DataIndex column, QString &text)
 {
     if (optimizeForFlag == OptimizeForSpeed || !column.isValid())
@@ -467,19 +478,23 @@ void Dataset::internValue(DataIndex column, QString &text)
     }
     // Texts taken from another dataset come again and again as the same
     // instance: once pooled, it is known by its address without a lookup.
+    // The addresses are kept from a column's first rows on, not from its
+    // first cell: a wide table has a million columns of a few cells each.
+    if (store.recentlyPooled.isEmpty() && store.lookups >= recentLookupsFirst)
+        store.recentlyPooled = QVector<quintptr>(ValueStore::recentSize);
     const quintptr address = quintptr(text.data_ptr());
-    if (store.recentlyPooled.isEmpty())
-        store.recentlyPooled.resize(ValueStore::recentSize);
-    quintptr &recent = store.recentlyPooled[(address >> 4) % ValueStore::recentSize];
-    if (recent == address) {
+    quintptr *recent = store.recentlyPooled.isEmpty()
+                           ? nullptr
+                           : &store.recentlyPooled[(address >> 4) % ValueStore::recentSize];
+    if (recent && *recent == address) {
         ++store.hits;
     } else {
         const int sizeBefore = store.pool.size();
         internString(store.pool, text);
         if (store.pool.size() == sizeBefore)
             ++store.hits;
-        if (!text.isEmpty())
-            recent = quintptr(text.data_ptr());
+        if (recent && !text.isEmpty())
+            *recent = quintptr(text.data_ptr());
     }
     // After enough texts, a column that shared fewer than 1 in 20 gives up.
     constexpr int sampleSize = 4096;

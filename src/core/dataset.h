@@ -279,7 +279,7 @@ private:
         static constexpr int recentSize = 256;
         StringPool pool;
         // Addresses of pooled texts met lately (each held by the pool);
-        // allocated on first use, as wide tables have many columns.
+        // allocated after a column's first lookups, as wide tables have many columns.
         QVector<quintptr> recentlyPooled;
         int lookups = 0;
         int hits = 0;

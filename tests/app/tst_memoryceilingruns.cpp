@@ -42,7 +42,7 @@ QByteArray duplicateKeys()
 QByteArray wideTable()
 {
     QByteArray bytes = "r,c,n\n";
-    for (int row = 0; row < 300000; ++row)
+    for (int row = 0; row < 600000; ++row)
         bytes += 'r' + QByteArray::number(row % 11) + ",c" + QByteArray::number(row) + ",1\n";
     return bytes;
 }
@@ -189,19 +189,25 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("kind"); // empty: the input goes straight to the output
     QTest::addColumn<QVariantMap>("values");
+    // Kilobytes of address space: room for the work under the ceiling, not for
+    // work that goes far past it.
+    QTest::addColumn<int>("addressLimit");
 
     QTest::newRow("join on a key with many duplicates")
         << QStringList{"duplicates.csv", "duplicates.csv"} << "Join"
-        << QVariantMap{{"Column_1", 1}, {"Column_2", 1}};
+        << QVariantMap{{"Column_1", 1}, {"Column_2", 1}} << 3000000;
+    // Each of its 600,000 columns holds 12 cells: what a column costs beyond
+    // its cells must stay small, or one row goes past the ceiling at once.
     QTest::newRow("pivot to a very wide table")
-        << QStringList{"wide.csv"} << "Pivot" << QVariantMap{{"Rows", 2}, {"Columns", 1}, {"Sum", 3}};
-    QTest::newRow("stack") << QStringList{"tall.csv", "tall.csv"} << "Stack" << QVariantMap();
+        << QStringList{"wide.csv"} << "Pivot" << QVariantMap{{"Rows", 2}, {"Columns", 1}, {"Sum", 3}}
+        << 1000000;
+    QTest::newRow("stack") << QStringList{"tall.csv", "tall.csv"} << "Stack" << QVariantMap() << 3000000;
     QTest::newRow("spread")
         << QStringList{"keys.csv"} << "Spread"
-        << QVariantMap{{"Key_Column", 3}, {"Value_Column", 2}, {"Max_New_Cols", 1000000}};
-    QTest::newRow("JSON input") << QStringList{"records.json"} << QString() << QVariantMap();
-    QTest::newRow("XML input") << QStringList{"records.xml"} << QString() << QVariantMap();
-    QTest::newRow("fixed-width input") << QStringList{"lines.txt"} << QString() << QVariantMap();
+        << QVariantMap{{"Key_Column", 3}, {"Value_Column", 2}, {"Max_New_Cols", 1000000}} << 3000000;
+    QTest::newRow("JSON input") << QStringList{"records.json"} << QString() << QVariantMap() << 3000000;
+    QTest::newRow("XML input") << QStringList{"records.xml"} << QString() << QVariantMap() << 3000000;
+    QTest::newRow("fixed-width input") << QStringList{"lines.txt"} << QString() << QVariantMap() << 3000000;
 }
 
 void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
@@ -212,13 +218,14 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QFETCH(QStringList, files);
     QFETCH(QString, kind);
     QFETCH(QVariantMap, values);
+    QFETCH(int, addressLimit);
     const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     writeDocument(name, files, kind, values);
     QFile::remove(m_runner.path(QStringLiteral("out.csv")));
     QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
     m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.2\n");
     const ProgramResult result = m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")},
-                                              QString(), QStringLiteral("ulimit -v 3000000"));
+                                              QString(), QStringLiteral("ulimit -v %1").arg(addressLimit));
     QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 1, qPrintable(result.standardOutput + result.standardError));

@@ -439,23 +439,30 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
             keepTotalColumn = false;
     }
 
-    output.resize(rowKeyCount + 1, columnKeyCount + 2);
+    // Rows are appended packed and only the totals kept are built: a wide
+    // table of a million columns would take many times more as lists of strings.
+    const int width = columnKeyCount + (keepTotalColumn ? 2 : 1);
+    output.setColumnCount(width);
     const DataIndex totalColumn(columnKeyCount + 1);
     // A wide table has few rows of many cells: the cells are what report.
     constexpr int cellsPerReport = 4096;
     int cellsToReport = 0;
+    const auto reportCell = [&](int i, int j) {
+        if (++cellsToReport < cellsPerReport)
+            return;
+        cellsToReport = 0;
+        // The row of totals comes last, at the end of the pass.
+        reportProgress(0.5 + 0.5 * qMin(1.0, (i + double(j) / columnKeyCount) / rowKeyCount));
+    };
     for (int i = 0; i < rowKeyCount; ++i) {
         reportRowProgress(i, rowKeyCount, 0.5, 0.5);
         const int rowKey = rowOrder[size_t(i)];
         QStringList cells;
-        cells.reserve(columnKeyCount + 2);
+        cells.reserve(width);
         cells.append(rowLevels.isEmpty() ? grandLabel
                                          : rowLabel(rowGroups.keys.at(rowKey), delimiter));
         for (int j = 0; j < columnKeyCount; ++j) {
-            if (++cellsToReport == cellsPerReport) {
-                cellsToReport = 0;
-                reportProgress(0.5 + 0.5 * (i + double(j) / columnKeyCount) / rowKeyCount);
-            }
+            reportCell(i, j);
             const auto pair = pairGroups.constFind(pairKey(rowKey, columnOrder[size_t(j)]));
             if (pair == pairGroups.constEnd()) {
                 cells.append(missingText);
@@ -465,36 +472,40 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
             if (drilldown)
                 output.addSourceRows(i, j + 1, pair->sourceRows);
         }
-        const Group &row = rowGroups.groups[size_t(rowKey)];
-        cells.append(row.summaryText(summary));
-        if (drilldown && keepTotalColumn)
-            output.addSourceRows(i, totalColumn, row.sourceRows);
-        output.setRow(i, cells);
+        if (keepTotalColumn) {
+            const Group &row = rowGroups.groups[size_t(rowKey)];
+            cells.append(row.summaryText(summary));
+            if (drilldown)
+                output.addSourceRows(i, totalColumn, row.sourceRows);
+        }
+        output.appendRow(cells, false);
     }
 
-    QStringList lastRow{grandLabel};
-    for (int j = 0; j < columnKeyCount; ++j) {
-        const Group &column = columnGroups.groups[size_t(columnOrder[size_t(j)])];
-        lastRow.append(column.summaryText(summary));
-        if (drilldown && keepTotalRow)
-            output.addSourceRows(rowKeyCount, j + 1, column.sourceRows);
+    if (keepTotalRow) {
+        QStringList lastRow{grandLabel};
+        lastRow.reserve(width);
+        for (int j = 0; j < columnKeyCount; ++j) {
+            reportCell(rowKeyCount, j);
+            const Group &column = columnGroups.groups[size_t(columnOrder[size_t(j)])];
+            lastRow.append(column.summaryText(summary));
+            if (drilldown)
+                output.addSourceRows(rowKeyCount, j + 1, column.sourceRows);
+        }
+        if (keepTotalColumn)
+            lastRow.append(tableGroup.summaryText(summary));
+        output.appendRow(lastRow, false);
     }
-    lastRow.append(tableGroup.summaryText(summary));
-    output.setRow(rowKeyCount, lastRow);
 
     QStringList header{rowLevels.isEmpty() ? namesOf(input, columnLevels).join(delimiter)
                                            : namesOf(input, rowLevels).join(delimiter)};
+    header.reserve(width);
     for (int j = 0; j < columnKeyCount; ++j) {
         header.append(columnLevels.isEmpty()
                           ? grandLabel
                           : joinedKey(columnGroups.keys.at(columnOrder[size_t(j)]), delimiter));
     }
-    header.append(grandLabel);
+    if (keepTotalColumn)
+        header.append(grandLabel);
     output.setHeader(header);
-
-    if (!keepTotalRow)
-        output.removeRow(output.lastRow());
-    if (!keepTotalColumn)
-        output.removeColumn(output.lastColumn());
     return output;
 }

@@ -39,10 +39,10 @@ QByteArray duplicateKeys()
 }
 
 // A pivot of these has a column per row and 11 rows: few rows of very many cells.
-QByteArray wideTable()
+QByteArray wideTable(int rows)
 {
     QByteArray bytes = "r,c,n\n";
-    for (int row = 0; row < 600000; ++row)
+    for (int row = 0; row < rows; ++row)
         bytes += 'r' + QByteArray::number(row % 11) + ",c" + QByteArray::number(row) + ",1\n";
     return bytes;
 }
@@ -117,6 +117,7 @@ private slots:
     void initTestCase();
     void everyItemHoldsToTheCeiling_data();
     void everyItemHoldsToTheCeiling();
+    void wideResultWithinTheCeiling();
 
 private:
     // "<name>.transform": an input per file (read once, so that parameters
@@ -135,7 +136,8 @@ void TestMemoryCeilingRuns::initTestCase()
     registerTransformKinds(registry);
     registry.installPrototypes(*m_application.application());
     m_runner.writeFile(QStringLiteral("duplicates.csv"), duplicateKeys());
-    m_runner.writeFile(QStringLiteral("wide.csv"), wideTable());
+    m_runner.writeFile(QStringLiteral("wide.csv"), wideTable(600000));
+    m_runner.writeFile(QStringLiteral("narrower.csv"), wideTable(300000));
     m_runner.writeFile(QStringLiteral("tall.csv"), tallTable());
     m_runner.writeFile(QStringLiteral("keys.csv"), keysAndValues());
     m_runner.writeFile(QStringLiteral("records.json"), jsonRecords());
@@ -196,8 +198,7 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling_data()
     QTest::newRow("join on a key with many duplicates")
         << QStringList{"duplicates.csv", "duplicates.csv"} << "Join"
         << QVariantMap{{"Column_1", 1}, {"Column_2", 1}} << 3000000;
-    // Each of its 600,000 columns holds 12 cells: what a column costs beyond
-    // its cells must stay small, or one row goes past the ceiling at once.
+    // Each of its 600,000 columns holds 12 cells.
     QTest::newRow("pivot to a very wide table")
         << QStringList{"wide.csv"} << "Pivot" << QVariantMap{{"Rows", 2}, {"Columns", 1}, {"Sum", 3}}
         << 1000000;
@@ -234,6 +235,35 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text),
              qPrintable(result.standardOutput + result.standardError));
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+}
+
+// A wide table costs little more than its cells: a pivot to 300,000 columns
+// of 12 cells fits well under 0.5 GB and is written whole. What a column costs
+// beyond its cells, a few kilobytes each, would take it far past the ceiling.
+void TestMemoryCeilingRuns::wideResultWithinTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine and cannot run under an address limit.");
+#endif
+    const QString name = QStringLiteral("wide_result");
+    writeDocument(name, {QStringLiteral("narrower.csv")}, QStringLiteral("Pivot"),
+                  QVariantMap{{"Rows", 2}, {"Columns", 1}, {"Sum", 3}});
+    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.5\n");
+    const ProgramResult result = m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")},
+                                              QString(), QStringLiteral("ulimit -v 1500000"));
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    QFile out(m_runner.path(QStringLiteral("out.csv")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = out.readAll().split('\n');
+    QCOMPARE(lines.size(), 14); // the header, 11 rows, the totals and the last line end
+    QVERIFY(lines.at(0).startsWith("\xEF\xBB\xBFr,c0,c1,c10,c100,"));
+    QCOMPARE(lines.at(0).count(','), 300001);
+    QVERIFY(lines.at(12).startsWith("Grand Sum,1,1,1,"));
+    QVERIFY(lines.at(12).endsWith(",300000\r"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)

@@ -33,6 +33,7 @@ private slots:
     void spread();
     void spreadLimits();
     void spreadManyKeys();
+    void spreadReportsWithinWideRows();
     void roundTrip();
 
 private:
@@ -225,6 +226,25 @@ void TestTransformGatherSpread::spreadManyKeys()
     QCOMPARE(spread.header().last(), QStringLiteral("k101"));
     QCOMPARE(spread.cell(0, 102), QStringLiteral("101"));
     QCOMPARE(transform.resultText(), QStringLiteral("100 cols added, 149 rows removed"));
+}
+
+// Two rows of 20,000 new columns: the wide rows are built with progress
+// reports as they go, where Stop and the memory ceiling reach the work.
+void TestTransformGatherSpread::spreadReportsWithinWideRows()
+{
+    QStringList lines{QStringLiteral("#Id|Key|Value")};
+    for (int row = 0; row < 40000; ++row)
+        lines.append(QStringLiteral("%1|k%2|%2").arg(row % 2).arg(row / 2));
+    auto source = sourceFromLines(lines, 3);
+    TransformSpread transform;
+    QSignalSpy spy(&transform, &Transform::processed);
+    const Dataset spread = runColumnTransform(transform, *source,
+                                              {{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 100000}});
+    QCOMPARE(spread.columnCount(), 20001);
+    int whileBuilding = 0;
+    for (double fraction : progressFractions(spy))
+        whileBuilding += fraction > 1.0 / 3 + 1e-9 && fraction < 2.0 / 3 - 1e-9 ? 1 : 0;
+    QVERIFY2(whileBuilding >= 8, qPrintable(QString::number(whileBuilding)));
 }
 
 // Spreading what was gathered gives the wide table back.

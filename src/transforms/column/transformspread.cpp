@@ -194,13 +194,23 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
         }
         // 0 none, 1 one, 2 several rows for a combination and key.
         std::vector<quint8> found(size_t(combinationCount) * size_t(keptKeys), 0);
+        // Rows may be a million cells wide: the cells are what report, so that
+        // Stop and the memory ceiling reach the work within a row.
+        constexpr int cellsPerReport = 4096;
+        int cellsToReport = 0;
         QList<QStringList> rows;
         rows.reserve(combinationCount);
         for (int combination = 0; combination < combinationCount; ++combination) {
             reportRowProgress(combination, combinationCount, 1.0 / 3, 1.0 / 3);
             QStringList cells = combinations.at(combination);
-            for (int k = 0; k < keptKeys; ++k)
+            cells.reserve(cells.size() + keptKeys);
+            for (int k = 0; k < keptKeys; ++k) {
+                if (++cellsToReport == cellsPerReport) {
+                    cellsToReport = 0;
+                    reportProgress((1.0 + (combination + double(k) / keptKeys) / combinationCount) / 3);
+                }
                 cells.append(missingText);
+            }
             rows.append(cells);
         }
         for (int row = 0; row < rowCount; ++row) {
@@ -219,8 +229,15 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
         }
 
         output.setColumnCount(otherCount + keptKeys);
-        for (int row = 0; row < combinationCount; ++row)
+        for (int row = 0; row < combinationCount; ++row) {
+            // Packing the rows is the last of the work.
+            cellsToReport += keptKeys;
+            if (cellsToReport >= cellsPerReport) {
+                cellsToReport = 0;
+                reportProgress(1.0);
+            }
             output.appendRow(rows.at(row), false);
+        }
         output.setHeader(names);
         while (output.columnCount() > widest && output.columnCount() > 0)
             output.removeColumn(output.lastColumn());

@@ -46,6 +46,28 @@ QByteArray bigCsv()
     return bytes;
 }
 
+// Runs the scene under a 0.5 GB ceiling. The user answers each memory
+// question keeping the ceiling and, at the stopAt-th asked while the item
+// works, presses Stop as well. Answers the questions asked while it worked.
+int runPastTheCeiling(GraphScene &scene, const Node *item, int stopAt)
+{
+    Settings *store = settings();
+    const double ceiling = store->maxMemoryUsage();
+    store->setMaxMemoryUsage(0.5);
+    int asked = 0;
+    MemoryCeiling::setDialog([&asked, item, stopAt](double, double limit) {
+        if (item->state() == int(ItemStatus::Updating) && ++asked == stopAt)
+            Node::setStopRequest(true);
+        MemoryCeiling::Answer answer;
+        answer.exitChosen = false;
+        answer.newLimitGB = limit;
+        return answer;
+    });
+    scene.run(GraphScene::Everything, true);
+    store->setMaxMemoryUsage(ceiling);
+    return asked;
+}
+
 // What this process has read from files so far, in bytes.
 qint64 bytesRead()
 {
@@ -74,6 +96,8 @@ private slots:
     void stopWhileTheFileGoesToDisk();
     void stopHeardWhileAFileIsReadWhole_data();
     void stopHeardWhileAFileIsReadWhole();
+    void stopHeardAmidTheRows_data();
+    void stopHeardAmidTheRows();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -390,29 +414,14 @@ void TestRunStop::stopHeardWhileAFileIsReadWhole()
     QVERIFY(out);
     scene.addItem(new Connection(in, out));
 
-    Settings *store = settings();
-    const double ceiling = store->maxMemoryUsage();
-    store->setMaxMemoryUsage(0.5);
     // The process holds more than the ceiling once the read has come so far.
     const qint64 start = bytesRead();
     QVERIFY(start >= 0);
     const qint64 far = parsing ? QFileInfo(path(file)).size() : (1 << 20);
     MemoryCeiling::setReader([start, far] { return bytesRead() - start >= far ? 1.0 : 0.1; });
-    // Questions asked while the item reads; Stop is pressed after the second,
-    // which comes in the parse when the first came at the file's end.
-    int asked = 0;
-    MemoryCeiling::setDialog([&asked, in](double, double limit) {
-        if (in->state() == int(ItemStatus::Updating) && ++asked == 2)
-            Node::setStopRequest(true);
-        MemoryCeiling::Answer answer;
-        answer.exitChosen = false;
-        answer.newLimitGB = limit;
-        return answer;
-    });
-    scene.run(GraphScene::Everything, true);
-    store->setMaxMemoryUsage(ceiling);
-
-    QCOMPARE(asked, 2);
+    // Stop after the second question, which comes in the parse when the first
+    // came at the file's end.
+    QCOMPARE(runPastTheCeiling(scene, in, 2), 2);
     QCOMPARE(in->state(), int(ItemStatus::NeedsUpdating));
     QVERIFY2(in->warnings().contains(stoppedWarning), qPrintable(in->warnings().join('\n')));
     QVERIFY(log.contains(QStringLiteral("  Stopped by user")));
@@ -425,6 +434,49 @@ void TestRunStop::stopHeardWhileAFileIsReadWhole()
     scene.run(GraphScene::Changes, true);
     QCOMPARE(in->state(), int(ItemStatus::UpToDate));
     QCOMPARE(in->rowCount(), rows);
+}
+
+void TestRunStop::stopHeardAmidTheRows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("stacking") << "Stack" << "big.csv";
+    QTest::newRow("spreading") << "Spread" << "groups.csv";
+}
+
+// The item checks the memory ceiling, and hears Stop, every thousand rows of
+// each of its passes, not only between inputs or at its last pass: past a low
+// ceiling the question comes again and again while it works, and Stop pressed
+// after a few answers ends it there.
+void TestRunStop::stopHeardAmidTheRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    GraphScene scene;
+    InputNode *in = addInput(scene, file, QStringLiteral("in"), 0);
+    OutputNode *out = addOutputOverEarlierFile(scene, path(QStringLiteral("out.csv")), 2);
+    QVERIFY(out);
+    auto *item = new TransformNode(transformByTypeName(kind)->clone());
+    scene.addItem(item);
+    item->setCentre({GraphScene::gridColumnSpacing, 0});
+    item->connectToScene(&scene);
+    QList<SourceItem *> inputs{in};
+    scene.addItem(new Connection(in, item));
+    if (kind == QStringLiteral("Stack")) {
+        InputNode *second = addInput(scene, file, QStringLiteral("in2"), GraphScene::gridRowSpacing);
+        scene.addItem(new Connection(second, item));
+        inputs.append(second);
+    }
+    scene.addItem(new Connection(item, out));
+    item->transform()->createParameters(inputs, true);
+    setColumnParameters(item->transform(), kind);
+
+    MemoryCeiling::setReader([item] { return item->state() == int(ItemStatus::Updating) ? 1.0 : 0.1; });
+    QCOMPARE(runPastTheCeiling(scene, item, 6), 6);
+    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(item->state(), int(ItemStatus::NeedsUpdating));
+    QVERIFY2(item->warnings().contains(stoppedWarning), qPrintable(item->warnings().join('\n')));
+    QCOMPARE(out->state(), int(ItemStatus::NeedsUpdating));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestRunStop)

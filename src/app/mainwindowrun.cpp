@@ -189,8 +189,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
         onEnableTwoScreenMode();
         m_graphView->setInteractive(true);
         onUpdateRunStatus();
-        // The run has ended: the last counts are due now.
+        // The run has ended: the last counts are due now, and the memory
+        // that its items gave back.
         showNodeStatusCounts(*m_scene, *m_statusBar);
+        m_statusBar->updateMemoryUsage();
     } else {
         m_graphView->setInteractive(false);
     }

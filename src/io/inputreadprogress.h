@@ -15,7 +15,7 @@ class Node;
 class InputReadProgress : public ProgressReporter
 {
 public:
-    explicit InputReadProgress(Node *node) : m_node(node) {}
+    explicit InputReadProgress(Node *node);
 
     void reportProgress(qint64 done, qint64 total, int every, double from, double to) override;
     // For the text readers, whose progress covers the whole item.
@@ -24,4 +24,5 @@ public:
 private:
     Node *m_node;
     ReadMemoryCheck m_memory;
+    ReadMemoryCheck::ItemReport m_itemReport;
 };

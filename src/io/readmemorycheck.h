@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <new>
 
 // Reading a file is where memory grows fastest, and on Linux an allocation
@@ -42,6 +43,24 @@ public:
         if (m_lastChecked < 0 || done < m_lastChecked || done - m_lastChecked >= m_step)
             checkNow(done);
     }
+
+    // While one lives, each check of a read on its thread first reports to
+    // the item that reads: the window answers and Stop is heard also where a
+    // read has no progress of its own (the whole text of a JSON or XML file,
+    // its parse, the lines of a fixed-width file).
+    class ItemReport
+    {
+    public:
+        explicit ItemReport(std::function<void()> report);
+        ~ItemReport();
+        ItemReport(const ItemReport &) = delete;
+        ItemReport &operator=(const ItemReport &) = delete;
+
+    private:
+        friend class ReadMemoryCheck;
+        std::function<void()> m_report;
+        ItemReport *m_outer;
+    };
 
 private:
     void checkNow(qint64 done);

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "core/appaccess.h"
 #include "core/enums.h"
+#include "core/memoryceiling.h"
 #include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphpane.h"
@@ -28,11 +29,13 @@
 #include "ui/widgets/logtextedit.h"
 #include "ui/widgets/nodestatuswidget.h"
 #include "ui/widgets/panewidgets.h"
+#include "ui/widgets/statusbar.h"
 #include "ui/widgets/tips.h"
 
 #include "../core/testapplication.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QShortcut>
@@ -206,6 +209,7 @@ private slots:
     void gettingStartedOnlyOnce();
     void installPageOncePerVersion();
     void runLocksTheWholeWindow();
+    void memoryShownAfterTheRun();
     void timingProfile();
     void rowsNotice_data();
     void rowsNotice();
@@ -688,6 +692,33 @@ void TestMainWindowCommands::runLocksTheWholeWindow()
     QVERIFY(palette->isEnabled());
     QVERIFY(window->howDoIButton()->isEnabled());
     QVERIFY(!window->findChild<QAction *>(QStringLiteral("m_runStopAction"))->isEnabled());
+}
+
+// The memory the items held during a run and gave back no longer shows once
+// the run has ended.
+void TestMainWindowCommands::memoryShownAfterTheRun()
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    GraphScene *scene = window->scene();
+    window->findChild<QAction *>(QStringLiteral("m_runAutoAction"))->setChecked(false);
+    auto *bar = window->findChild<StatusBar *>();
+    QVERIFY(bar);
+    const double limit = settings()->maxMemoryUsage();
+    // Each item holds memory while it works and gives it back when it ends.
+    MemoryCeiling::setReader([scene, limit] {
+        const bool working = !scene->nodesInState(int(ItemStatus::Updating)).isEmpty();
+        return working ? limit * 0.9 : limit * 0.1;
+    });
+    QStringList shownWhileRunning;
+    connect(scene, &GraphScene::showProgress, this, [&] { shownWhileRunning.append(bar->memoryLabel()->text()); });
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    MemoryCeiling::setReader(nullptr);
+    QVERIFY(!scene->isRunning());
+    QVERIFY2(shownWhileRunning.contains(StatusBar::memoryText(limit * 0.9, limit, nullptr, nullptr)), qPrintable(shownWhileRunning.join('|')));
+    QCOMPARE(bar->memoryLabel()->text(), StatusBar::memoryText(limit * 0.1, limit, nullptr, nullptr));
 }
 
 void TestMainWindowCommands::timingProfile()

@@ -29,11 +29,12 @@ const QString ceilingText =
 const QString spreadText = QStringLiteral("Maximum memory exceeded: a result of 6000 rows x 600001 columns "
                                          "would not fit in the 0.2 GB allowed in 'Preferences'.");
 
-// 30,000 rows of 10 keys: joined to itself, 90 million rows.
+// 200,000 rows of 10 keys: joined to itself, 4 billion rows. Enough rows
+// that the join works in parts on other threads.
 QByteArray duplicateKeys()
 {
     QByteArray bytes = "k,v\n";
-    for (int row = 0; row < 30000; ++row)
+    for (int row = 0; row < 200000; ++row)
         bytes += 'k' + QByteArray::number(row % 10) + ",value" + QByteArray::number(row) + '\n';
     return bytes;
 }

@@ -6,6 +6,9 @@
 #include <QtTest>
 
 #include "core/enums.h"
+#include "core/fileformatkind.h"
+#include "core/memoryceiling.h"
+#include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
@@ -20,6 +23,7 @@
 #include "transforms/transformkinds.h"
 
 #include "../core/testapplication.h"
+#include "core/appaccess.h"
 
 #include <QTimer>
 
@@ -42,6 +46,41 @@ QByteArray bigCsv()
     return bytes;
 }
 
+// Runs the scene under a 0.5 GB ceiling. The user answers each memory
+// question keeping the ceiling and, at the stopAt-th asked while the item
+// works, presses Stop as well. Answers the questions asked while it worked.
+int runPastTheCeiling(GraphScene &scene, const Node *item, int stopAt)
+{
+    Settings *store = settings();
+    const double ceiling = store->maxMemoryUsage();
+    store->setMaxMemoryUsage(0.5);
+    int asked = 0;
+    MemoryCeiling::setDialog([&asked, item, stopAt](double, double limit) {
+        if (item->state() == int(ItemStatus::Updating) && ++asked == stopAt)
+            Node::setStopRequest(true);
+        MemoryCeiling::Answer answer;
+        answer.exitChosen = false;
+        answer.newLimitGB = limit;
+        return answer;
+    });
+    scene.run(GraphScene::Everything, true);
+    store->setMaxMemoryUsage(ceiling);
+    return asked;
+}
+
+// What this process has read from files so far, in bytes.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestRunStop : public QObject
@@ -55,10 +94,15 @@ private slots:
     void stopEndsTheLongItem();
     void stopWhileTheFileGoesToDisk_data();
     void stopWhileTheFileGoesToDisk();
+    void stopHeardWhileAFileIsReadWhole_data();
+    void stopHeardWhileAFileIsReadWhole();
+    void stopHeardAmidTheRows_data();
+    void stopHeardAmidTheRows();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    InputNode *addInput(GraphScene &scene, const QString &file, const QString &alias, double y);
+    InputNode *addInput(GraphScene &scene, const QString &file, const QString &alias, double y,
+                        FileFormat format = FileFormat::DelimitedText);
     // An output aliased "out" in the given grid column, writing over an
     // earlier result "earlier", which a write cut short must leave as it was.
     OutputNode *addOutputOverEarlierFile(GraphScene &scene, const QString &outputPath, int column);
@@ -84,6 +128,27 @@ void TestRunStop::initTestCase()
     for (int row = 0; row < rowCount; ++row)
         groupRows += "g" + QByteArray::number(row % 500) + ",k" + QByteArray::number(row) + ',' + QByteArray::number(row) + '\n';
     groups.write(groupRows);
+    // Files read whole before their records: about 8 MB each.
+    QByteArray json = "[";
+    QByteArray xml = "<rows>";
+    QByteArray lines;
+    for (int row = 0; row < 100000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        json += (row > 0 ? "," : "") + QByteArray("{\"id\":") + number + ",\"name\":\"name" + number
+                + "\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}\n";
+        xml += "<row id=\"" + number + "\"><name>name" + number + "</name><a>1</a><b>x</b><c>y</c></row>\n";
+        lines += number.rightJustified(10, '0') + "  name" + number.leftJustified(10) + "  somewhere  "
+                 + QByteArray::number(row % 97).rightJustified(6) + "  " + QByteArray(40, 'z') + '\n';
+    }
+    json += "]";
+    xml += "</rows>";
+    for (const auto &file : {qMakePair(QStringLiteral("records.json"), json),
+                             qMakePair(QStringLiteral("records.xml"), xml),
+                             qMakePair(QStringLiteral("lines.txt"), lines)}) {
+        QFile out(path(file.first));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
     QFile keys(path(QStringLiteral("keys.csv")));
     QVERIFY(keys.open(QIODevice::WriteOnly));
     keys.write("id,label\n1,one\n2,two\n3,three\n");
@@ -91,14 +156,18 @@ void TestRunStop::initTestCase()
 
 void TestRunStop::cleanup()
 {
+    MemoryCeiling::setReader(nullptr);
+    MemoryCeiling::setDialog(nullptr);
+    MemoryCeiling::reset();
     Node::setStopRequest(false);
     setLineChunking(65536, 0);
     OutputFile::setCommitHold({});
 }
 
-InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const QString &alias, double y)
+InputNode *TestRunStop::addInput(GraphScene &scene, const QString &file, const QString &alias, double y,
+                                 FileFormat format)
 {
-    auto *input = new InputNode(0, path(file), QString(), alias);
+    auto *input = new InputNode(int(format), path(file), QString(), alias);
     scene.addItem(input);
     input->setCentre({0, y});
     input->connectToScene(&scene);
@@ -312,6 +381,102 @@ void TestRunStop::stopWhileTheFileGoesToDisk()
     // No new file is left beside it.
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("disk.csv*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("disk.csv")});
+}
+
+void TestRunStop::stopHeardWhileAFileIsReadWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("parsing"); // the questions come once the whole file is read, else after its first MB
+
+    QTest::newRow("JSON text") << "records.json" << int(FileFormat::Json) << false;
+    QTest::newRow("JSON parse") << "records.json" << int(FileFormat::Json) << true;
+    QTest::newRow("XML text") << "records.xml" << int(FileFormat::Xml) << false;
+    QTest::newRow("XML parse") << "records.xml" << int(FileFormat::Xml) << true;
+    QTest::newRow("fixed-width lines") << "lines.txt" << int(FileFormat::FixedWidth) << false;
+}
+
+// The memory question comes while the item reads, past a low ceiling; the
+// user keeps the ceiling and, at the second question, presses Stop. The read
+// ends there instead of reading and parsing on and asking again.
+void TestRunStop::stopHeardWhileAFileIsReadWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(bool, parsing);
+    GraphScene scene;
+    QStringList log;
+    connect(&scene, &GraphScene::showLogMessage, this, [&log](const QString &line) { log.append(line); });
+    InputNode *in = addInput(scene, file, QStringLiteral("in"), 0, FileFormat(format));
+    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
+    const int rows = in->rowCount();
+    OutputNode *out = addOutputOverEarlierFile(scene, path(QStringLiteral("out.csv")), 1);
+    QVERIFY(out);
+    scene.addItem(new Connection(in, out));
+
+    // The process holds more than the ceiling once the read has come so far.
+    const qint64 start = bytesRead();
+    QVERIFY(start >= 0);
+    const qint64 far = parsing ? QFileInfo(path(file)).size() : (1 << 20);
+    MemoryCeiling::setReader([start, far] { return bytesRead() - start >= far ? 1.0 : 0.1; });
+    // Stop after the second question, which comes in the parse when the first
+    // came at the file's end.
+    QCOMPARE(runPastTheCeiling(scene, in, 2), 2);
+    QCOMPARE(in->state(), int(ItemStatus::NeedsUpdating));
+    QVERIFY2(in->warnings().contains(stoppedWarning), qPrintable(in->warnings().join('\n')));
+    QVERIFY(log.contains(QStringLiteral("  Stopped by user")));
+    QCOMPARE(out->state(), int(ItemStatus::NeedsUpdating));
+
+    // The next run reads the whole file.
+    MemoryCeiling::setReader(nullptr);
+    MemoryCeiling::setDialog(nullptr);
+    Node::setStopRequest(false);
+    scene.run(GraphScene::Changes, true);
+    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(in->rowCount(), rows);
+}
+
+void TestRunStop::stopHeardAmidTheRows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("stacking") << "Stack" << "big.csv";
+    QTest::newRow("spreading") << "Spread" << "groups.csv";
+}
+
+// The item checks the memory ceiling, and hears Stop, every thousand rows of
+// each of its passes, not only between inputs or at its last pass: past a low
+// ceiling the question comes again and again while it works, and Stop pressed
+// after a few answers ends it there.
+void TestRunStop::stopHeardAmidTheRows()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    GraphScene scene;
+    InputNode *in = addInput(scene, file, QStringLiteral("in"), 0);
+    OutputNode *out = addOutputOverEarlierFile(scene, path(QStringLiteral("out.csv")), 2);
+    QVERIFY(out);
+    auto *item = new TransformNode(transformByTypeName(kind)->clone());
+    scene.addItem(item);
+    item->setCentre({GraphScene::gridColumnSpacing, 0});
+    item->connectToScene(&scene);
+    QList<SourceItem *> inputs{in};
+    scene.addItem(new Connection(in, item));
+    if (kind == QStringLiteral("Stack")) {
+        InputNode *second = addInput(scene, file, QStringLiteral("in2"), GraphScene::gridRowSpacing);
+        scene.addItem(new Connection(second, item));
+        inputs.append(second);
+    }
+    scene.addItem(new Connection(item, out));
+    item->transform()->createParameters(inputs, true);
+    setColumnParameters(item->transform(), kind);
+
+    MemoryCeiling::setReader([item] { return item->state() == int(ItemStatus::Updating) ? 1.0 : 0.1; });
+    QCOMPARE(runPastTheCeiling(scene, item, 6), 6);
+    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(item->state(), int(ItemStatus::NeedsUpdating));
+    QVERIFY2(item->warnings().contains(stoppedWarning), qPrintable(item->warnings().join('\n')));
+    QCOMPARE(out->state(), int(ItemStatus::NeedsUpdating));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestRunStop)

@@ -129,6 +129,8 @@ ProtectedFiles BatchRun::filesOfTheBatch(const QList<BatchRow> &rows) const
 void BatchRun::openLogFile(const BatchRunOptions &options)
 {
     m_logFile.reset();
+    m_logFolder.clear();
+    m_logNames = QRegularExpression();
     if (options.logFile.isEmpty())
         return;
     QString name = options.logFile;
@@ -152,6 +154,8 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
         // This line is for the window only.
         emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
         m_logFile = std::move(file);
+        m_logFolder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+        m_logNames = fileNameMacrosPattern(m_documentPath, QFileInfo(options.logFile).fileName());
     } else {
         writeLine(logFailure(name, file->refusal().isEmpty() ? file->errorString() : file->refusal()), true);
         writeLine(QString());
@@ -431,7 +435,7 @@ QStringList BatchRun::inputLocations(const IONode *input, const QString &cellTex
     return locations;
 }
 
-QStringList BatchRun::filesNamedBy(const QString &path)
+QStringList BatchRun::filesNamedBy(const QString &path) const
 {
     QStringList files;
     if (!containsWildcard(path)) {
@@ -444,12 +448,18 @@ QStringList BatchRun::filesNamedBy(const QString &path)
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &entry : entries) {
         // The program's lock and temporary files are no data.
-        if (isOwnFileName(entry.fileName()))
+        if (isOwnFileName(entry.fileName()) || isBatchLog(entry))
             continue;
         if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
             files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
     }
     return files;
+}
+
+bool BatchRun::isBatchLog(const QFileInfo &file) const
+{
+    return !m_logFolder.isEmpty() && m_logNames.match(file.fileName()).hasMatch()
+           && QFileInfo(file.absolutePath()).canonicalFilePath() == m_logFolder;
 }
 
 QList<QStringList> BatchRun::locationCombinations(const AliasTable &table)

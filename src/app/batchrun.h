@@ -2,10 +2,12 @@
 
 #include "core/protectedfiles.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -68,7 +70,9 @@ public:
     QStringList inputLocations(const IONode *input, const QString &cellText);
     // The files a location names, its sheet list left out: itself when it
     // exists, or the matches of a wildcard.
-    static QStringList filesNamedBy(const QString &path);
+    QStringList filesNamedBy(const QString &path) const;
+    // One of the logs that this batch's log name gives.
+    bool isBatchLog(const QFileInfo &file) const;
 
 signals:
     void lineWritten(const QString &text, bool warning);
@@ -107,6 +111,10 @@ private:
     QString m_documentPath;
     bool m_stopRequested = false;
     std::unique_ptr<LogFile> m_logFile;
+    // The logs that the log's name gives at any time, this batch's and the
+    // earlier ones beside it: no wildcard reads them. Empty without a log.
+    QString m_logFolder;
+    QRegularExpression m_logNames;
     ProtectedFiles m_protectedFiles;
     int m_errors = 0;
     // Absolute paths already cleared before their first append in this batch.

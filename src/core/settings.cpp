@@ -5,6 +5,7 @@
 #include "core/settingsfileguard.h"
 #include "core/systeminfo.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
@@ -122,15 +123,28 @@ void Settings::sync()
     }
     // The toolkit keeps the first error it met: only a new one tells.
     const bool failedBefore = status() != QSettings::NoError;
+    // The keys of a write that was put back go again with this one, as they are now.
+    for (const QString &key : qAsConst(m_unwritten)) {
+        if (contains(key))
+            setValue(key, value(key));
+    }
+    m_unwritten.clear();
     SettingsFileGuard guard(path);
     QSettings::sync();
+    // Written just now: what the values set above asked for is done.
+    QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
     // The keys of this file alone, without those of the system-wide files.
     const bool fallbacks = fallbacksEnabled();
     setFallbacksEnabled(false);
-    const int keyCount = allKeys().size();
-    setFallbacksEnabled(fallbacks);
+    const QStringList keys = allKeys();
     QString reason;
-    if (guard.finish(failedBefore || status() == QSettings::NoError, keyCount, &reason)) {
+    const bool written = guard.finish(failedBefore || status() == QSettings::NoError, keys.size(), &reason);
+    // The toolkit takes a write cut short for done; the old file is back.
+    if (!written) {
+        m_unwritten = keys;
+    }
+    setFallbacksEnabled(fallbacks);
+    if (written) {
         m_writeFailureReported = false;
         return;
     }

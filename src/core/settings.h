@@ -260,4 +260,6 @@ private:
     mutable QMap<QString, QVariant> m_cache;
     int m_storage;
     bool m_writeFailureReported = false;
+    // The keys of a write that was put back, written again with the next one.
+    QStringList m_unwritten;
 };

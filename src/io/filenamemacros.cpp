@@ -90,6 +90,27 @@ void expandFileNameMacros(const QString &documentPath, QString &text)
     }
 }
 
+QRegularExpression fileNameMacrosPattern(const QString &documentPath, const QString &text)
+{
+    static const QRegularExpression clock(
+        QStringLiteral("\\{(date|time|datetime|day|month|year|hour|minute|second)\\}"));
+    QString pattern;
+    int from = 0;
+    const auto addFixed = [&](int to) {
+        QString part = text.mid(from, to - from);
+        expandFileNameMacros(documentPath, part);
+        pattern += QRegularExpression::escape(part);
+    };
+    for (auto tokens = clock.globalMatch(text); tokens.hasNext();) {
+        const QRegularExpressionMatch token = tokens.next();
+        addFixed(token.capturedStart());
+        pattern += QStringLiteral("[0-9_]+");
+        from = token.capturedEnd();
+    }
+    addFixed(text.size());
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 void expandAliasMacros(const QString &documentPath, const AliasLocations &inputs, QString &path,
                        QString &sheet)
 {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ using AliasLocations = QList<QPair<QString, QString>>;
 
 // Replaces the date, time, version, computer, user and document tokens.
 void expandFileNameMacros(const QString &documentPath, QString &text);
+// The file names that text gives at any time: a pattern in which the tokens
+// of the clock match any digits and underscores and the other tokens are
+// replaced as expandFileNameMacros does.
+QRegularExpression fileNameMacrosPattern(const QString &documentPath, const QString &text);
 // Replaces each input's tokens and then the general ones, in the path and the sheet.
 void expandAliasMacros(const QString &documentPath, const AliasLocations &inputs,
                        QString &path, QString &sheet);

@@ -563,14 +563,16 @@ void TestBatchProcessDialog::failedLogWriteLeavesTheLog()
 void TestBatchProcessDialog::wildcardReadsOnlyData_data()
 {
     QTest::addColumn<QString>("pattern"); // in the folder of the rows
-    QTest::addColumn<bool>("logBeside");  // the log, appended, in that folder
+    QTest::addColumn<QString>("log"); // appended, in that folder; empty: none
     QTest::addColumn<int>("runs");
     QTest::addColumn<QByteArray>("written");
 
-    QTest::newRow("a log appended beside the rows")
-        << "*.txt" << true << 2 << QByteArray("\xEF\xBB\xBFx,y\r\n1,2\r\n3,4\r\n");
+    const QByteArray both("\xEF\xBB\xBFx,y\r\n1,2\r\n3,4\r\n");
+    QTest::newRow("a log appended beside the rows") << "*.txt" << "guard_log.txt" << 2 << both;
+    // A log of an earlier batch of that name, as the default name gives it, is there too.
+    QTest::newRow("a log named by the time beside the rows") << "*.txt" << "guard_log_{datetime}.txt" << 2 << both;
     // The document's lock and a temporary workbook left by an ended write.
-    QTest::newRow("the program's hidden files") << ".*" << false << 0 << QByteArray();
+    QTest::newRow("the program's hidden files") << ".*" << QString() << 0 << QByteArray();
 }
 
 // A row's wildcard reads data alone: never the batch's own log, nor the lock
@@ -578,7 +580,7 @@ void TestBatchProcessDialog::wildcardReadsOnlyData_data()
 void TestBatchProcessDialog::wildcardReadsOnlyData()
 {
     QFETCH(QString, pattern);
-    QFETCH(bool, logBeside);
+    QFETCH(QString, log);
     QFETCH(int, runs);
     QFETCH(QByteArray, written);
 
@@ -589,8 +591,12 @@ void TestBatchProcessDialog::wildcardReadsOnlyData()
                                                     QStringLiteral("I:in;O:out:2:guard_out;0>1"), false);
     const QByteArray a("x,y\n1,2\n");
     const QByteArray b("x,y\n3,4\n");
-    for (const auto &file : {qMakePair(QStringLiteral("a.txt"), a), qMakePair(QStringLiteral("b.txt"), b),
-                             qMakePair(QStringLiteral(".guard_out.csv.dartfold-Ab12Cd"), a)}) {
+    QList<QPair<QString, QByteArray>> files{{QStringLiteral("a.txt"), a},
+                                            {QStringLiteral("b.txt"), b},
+                                            {QStringLiteral(".guard_out.csv.dartfold-Ab12Cd"), a}};
+    if (log.contains(QStringLiteral("{datetime}")))
+        files.append({QStringLiteral("guard_log_2026_01_02_03_04_05_678.txt"), a});
+    for (const auto &file : qAsConst(files)) {
         QFile made(rows + QLatin1Char('/') + file.first);
         QVERIFY(made.open(QIODevice::WriteOnly));
         made.write(file.second);
@@ -599,8 +605,8 @@ void TestBatchProcessDialog::wildcardReadsOnlyData()
     choices.inputCell = rows + QLatin1Char('/') + pattern;
     choices.outputCell = path(QStringLiteral("out/rows.csv"));
     QFile::remove(choices.outputCell);
-    if (logBeside) {
-        choices.log = rows + QStringLiteral("/guard_log.txt");
+    if (!log.isEmpty()) {
+        choices.log = rows + QLatin1Char('/') + log;
         choices.appendToLog = true;
     }
     const QString pane = processInWindow(document, choices);
@@ -608,7 +614,7 @@ void TestBatchProcessDialog::wildcardReadsOnlyData()
     QVERIFY2(lines.contains(QStringLiteral("%1 runs of the .transform file").arg(runs)), qPrintable(pane));
     QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
     QVERIFY2(!pane.contains(QStringLiteral(".lock")) && !pane.contains(QStringLiteral(".csv.dartfold-"))
-                 && !pane.contains(QStringLiteral("location='%1/guard_log.txt'").arg(rows)),
+                 && !pane.contains(QStringLiteral("location='%1/guard_log").arg(rows)),
              qPrintable(pane));
     QCOMPARE(fileBytes(choices.outputCell), written);
 }

@@ -61,6 +61,10 @@ private:
 
 void TestRecoveryBeside::initTestCase()
 {
+    // The program's names, so that this process's snapshot is at the place
+    // where a started program given the same data folder keeps its own.
+    QCoreApplication::setOrganizationName(QStringLiteral("Penwick"));
+    QCoreApplication::setApplicationName(QStringLiteral("Dartfold"));
     installWindowKinds(*m_application.application());
     // Windows of other tests that run meanwhile use the snapshot of their home folder.
     qputenv("HOME", QFile::encodeName(m_runner.folder()));
@@ -69,6 +73,7 @@ void TestRecoveryBeside::initTestCase()
         csv += QByteArray::number(row) + '\n';
     m_runner.writeFile(QStringLiteral("in.csv"), csv);
     QVERIFY(autoRecoveryFilePath().startsWith(m_runner.folder()));
+    QVERIFY(autoRecoveryFilePath().endsWith(QStringLiteral("/Penwick/Dartfold/DFXAutoRecovery.transform")));
 }
 
 QString TestRecoveryBeside::ownDataHome() const
@@ -130,6 +135,8 @@ void TestRecoveryBeside::windowBesideOtherRuns_data()
     // user and data folder; "other folder": a window of another data folder.
     QTest::newRow("beside a run and a window of another data folder")
         << QStringList{"run", "other folder"} << true << false;
+    QTest::newRow("beside a window of the same data folder and a run")
+        << QStringList{"window", "run"} << false << true;
     QTest::newRow("after a run that ended") << QStringList{"ended run", "ended run"} << true << false;
 }
 

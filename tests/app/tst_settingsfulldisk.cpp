@@ -72,6 +72,9 @@ void TestSettingsFullDisk::windowExitOnAFullDisk()
     QVERIFY(!document.isEmpty());
     Settings *store = settings();
     const QString settingsFile = store->fileName();
+    // A person's settings fill more than the first blocks of the file.
+    for (int key = 0; key < 60; ++key)
+        store->setValue(QStringLiteral("defaults/transforms/Sort/key%1").arg(key), QStringLiteral("kept value"));
     auto window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
     {
         const ModalWatcher watcher(choosingFile(document));
@@ -80,13 +83,14 @@ void TestSettingsFullDisk::windowExitOnAFullDisk()
     QCOMPARE(window->documentPath(), document);
     store->sync();
     const QByteArray before = fileBytes(settingsFile);
-    QVERIFY(before.size() > 100);
+    QVERIFY(before.size() > 1024);
     LogTextEdit *log = window->findChild<LogPane *>()->textEdit();
     log->clear();
 
     {
-        // Room for the toolkit's small lock file, none for the settings.
-        const FileSizeLimit full(64);
+        // Room for the toolkit's small lock file and the settings' first
+        // half block, none for the rest.
+        const FileSizeLimit full(512);
         QVERIFY(full.isSet());
         windowAction(*window, "m_fileExitAction")->trigger();
         QVERIFY(!window->isVisible());

@@ -67,6 +67,6 @@ function(dartfold_add_tests dir)
         add_test(NAME ${name} COMMAND ${target} ${class})
         set_tests_properties(${name} PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-            TIMEOUT 300)
+            TIMEOUT ${DARTFOLD_TEST_TIMEOUT})
     endforeach()
 endfunction()

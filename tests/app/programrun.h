@@ -120,7 +120,12 @@ private:
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
         process.start(program, arguments);
         ProgramResult result;
-        result.finished = process.waitForFinished(120000);
+#ifdef __SANITIZE_ADDRESS__
+        constexpr int runMilliseconds = 600000; // the sanitizers slow every run several times
+#else
+        constexpr int runMilliseconds = 120000;
+#endif
+        result.finished = process.waitForFinished(runMilliseconds);
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
         result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
         result.standardError = QString::fromUtf8(process.readAllStandardError());

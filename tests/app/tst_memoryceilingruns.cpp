@@ -29,13 +29,16 @@ const QString ceilingText =
 const QString spreadText = QStringLiteral("Maximum memory exceeded: a result of 6000 rows x 600001 columns "
                                          "would not fit in the 0.2 GB allowed in 'Preferences'.");
 
+// The fixtures append whole lines: a line built in place would reserve the
+// text's exact size and, under AddressSanitizer, copy all of it each time.
+
 // 200,000 rows of 10 keys: joined to itself, 4 billion rows. Enough rows
 // that the join works in parts on other threads.
 QByteArray duplicateKeys()
 {
     QByteArray bytes = "k,v\n";
     for (int row = 0; row < 200000; ++row)
-        bytes += 'k' + QByteArray::number(row % 10) + ",value" + QByteArray::number(row) + '\n';
+        bytes.append(QByteArray('k' + QByteArray::number(row % 10) + ",value" + QByteArray::number(row) + '\n'));
     return bytes;
 }
 
@@ -44,7 +47,7 @@ QByteArray wideTable(int rows)
 {
     QByteArray bytes = "r,c,n\n";
     for (int row = 0; row < rows; ++row)
-        bytes += 'r' + QByteArray::number(row % 11) + ",c" + QByteArray::number(row) + ",1\n";
+        bytes.append(QByteArray('r' + QByteArray::number(row % 11) + ",c" + QByteArray::number(row) + ",1\n"));
     return bytes;
 }
 
@@ -55,7 +58,7 @@ QByteArray tallTable()
     for (int row = 0; row < 300000; ++row) {
         const QByteArray number = QByteArray::number(row);
         for (int column = 0; column < 10; ++column)
-            bytes += (column > 0 ? "," : "") + number;
+            bytes.append(QByteArray((column > 0 ? "," : "") + number));
         bytes += '\n';
     }
     return bytes;
@@ -66,8 +69,8 @@ QByteArray keysAndValues()
 {
     QByteArray bytes = "id,key,value\n";
     for (int row = 0; row < 600000; ++row)
-        bytes += 'i' + QByteArray::number(row / 100) + ",k" + QByteArray::number(row % 100) + ",v"
-                 + QByteArray::number(row) + '\n';
+        bytes.append(QByteArray('i' + QByteArray::number(row / 100) + ",k" + QByteArray::number(row % 100) + ",v"
+                 + QByteArray::number(row) + '\n'));
     return bytes;
 }
 
@@ -75,8 +78,8 @@ QByteArray jsonRecords()
 {
     QByteArray bytes = "[";
     for (int row = 0; row < 400000; ++row)
-        bytes += QByteArray(row > 0 ? "," : "") + "{\"id\":" + QByteArray::number(row)
-                 + ",\"name\":\"n\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}";
+        bytes.append(QByteArray(QByteArray(row > 0 ? "," : "") + "{\"id\":" + QByteArray::number(row)
+                 + ",\"name\":\"n\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}"));
     return bytes + "]";
 }
 
@@ -84,7 +87,7 @@ QByteArray xmlRecords()
 {
     QByteArray bytes = "<rows>";
     for (int row = 0; row < 400000; ++row)
-        bytes += "<row id=\"" + QByteArray::number(row) + "\"><name>n</name><a>1</a><b>x</b></row>";
+        bytes.append(QByteArray("<row id=\"" + QByteArray::number(row) + "\"><name>n</name><a>1</a><b>x</b></row>"));
     return bytes + "</rows>";
 }
 
@@ -92,8 +95,8 @@ QByteArray fixedWidthLines()
 {
     QByteArray bytes;
     for (int row = 0; row < 1000000; ++row)
-        bytes += QByteArray::number(row).rightJustified(10, '0') + "  name  " + QByteArray::number(row % 97).rightJustified(6)
-                 + '\n';
+        bytes.append(QByteArray(QByteArray::number(row).rightJustified(10, '0') + "  name  " + QByteArray::number(row % 97).rightJustified(6)
+                 + '\n'));
     return bytes;
 }
 

@@ -35,7 +35,7 @@ QByteArray rowsCsv(int rows)
 {
     QByteArray csv("name,value\n");
     for (int i = 0; i < rows; ++i)
-        csv += QByteArray("row") + QByteArray::number(i) + ',' + QByteArray::number(i * 7) + '\n';
+        csv.append(QByteArray("row" + QByteArray::number(i) + ',' + QByteArray::number(i * 7) + '\n'));
     return csv;
 }
 

@@ -35,14 +35,17 @@ namespace {
 const int rowCount = 20000;
 const QString stoppedWarning = QStringLiteral("Stopped by user before the item was finished");
 
+// The fixtures append whole lines: a line built in place would reserve the
+// text's exact size and, under AddressSanitizer, copy all of it each time.
+
 // Rows in reverse order of their numbers, every key twice, so that sorting,
 // deduplicating and joining all have work on every row.
 QByteArray bigCsv()
 {
     QByteArray bytes = "id,name,amount\n";
     for (int row = rowCount; row > 0; --row)
-        bytes += QByteArray::number(row / 2) + ",name" + QByteArray::number(row) + ',' + QByteArray::number(row * 3)
-                 + '\n';
+        bytes.append(QByteArray(QByteArray::number(row / 2) + ",name" + QByteArray::number(row) + ','
+                                + QByteArray::number(row * 3) + '\n'));
     return bytes;
 }
 
@@ -126,7 +129,8 @@ void TestRunStop::initTestCase()
     QVERIFY(groups.open(QIODevice::WriteOnly));
     QByteArray groupRows = "group,key,value\n";
     for (int row = 0; row < rowCount; ++row)
-        groupRows += "g" + QByteArray::number(row % 500) + ",k" + QByteArray::number(row) + ',' + QByteArray::number(row) + '\n';
+        groupRows.append(QByteArray("g" + QByteArray::number(row % 500) + ",k" + QByteArray::number(row) + ','
+                                    + QByteArray::number(row) + '\n'));
     groups.write(groupRows);
     // Files read whole before their records: about 8 MB each.
     QByteArray json = "[";
@@ -134,11 +138,11 @@ void TestRunStop::initTestCase()
     QByteArray lines;
     for (int row = 0; row < 100000; ++row) {
         const QByteArray number = QByteArray::number(row);
-        json += (row > 0 ? "," : "") + QByteArray("{\"id\":") + number + ",\"name\":\"name" + number
-                + "\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}\n";
-        xml += "<row id=\"" + number + "\"><name>name" + number + "</name><a>1</a><b>x</b><c>y</c></row>\n";
-        lines += number.rightJustified(10, '0') + "  name" + number.leftJustified(10) + "  somewhere  "
-                 + QByteArray::number(row % 97).rightJustified(6) + "  " + QByteArray(40, 'z') + '\n';
+        json.append(QByteArray((row > 0 ? "," : "") + QByteArray("{\"id\":") + number + ",\"name\":\"name" + number
+                               + "\",\"tags\":[1,2,3],\"sub\":{\"a\":1,\"b\":\"x\"}}\n"));
+        xml.append(QByteArray("<row id=\"" + number + "\"><name>name" + number + "</name><a>1</a><b>x</b><c>y</c></row>\n"));
+        lines.append(QByteArray(number.rightJustified(10, '0') + "  name" + number.leftJustified(10) + "  somewhere  "
+                                + QByteArray::number(row % 97).rightJustified(6) + "  " + QByteArray(40, 'z') + '\n'));
     }
     json += "]";
     xml += "</rows>";

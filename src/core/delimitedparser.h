@@ -61,6 +61,13 @@ public:
 
     // Rows ended so far, line ends inside quotes not counted.
     qint64 rowCount() const { return m_rows; }
+    // Quoted fields that go on after their closing quote ("ab"c): the rest
+    // is read as part of the field up to the next delimiter. How many, and
+    // the 1-based row (counting every row ended before it) and field of the
+    // first.
+    qint64 textAfterQuoteCount() const { return m_textAfterQuote; }
+    qint64 firstTextAfterQuoteRow() const { return m_firstTextAfterQuoteRow; }
+    int firstTextAfterQuoteField() const { return m_firstTextAfterQuoteField; }
     // True at the start and right after a row's line end: text that follows
     // parses as if it began the file.
     bool isBetweenRows() const
@@ -71,10 +78,12 @@ public:
 private:
     // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
     // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end.
-    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
+    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other. Text after a
+    // closing quote is read unquoted, so that a stray one never swallows the
+    // rest of the file.
     static constexpr quint8 nextState[7][4] = {
         {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
-        {5, 3, 6, 3}, {5, 2, 6, 1}, {5, 2, 6, 1},
+        {5, 3, 6, 1}, {5, 2, 6, 1}, {5, 2, 6, 1},
     };
 
     static uint unit(QChar c) { return c.unicode(); }
@@ -120,6 +129,13 @@ private:
         m_fieldsInRow = 0;
         ++m_rows;
     }
+    void noteTextAfterQuote()
+    {
+        if (m_textAfterQuote++ == 0) {
+            m_firstTextAfterQuoteRow = m_rows + 1;
+            m_firstTextAfterQuoteField = m_fieldsInRow + 1;
+        }
+    }
 
     const DelimitedSyntax m_syntax;
     Sink &m_sink;
@@ -130,6 +146,9 @@ private:
     int m_state = 0;
     int m_fieldsInRow = 0;
     qint64 m_rows = 0;
+    qint64 m_textAfterQuote = 0;
+    qint64 m_firstTextAfterQuoteRow = 0;
+    int m_firstTextAfterQuoteField = 0;
     // The field being read: the text gathered from earlier pieces (or past a
     // doubled quote), followed by a run of the current piece.
     QVarLengthArray<Char, 256> m_pending;
@@ -176,6 +195,8 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         switch (state) {
         case 1:
         case 3: {
+            if (previous == 4 && state == 1)
+                noteTextAfterQuote();
             // Plain characters keep the state; take the whole run at once.
             qsizetype end = i + 1;
             while (end < size && !isSpecial(unit(chars[end])))

@@ -77,13 +77,14 @@ public:
 
 private:
     // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
-    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end.
-    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other. Text after a
-    // closing quote is read unquoted, so that a stray one never swallows the
-    // rest of the file.
-    static constexpr quint8 nextState[7][4] = {
+    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end,
+    // 7 text after a closing quote: read as unquoted, so that a stray quote
+    // never swallows the rest of the file, and a state of its own, so that
+    // it is counted off the common path.
+    // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
+    static constexpr quint8 nextState[8][4] = {
         {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
-        {5, 3, 6, 1}, {5, 2, 6, 1}, {5, 2, 6, 1},
+        {5, 3, 6, 7}, {5, 2, 6, 1}, {5, 2, 6, 1}, {5, 1, 6, 1},
     };
 
     static uint unit(QChar c) { return c.unicode(); }
@@ -157,7 +158,7 @@ private:
 };
 
 template <typename Char, typename Sink>
-constexpr quint8 DelimitedParser<Char, Sink>::nextState[7][4];
+constexpr quint8 DelimitedParser<Char, Sink>::nextState[8][4];
 
 template <typename Char, typename Sink>
 void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
@@ -193,10 +194,11 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         if (characterClass == 0 && m_pairedDelimiter && state == 5)
             ++i;
         switch (state) {
+        case 7:
+            noteTextAfterQuote();
+            Q_FALLTHROUGH();
         case 1:
         case 3: {
-            if (previous == 4 && state == 1)
-                noteTextAfterQuote();
             // Plain characters keep the state; take the whole run at once.
             qsizetype end = i + 1;
             while (end < size && !isSpecial(unit(chars[end])))

@@ -61,6 +61,13 @@ public:
 
     // Rows ended so far, line ends inside quotes not counted.
     qint64 rowCount() const { return m_rows; }
+    // Quoted fields that go on after their closing quote ("ab"c): the rest
+    // is read as part of the field up to the next delimiter. How many, and
+    // the 1-based row (counting every row ended before it) and field of the
+    // first.
+    qint64 textAfterQuoteCount() const { return m_textAfterQuote; }
+    qint64 firstTextAfterQuoteRow() const { return m_firstTextAfterQuoteRow; }
+    int firstTextAfterQuoteField() const { return m_firstTextAfterQuoteField; }
     // True at the start and right after a row's line end: text that follows
     // parses as if it began the file.
     bool isBetweenRows() const
@@ -70,11 +77,14 @@ public:
 
 private:
     // States: 0 start, 1 unquoted field, 2 opening quote, 3 quoted field,
-    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end.
+    // 4 quote inside a quoted field, 5 after a delimiter, 6 after a line end,
+    // 7 text after a closing quote: read as unquoted, so that a stray quote
+    // never swallows the rest of the file, and a state of its own, so that
+    // it is counted off the common path.
     // Classes: 0 delimiter, 1 quote, 2 line end, 3 other.
-    static constexpr quint8 nextState[7][4] = {
+    static constexpr quint8 nextState[8][4] = {
         {5, 2, 6, 1}, {5, 1, 6, 1}, {3, 4, 3, 3}, {3, 4, 3, 3},
-        {5, 3, 6, 3}, {5, 2, 6, 1}, {5, 2, 6, 1},
+        {5, 3, 6, 7}, {5, 2, 6, 1}, {5, 2, 6, 1}, {5, 1, 6, 1},
     };
 
     static uint unit(QChar c) { return c.unicode(); }
@@ -120,6 +130,13 @@ private:
         m_fieldsInRow = 0;
         ++m_rows;
     }
+    void noteTextAfterQuote()
+    {
+        if (m_textAfterQuote++ == 0) {
+            m_firstTextAfterQuoteRow = m_rows + 1;
+            m_firstTextAfterQuoteField = m_fieldsInRow + 1;
+        }
+    }
 
     const DelimitedSyntax m_syntax;
     Sink &m_sink;
@@ -130,6 +147,9 @@ private:
     int m_state = 0;
     int m_fieldsInRow = 0;
     qint64 m_rows = 0;
+    qint64 m_textAfterQuote = 0;
+    qint64 m_firstTextAfterQuoteRow = 0;
+    int m_firstTextAfterQuoteField = 0;
     // The field being read: the text gathered from earlier pieces (or past a
     // doubled quote), followed by a run of the current piece.
     QVarLengthArray<Char, 256> m_pending;
@@ -138,7 +158,7 @@ private:
 };
 
 template <typename Char, typename Sink>
-constexpr quint8 DelimitedParser<Char, Sink>::nextState[7][4];
+constexpr quint8 DelimitedParser<Char, Sink>::nextState[8][4];
 
 template <typename Char, typename Sink>
 void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
@@ -174,6 +194,9 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         if (characterClass == 0 && m_pairedDelimiter && state == 5)
             ++i;
         switch (state) {
+        case 7:
+            noteTextAfterQuote();
+            Q_FALLTHROUGH();
         case 1:
         case 3: {
             // Plain characters keep the state; take the whole run at once.

@@ -12,6 +12,15 @@ struct TextReadOptions;
 
 using Utf8Parser = DelimitedParser<char, CollectorSink>;
 
+// Adds the quoted fields with text after their closing quote that the
+// parser met, its rows numbered after rowOffset records.
+template <typename Parser>
+void addTextAfterQuote(const Parser &parser, int rowOffset, FirstPlaceCount &count)
+{
+    count.add(parser.textAfterQuoteCount(), int(parser.firstTextAfterQuoteRow()) + rowOffset,
+              parser.firstTextAfterQuoteField());
+}
+
 // Hands up to limit bytes of the device to the parser, a block at a time,
 // calling advance with the bytes of each block. At the start of the file the
 // byte-order mark is dropped, at its end an unfinished sequence, as a text
@@ -25,9 +34,11 @@ bool feedUtf8Bytes(QIODevice &device, qint64 limit, bool fileStart, Utf8Parser &
 // the one before it. Progress is called on this thread with the bytes read
 // so far; whatever it throws ends the read. Returns false, having added
 // nothing to rows, when the file is too small to be worth splitting or a
-// piece cannot be read; the caller then reads the file whole.
+// piece cannot be read; the caller then reads the file whole. Fields with
+// text after their closing quote are counted in textAfterQuote, when given.
 bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const TextReadOptions &options,
-                    Dataset &dataset, RowCollector &rows, const std::function<void(qint64)> &progress);
+                    Dataset &dataset, RowCollector &rows, const std::function<void(qint64)> &progress,
+                    FirstPlaceCount *textAfterQuote = nullptr);
 
 // The smallest piece worth a thread of its own, in bytes (8 MB), and the
 // most pieces (0: one per processor, at most 8). Tests set them to split

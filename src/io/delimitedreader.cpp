@@ -50,10 +50,16 @@ void addEmptyRowText(const RowCollector &rows, TextReadResult &result)
         result.information.append(QStringLiteral("%1 empty row(s) ignored").arg(rows.emptyRowCount()));
 }
 
-void finishDelimitedRead(RowCollector &rows, TextReadResult &result)
+void finishDelimitedRead(RowCollector &rows, const FirstPlaceCount &textAfterQuote, TextReadResult &result)
 {
     rows.finish();
     addEmptyRowText(rows, result);
+    if (textAfterQuote.count() > 0)
+        result.warnings.append(QStringLiteral("%1 field(s) have text after their closing quote, read as part of the "
+                                              "field up to the next delimiter; the first in input row %2, column %3.")
+                                   .arg(textAfterQuote.count())
+                                   .arg(textAfterQuote.firstRow())
+                                   .arg(textAfterQuote.firstColumn()));
     result.warnings.append(rows.widths().warnings());
     result.undecodable = rows.undecodable();
 }
@@ -167,7 +173,7 @@ private:
 
 // The decoded text of the stream, a chunk at a time.
 void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
-               const ReadProgress &progress)
+               const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
 {
     DelimitedParser<QChar, CollectorSink> parser(syntax, sink);
     StepProgress steps(progress, total);
@@ -184,6 +190,7 @@ void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
         steps.advance(chunk.size());
     }
     parser.finish();
+    addTextAfterQuote(parser, 0, textAfterQuote);
 }
 
 // UTF-8 files are split as bytes and each field decoded once, straight into
@@ -202,28 +209,29 @@ bool readsAsUtf8Bytes(QTextStream &stream, uint delimiter)
 }
 
 void parseUtf8Bytes(QIODevice &device, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
-                    const ReadProgress &progress)
+                    const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
 {
     Utf8Parser parser(syntax, sink);
     StepProgress steps(progress, total);
     feedUtf8Bytes(device, std::numeric_limits<qint64>::max(), true, parser,
                   [&steps](qint64 bytes) { steps.advance(bytes); });
     parser.finish();
+    addTextAfterQuote(parser, 0, textAfterQuote);
 }
 
 // A large file is split and read on several threads when it can be.
 void readUtf8File(QIODevice &device, qint64 total, const DelimitedSyntax &syntax,
                   const TextReadOptions &options, Dataset &dataset, RowCollector &rows,
-                  const ReadProgress &progress)
+                  const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
 {
     StepProgress steps(progress, total);
     const auto *file = qobject_cast<const QFile *>(&device);
     if (file && readUtf8Pieces(file->fileName(), syntax, options, dataset, rows,
-                               [&steps](qint64 done) { steps.reportAt(done); }))
+                               [&steps](qint64 done) { steps.reportAt(done); }, &textAfterQuote))
         return;
     device.seek(0);
     CollectorSink sink(rows, options.ignoredRows);
-    parseUtf8Bytes(device, total, syntax, sink, progress);
+    parseUtf8Bytes(device, total, syntax, sink, progress, textAfterQuote);
 }
 
 void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
@@ -231,14 +239,15 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 {
     result.dataset.clear();
     RowCollector rows(result.dataset, options);
+    FirstPlaceCount textAfterQuote;
     if (readsAsUtf8Bytes(stream, syntax.delimiter)) {
         stream.seek(0);
-        readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress);
+        readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress, textAfterQuote);
     } else {
         CollectorSink sink(rows, options.ignoredRows);
-        parseText(stream, total, syntax, sink, progress);
+        parseText(stream, total, syntax, sink, progress, textAfterQuote);
     }
-    finishDelimitedRead(rows, result);
+    finishDelimitedRead(rows, textAfterQuote, result);
 }
 
 } // namespace

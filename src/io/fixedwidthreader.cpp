@@ -19,18 +19,20 @@ constexpr int previewLineCount = 50;
 constexpr int progressStep = 1000;
 constexpr int maxSampleLines = 200;
 
-// Drops lines from both ends, the first one always, until at most target remain.
+// Drops lines from both ends, the last one first, until at most target
+// remain; the first line stays, as a header may be the widest line.
 void trimSample(QStringList &lines, int target)
 {
-    lines.removeFirst();
+    const QString first = lines.takeFirst();
     bool fromEnd = true;
-    while (lines.size() > target) {
+    while (lines.size() + 1 > target && !lines.isEmpty()) {
         if (fromEnd)
             lines.removeLast();
         else
             lines.removeFirst();
         fromEnd = !fromEnd;
     }
+    lines.prepend(first);
 }
 
 // The 1-based column of the widths that holds the character at position.
@@ -81,7 +83,11 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     result.fixedWidths = options.fixedWidths;
     if (lines.isEmpty())
         return;
-    if (options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty()) {
+    // Guessed widths know only the lines sampled: their last column takes
+    // the rest of every line. Given widths are the user's: what lies past
+    // them is not read, and told.
+    const bool guessed = options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty();
+    if (guessed) {
         result.fixedWidths = guessFixedWidths(lines);
         if (options.fixedWidthMode == FixedWidthMode::Automatic)
             result.information.append(
@@ -94,6 +100,8 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     const QList<int> &widths = result.fixedWidths;
     dataset.setColumnCount(widths.size());
     int rowsRead = 0;
+    int cutLines = 0;
+    int firstCutLine = 0;
     QStringList row;
     for (int index = 0, count = lines.size(); index < count; ++index) {
         if (progress)
@@ -106,8 +114,9 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
         // Widths count whole characters: one outside the Basic Multilingual
         // Plane is two units and never cut in half.
         int position = 0;
-        for (const int width : widths) {
-            const int end = codePointEnd(line, width, position);
+        for (int column = 0; column < widths.size(); ++column) {
+            const bool last = column + 1 == widths.size();
+            const int end = guessed && last ? line.size() : codePointEnd(line, widths.at(column), position);
             QString cell = line.mid(position, end - position);
             if (options.trimWhitespace)
                 cell = cell.trimmed();
@@ -118,6 +127,8 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
             if (position >= line.size())
                 break;
         }
+        if (position < line.size() && !line.midRef(position).trimmed().isEmpty() && cutLines++ == 0)
+            firstCutLine = index + 1;
         if (options.ignoreEmptyRows && std::all_of(row.cbegin(), row.cend(),
                                                    [](const QString &cell) { return cell.isEmpty(); }))
             continue;
@@ -126,6 +137,12 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
             result.fixedWidthPreviewLines.append(line);
         ++rowsRead;
     }
+    if (cutLines > 0)
+        result.warnings.append(QStringLiteral("%1 line(s) are longer than the columns: what lies past the last column "
+                                              "is not read, the first in input row %2. Widen the last column in "
+                                              "'Columns' to read it.")
+                                   .arg(cutLines)
+                                   .arg(firstCutLine));
     if (rowsRead > result.fixedWidthPreviewLines.size())
         result.fixedWidthPreviewLines.append(
             QStringLiteral("(+%1 more rows)").arg(rowsRead - result.fixedWidthPreviewLines.size()));

@@ -21,6 +21,7 @@ struct JsonReadSettings
     bool trim;
     bool simplify;
     const ReadProgress &progress;
+    JsonNameClashes *clashes;
 };
 
 // The messages use the codes and texts of Qt's parser; our own parser's
@@ -37,7 +38,7 @@ void readRecord(const JsonValue &value, DataTreeNode *holder, FlatTable &table,
                 const JsonReadSettings &settings, double start, double span)
 {
     buildJsonTree(value, QString(), holder, settings.arraysAsRows, settings.trim,
-                  settings.simplify);
+                  settings.simplify, settings.clashes);
     FlatRows rows{QStringList()};
     flattenJsonTree(holder, table, rows, settings.arraysAsRows,
                     TreeProgress{&settings.progress, start, span});
@@ -123,10 +124,16 @@ TextReadResult readJson(const QString &text, const TextReadOptions &options,
     DataTreeNode::resetLiveCount();
     const StringPoolRelease pool(clearJsonStringPool);
     FlatTable table;
+    JsonNameClashes clashes;
     const JsonReadSettings settings{options.jsonArraysAsRows == ReshapeDirection::Long,
-                                    options.trimWhitespace, options.simplifyWhitespace, progress};
+                                    options.trimWhitespace, options.simplifyWhitespace, progress, &clashes};
     const bool read = readJsonText(text, table, settings, result);
     clearJsonStringPool();
+    if (read && clashes.count > 0)
+        result.warnings.append(QStringLiteral("%1 key(s) give the name of another key of the same object and "
+                                              "are read into numbered columns, the first '%2' as '%3'.")
+                                   .arg(clashes.count)
+                                   .arg(clashes.firstKey, clashes.firstName));
     if (read) {
         table.fillDataset(result.dataset, options.ignoreEmptyRows);
         result.state = ItemStatus::UpToDate;

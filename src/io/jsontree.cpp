@@ -6,6 +6,7 @@
 #include "io/jsonvalue.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QVector>
 
 #include <algorithm>
@@ -49,6 +50,43 @@ QVector<int> memberOrder(const JsonValue &object)
         return object.keys.at(a) < object.keys.at(b);
     });
     return order;
+}
+
+// The names of the members in that order. Keys are unique, so names clash
+// only where a key was changed.
+QStringList memberNames(const JsonValue &object, const QVector<int> &order, bool trim, bool simplify,
+                        JsonNameClashes *clashes)
+{
+    QStringList names;
+    names.reserve(order.size());
+    bool changed = false;
+    for (const int i : order) {
+        const QString &key = object.keys.at(i);
+        QString name = key;
+        name.replace(QLatin1Char('.'), QLatin1Char('-'));
+        name = cleanedTreeText(name, trim, simplify);
+        changed = changed || name != key;
+        names.append(name);
+    }
+    if (!changed)
+        return names;
+    QSet<QString> taken;
+    for (int k = 0; k < names.size(); ++k) {
+        if (!taken.contains(names.at(k))) {
+            taken.insert(names.at(k));
+            continue;
+        }
+        QString numbered;
+        for (int n = 1; numbered.isEmpty() || taken.contains(numbered); ++n)
+            numbered = names.at(k) + QLatin1Char('.') + QString::number(n);
+        if (clashes && clashes->count++ == 0) {
+            clashes->firstKey = object.keys.at(order.at(k));
+            clashes->firstName = numbered;
+        }
+        names[k] = numbered;
+        taken.insert(numbered);
+    }
+    return names;
 }
 
 struct JsonFlattener
@@ -108,7 +146,7 @@ struct JsonFlattener
 } // namespace
 
 void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *parent,
-                   bool noIndexNames, bool trim, bool simplify)
+                   bool noIndexNames, bool trim, bool simplify, JsonNameClashes *clashes)
 {
     const QString nodeName = pooled(name);
     switch (value.type) {
@@ -125,18 +163,17 @@ void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *pa
         auto *node = new DataTreeNode(parent, nodeName, QString(), DataTreeNode::JsonArray);
         for (size_t i = 0; i < value.children.size(); ++i) {
             const QString index = noIndexNames ? QString() : QString::number(i);
-            buildJsonTree(value.children.at(i), index, node, noIndexNames, trim, simplify);
+            buildJsonTree(value.children.at(i), index, node, noIndexNames, trim, simplify, clashes);
         }
         return;
     }
     case JsonValue::Object: {
         auto *node = new DataTreeNode(parent, nodeName, QString(), DataTreeNode::JsonObject);
-        for (const int i : memberOrder(value)) {
-            QString key = value.keys.at(i);
-            key.replace(QLatin1Char('.'), QLatin1Char('-'));
-            buildJsonTree(value.children.at(size_t(i)), cleanedTreeText(key, trim, simplify), node,
-                          noIndexNames, trim, simplify);
-        }
+        const QVector<int> order = memberOrder(value);
+        const QStringList names = memberNames(value, order, trim, simplify, clashes);
+        for (int k = 0; k < order.size(); ++k)
+            buildJsonTree(value.children.at(size_t(order.at(k))), names.at(k), node, noIndexNames, trim, simplify,
+                          clashes);
         return;
     }
     }

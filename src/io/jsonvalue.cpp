@@ -1,5 +1,6 @@
 #include "io/jsonvalue.h"
 
+#include "io/hexdigit.h"
 #include "io/readmemorycheck.h"
 
 namespace {
@@ -138,18 +139,6 @@ private:
         return true;
     }
 
-    static int hexValue(QChar c)
-    {
-        const ushort u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        return -1;
-    }
-
     bool parseString(QString &text)
     {
         ++m_at; // the opening quote
@@ -193,7 +182,7 @@ private:
                 return fail(QJsonParseError::IllegalEscapeSequence);
             ushort code = 0;
             for (int i = 0; i < 4; ++i) {
-                const int digit = hexValue(m_at[i]);
+                const int digit = hexDigitValue(m_at[i]);
                 if (digit < 0)
                     return fail(QJsonParseError::IllegalEscapeSequence);
                 code = ushort(code * 16 + digit);

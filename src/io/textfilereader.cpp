@@ -1,6 +1,8 @@
 #include "io/textfilereader.h"
 
+#include "core/codepoints.h"
 #include "core/paths.h"
+#include "core/utf8text.h"
 #include "core/textutilities.h"
 #include "io/delimitedreader.h"
 #include "io/fixedwidthreader.h"
@@ -10,6 +12,7 @@
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
 #include "io/vcardreader.h"
+#include "io/xmlencoding.h"
 #include "io/xmlreader.h"
 
 #include <QDir>
@@ -17,9 +20,12 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <cstring>
 #include <new>
 
 namespace {
+
+constexpr int utf8Mib = 106;
 
 bool isAutomaticEncoding(const QString &encoding)
 {
@@ -53,21 +59,26 @@ TextReadResult readStructuredText(const QString &text, const TextReadOptions &op
     }
 }
 
-// looksLikeText, when given, tells whether the file's start is text at all.
-bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
-                  TextReadResult &result, bool *looksLikeText = nullptr)
+bool openFile(QFile &file, const TextReadOptions &options, TextReadResult &result)
 {
     const bool regular = !isNonRegularFile(options.path);
-    if (!regular || !file.open(QIODevice::ReadOnly)) {
-        // Never silent: the file is there, so the user needs the reason.
-        result.warnings.append(regular ? QStringLiteral("Unable to open '%1': %2")
-                                             .arg(QDir::toNativeSeparators(options.path), file.errorString())
-                                       : nonRegularFileText(options.path));
-        result.state = ItemStatus::Error;
-        result.propagateState = true;
-        return false;
-    }
-    result.encoding = setUpTextStream(stream, file, options);
+    if (regular && file.open(QIODevice::ReadOnly))
+        return true;
+    // Never silent: the file is there, so the user needs the reason.
+    result.warnings.append(regular ? QStringLiteral("Unable to open '%1': %2")
+                                         .arg(QDir::toNativeSeparators(options.path), file.errorString())
+                                   : nonRegularFileText(options.path));
+    result.state = ItemStatus::Error;
+    result.propagateState = true;
+    return false;
+}
+
+// Names the encoding guessed for an Automatic input, and checks the file's
+// start. looksLikeText, when given, tells whether the file's start is text
+// at all.
+void checkOpenedFile(QFile &file, const TextReadOptions &options, TextReadResult &result,
+                     bool *looksLikeText = nullptr)
+{
     if (supportsInputEncoding(options.fileType) && isAutomaticEncoding(options.encoding))
         result.information.append(
             QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
@@ -80,7 +91,128 @@ bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &optio
         if (looksLikeText)
             *looksLikeText = check.looksLikeText;
     }
+}
+
+bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
+                  TextReadResult &result, bool *looksLikeText = nullptr)
+{
+    if (!openFile(file, options, result))
+        return false;
+    result.encoding = setUpTextStream(stream, file, options);
+    checkOpenedFile(file, options, result, looksLikeText);
     return true;
+}
+
+// The codec of a file read whole: as for a stream, except that an XML file
+// read with Automatic names its own, as every XML reader takes it.
+QTextCodec *wholeTextCodec(QIODevice &device, const TextReadOptions &options, TextReadResult &result)
+{
+    if (!isAutomaticEncoding(options.encoding) && options.fileType != FileFormat::Json) {
+        QTextCodec *named = QTextCodec::codecForName(options.encoding.toLatin1());
+        return named ? named : QTextCodec::codecForLocale();
+    }
+    const QByteArray head = device.peek(1024);
+    if (options.fileType != FileFormat::Xml)
+        return QTextCodec::codecForUtfText(head, QTextCodec::codecForMib(utf8Mib));
+    const XmlFileEncoding found = xmlFileEncoding(head);
+    if (!found.unknownName.isEmpty())
+        result.warnings.append(QStringLiteral("The file declares the encoding '%1', which is unknown; it is read "
+                                              "as UTF-8. Set 'Encoding' option to the file's encoding.")
+                                   .arg(found.unknownName));
+    return found.codec;
+}
+
+// Where in the bytes decoded the first U+FFFD stands for bytes that are not
+// UTF-8 rather than for itself; -1 when none does.
+int firstUndecodedIndex(const QString &decoded, const char *bytes, qsizetype size)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < decoded.size(); ++i) {
+        const ushort u = decoded.at(i).unicode();
+        if (u == QChar::ReplacementCharacter) {
+            if (at + 3 > size || std::memcmp(bytes + at, "\xEF\xBF\xBD", 3) != 0)
+                return i;
+            at += 3;
+        } else {
+            at += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isHighSurrogate(u) ? 4 : QChar::isLowSurrogate(u) ? 0 : 3;
+        }
+    }
+    return -1;
+}
+
+// The 1-based line and column (in characters) of the text at index; a CR
+// LF pair, a lone LF and a lone CR each end a line.
+void placeInText(const QString &text, int index, int *line, int *column)
+{
+    int lines = 1;
+    int lineStart = 0;
+    for (int i = 0; i < index; ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u == '\n' || (u == '\r' && (i + 1 >= text.size() || text.at(i + 1).unicode() != '\n'))) {
+            ++lines;
+            lineStart = i + 1;
+        }
+    }
+    *line = lines;
+    *column = codePointCount(text.mid(lineStart, index - lineStart)) + 1;
+}
+
+// Decodes the whole file in blocks, so that a file far past the memory
+// ceiling stops there, and counts the bytes the codec could not decode: in
+// UTF-8 the bytes of no valid sequence, in another codec every U+FFFD.
+void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, UndecodableText &undecodable)
+{
+    constexpr qint64 bytesPerBlock = 1 << 20;
+    const QChar replacement(QChar::ReplacementCharacter);
+    const bool utf8 = codec->mibEnum() == utf8Mib;
+    QTextCodec::ConverterState state;
+    ReadMemoryCheck memory;
+    QByteArray carried; // an unfinished UTF-8 sequence at the end of a block
+    qint64 invalid = 0;
+    int firstInvalid = -1;
+    for (bool fileStart = true;; fileStart = false) {
+        QByteArray block = carried + device.read(bytesPerBlock);
+        carried.clear();
+        const bool atEnd = device.atEnd();
+        QString part;
+        int firstInPart = -1;
+        if (utf8) {
+            qsizetype begin = fileStart && block.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            qsizetype size = block.size() - begin;
+            // At the end of the file an unfinished sequence is undecodable too.
+            const qsizetype tail = atEnd ? 0 : unfinishedUtf8Tail(block.constData() + begin, size);
+            carried = block.right(int(tail));
+            size -= tail;
+            qsizetype bad = 0;
+            part = utf8ToString(block.constData() + begin, size, &bad);
+            if (bad > 0)
+                firstInPart = firstUndecodedIndex(part, block.constData() + begin, size);
+            invalid += bad;
+        } else {
+            part = codec->toUnicode(block.constData(), block.size(), &state);
+            const int bad = part.count(replacement);
+            if (bad > 0)
+                firstInPart = part.indexOf(replacement);
+            invalid += bad;
+        }
+        if (firstInvalid < 0 && firstInPart >= 0)
+            firstInvalid = text.size() + firstInPart;
+        text += part;
+        memory.check(text.size());
+        if (atEnd)
+            break;
+    }
+    // A byte-order mark is no part of the text.
+    if (text.startsWith(QChar(QChar::ByteOrderMark))) {
+        text.remove(0, 1);
+        --firstInvalid;
+    }
+    if (invalid > 0) {
+        int line = 0;
+        int column = 0;
+        placeInText(text, qMax(firstInvalid, 0), &line, &column);
+        undecodable.add(invalid, line, column);
+    }
 }
 
 } // namespace
@@ -120,6 +252,14 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
         TextReadResult result = readStructuredText(text, options, progress);
         result.encoding = opened.encoding;
         result.information = opened.information + result.information;
+        result.warnings = opened.warnings + result.warnings;
+        // JSON is read as UTF-8 whatever the option says.
+        result.warnings.append(opened.undecodable.lineWarning(
+            opened.encoding, options.fileType == FileFormat::Json
+                                 ? QStringLiteral("JSON text is read as UTF-8.")
+                                 : QStringLiteral("Set 'Encoding' option to the file's encoding.")));
+        result.warnings.removeAll(QString());
+        result.undecodable = opened.undecodable;
         return result;
     }
     TextReadResult result;
@@ -139,22 +279,22 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
 bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result)
 {
     QFile file(options.path);
-    QTextStream stream;
-    if (!openTextFile(file, stream, options, result))
+    if (!openFile(file, options, result))
         return false;
+    QTextCodec *codec = wholeTextCodec(file, options, result);
+    result.encoding = QString::fromLatin1(codec->name());
+    bool looksLikeText = true;
+    checkOpenedFile(file, options, result, &looksLikeText);
     try {
-        // In blocks, so that a file far past the memory ceiling stops there.
-        constexpr qint64 charactersPerBlock = 1 << 20;
-        ReadMemoryCheck memory;
-        while (!stream.atEnd()) {
-            text += stream.read(charactersPerBlock);
-            memory.check(text.size());
-        }
+        decodeWholeFile(file, codec, text, result.undecodable);
     } catch (const std::bad_alloc &) {
         text.clear();
         result.setTooBigToRead(options.path);
         return false;
     }
+    // Bytes of a file that is no text are no news.
+    if (!looksLikeText)
+        result.undecodable = UndecodableText();
     return true;
 }
 

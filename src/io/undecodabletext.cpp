@@ -1,6 +1,6 @@
 #include "io/undecodabletext.h"
 
-void UndecodableText::add(qint64 count, int inputRow, int column)
+void FirstPlaceCount::add(qint64 count, int inputRow, int column)
 {
     if (count <= 0)
         return;
@@ -11,19 +11,31 @@ void UndecodableText::add(qint64 count, int inputRow, int column)
     m_count += count;
 }
 
-void UndecodableText::merge(const UndecodableText &later, int rowOffset)
+void FirstPlaceCount::merge(const FirstPlaceCount &later, int rowOffset)
 {
     add(later.m_count, later.m_firstRow + rowOffset, later.m_firstColumn);
 }
 
 QString UndecodableText::warning(const QString &encoding) const
 {
-    if (m_count == 0)
+    if (count() == 0)
         return QString();
     return QStringLiteral("%1 byte sequence(s) are not valid %2 and read as '%3', the first in input row %4, "
                           "column %5. Set 'Encoding' option to the file's encoding.")
-        .arg(m_count)
+        .arg(count())
         .arg(encoding, QString(QChar(QChar::ReplacementCharacter)))
-        .arg(m_firstRow)
-        .arg(m_firstColumn);
+        .arg(firstRow())
+        .arg(firstColumn());
+}
+
+QString UndecodableText::lineWarning(const QString &encoding, const QString &advice) const
+{
+    if (count() == 0)
+        return QString();
+    return QStringLiteral("%1 byte sequence(s) are not valid %2 and read as '%3', the first in line %4, column %5. %6")
+        .arg(count())
+        .arg(encoding, QString(QChar(QChar::ReplacementCharacter)))
+        .arg(firstRow())
+        .arg(firstColumn())
+        .arg(advice);
 }

@@ -1,22 +1,263 @@
 #include "io/vcardreader.h"
 
 #include "core/textutilities.h"
+#include "core/utf8text.h"
 #include "io/flattable.h"
+#include "io/hexdigit.h"
 #include "io/textreadoptions.h"
 
-#include <QtCore/QRegularExpression>
+#include <QtCore/QTextCodec>
+
+#include <algorithm>
 
 namespace {
 
 constexpr qint64 LineProgressStep = 100;
+constexpr int utf8Mib = 106;
 
-// A line break followed by a space or a tab continues the line before it.
-QString unfolded(const QString &text)
+// One property of a card, its folded and soft-broken lines joined.
+struct LogicalLine
 {
-    static const QRegularExpression folding(QStringLiteral("\\r?\\n[ \\t]"));
-    QString result = text;
-    result.remove(folding);
+    QString text;
+    int firstLine; // 1-based, in the text
+};
+
+// The position of the first ":" outside double quotes (a parameter's value
+// may hold one); -1 when there is none.
+int nameEnd(const QString &line)
+{
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(':') && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+// The name's parts split at ";" outside double quotes: the property, then
+// its parameters.
+QStringList nameParts(const QString &name)
+{
+    QStringList parts;
+    bool quoted = false;
+    int start = 0;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(';') && !quoted) {
+            parts.append(name.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.append(name.mid(start));
+    return parts;
+}
+
+bool isQuotedPrintableParameter(const QString &parameter)
+{
+    const QString trimmed = parameter.trimmed();
+    return trimmed.compare(QLatin1String("ENCODING=QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0
+           || trimmed.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
+}
+
+bool isCharsetParameter(const QString &parameter)
+{
+    return parameter.trimmed().startsWith(QLatin1String("CHARSET="), Qt::CaseInsensitive);
+}
+
+bool isQuotedPrintable(const QString &line)
+{
+    const int end = nameEnd(line);
+    if (end < 0)
+        return false;
+    const QStringList parts = nameParts(line.left(end));
+    return std::any_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter);
+}
+
+// Joins what belongs to one property: a line that begins with a space or a
+// tab continues the one before it (after any line end), and a
+// quoted-printable value whose line ends in "=" goes on in the next line
+// whole.
+QVector<LogicalLine> logicalLines(const QString &text)
+{
+    const QStringList lines = splitLines(text, false);
+    QVector<LogicalLine> joined;
+    bool softBreak = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (softBreak) {
+            LogicalLine &last = joined.last();
+            last.text.chop(1);
+            last.text += line;
+        } else if (!joined.isEmpty() && !line.isEmpty()
+                   && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
+            joined.last().text += line.midRef(1);
+        } else {
+            joined.append({line, i + 1});
+        }
+        const QString &current = joined.last().text;
+        softBreak = current.endsWith(QLatin1Char('=')) && isQuotedPrintable(current);
+    }
+    return joined;
+}
+
+// The escapes of RFC 6350 (and of the writers before it): "\\", "\,",
+// "\;" and "\n" or "\N" for a line break. Any other backslash is kept.
+QString unescaped(const QString &value)
+{
+    if (!value.contains(QLatin1Char('\\')))
+        return value;
+    QString result;
+    result.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        const QChar next = i + 1 < value.size() ? value.at(i + 1) : QChar();
+        if (c != QLatin1Char('\\') || next.isNull()) {
+            result += c;
+            continue;
+        }
+        switch (next.unicode()) {
+        case '\\':
+        case ',':
+        case ';':
+            result += next;
+            ++i;
+            break;
+        case 'n':
+        case 'N':
+            result += QLatin1Char('\n');
+            ++i;
+            break;
+        default:
+            result += c;
+        }
+    }
     return result;
+}
+
+// Decodes quoted-printable text into bytes of the codec: "=XX" is a byte, a
+// malformed "=" stays as written, other characters are encoded as they are.
+// A value ending in "=" went on in the next line, already joined.
+QByteArray quotedPrintableBytes(const QString &value, QTextCodec *codec)
+{
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('=') && i + 2 < value.size() && hexDigitValue(value.at(i + 1)) >= 0
+            && hexDigitValue(value.at(i + 2)) >= 0) {
+            bytes += char(hexDigitValue(value.at(i + 1)) * 16 + hexDigitValue(value.at(i + 2)));
+            i += 2;
+        } else if (c == QLatin1Char('=') && i + 1 == value.size()) {
+            // A soft line break that the text ends with.
+        } else if (c.unicode() < 0x80) {
+            bytes += char(c.unicode());
+        } else {
+            bytes += codec->fromUnicode(value.mid(i, c.isHighSurrogate() ? 2 : 1));
+            i += c.isHighSurrogate() ? 1 : 0;
+        }
+    }
+    return bytes;
+}
+
+class VCardDecoder
+{
+public:
+    explicit VCardDecoder(const TextReadOptions &options)
+    {
+        const bool automatic = options.encoding == QLatin1String("Automatic");
+        m_defaultCodec = automatic ? nullptr : QTextCodec::codecForName(options.encoding.toLatin1());
+        if (!m_defaultCodec)
+            m_defaultCodec = QTextCodec::codecForMib(utf8Mib);
+    }
+
+    // Splits the property into its column name and value, decoding a
+    // quoted-printable value in its charset; the parameters that told how
+    // are then left out of the name.
+    void decode(const QString &line, int colon, int lineNumber, QString *name, QString *value)
+    {
+        *name = line.left(colon).trimmed();
+        *value = line.mid(colon + 1);
+        if (!isQuotedPrintable(line))
+            return;
+        QStringList parts = nameParts(*name);
+        QTextCodec *codec = m_defaultCodec;
+        for (const QString &part : qAsConst(parts)) {
+            if (!isCharsetParameter(part))
+                continue;
+            const QString charset = part.trimmed().mid(8).remove(QLatin1Char('"'));
+            codec = QTextCodec::codecForName(charset.toLatin1());
+            if (!codec) {
+                codec = m_defaultCodec;
+                if (m_unknownCharset.isEmpty())
+                    m_unknownCharset = charset;
+            }
+        }
+        const QByteArray bytes = quotedPrintableBytes(*value, codec);
+        qsizetype invalid = 0;
+        if (codec->mibEnum() == utf8Mib) {
+            *value = utf8ToString(bytes.constData(), bytes.size(), &invalid);
+        } else {
+            *value = codec->toUnicode(bytes);
+            invalid = value->count(QChar(QChar::ReplacementCharacter));
+        }
+        if (invalid > 0) {
+            if (m_invalidBytes == 0) {
+                m_firstInvalidLine = lineNumber;
+                m_firstInvalidCodec = QString::fromLatin1(codec->name());
+            }
+            m_invalidBytes += invalid;
+        }
+        parts.erase(std::remove_if(parts.begin() + 1, parts.end(),
+                                   [](const QString &part) {
+                                       return isQuotedPrintableParameter(part) || isCharsetParameter(part);
+                                   }),
+                    parts.end());
+        *name = parts.join(QLatin1Char(';'));
+    }
+
+    void addWarnings(QStringList &warnings) const
+    {
+        if (!m_unknownCharset.isEmpty())
+            warnings.append(QStringLiteral("The charset '%1' of a quoted-printable value is unknown; such values "
+                                           "are read as %2.")
+                                .arg(m_unknownCharset, QString::fromLatin1(m_defaultCodec->name())));
+        if (m_invalidBytes > 0)
+            warnings.append(QStringLiteral("%1 byte sequence(s) of quoted-printable values are not valid %2 and "
+                                           "read as '%3', the first in line %4.")
+                                .arg(m_invalidBytes)
+                                .arg(m_firstInvalidCodec, QString(QChar(QChar::ReplacementCharacter)))
+                                .arg(m_firstInvalidLine));
+    }
+
+private:
+    QTextCodec *m_defaultCodec = nullptr;
+    QString m_unknownCharset;
+    qint64 m_invalidBytes = 0;
+    int m_firstInvalidLine = 0;
+    QString m_firstInvalidCodec;
+};
+
+// The column for a property in the row: its name, or for a property the
+// card already holds a value of, the first of name.1, name.2, ... that is
+// new or still empty in the row.
+int propertyColumn(FlatTable &table, const QString &name, const QStringList &row)
+{
+    const int position = table.columnPosition(name);
+    if (row.value(position).isEmpty())
+        return position;
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QLatin1Char('.') + QString::number(n);
+        const int found = table.findColumn(candidate);
+        if (found < 0)
+            return table.columnPosition(candidate);
+        if (row.value(found).isEmpty())
+            return found;
+    }
 }
 
 } // namespace
@@ -34,7 +275,8 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
     const QString end = QStringLiteral("END:VCARD");
     const QString version = QStringLiteral("VERSION");
 
-    const QStringList lines = splitLines(unfolded(text), true);
+    const QVector<LogicalLine> lines = logicalLines(text);
+    VCardDecoder decoder(options);
     FlatTable table;
     FlatRows rows;
     QStringList current;
@@ -43,7 +285,7 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
     int ends = 0;
     for (int k = 0; k < lines.size(); ++k) {
         reportReadProgress(progress, k, lines.size(), LineProgressStep);
-        const QString &line = lines.at(k);
+        const QString &line = lines.at(k).text;
         const QString trimmed = line.trimmed();
         if (trimmed == begin) {
             inCard = true;
@@ -54,24 +296,27 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
             inCard = false;
             ++ends;
         } else if (inCard) {
-            const int colon = line.indexOf(QLatin1Char(':'));
+            const int colon = nameEnd(line);
             if (colon < 0)
                 continue;
-            const QString name = line.left(colon).trimmed();
+            QString name;
+            QString value;
+            decoder.decode(line, colon, lines.at(k).firstLine, &name, &value);
             if (name == version)
                 continue;
-            QString value = line.mid(colon + 1);
+            value = unescaped(value);
             if (options.trimWhitespace)
                 value = value.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
-            table.storeValue(current, table.columnPosition(name), value);
+            table.storeValue(current, propertyColumn(table, name, current), value);
         }
     }
     if (begins != ends)
         result.warnings.append(QStringLiteral("vCard parsing error: %1 'BEGIN:VCARD' and %2 'END:VCARD'")
                                    .arg(begins)
                                    .arg(ends));
+    decoder.addWarnings(result.warnings);
     table.appendRows(rows);
     table.fillDataset(result.dataset, options.ignoreEmptyRows);
     return result;

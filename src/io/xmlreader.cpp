@@ -33,6 +33,13 @@ TextReadResult readXml(const QString &text, const TextReadOptions &options,
             QStringLiteral("Error parsing XML: %1 at line %2 column %3").arg(read.error).arg(read.line).arg(read.column));
         result.state = ItemStatus::Error;
     }
+    if (read.unreadReferences > 0)
+        result.warnings.append(QStringLiteral("%1 entity reference(s) are kept as written: their entities are "
+                                              "declared outside the file, which is never read. The first is '%2' "
+                                              "in line %3.")
+                                   .arg(read.unreadReferences)
+                                   .arg(read.firstUnreadReference)
+                                   .arg(read.firstUnreadLine));
 
     FlatTable table;
     const bool arraysAsRows = options.jsonArraysAsRows != ReshapeDirection::Wide;

@@ -4,15 +4,12 @@
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/readmemorycheck.h"
-#include "io/xmlcharacterreferences.h"
+#include "io/xmlparser.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QVector>
-#include <QtXml/QXmlDefaultHandler>
-#include <QtXml/QXmlSimpleReader>
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 
 namespace {
@@ -108,15 +105,12 @@ struct XmlFlattener
 };
 
 // Node types as the DOM numbers them, kept as the nodes' kinds.
-enum XmlNodeType { ElementNode = 1, AttributeNode = 2, TextNode = 3, CDataNode = 4, EntityReferenceNode = 5,
+enum XmlNodeType { ElementNode = 1, AttributeNode = 2, TextNode = 3, CDataNode = 4,
                    ProcessingInstructionNode = 7, CommentNode = 8 };
 
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
-
-// Builds the record trees while the parser reads, as the DOM would hold
-// them, without the DOM: its attribute map is walked in quadratic time.
-class XmlRecordBuilder : public QXmlDefaultHandler
+// Builds the record trees while the parser reads, as a DOM would hold them,
+// without the DOM.
+class XmlRecordBuilder : public XmlHandler
 {
 public:
     XmlRecordBuilder(std::vector<std::unique_ptr<DataTreeNode>> &records, bool trim, bool simplify)
@@ -131,125 +125,52 @@ public:
             closeElement();
     }
 
-    bool startElement(const QString &, const QString &, const QString &qName,
-                      const QXmlAttributes &attributes) override
+    void startElement(const QString &name, const XmlAttributes &attributes) override
     {
-        // The parser is no place for an exception: it ends the parse, and
-        // the caller throws it again.
-        try {
-            m_memory.check(++m_elements);
-        } catch (...) {
-            stopped = std::current_exception();
-            return false;
-        }
+        m_memory.check(++m_elements);
         ++m_depth;
-        if (m_depth == 1) {
-            // Only the first element of the document holds records.
-            m_inRoot = !m_rootSeen;
-            m_rootSeen = true;
-            return true;
-        }
         DataTreeNode *parent = parentAt(m_depth);
         if (!parent)
-            return true;
-        DataTreeNode *node = addNode(parent, qName, ElementNode);
-        QVector<int> order(attributes.length());
+            return;
+        DataTreeNode *node = addNode(parent, name, ElementNode);
+        QVector<int> order(attributes.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return attributes.qName(a) < attributes.qName(b); });
-        for (int k = 0; k < order.size(); ++k) {
-            const int i = order.at(k);
-            // A repeated name keeps its last value, as in the DOM.
-            if (k + 1 < order.size() && attributes.qName(order.at(k + 1)) == attributes.qName(i))
-                continue;
-            auto *attribute = new DataTreeNode(node, pooled(attributeName(attributes.qName(i), node)), QString(),
+                         [&](int a, int b) { return attributes.at(a).name < attributes.at(b).name; });
+        for (const int i : qAsConst(order)) {
+            auto *attribute = new DataTreeNode(node, pooled(attributeName(attributes.at(i).name, node)), QString(),
                                                AttributeNode);
-            attribute->setValue(pooled(cleanedTreeText(attributes.value(i), m_trim, m_simplify)));
+            attribute->setValue(pooled(cleanedTreeText(attributes.at(i).value, m_trim, m_simplify)));
         }
-        m_open.append({node, m_depth});
-        return true;
+        m_open.append({node, m_depth, QString()});
     }
 
-    bool endElement(const QString &, const QString &, const QString &) override
+    void endElement() override
     {
         if (!m_open.isEmpty() && m_open.last().depth == m_depth)
             closeElement();
-        if (--m_depth == 0)
-            m_inRoot = false;
-        return true;
+        --m_depth;
     }
 
-    bool characters(const QString &text) override
+    void characters(const QString &text, bool blank) override
     {
-        if (m_depth == 0)
-            return false; // no text beside the document element
-        if (m_cdata) {
-            addLeaf(QStringLiteral("#cdata-section"), text, CDataNode);
-        } else if (!m_entityName.isEmpty()) {
-            addLeaf(m_entityName, QString(), EntityReferenceNode);
-        } else if (m_depth == 1) {
+        // White space between elements is layout, not data.
+        if (blank)
+            return;
+        if (m_depth == 1)
             addLeaf(QString(), text, TextNode);
-        } else if (!m_open.isEmpty() && m_open.last().depth == m_depth) {
+        else if (!m_open.isEmpty() && m_open.last().depth == m_depth)
             m_open.last().value += cleanedTreeText(text, m_trim, m_simplify);
-        }
-        return true;
     }
 
-    bool comment(const QString &text) override
-    {
-        addLeaf(QStringLiteral("#comment"), text, CommentNode);
-        return true;
-    }
+    void cdataSection(const QString &text) override { addLeaf(QStringLiteral("#cdata-section"), text, CDataNode); }
 
-    bool processingInstruction(const QString &target, const QString &data) override
+    void comment(const QString &text) override { addLeaf(QStringLiteral("#comment"), text, CommentNode); }
+
+    void processingInstruction(const QString &target, const QString &data) override
     {
         addLeaf(target, data, ProcessingInstructionNode);
-        return true;
     }
-
-    bool skippedEntity(const QString &name) override
-    {
-        addLeaf(name, QString(), EntityReferenceNode);
-        return true;
-    }
-
-    bool startCDATA() override
-    {
-        m_cdata = true;
-        return true;
-    }
-
-    bool endCDATA() override
-    {
-        m_cdata = false;
-        return true;
-    }
-
-    bool startEntity(const QString &name) override
-    {
-        m_entityName = name;
-        return true;
-    }
-
-    bool endEntity(const QString &) override
-    {
-        m_entityName.clear();
-        return true;
-    }
-
-    bool fatalError(const QXmlParseException &exception) override
-    {
-        error = exception.message();
-        line = exception.lineNumber();
-        column = exception.columnNumber();
-        return false;
-    }
-
-    QString error;
-    // Why the parse was ended by the memory ceiling, if it was.
-    std::exception_ptr stopped;
-    int line = 0;
-    int column = 0;
 
 private:
     struct OpenElement
@@ -265,8 +186,6 @@ private:
     DataTreeNode *parentAt(int depth)
     {
         if (depth == 2) {
-            if (!m_inRoot)
-                return nullptr;
             m_records.push_back(std::make_unique<DataTreeNode>(nullptr, QString(), QString(),
                                                                DataTreeNode::DatasetKind));
             return m_records.back().get();
@@ -318,46 +237,28 @@ private:
     bool m_trim;
     bool m_simplify;
     int m_depth = 0;
-    bool m_rootSeen = false;
-    bool m_inRoot = false;
-    bool m_cdata = false;
-    QString m_entityName;
     QVector<OpenElement> m_open;
     qint64 m_elements = 0;
     ReadMemoryCheck m_memory{elementsPerMemoryCheck};
 };
-
-QT_WARNING_POP
 
 } // namespace
 
 XmlRecordsRead readXmlRecords(const QString &text, bool trim, bool simplify,
                               std::vector<std::unique_ptr<DataTreeNode>> &records)
 {
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    // The DOM's own reader, set up as the DOM sets it up.
-    QXmlSimpleReader reader;
-    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
-    reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
-    reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"), false);
     XmlRecordBuilder builder(records, trim, simplify);
-    reader.setContentHandler(&builder);
-    reader.setErrorHandler(&builder);
-    reader.setLexicalHandler(&builder);
-    QXmlInputSource source;
-    source.setData(withWideCharacterReferencesResolved(text));
-    const bool ok = reader.parse(&source);
-    QT_WARNING_POP
+    // The records read before a memory stop go with the exception; before
+    // a syntax error they stay for the caller.
+    const XmlParseResult parsed = parseXml(text, builder);
     builder.finish();
-    if (builder.stopped)
-        std::rethrow_exception(builder.stopped);
     XmlRecordsRead read;
-    if (!ok) {
-        read.error = builder.error.isEmpty() ? QStringLiteral("error occurred while parsing") : builder.error;
-        read.line = builder.line;
-        read.column = builder.column;
-    }
+    read.error = parsed.error;
+    read.line = parsed.line;
+    read.column = parsed.column;
+    read.unreadReferences = parsed.unreadReferences;
+    read.firstUnreadReference = parsed.firstUnreadReference;
+    read.firstUnreadLine = parsed.firstUnreadLine;
     return read;
 }
 

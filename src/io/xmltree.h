@@ -12,10 +12,14 @@ struct XmlRecordsRead
     QString error; // empty when the whole text was read
     int line = 0;
     int column = 0;
+    // References to entities declared outside the text, kept as written.
+    int unreadReferences = 0;
+    QString firstUnreadReference;
+    int firstUnreadLine = 0;
 };
 
 // Reads the XML text into one tree per child of the document element, each
-// under a holder of its own, as the DOM holds them. The record has no name;
+// under a holder of its own, as a DOM would hold them. The record has no name;
 // attributes are named with a leading "_", other nodes lose their leading
 // "_"s; "." in names becomes "-". Attributes come first, by name; the text of
 // an element is its value, comments, CDATA sections and processing

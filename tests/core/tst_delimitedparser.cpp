@@ -60,7 +60,7 @@ void TestDelimitedParser::parse_data()
     QTest::newRow("line ends LF, CRLF, CR") << "a\nb\r\nc\rd" << Rows{{"a"}, {"b"}, {"c"}, {"d"}} << 1;
     QTest::newRow("CRLF inside quotes becomes LF") << "\"x\r\ny\"\n" << Rows{{"x\ny"}} << 1;
     QTest::newRow("lone CR inside quotes stays") << "\"x\ry\"" << Rows{{"x\ry"}} << 1;
-    QTest::newRow("quote then other keeps quoting") << "\"ab\"c,d" << Rows{{"abc,d"}} << 1;
+    QTest::newRow("text after a closing quote is read unquoted") << "\"ab\"c,d\ne" << Rows{{"abc", "d"}, {"e", ""}} << 2;
     QTest::newRow("unclosed quote keeps the rest") << "a,\"b\nc,d\ne" << Rows{{"a", "b\nc,d\ne"}} << 2;
     QTest::newRow("empty text") << "" << Rows{} << 0;
     QTest::newRow("only line ends") << "\n\n" << Rows{{""}, {""}} << 1;

@@ -1,3 +1,4 @@
+#include "io/delimitedpieces.h"
 #include "io/delimitedreader.h"
 #include "io/headerguess.h"
 #include "io/textfilereader.h"
@@ -47,6 +48,8 @@ private slots:
     void progressAtWholeSteps();
     void cellsArePooled_data();
     void cellsArePooled();
+    void textAfterClosingQuote_data();
+    void textAfterClosingQuote();
 };
 
 void TestDelimitedReader::automaticGuesses_data()
@@ -489,6 +492,58 @@ void TestDelimitedReader::cellsArePooled()
         QCOMPARE(dataset.cell(0, 0), dataset.cell(1, 0));
         QCOMPARE(dataset.cell(0, 0).constData() == dataset.cell(1, 0).constData(), shared);
     }
+}
+
+void TestDelimitedReader::textAfterClosingQuote_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("warning");
+
+    const QString warning = QStringLiteral("%1 field(s) have text after their closing quote, read as part of the "
+                                           "field up to the next delimiter; the first in input row %2, column %3.");
+    QTest::newRow("a space before the delimiter")
+        << QByteArray("\"Smith\" ,Boston\nJones,Leeds\n") << Rows{{"Smith ", "Boston"}, {"Jones", "Leeds"}}
+        << warning.arg(1).arg(1).arg(1);
+    QTest::newRow("quotes after the closing one stay")
+        << QByteArray("a,\"b\"c\"d\",e\r\nf,\"g\"\"h\",i\r\n") << Rows{{"a", "bc\"d\"", "e"}, {"f", "g\"h", "i"}}
+        << warning.arg(1).arg(1).arg(2);
+    QByteArray many;
+    Rows manyRows;
+    for (int i = 1; i <= 400; ++i) {
+        const bool stray = i == 250 || i == 390;
+        many += "k" + QByteArray::number(i) + (stray ? ",\"v\" x\n" : ",v\n");
+        manyRows.append({QStringLiteral("k%1").arg(i), stray ? QStringLiteral("v x") : QStringLiteral("v")});
+    }
+    QTest::newRow("in later rows") << many << manyRows << warning.arg(2).arg(250).arg(2);
+}
+
+// A closing quote ends the quoted part, whatever follows it: the rest joins
+// the field up to the next delimiter, as other programs read it, and the
+// rows after it read as they are.
+void TestDelimitedReader::textAfterClosingQuote()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stray.csv"));
+    writeFile(path, bytes);
+    TextReadOptions options;
+    options.path = path;
+    options.delimiterType = DelimiterType::Comma;
+    const auto check = [&](const TextReadResult &result) {
+        QCOMPARE(rowsOf(result.dataset), rows);
+        QCOMPARE(result.warnings, QStringList{warning});
+    };
+    // As bytes, in pieces read side by side, and as decoded text.
+    check(readTextFile(options));
+    setUtf8Pieces(1, 4);
+    check(readTextFile(options));
+    setUtf8Pieces(qint64(8) << 20, 0);
+    check(readTextContent(QString::fromUtf8(bytes), options));
+    options.encoding = QStringLiteral("ISO-8859-1");
+    check(readTextFile(options));
 }
 
 DARTFOLD_TEST_MAIN(TestDelimitedReader)

@@ -53,6 +53,7 @@ private slots:
     void guessWidths_data();
     void guessWidths();
     void sampleIsTrimmedFromBothEnds();
+    void guessedLastColumnTakesTheRest();
     void chunkLines_data();
     void chunkLines();
     void manualWidths_data();
@@ -74,7 +75,8 @@ void TestFixedWidthReader::guessWidths_data()
     QTest::newRow("tabs are blank") << QStringList{"ab\tcd", "ef\tgh"} << IntList{3, 2};
     QTest::newRow("no lines") << QStringList{} << IntList{};
     QTest::newRow("blank lines only") << QStringList{"   ", ""} << IntList{0};
-    QTest::newRow("title does not disturb the guess") << tableWithTitle(1000) << IntList{10, 7, 2};
+    // The title is sampled too: it outvoted, but the longest line.
+    QTest::newRow("title does not disturb the guess") << tableWithTitle(1000) << IntList{10, 7, 20};
 }
 
 void TestFixedWidthReader::guessWidths()
@@ -86,9 +88,10 @@ void TestFixedWidthReader::guessWidths()
 
 void TestFixedWidthReader::sampleIsTrimmedFromBothEnds()
 {
-    // 25 lines, target 22: the first, the last and the first again go. Only
-    // the four groups of five that remain decide, so odd lines at both ends
-    // and the 2 lines left over at the end change nothing.
+    // 25 lines, target 22: the first stays; the last, the second and the
+    // last again go. The group holding the first line is outvoted by the
+    // three others, so odd lines at both ends and the 2 lines left over at
+    // the end change nothing.
     QStringList lines;
     lines.append(QStringLiteral("x x x x x x x"));
     for (int i = 0; i < 22; ++i)
@@ -96,16 +99,34 @@ void TestFixedWidthReader::sampleIsTrimmedFromBothEnds()
     lines.append(QStringLiteral("c c c c c c c c c"));
     lines.append(QStringLiteral("d d d d d d d d d d d"));
     QCOMPARE(lines.size(), 25);
-    // The longest line left (the c line, 17 characters) sets the last width.
-    QCOMPARE(guessFixedWidths(lines), (IntList{4, 13}));
+    // The longest line left (the first, 13 characters) sets the last width.
+    QCOMPARE(guessFixedWidths(lines), (IntList{4, 9}));
 
-    // 22 lines of which 21 are not blank: target 19, so the x and y lines go.
+    // 22 lines of which 21 are not blank: target 19, so the y line and one
+    // aa line go; the x line stays and is outvoted.
     QStringList withBlank{QStringLiteral("   ")};
     withBlank.append(QStringLiteral("x x x x"));
     for (int i = 0; i < 19; ++i)
         withBlank.append(QStringLiteral("aa bb"));
     withBlank.append(QStringLiteral("y y y y"));
-    QCOMPARE(guessFixedWidths(withBlank), (IntList{3, 2}));
+    QCOMPARE(guessFixedWidths(withBlank), (IntList{3, 4}));
+}
+
+// A guess knows only its sample: the last column reads to the end of every
+// line, a header or a line longer than the sampled ones included.
+void TestFixedWidthReader::guessedLastColumnTakesTheRest()
+{
+    QStringList lines{QStringLiteral("Name  Comment")};
+    for (int i = 1; i < 1000; ++i)
+        lines.append(i == 60 ? QStringLiteral("Eve   a comment much longer than the others")
+                             : QStringLiteral("P%1    ok").arg(i % 10));
+    TextReadOptions options;
+    options.fileType = FileFormat::FixedWidth;
+    const TextReadResult result = readTextContent(lines.join(QLatin1Char('\n')), options);
+    QCOMPARE(result.dataset.constRow(0), QStringList({"Name  ", "Comment"}));
+    QCOMPARE(result.dataset.constRow(60), QStringList({"Eve   ", "a comment much longer than the others"}));
+    QCOMPARE(result.dataset.constRow(1), QStringList({"P1    ", "ok"}));
+    QCOMPARE(result.warnings, QStringList());
 }
 
 void TestFixedWidthReader::chunkLines_data()
@@ -142,10 +163,16 @@ void TestFixedWidthReader::manualWidths_data()
     QTest::addColumn<IntList>("widths");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("characters past the widths are not read") << IntList{3, 3} << "abcdefgh"
-                                                              << QStringList{"abc", "def"};
-    QTest::newRow("short line padded") << IntList{3, 3, 3} << "abcd" << QStringList{"abc", "d", ""};
+    QTest::newRow("characters past the widths are not read, and told")
+        << IntList{3, 3} << "abcdefgh" << QStringList{"abc", "def"}
+        << QStringList{"1 line(s) are longer than the columns: what lies past the last column is not read, the "
+                       "first in input row 1. Widen the last column in 'Columns' to read it."};
+    QTest::newRow("blanks past the widths are no loss")
+        << IntList{3, 3} << "abcdef   " << QStringList{"abc", "def"} << QStringList();
+    QTest::newRow("short line padded") << IntList{3, 3, 3} << "abcd" << QStringList{"abc", "d", ""}
+                                       << QStringList();
 }
 
 void TestFixedWidthReader::manualWidths()
@@ -153,6 +180,7 @@ void TestFixedWidthReader::manualWidths()
     QFETCH(IntList, widths);
     QFETCH(QString, line);
     QFETCH(QStringList, cells);
+    QFETCH(QStringList, warnings);
     TextReadOptions options;
     options.fileType = FileFormat::FixedWidth;
     options.fixedWidthMode = FixedWidthMode::Manual;
@@ -161,6 +189,7 @@ void TestFixedWidthReader::manualWidths()
     QCOMPARE(rowsOf(result.dataset), Rows{cells});
     QCOMPARE(result.fixedWidths, widths);
     QVERIFY(result.information.isEmpty());
+    QCOMPARE(result.warnings, warnings);
 }
 
 void TestFixedWidthReader::automaticModeReportsAndKeepsGuess()

@@ -37,6 +37,8 @@ private slots:
     void readsFileThroughTextReader();
     void parserKeepsLiterals_data();
     void parserKeepsLiterals();
+    void keysOfOneName_data();
+    void keysOfOneName();
 };
 
 void TestJsonReader::records_data()
@@ -232,6 +234,47 @@ void TestJsonReader::parserKeepsLiterals()
     QCOMPARE(parseJsonDocument(text, value, error), valid);
     if (valid)
         QCOMPARE(value.children.at(0).text, first);
+}
+
+void TestJsonReader::keysOfOneName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("dot and hyphen") << R"([{"a.b": 1, "a-b": 2}])" << false << QStringList{"a-b", "a-b.1"}
+                                    << Rows{{"2", "1"}}
+                                    << "1 key(s) give the name of another key of the same object and are read into "
+                                       "numbered columns, the first 'a.b' as 'a-b.1'.";
+    QTest::newRow("three of one name, nested")
+        << R"([{"o": {"x.y": 1, "x-y": 2, " x-y": 3}}])" << true << QStringList{"o.x-y", "o.x-y.1", "o.x-y.2"}
+        << Rows{{"3", "2", "1"}}
+        << "2 key(s) give the name of another key of the same object and are read into numbered columns, the "
+           "first 'x-y' as 'x-y.1'.";
+    QTest::newRow("objects whose keys clash") << R"([{"p.q": {"v": 1}, "p-q": {"v": 2}}])" << false
+                                              << QStringList{"p-q.v", "p-q.1.v"} << Rows{{"2", "1"}}
+                                              << "1 key(s) give the name of another key of the same object and are "
+                                                 "read into numbered columns, the first 'p.q' as 'p-q.1'.";
+    QTest::newRow("the same key in two objects is no clash")
+        << R"([{"a.b": 1, "c": {"a.b": 2}}])" << false << QStringList{"a-b", "c.a-b"} << Rows{{"1", "2"}} << QString();
+}
+
+// Keys that become one name lose no value: the later ones are numbered.
+void TestJsonReader::keysOfOneName()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, trim);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(QString, warning);
+    TextReadOptions options = jsonOptions(false, true);
+    options.trimWhitespace = trim;
+    const TextReadResult result = readJson(text, options);
+    QCOMPARE(result.dataset.header(), header);
+    QCOMPARE(datasetRows(result.dataset), rows);
+    QCOMPARE(result.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestJsonReader)

@@ -25,6 +25,17 @@ QString undecodable(int count, const QString &encoding, int row, int column)
     return notUtf8.arg(count).arg(encoding).arg(row).arg(column);
 }
 
+QString undecodableLine(int count, const QString &encoding, int line, int column,
+                        const QString &advice = QStringLiteral("Set 'Encoding' option to the file's encoding."))
+{
+    return QStringLiteral("%1 byte sequence(s) are not valid %2 and read as '\uFFFD', the first in line %3, column %4. ")
+               .arg(count)
+               .arg(encoding)
+               .arg(line)
+               .arg(column)
+           + advice;
+}
+
 QString looksLikeUtf8(const QString &encoding, const QString &utf8, const QString &read)
 {
     return QStringLiteral("The file looks like UTF-8 but is read as %1, so that '%2' reads as '%3'. "
@@ -63,6 +74,8 @@ private slots:
     void undecodableCellsRead();
     void singleByteCodecs_data();
     void singleByteCodecs();
+    void filesReadWhole_data();
+    void filesReadWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -207,6 +220,95 @@ void TestTextReadWarnings::singleByteCodecs()
     QTextCodec *codec = QTextCodec::codecForName(name);
     QVERIFY(codec);
     QCOMPARE(isSingleByteCodec(codec), singleByte);
+}
+
+// JSON, XML and vCard files are decoded whole: what their encoding could not
+// decode is told by line and column, and an XML file read with Automatic
+// takes the encoding it declares.
+void TestTextReadWarnings::filesReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("value");      // of the first cell of the first row
+    QTest::addColumn<QString>("information"); // the encoding named, for Automatic XML and vCard
+    QTest::addColumn<QStringList>("warnings");
+
+    const int json = int(FileFormat::Json);
+    const int xml = int(FileFormat::Xml);
+    const int vCard = int(FileFormat::VCard);
+    const QString utf8 = QStringLiteral("UTF-8");
+    const QString muller = QString::fromUtf8("M\xc3\xbcller");
+    const QString replaced = QString::fromUtf8("M\xef\xbf\xbdller");
+    const QString readAsUtf8 = QStringLiteral("JSON text is read as UTF-8.");
+
+    QTest::newRow("JSON in Latin-1") << QByteArray("[{\"name\":\"M\xfcller\"}]") << json << "Automatic" << replaced
+                                     << QString() << QStringList{undecodableLine(1, utf8, 1, 12, readAsUtf8)};
+    QTest::newRow("JSON: a U+FFFD of its own is no news")
+        << QByteArray("[{\"a\":\"\xef\xbf\xbd\",\n\"b\":\"x\xfc\"}]") << json << "Automatic"
+        << QString(QChar(QChar::ReplacementCharacter)) << QString()
+        << QStringList{undecodableLine(1, utf8, 2, 7, readAsUtf8)};
+    QTest::newRow("JSON in UTF-8") << QByteArray("[{\"name\":\"M\xc3\xbcller\"}]") << json << "Automatic" << muller
+                                   << QString() << QStringList();
+    QTest::newRow("XML declaring ISO-8859-1")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root><r><n>M\xfcller</n></r></root>") << xml
+        << "Automatic" << muller << "ISO-8859-1" << QStringList();
+    QTest::newRow("XML declaring windows-1252")
+        << QByteArray("<?xml version='1.0' encoding='windows-1252'?><root><r><n>M\xfcller \x80</n></r></root>") << xml
+        << "Automatic" << muller + QString::fromUtf8(" \xe2\x82\xac") << "windows-1252" << QStringList();
+    QTest::newRow("XML in Latin-1 declaring nothing")
+        << QByteArray("<root>\n<r><n>M\xfcller</n></r></root>") << xml << "Automatic" << replaced << utf8
+        << QStringList{undecodableLine(1, utf8, 2, 8)};
+    QTest::newRow("XML in Latin-1 declaring UTF-8")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><r><n>M\xfcller</n></r></root>") << xml
+        << "Automatic" << replaced << utf8 << QStringList{undecodableLine(1, utf8, 1, 52)};
+    QTest::newRow("XML with the encoding set: the option holds")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><r><n>M\xfcller</n></r></root>") << xml
+        << "ISO-8859-1" << muller << QString() << QStringList();
+    QTest::newRow("XML in UTF-16LE with its mark")
+        << raw("\xff\xfe<\0r\0>\0<\0a\0>\0<\0n\0>\0\xfc\0<\0/\0n\0>\0<\0/\0a\0>\0<\0/\0r\0>\0") << xml << "Automatic"
+        << QString::fromUtf8("\xc3\xbc") << "UTF-16LE" << QStringList();
+    QTest::newRow("XML in UTF-16BE without a mark")
+        << raw("\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0001\0.\0000\0'\0?\0>\0<\0r\0>\0<\0a\0>\0<\0n\0>"
+               "\0\xfc\0<\0/\0n\0>\0<\0/\0a\0>\0<\0/\0r\0>")
+        << xml << "Automatic" << QString::fromUtf8("\xc3\xbc") << "UTF-16BE" << QStringList();
+    QTest::newRow("XML declaring an unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown\"?><root><r><n>M\xc3\xbcller</n></r></root>") << xml
+        << "Automatic" << muller << utf8
+        << QStringList{"The file declares the encoding 'x-unknown', which is unknown; it is read as UTF-8. Set "
+                       "'Encoding' option to the file's encoding."};
+    QTest::newRow("vCard in Latin-1")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller\r\nEND:VCARD\r\n") << vCard << "Automatic" << replaced
+        << utf8 << QStringList{undecodableLine(1, utf8, 3, 4)};
+    QTest::newRow("vCard in Latin-1, encoding set")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller\r\nEND:VCARD\r\n") << vCard << "ISO-8859-1"
+        << muller << QString() << QStringList();
+}
+
+void TestTextReadWarnings::filesReadWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fileType);
+    QFETCH(QString, encoding);
+    QFETCH(QString, value);
+    QFETCH(QString, information);
+    QFETCH(QStringList, warnings);
+    const QString path = m_dir.filePath(QStringLiteral("whole.txt"));
+    writeFile(path, bytes);
+    TextReadOptions options;
+    options.path = path;
+    options.fileType = FileFormat(fileType);
+    options.encoding = encoding;
+    options.ignoreEmptyRows = true;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    QCOMPARE(result.warnings, warnings);
+    QCOMPARE(result.dataset.constRow(0).value(0), value);
+    const QStringList named =
+        information.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n").arg(information)};
+    QCOMPARE(result.information.filter(QStringLiteral("Encoding=")), named);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestTextReadWarnings)

@@ -30,13 +30,44 @@ void TestVCardReader::cards_data()
     QTest::newRow("folded line with CR LF")
         << "BEGIN:VCARD\r\nNOTE:abc\r\n def\r\n\tghi\r\nEND:VCARD\r\n" << true
         << QStringList{"NOTE"} << Rows{{"abcdefghi"}} << QStringList();
-    QTest::newRow("parameters make columns, values kept as written")
+    QTest::newRow("parameters make columns, escapes are read")
         << "BEGIN:VCARD\nTEL;TYPE=CELL:1\nTEL;TYPE=WORK:2\nN:Doe\\, J;Ann\nEND:VCARD\n" << true
-        << QStringList{"TEL;TYPE=CELL", "TEL;TYPE=WORK", "N"} << Rows{{"1", "2", "Doe\\, J;Ann"}}
+        << QStringList{"TEL;TYPE=CELL", "TEL;TYPE=WORK", "N"} << Rows{{"1", "2", "Doe, J;Ann"}}
         << QStringList();
-    QTest::newRow("later value wins, lines outside cards ignored")
+    QTest::newRow("a repeated property keeps each value, lines outside cards ignored")
         << "FN:outside\nBEGIN:VCARD\nFN:a\nFN:b\nnot a property\nEND:VCARD\n" << true
-        << QStringList{"FN"} << Rows{{"b"}} << QStringList();
+        << QStringList{"FN", "FN.1"} << Rows{{"a", "b"}} << QStringList();
+    QTest::newRow("escapes of RFC 6350")
+        << "BEGIN:VCARD\nVERSION:3.0\nFN:Smith\\, John\\; Jr.\nNOTE:C:\\\\temp\\nline\\Ntwo \\t\nEND:VCARD\n"
+        << true << QStringList{"FN", "NOTE"} << Rows{{"Smith, John; Jr.", "C:\\temp\nline\ntwo \\t"}}
+        << QStringList();
+    QTest::newRow("repeated telephone and mail, numbered in the card")
+        << "BEGIN:VCARD\nTEL;CELL:1\nTEL;CELL:2\nEMAIL;TYPE=INTERNET:a@x\nEMAIL;TYPE=INTERNET:b@x\n"
+           "TEL;CELL:3\nEND:VCARD\nBEGIN:VCARD\nTEL;CELL:4\nEND:VCARD\n"
+        << true << QStringList{"TEL;CELL", "TEL;CELL.1", "EMAIL;TYPE=INTERNET", "EMAIL;TYPE=INTERNET.1", "TEL;CELL.2"}
+        << Rows{{"1", "2", "a@x", "b@x", "3"}, {"4", "", "", "", ""}} << QStringList();
+    QTest::newRow("version 2.1 quoted-printable in its charset, soft line breaks joined")
+        << "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
+           "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=FCller\r\n"
+           "NOTE;ENCODING=QUOTED-PRINTABLE:first line=0D=0A=\r\n"
+           "second: line=\r\n"
+           " ends here\r\n"
+           "TEL;CELL:123\r\nEND:VCARD\r\n"
+        << true << QStringList{"N", "FN", "NOTE", "TEL;CELL"}
+        << Rows{{QString::fromUtf8("M\xc3\xbcller;J\xc3\xbcrgen;;;"), QString::fromUtf8("J\xc3\xbcrgen M\xc3\xbcller"),
+                 "first line\r\nsecond: line ends here", "123"}}
+        << QStringList();
+    QTest::newRow("quoted-printable bytes that are not valid in the charset")
+        << "BEGIN:VCARD\nFN:a\nNOTE;CHARSET=UTF-8;QUOTED-PRINTABLE:M=FCller\nEND:VCARD\n" << true
+        << QStringList{"FN", "NOTE"} << Rows{{"a", QString::fromUtf8("M\xef\xbf\xbdller")}}
+        << QStringList{QString::fromUtf8("1 byte sequence(s) of quoted-printable values are not valid UTF-8 and read "
+                                         "as '\xef\xbf\xbd', the first in line 3.")};
+    QTest::newRow("folded line in a file of CR line ends")
+        << "BEGIN:VCARD\rNOTE:abc\r def\rFN:x\rEND:VCARD\r" << true << QStringList{"NOTE", "FN"}
+        << Rows{{"abcdef", "x"}} << QStringList();
+    QTest::newRow("a colon inside a quoted parameter value")
+        << "BEGIN:VCARD\nX-LINK;LABEL=\"a:b\":http://x\nEND:VCARD\n" << true << QStringList{"X-LINK;LABEL=\"a:b\""}
+        << Rows{{"http://x"}} << QStringList();
     QTest::newRow("card without end")
         << "BEGIN:VCARD\nFN:a\nEND:VCARD\nBEGIN:VCARD\nFN:b\n" << true << QStringList{"FN"}
         << Rows{{"a"}} << QStringList{"vCard parsing error: 2 'BEGIN:VCARD' and 1 'END:VCARD'"};

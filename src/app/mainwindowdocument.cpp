@@ -43,6 +43,13 @@ const QString cannotWriteText = QStringLiteral(
     "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it may be open in another "
     "application.");
 
+// Never opened: a pipe there would wait without end.
+QString lockNotAFileText(const QString &document)
+{
+    return QStringLiteral("Its lock file '%1' is not a regular file.")
+        .arg(QDir::toNativeSeparators(DocumentHold::lockFilePath(document)));
+}
+
 } // namespace
 
 bool MainWindow::maybeSave()
@@ -130,11 +137,15 @@ bool MainWindow::openDocument(const QString &path)
     showStatusMessage(QStringLiteral("Loading %1").arg(absolute), 2000);
     // The document open so far stays held until this one has opened.
     DocumentHold opened;
-    if (!isAutoRecoveryFile(absolute) && !m_documentHold.holds(absolute)
-        && opened.hold(absolute) != DocumentHold::Result::Held) {
-        const QString text = cannotWriteText.arg(absolute)
-                             + QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
-                                              "different filename/folder.");
+    const DocumentHold::Result hold = isAutoRecoveryFile(absolute) || m_documentHold.holds(absolute)
+                                          ? DocumentHold::Result::Held
+                                          : opened.hold(absolute);
+    if (hold != DocumentHold::Result::Held) {
+        QString text = cannotWriteText.arg(absolute);
+        if (hold == DocumentHold::Result::NotAFile)
+            text += QLatin1Char('\n') + lockNotAFileText(absolute);
+        text += QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
+                               "different filename/folder.");
         if (criticalMessage(this, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return false;
     }
@@ -354,6 +365,10 @@ bool MainWindow::mayWriteDocument(const QString &path, DocumentHold *target)
     if (hold == DocumentHold::Result::HeldElsewhere) {
         criticalMessage(this, QStringLiteral("Unable to save '%1'. %2")
                                   .arg(path, QStringLiteral("It is open in another application.")));
+        return false;
+    }
+    if (hold == DocumentHold::Result::NotAFile) {
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(path, lockNotAFileText(path)));
         return false;
     }
     // A lock that stays says the file is held: the file is not written under it.

@@ -71,7 +71,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
     // A settings write that failed is told where the person looks, besides standard error.
-    Settings::setWriteFailureListener([this](const QString &text) { m_logPane->appendMessage(text); });
+    Settings::setWriteFailureListener([this](const QString &text) {
+        m_settingsNotices.append(text);
+        m_logPane->appendMessage(text);
+    });
     createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

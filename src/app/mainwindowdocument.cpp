@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/busycursor.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -68,6 +69,9 @@ void MainWindow::clearDocument()
 {
     closeItemPane();
     m_logPane->clear();
+    // They are about the program, not the document: they stay in view.
+    for (const QString &notice : qAsConst(m_settingsNotices))
+        m_logPane->appendMessage(notice);
     // The scene says nothing while it empties: everything that follows the
     // items and the selection is brought up to date here.
     m_scene->deleteAllItems();
@@ -113,7 +117,7 @@ void MainWindow::onFileOpenAction()
 {
     if (m_scene->isRunning() || !maybeSave())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), app()->documentFolder(),
+    const QString path = chooseOpenFileName(this, QStringLiteral("Open"), app()->documentFolder(),
                                                       documentFilter(), nullptr, fileDialogOptions());
     app()->processEvents();
     if (!path.isEmpty() && openDocument(QDir::toNativeSeparators(path)))
@@ -312,7 +316,7 @@ QString MainWindow::saveAsProposal(const QString &path, const QString &documentF
 bool MainWindow::saveDocumentAs()
 {
     const QString proposal = saveAsProposal(m_documentPath, app()->documentFolder());
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
+    QString path = chooseSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
                                                 fileDialogOptions());
     path = QDir::toNativeSeparators(path);
     app()->processEvents();
@@ -472,7 +476,7 @@ bool MainWindow::chooseMissingInputFiles(const QString &documentPath)
                 start = old.absoluteFilePath();
             else if (!lastFolder.isEmpty())
                 start = QDir(lastFolder).filePath(old.fileName());
-            const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Input alias=%1").arg(input->alias()),
+            const QString chosen = chooseOpenFileName(this, QStringLiteral("Input alias=%1").arg(input->alias()),
                                                                 start, settings()->inputFileDialogFilter(), nullptr,
                                                                 fileDialogOptions());
             if (chosen.isEmpty())

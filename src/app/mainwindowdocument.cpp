@@ -190,6 +190,8 @@ bool MainWindow::openDocument(const QString &path)
     if (!content.warnings.isEmpty())
         warningBox(this, content.warnings);
 
+    // Before the questions about its files: they name the files that "-file" gives.
+    const bool inputReplaced = applyFileOverrides();
     const bool inputChosen = chooseMissingInputFiles(absolute);
     bool autoRun = content.autoRun;
     const bool autoRunChecked = applyOpenAutoRunPolicy(absolute, &autoRun);
@@ -198,10 +200,9 @@ bool MainWindow::openDocument(const QString &path)
         app()->setDocumentFolder(absolute);
     else if (m_recoveryClaim)
         // Its work is this window's now.
-        m_recoveryClaim->takeSnapshot();
+        m_recoveryClaim->takeSnapshot(absolute);
     for (Node *node : m_scene->nodes())
         node->setMoved(false);
-    const bool inputReplaced = applyFileOverrides();
 
     app()->processEvents();
     if (m_runAutoAction->isChecked() == autoRun)

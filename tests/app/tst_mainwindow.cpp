@@ -478,6 +478,8 @@ void TestMainWindow::questionsNameTheFilesOfTheCommandLine()
     const QString precious = m_dir.filePath(QStringLiteral("out/precious.csv"));
     QFile::remove(precious);
     m_application.application()->settings()->setOpenAutoRun(1);
+    // A question about the stored input would be declined, and is counted.
+    m_answer = QMessageBox::Cancel;
     QString question;
     QTimer answering;
     connect(&answering, &QTimer::timeout, this, [&] {

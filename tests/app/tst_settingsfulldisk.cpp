@@ -269,6 +269,7 @@ void TestSettingsFullDisk::fileDialogBesideWhatIsNoFile()
     const QString dialogFile = fileDialogSettingsPath();
     const QString lock = dialogFile + QStringLiteral(".lock");
     const QString odd = ofTheLock ? lock : dialogFile;
+    QVERIFY(QDir().mkpath(QFileInfo(dialogFile).absolutePath()));
     QFile::remove(dialogFile);
     QFile::remove(lock);
     QDir(lock).removeRecursively();

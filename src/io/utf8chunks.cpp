@@ -114,10 +114,12 @@ private:
             slot->chunk.clear();
             try {
                 const int end = qMin(m_rows, (number + 1) * m_rowsPerChunk);
-                for (int row = number * m_rowsPerChunk; row < end; ++row) {
-                    // Ended at once by a stop, and held while the memory
-                    // question is open or the memory is past the ceiling.
-                    if (threadShouldStop(m_stopping))
+                const int first = number * m_rowsPerChunk;
+                for (int row = first; row < end; ++row) {
+                    // Ended soon by a stop, and held while the memory question
+                    // is open or the memory is past the ceiling: asked at the
+                    // start of a chunk (of long lines, a few) and every 64 rows.
+                    if (((row - first) & 63) == 0 && threadShouldStop(m_stopping))
                         break;
                     m_formatLine(slot->chunk, row);
                 }

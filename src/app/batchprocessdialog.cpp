@@ -5,6 +5,7 @@
 #include "core/colorutils.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
+#include "core/filedialogs.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/theme.h"
@@ -444,7 +445,7 @@ void BatchProcessDialog::onEditLogFile()
 
 void BatchProcessDialog::onBrowseLogFile()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), m_logLineEdit->text(),
+    const QString chosen = chooseSaveFileName(this, QStringLiteral("Save"), m_logLineEdit->text(),
                                                         QStringLiteral("log file (*.txt *.log)"), nullptr,
                                                         fileDialogOptions());
     if (chosen.isEmpty())

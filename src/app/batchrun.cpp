@@ -13,10 +13,12 @@
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/transformnode.h"
+#include "io/documenthold.h"
 #include "io/excelfiles.h"
 #include "io/fileformat.h"
 #include "io/filenamemacros.h"
 #include "io/filepaths.h"
+#include "io/outputfile.h"
 #include "io/outputnode.h"
 #include "io/ownfiles.h"
 
@@ -28,6 +30,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +116,8 @@ ProtectedFiles BatchRun::filesOfTheBatch(const QList<BatchRow> &rows) const
 {
     ProtectedFiles files;
     files.addDocument(m_documentPath);
+    if (!m_documentPath.isEmpty())
+        files.addDocumentLock(DocumentHold::lockFilePath(m_documentPath));
     // An input whose cell names no file reads the document's own.
     QStringList inputs = m_scene->inputFilePaths();
     QSet<QString> cellsSeen;
@@ -126,16 +134,29 @@ ProtectedFiles BatchRun::filesOfTheBatch(const QList<BatchRow> &rows) const
     return files;
 }
 
-void BatchRun::openLogFile(const BatchRunOptions &options)
+void BatchRun::nameLogFile(const BatchRunOptions &options)
 {
-    m_logFile.reset();
+    m_logPath.clear();
     m_logFolder.clear();
     m_logNames = QRegularExpression();
     if (options.logFile.isEmpty())
         return;
     QString name = options.logFile;
     expandFileNameMacros(m_documentPath, name);
-    const QString path = pathFromDocument(name);
+    m_logPath = pathFromDocument(name);
+    // Known before any wildcard is expanded: the log is never one of the files read.
+    m_logFolder = QFileInfo(QFileInfo(m_logPath).absolutePath()).canonicalFilePath();
+    m_logNames = fileNameMacrosPattern(m_documentPath, QFileInfo(options.logFile).fileName());
+}
+
+void BatchRun::openLogFile(const BatchRunOptions &options)
+{
+    m_logFile.reset();
+    if (m_logPath.isEmpty())
+        return;
+    QString name = options.logFile;
+    expandFileNameMacros(m_documentPath, name);
+    const QString &path = m_logPath;
     // Overwritten or appended to, the document or an input would be lost:
     // the batch goes on without a log, and says so in its count of errors.
     QString protectedFile = m_protectedFiles.reason(path);
@@ -154,12 +175,65 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
         // This line is for the window only.
         emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
         m_logFile = std::move(file);
-        m_logFolder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-        m_logNames = fileNameMacrosPattern(m_documentPath, QFileInfo(options.logFile).fileName());
     } else {
         writeLine(logFailure(name, file->refusal().isEmpty() ? file->errorString() : file->refusal()), true);
         writeLine(QString());
     }
+}
+
+QSet<QString> BatchRun::filesTheBatchWrites(const QList<BatchRow> &rows)
+{
+    QSet<QString> files;
+    if (!m_logPath.isEmpty())
+        files.insert(sameFileKey(m_logPath));
+    // Every run's outputs as their names resolve, for every file a row's
+    // wildcards match now (the batch's own earlier outputs among them).
+    for (const BatchRow &cells : rows) {
+        AliasTable table;
+        for (const IONode *input : qAsConst(m_inputs)) {
+            const QString alias = input->alias();
+            if (alias.isEmpty() || !cells.contains(alias) || table.contains(alias))
+                continue;
+            const QString text = cells.value(alias).text;
+            const QStringList named = filesNamedBy(pathFromDocument(withoutBracketedPart(text)));
+            if (named.isEmpty())
+                continue;
+            const QString sheet = textInBrackets(text);
+            QStringList &list = table[alias];
+            for (const QString &file : named)
+                list.append(sheet.isEmpty() || containsWildcard(sheet) ? file : appendBracketed(file, sheet));
+        }
+        const QStringList aliases = table.keys();
+        QList<QStringList> combinations = locationCombinations(table);
+        if (combinations.isEmpty())
+            combinations.append(QStringList());
+        for (const QStringList &combination : qAsConst(combinations)) {
+            AliasLocations inputs;
+            QSet<QString> seen;
+            for (const IONode *input : m_scene->inputNodes(false)) {
+                const QString alias = input->alias();
+                if (!input->isFile() || alias.isEmpty() || seen.contains(alias))
+                    continue;
+                seen.insert(alias);
+                const int at = aliases.indexOf(alias);
+                inputs.append({alias, at >= 0 && at < combination.size() ? QDir::toNativeSeparators(combination.at(at))
+                                                                        : input->displayPath(true)});
+            }
+            for (IONode *item : m_scene->outputNodes()) {
+                const auto *output = static_cast<const OutputNode *>(item);
+                const bool batchOutput = m_outputs.contains(item) && cells.contains(item->alias());
+                const BatchCell cell = batchOutput ? cells.value(item->alias()) : BatchCell();
+                if (batchOutput ? cell.multipleFiles : output->writesMultipleFiles())
+                    continue;
+                QString path = batchOutput ? pathFromDocument(withoutBracketedPart(cell.text)) : output->path();
+                QString sheet = batchOutput ? textInBrackets(cell.text) : output->sheetName();
+                expandAliasMacros(m_documentPath, inputs, path, sheet);
+                if (!path.isEmpty() && isRepresentableFileName(path))
+                    files.insert(sameFileKey(pathFromDocument(path)));
+            }
+        }
+    }
+    return files;
 }
 
 void BatchRun::closeLogFile()
@@ -175,6 +249,9 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     total.start();
     m_errors = 0;
     m_clearedFiles.clear();
+    nameLogFile(options);
+    m_writtenFiles.clear();
+    m_writtenFiles = filesTheBatchWrites(rows);
     m_protectedFiles = filesOfTheBatch(rows);
     openLogFile(options);
     writeLine(QStringLiteral("Started batch run at: %1").arg(nowText()));
@@ -365,14 +442,12 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
         const QString absolute = info.absoluteFilePath();
         if (clearBeforeAppend && !m_clearedFiles.contains(absolute)) {
             m_clearedFiles.append(absolute);
-            // The output's own write refuses these files; clearing must not get past that.
-            const QString protectedFile = m_protectedFiles.reason(absolute);
-            if (!protectedFile.isEmpty()) {
-                return {QStringLiteral("already exists, unable to clear before first append: %1").arg(protectedFile),
-                        true, true, true};
+            const QString refusal = clearFile(absolute);
+            if (!refusal.isEmpty()) {
+                return {QStringLiteral("already exists, unable to clear before first append: %1").arg(refusal), true,
+                        true, true};
             }
-            return {QFile::remove(absolute) ? QStringLiteral("already exists, cleared before first append")
-                                            : QStringLiteral("already exists, unable to clear before first append")};
+            return {QStringLiteral("already exists, cleared before first append")};
         }
         if (output->isExcel())
             return {QStringLiteral("already exists, append to sheet '%1'").arg(output->sheetName())};
@@ -385,6 +460,26 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
     default:
         return {QString(), false};
     }
+}
+
+// The output's own write refuses these files, or writes through them:
+// clearing gets no further. A link's target is emptied through the link.
+QString BatchRun::clearFile(const QString &path) const
+{
+    const QString protectedFile = m_protectedFiles.reason(path);
+    if (!protectedFile.isEmpty())
+        return protectedFile;
+    const QFileInfo target(writeTargetOf(path));
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("it is not a regular file.");
+    const QByteArray name = QFile::encodeName(target.absoluteFilePath());
+    if (target.exists() && ::access(name.constData(), W_OK) != 0)
+        return QStringLiteral("%1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    const bool link = QFileInfo(path).isSymLink();
+    QFile file(link ? target.absoluteFilePath() : path);
+    if (link ? file.resize(0) : file.remove())
+        return QString();
+    return QStringLiteral("%1.").arg(file.errorString());
 }
 
 QStringList BatchRun::inputLocations(const IONode *input, const QString &cellText)
@@ -447,8 +542,10 @@ QStringList BatchRun::filesNamedBy(const QString &path) const
     const QDir folder(pattern.absolutePath());
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        // The program's lock and temporary files are no data.
-        if (isOwnFileName(entry.fileName()) || isBatchLog(entry))
+        // The program's lock and temporary files are no data, and the files
+        // this batch writes (its log, its outputs) are never read by it.
+        if (isOwnFileName(entry.fileName()) || isBatchLog(entry)
+            || (!m_writtenFiles.isEmpty() && m_writtenFiles.contains(sameFileKey(entry.absoluteFilePath()))))
             continue;
         if (matchesWildcard(pattern.fileName(), entry.fileName()) && entry.exists())
             files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));

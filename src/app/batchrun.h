@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -94,7 +95,14 @@ private:
     // The document and every file the rows read: neither the log nor the
     // clearing of an output may write over or delete them.
     ProtectedFiles filesOfTheBatch(const QList<BatchRow> &rows) const;
+    // The log's name, known before any wildcard is expanded.
+    void nameLogFile(const BatchRunOptions &options);
     void openLogFile(const BatchRunOptions &options);
+    // The files the batch writes (sameFileKey): its log and every run's
+    // single-file outputs, as their names resolve.
+    QSet<QString> filesTheBatchWrites(const QList<BatchRow> &rows);
+    // Empties an Append target before its first append; the reason when it may not.
+    QString clearFile(const QString &path) const;
     void closeLogFile();
     // False when the batch is to end.
     bool runRow(int row, const BatchRow &cells, const BatchRunOptions &options, Totals &totals);
@@ -113,9 +121,11 @@ private:
     std::unique_ptr<LogFile> m_logFile;
     // The logs that the log's name gives at any time, this batch's and the
     // earlier ones beside it: no wildcard reads them. Empty without a log.
+    QString m_logPath;
     QString m_logFolder;
     QRegularExpression m_logNames;
     ProtectedFiles m_protectedFiles;
+    QSet<QString> m_writtenFiles;
     int m_errors = 0;
     // Absolute paths already cleared before their first append in this batch.
     QStringList m_clearedFiles;

@@ -3,6 +3,7 @@
 #include "core/logfile.h"
 #include "core/paths.h"
 #include "core/protectedfiles.h"
+#include "io/documenthold.h"
 #include "io/ownfiles.h"
 
 #include <QFileInfo>
@@ -38,6 +39,9 @@ QString CommandLineLog::open(const QString &path, const QString &documentPath)
     m_settled = false;
     ProtectedFiles document;
     document.addDocument(documentPath);
+    // A link to the live lock under another name is the lock all the same.
+    if (!documentPath.isEmpty())
+        document.addDocumentLock(DocumentHold::lockFilePath(documentPath));
     const QString reason = document.reason(path);
     if (!reason.isEmpty())
         return openFailure(path, reason);

@@ -31,10 +31,13 @@
 
 namespace {
 
+// A failed allocation ends the item being computed, with the ceiling's
+// message, and the program goes on (the application object tells the user
+// and closes when one fails elsewhere): it is thrown, never an abort. Nothing
+// is logged here, as a message would need memory of its own.
 void outOfMemory()
 {
-    qWarning("Out of memory");
-    std::abort();
+    throw std::bad_alloc();
 }
 
 // Information lines are the report of a run and go to standard output;

@@ -71,7 +71,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     connect(m_viewLogAction, &QAction::toggled, this, &MainWindow::onLogVisibilityToggled);
     connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
     // A settings write that failed is told where the person looks, besides standard error.
-    Settings::setWriteFailureListener([this](const QString &text) { m_logPane->appendMessage(text); });
+    Settings::setWriteFailureListener([this](const QString &text) {
+        m_settingsNotices.append(text);
+        m_logPane->appendMessage(text);
+    });
     createItemPane();
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);
@@ -145,13 +148,14 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     // Claimed before counting: two windows that start together see each other.
     if (!m_commandLineMode)
         m_recoveryClaim = std::make_unique<AutoRecoveryClaim>();
-    if (!m_commandLineMode && QFileInfo::exists(autoRecoveryFilePath()) && countRunningInstances() == 1) {
+    const QString recovery = m_commandLineMode ? QString() : autoRecoveryFileToOffer();
+    if (!recovery.isEmpty()) {
         // Offered to this window alone: it is this window's from now on.
-        m_recoveryClaim->takeSnapshot();
+        m_recoveryClaim->takeSnapshot(recovery);
         const QString question = QStringLiteral("An automatic recovery file was created %1 ago. Do you wish to open it?")
-                                     .arg(durationText(autoRecoveryFileAgeSeconds()));
+                                     .arg(durationText(autoRecoveryFileAgeSeconds(recovery)));
         if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
-            chosen = autoRecoveryFilePath();
+            chosen = recovery;
     }
     if (chosen.isEmpty())
         chosen = documentArgument;

@@ -356,6 +356,8 @@ private:
     QStringList m_fileOverrides;
     bool m_verbose = false;
     QString m_documentNotes;
+    // Settings files that could not be written, as the log pane was told.
+    QStringList m_settingsNotices;
     QPointer<FindItemsDialog> m_findItemsDialog;
     // Most recent first: the Recent menu's and the Open Recent window's.
     QStringList m_recentDocs;

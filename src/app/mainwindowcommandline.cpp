@@ -14,6 +14,7 @@
 #include "graph/ionode.h"
 #include "graph/transformnode.h"
 #include "io/autorecovery.h"
+#include "io/documenthold.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -47,6 +48,8 @@ ProtectedFiles flowFiles(const GraphScene &scene, const QString &documentPath)
 {
     ProtectedFiles files;
     files.addDocument(documentPath);
+    if (!documentPath.isEmpty())
+        files.addDocumentLock(DocumentHold::lockFilePath(documentPath));
     files.addInputs(scene.inputFilePaths());
     QStringList outputs;
     for (const IONode *output : scene.outputNodes()) {

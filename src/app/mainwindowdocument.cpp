@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/appaccess.h"
 #include "core/busycursor.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -43,6 +44,13 @@ const QString cannotWriteText = QStringLiteral(
     "Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it may be open in another "
     "application.");
 
+// Never opened: a pipe there would wait without end.
+QString lockNotAFileText(const QString &document)
+{
+    return QStringLiteral("Its lock file '%1' is not a regular file.")
+        .arg(QDir::toNativeSeparators(DocumentHold::lockFilePath(document)));
+}
+
 } // namespace
 
 bool MainWindow::maybeSave()
@@ -61,6 +69,9 @@ void MainWindow::clearDocument()
 {
     closeItemPane();
     m_logPane->clear();
+    // They are about the program, not the document: they stay in view.
+    for (const QString &notice : qAsConst(m_settingsNotices))
+        m_logPane->appendMessage(notice);
     // The scene says nothing while it empties: everything that follows the
     // items and the selection is brought up to date here.
     m_scene->deleteAllItems();
@@ -106,7 +117,7 @@ void MainWindow::onFileOpenAction()
 {
     if (m_scene->isRunning() || !maybeSave())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open"), app()->documentFolder(),
+    const QString path = chooseOpenFileName(this, QStringLiteral("Open"), app()->documentFolder(),
                                                       documentFilter(), nullptr, fileDialogOptions());
     app()->processEvents();
     if (!path.isEmpty() && openDocument(QDir::toNativeSeparators(path)))
@@ -130,11 +141,15 @@ bool MainWindow::openDocument(const QString &path)
     showStatusMessage(QStringLiteral("Loading %1").arg(absolute), 2000);
     // The document open so far stays held until this one has opened.
     DocumentHold opened;
-    if (!isAutoRecoveryFile(absolute) && !m_documentHold.holds(absolute)
-        && opened.hold(absolute) != DocumentHold::Result::Held) {
-        const QString text = cannotWriteText.arg(absolute)
-                             + QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
-                                              "different filename/folder.");
+    const DocumentHold::Result hold = isAutoRecoveryFile(absolute) || m_documentHold.holds(absolute)
+                                          ? DocumentHold::Result::Held
+                                          : opened.hold(absolute);
+    if (hold != DocumentHold::Result::Held) {
+        QString text = cannotWriteText.arg(absolute);
+        if (hold == DocumentHold::Result::NotAFile)
+            text += QLatin1Char('\n') + lockNotAFileText(absolute);
+        text += QStringLiteral("\nOpen it read-only and select 'File'>Save as...' to save it to a "
+                               "different filename/folder.");
         if (criticalMessage(this, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
             return false;
     }
@@ -175,6 +190,8 @@ bool MainWindow::openDocument(const QString &path)
     if (!content.warnings.isEmpty())
         warningBox(this, content.warnings);
 
+    // Before the questions about its files: they name the files that "-file" gives.
+    const bool inputReplaced = applyFileOverrides();
     const bool inputChosen = chooseMissingInputFiles(absolute);
     bool autoRun = content.autoRun;
     const bool autoRunChecked = applyOpenAutoRunPolicy(absolute, &autoRun);
@@ -183,10 +200,9 @@ bool MainWindow::openDocument(const QString &path)
         app()->setDocumentFolder(absolute);
     else if (m_recoveryClaim)
         // Its work is this window's now.
-        m_recoveryClaim->takeSnapshot();
+        m_recoveryClaim->takeSnapshot(absolute);
     for (Node *node : m_scene->nodes())
         node->setMoved(false);
-    const bool inputReplaced = applyFileOverrides();
 
     app()->processEvents();
     if (m_runAutoAction->isChecked() == autoRun)
@@ -301,7 +317,7 @@ QString MainWindow::saveAsProposal(const QString &path, const QString &documentF
 bool MainWindow::saveDocumentAs()
 {
     const QString proposal = saveAsProposal(m_documentPath, app()->documentFolder());
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
+    QString path = chooseSaveFileName(this, QStringLiteral("Save"), proposal, documentFilter(), nullptr,
                                                 fileDialogOptions());
     path = QDir::toNativeSeparators(path);
     app()->processEvents();
@@ -354,6 +370,10 @@ bool MainWindow::mayWriteDocument(const QString &path, DocumentHold *target)
     if (hold == DocumentHold::Result::HeldElsewhere) {
         criticalMessage(this, QStringLiteral("Unable to save '%1'. %2")
                                   .arg(path, QStringLiteral("It is open in another application.")));
+        return false;
+    }
+    if (hold == DocumentHold::Result::NotAFile) {
+        criticalMessage(this, QStringLiteral("Unable to save '%1'. %2").arg(path, lockNotAFileText(path)));
         return false;
     }
     // A lock that stays says the file is held: the file is not written under it.
@@ -457,7 +477,7 @@ bool MainWindow::chooseMissingInputFiles(const QString &documentPath)
                 start = old.absoluteFilePath();
             else if (!lastFolder.isEmpty())
                 start = QDir(lastFolder).filePath(old.fileName());
-            const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Input alias=%1").arg(input->alias()),
+            const QString chosen = chooseOpenFileName(this, QStringLiteral("Input alias=%1").arg(input->alias()),
                                                                 start, settings()->inputFileDialogFilter(), nullptr,
                                                                 fileDialogOptions());
             if (chosen.isEmpty())

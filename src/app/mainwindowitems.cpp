@@ -8,6 +8,7 @@
 #include "core/busycursor.h"
 #include "core/application.h"
 #include "core/clipboarddata.h"
+#include "core/filedialogs.h"
 #include "core/fileformatcatalog.h"
 #include "core/messagebox.h"
 #include "core/numbertext.h"
@@ -96,7 +97,7 @@ void MainWindow::inputDataFromFileAt(const QPointF &position)
     if (m_scene->isRunning())
         return;
     const QStringList paths =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("Files to input"), app()->inputFolder(),
+        chooseOpenFileNames(this, QStringLiteral("Files to input"), app()->inputFolder(),
                                       settings()->inputFileDialogFilter(), nullptr, fileDialogOptions());
     QCoreApplication::processEvents();
     inputDataFromFiles(paths, position);

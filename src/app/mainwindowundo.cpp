@@ -145,20 +145,22 @@ void MainWindow::saveAutoRecovery()
 {
     if (m_scene->nodes().isEmpty() || !isWindowModified())
         return;
-    const qint64 age = autoRecoveryFileAgeSeconds();
+    // Never over the snapshot that another window left.
+    const QString path = m_recoveryClaim ? m_recoveryClaim->snapshotPath() : autoRecoveryFilePath();
+    const qint64 age = autoRecoveryFileAgeSeconds(path);
     if (age >= 0 && age <= 60)
         return;
     BusyCursor busy;
     showStatusMessage(QStringLiteral("Saving auto recovery file"), 2000);
     QString error;
-    if (!saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, autoRecoveryFilePath(),
-                               m_runAutoAction->isChecked(), &error)) {
-        qDebug().noquote() << QStringLiteral("Error saving auto recovery file ") + autoRecoveryFilePath()
-                                  + QStringLiteral(" : ") + error;
+    if (!saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, path, m_runAutoAction->isChecked(),
+                               &error)) {
+        qDebug().noquote() << QStringLiteral("Error saving auto recovery file ") + path + QStringLiteral(" : ")
+                                  + error;
         return;
     }
     if (m_recoveryClaim)
-        m_recoveryClaim->takeSnapshot();
+        m_recoveryClaim->takeSnapshot(path);
 }
 
 void MainWindow::removeOwnAutoRecoveryFile()
@@ -171,15 +173,16 @@ bool MainWindow::saveRecoveryAfterFailure()
 {
     if (m_scene->nodes().isEmpty() || !isWindowModified())
         return false;
-    const qint64 age = autoRecoveryFileAgeSeconds();
+    const QString path = m_recoveryClaim ? m_recoveryClaim->snapshotPath() : autoRecoveryFilePath();
+    const qint64 age = autoRecoveryFileAgeSeconds(path);
     if (age == 0)
         return false;
     QString error;
     // Auto run off: reopening the snapshot must not start the run that failed.
-    if (!saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, autoRecoveryFilePath(), false, &error))
+    if (!saveTransformDocument(*m_scene, m_documentNotes, m_batchValues, path, false, &error))
         return false;
     if (m_recoveryClaim)
-        m_recoveryClaim->takeSnapshot();
+        m_recoveryClaim->takeSnapshot(path);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/messagebox.h"
 #include "core/resources.h"
 #include "core/settings.h"
+#include "core/settingsfileguard.h"
 #include "core/systeminfo.h"
 #include "core/textlabeldialog.h"
 #include "core/theme.h"
@@ -21,6 +22,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <utility>
 #include <new>
 
 namespace {
@@ -69,7 +71,7 @@ Application::~Application()
     VerifyRules::setFirstDateFormatSource(nullptr);
     releaseMemoryReserve();
     m_outOfMemoryDialog.reset();
-    m_settings.reset();
+    Settings::discard(std::move(m_settings));
     m_colors.reset();
     while (!m_transformPrototypes.isEmpty())
         delete m_transformPrototypes.takeLast();
@@ -177,20 +179,23 @@ QString Application::newTempFilePath(const QString &suffix)
 bool Application::useIniFileSettings()
 {
     const BusyCursor busy;
+    // A pipe or a folder in its place would never be read or written.
+    if (!SettingsFileGuard::readable(iniFilePath(), nullptr))
+        return false;
     auto store = std::make_unique<Settings>(iniFilePath());
     if (!store->isWritable())
         return false;
     copyAllKeys(*m_settings, *store);
-    m_settings = std::move(store);
+    Settings::discard(std::exchange(m_settings, std::move(store)));
     return true;
 }
 
 void Application::useRegistrySettings()
 {
     const BusyCursor busy;
-    auto store = std::make_unique<Settings>();
+    std::unique_ptr<Settings> store = Settings::createNative();
     copyAllKeys(*m_settings, *store);
-    m_settings = std::move(store);
+    Settings::discard(std::exchange(m_settings, std::move(store)));
     QFile::remove(iniFilePath());
 }
 

@@ -53,6 +53,8 @@ bool MemoryCeiling::check()
         return false;
     const double used = usedGB();
     const double limit = store->maxMemoryUsage();
+    // Parts on other threads look at the process's memory themselves too.
+    setPartMemoryCeiling(limit);
     if (used <= limit)
         return false;
     Answer answer;
@@ -68,6 +70,7 @@ bool MemoryCeiling::check()
         return true;
     }
     store->setMaxMemoryUsage(answer.newLimitGB);
+    setPartMemoryCeiling(answer.newLimitGB);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "core/parallelparts.h"
 
+#include "core/memoryusage.h"
+
 #include <QtCore/QThread>
 #include <QtCore/QtGlobal>
 
@@ -23,6 +25,50 @@ thread_local const std::atomic<bool> *runStopping = nullptr;
 std::atomic<int> holds{0};
 std::mutex holdMutex;
 std::condition_variable holdReleased;
+
+// The ceiling the parts keep to, and whether they wait for the next check.
+std::atomic<double> memoryCeilingGB{0.0};
+std::atomic<bool> memoryWait{false};
+std::atomic<qint64> lastMemoryLook{0};
+constexpr qint64 memoryLookMicroseconds = 1000;
+
+qint64 microsecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// At most once a millisecond over all threads: a look costs a few microseconds.
+bool aboveMemoryCeiling()
+{
+    const double ceiling = memoryCeilingGB.load(std::memory_order_relaxed);
+    if (ceiling <= 0.0)
+        return false;
+    const qint64 now = microsecondsNow();
+    qint64 last = lastMemoryLook.load(std::memory_order_relaxed);
+    if (now - last < memoryLookMicroseconds || !lastMemoryLook.compare_exchange_strong(last, now))
+        return false;
+    if (processMemoryUsageGB() <= ceiling)
+        return false;
+    // What this thread freed still counts until it is handed back, as the
+    // waiting thread does for its own before it judges.
+    returnFreedMemory();
+    return processMemoryUsageGB() > ceiling;
+}
+
+} // namespace
+
+void memoryChecked()
+{
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        memoryWait = false;
+    }
+    holdReleased.notify_all();
+}
+
+namespace {
 
 class PartRun
 {
@@ -127,6 +173,9 @@ void runOnThreads(int parts, const std::function<void(int part)> &work, const st
     while (!run.waitForAll(std::chrono::milliseconds(50))) {
         if (waiting)
             waiting();
+        // The memory had its check there: the parts that waited for it go on,
+        // unless it ended the run.
+        memoryChecked();
     }
     run.stop();
     if (run.error())
@@ -156,16 +205,26 @@ void runPartsAside(int parts, const std::function<void(int part)> &work,
 bool partShouldStop()
 {
     const std::atomic<bool> *stopping = runStopping;
-    if (!stopping)
-        return false;
-    if (holds.load(std::memory_order_relaxed) > 0) {
+    return stopping && threadShouldStop(*stopping);
+}
+
+bool threadShouldStop(const std::atomic<bool> &stopping)
+{
+    if (!memoryWait.load(std::memory_order_relaxed) && aboveMemoryCeiling())
+        memoryWait = true;
+    if (holds.load(std::memory_order_relaxed) > 0 || memoryWait.load(std::memory_order_relaxed)) {
         std::unique_lock<std::mutex> lock(holdMutex);
         // The run may end while the question is open: a Stop seen by the
         // window's events, or a part that failed.
-        while (holds > 0 && !*stopping)
+        while ((holds > 0 || memoryWait) && !stopping)
             holdReleased.wait_for(lock, std::chrono::milliseconds(50));
     }
-    return stopping->load(std::memory_order_relaxed);
+    return stopping.load(std::memory_order_relaxed);
+}
+
+void setPartMemoryCeiling(double gigabytes)
+{
+    memoryCeilingGB = gigabytes;
 }
 
 void stopPartIfAsked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 // Work split into parts that do not depend on each other (ranges of rows, as
@@ -37,6 +38,16 @@ inline int partStart(int count, int parts, int part)
 // is open (a PartsHold lives) the part waits here for the answer. Elsewhere
 // than in a part it answers false at once.
 bool partShouldStop();
+// A part also keeps to the memory ceiling between the checks of the thread
+// that waits: one that finds the process above it waits here until that
+// thread has had its next chance to check (and to ask the question, or to
+// end the run), so that parts on many threads do not go far past it.
+void setPartMemoryCeiling(double gigabytes); // 0: none
+// partShouldStop for a thread of a pool of its own, whose stop flag is
+// stopping: it waits as a part does; the pool's waiting thread calls
+// memoryChecked after each of its checks of the memory.
+bool threadShouldStop(const std::atomic<bool> &stopping);
+void memoryChecked();
 // partShouldStop for work in nested loops: throws PartStopped to end the part.
 struct PartStopped
 {

@@ -1,6 +1,7 @@
 #include "core/paths.h"
 
 #include "core/appaccess.h"
+#include "core/filedialogs.h"
 #include "core/mainwindowinterface.h"
 #include "core/settings.h"
 
@@ -210,7 +211,7 @@ QString getSaveFileNameWithSuffix(QWidget *parent, const QString &caption, const
 {
     Q_ASSERT(selectedFilter);
     const QString answer = QDir::toNativeSeparators(
-        QFileDialog::getSaveFileName(parent, caption, folder, filters, selectedFilter, fileDialogOptions()));
+        chooseSaveFileName(parent, caption, folder, filters, selectedFilter, fileDialogOptions()));
     // Let the dialog disappear before the caller starts working.
     QCoreApplication::processEvents();
     return withFilterSuffix(answer, *selectedFilter);

@@ -23,6 +23,11 @@ void ProtectedFiles::addDocument(const QString &path)
     add(path, Role::Document);
 }
 
+void ProtectedFiles::addDocumentLock(const QString &path)
+{
+    add(path, Role::DocumentLock);
+}
+
 void ProtectedFiles::addInputs(const QStringList &paths)
 {
     for (const QString &path : paths)
@@ -51,6 +56,8 @@ QString ProtectedFiles::reason(const QString &path) const
     switch (m_files.value(identity)) {
     case Role::Document:
         return QStringLiteral("it is this .transform document.");
+    case Role::DocumentLock:
+        return QStringLiteral("it is the lock file of a .transform document.");
     case Role::Input:
         return QStringLiteral("it is an input file of this flow.");
     case Role::Output:

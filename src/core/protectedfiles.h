@@ -13,6 +13,8 @@ class ProtectedFiles
 {
 public:
     void addDocument(const QString &path);
+    // The lock file that holds the document open (by any of its names).
+    void addDocumentLock(const QString &path);
     void addInputs(const QStringList &paths);
     void addOutputs(const QStringList &paths);
     // Why path is one of them, as in "it is an input file of this flow.";
@@ -20,7 +22,7 @@ public:
     QString reason(const QString &path) const;
 
 private:
-    enum class Role { Document, Input, Output };
+    enum class Role { Document, DocumentLock, Input, Output };
     using Identity = QPair<quint64, quint64>;
 
     void add(const QString &path, Role role);

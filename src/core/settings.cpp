@@ -101,6 +101,17 @@ Settings::Settings(const QString &iniFilePath)
 {
 }
 
+// Nothing is read or written: the store lives in memory for the session.
+// Its file is named where no file can be made (the toolkit's process file
+// system), so that not even a write of the toolkit's own finds a place.
+Settings::Settings(int storage, const QString &unusablePath, const QString &reason)
+    : QSettings(QStringLiteral("/proc/self/dartfold-unused/Dartfold.conf"), QSettings::IniFormat),
+      m_storage(storage),
+      m_unusablePath(unusablePath),
+      m_unusableReason(reason)
+{
+}
+
 Settings::Settings()
     : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Penwick"),
                 QStringLiteral("Dartfold")),
@@ -116,9 +127,22 @@ Settings::~Settings()
 
 void Settings::sync()
 {
+    if (!m_unusableReason.isEmpty()) {
+        m_writeBlocked = true;
+        reportWriteFailure(m_unusablePath, m_unusableReason);
+        return;
+    }
     const QString path = fileName();
     if (path.isEmpty() || (format() != QSettings::IniFormat && format() != QSettings::NativeFormat)) {
         QSettings::sync();
+        return;
+    }
+    // The toolkit's write waits without end on a lock it cannot take, and
+    // on a pipe: the changes wait for a later write instead.
+    QString blocked;
+    m_writeBlocked = !SettingsFileGuard::readyToWrite(path, &blocked);
+    if (m_writeBlocked) {
+        reportWriteFailure(path, blocked);
         return;
     }
     // The toolkit keeps the first error it met: only a new one tells.
@@ -148,15 +172,39 @@ void Settings::sync()
         m_writeFailureReported = false;
         return;
     }
+    reportWriteFailure(path, reason);
+}
+
+void Settings::reportWriteFailure(const QString &path, const QString &reason)
+{
+    // Once, until a write succeeds again.
     if (m_writeFailureReported)
         return;
     m_writeFailureReported = true;
-    QString text = QStringLiteral("Cannot write preferences to '%1'").arg(QDir::toNativeSeparators(path));
+    reportSettingsFileFailure(QStringLiteral("preferences"), path, reason);
+}
+
+void Settings::reportSettingsFileFailure(const QString &what, const QString &path, const QString &reason)
+{
+    QString text = QStringLiteral("Cannot write %1 to '%2'").arg(what, QDir::toNativeSeparators(path));
     text += reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(reason);
     text += QStringLiteral(" The file was left as it was.");
     qWarning().noquote() << text;
     if (writeFailureListener())
         writeFailureListener()(text);
+}
+
+void Settings::discard(std::unique_ptr<Settings> store)
+{
+    if (!store)
+        return;
+    store->sync();
+    if (!store->m_writeBlocked)
+        return;
+    // The toolkit's own write at the store's end would wait without end: the
+    // store is kept, unwritten, until the program ends.
+    static auto *kept = new QList<Settings *>;
+    kept->append(store.release());
 }
 
 void Settings::setWriteFailureListener(const std::function<void(const QString &)> &listener)
@@ -177,9 +225,40 @@ bool Settings::event(QEvent *event)
 std::unique_ptr<Settings> Settings::createForFolder(const QString &applicationFolder)
 {
     const QString iniPath = QDir(applicationFolder).absoluteFilePath(iniFileName());
-    if (QFileInfo::exists(iniPath))
+    if (!QFileInfo::exists(iniPath))
+        return createNative();
+    QString reason;
+    if (SettingsFileGuard::readable(iniPath, &reason))
         return std::make_unique<Settings>(iniPath);
-    return std::make_unique<Settings>();
+    return std::unique_ptr<Settings>(new Settings(IniFileStorage, iniPath, reason));
+}
+
+std::unique_ptr<Settings> Settings::createNative()
+{
+    // The toolkit reads a store's file as it makes the store.
+    const QString path = nativeStorePath();
+    QString reason;
+    if (SettingsFileGuard::readable(path, &reason))
+        return std::make_unique<Settings>();
+    return std::unique_ptr<Settings>(new Settings(NativeStorage, path, reason));
+}
+
+QString Settings::userSettingsFolder()
+{
+    // Found without reading a store: the organisation's own file, which the
+    // program's store reads too, is in that folder.
+    const QSettings organisation(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Penwick"));
+    return QFileInfo(organisation.fileName()).absolutePath();
+}
+
+QString Settings::nativeStorePath()
+{
+    return userSettingsFolder() + QStringLiteral("/Penwick/Dartfold.conf");
+}
+
+bool Settings::isWriteBlocked() const
+{
+    return m_writeBlocked;
 }
 
 QString Settings::iniFileName()
@@ -189,9 +268,7 @@ QString Settings::iniFileName()
 
 QString Settings::nativeStorageText()
 {
-    const QSettings native(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Penwick"),
-                           QStringLiteral("Dartfold"));
-    return QDir::toNativeSeparators(native.fileName());
+    return QDir::toNativeSeparators(nativeStorePath());
 }
 
 void Settings::setDesktopDarkModeProbe(const std::function<bool()> &probe)

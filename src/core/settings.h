@@ -34,7 +34,20 @@ public:
     ~Settings() override;
 
     // The portable "dartfold.ini" in the folder when it exists (also read-only), else the native store.
+    // A store whose file is there but is not a regular file (a pipe, a
+    // folder) is neither read nor written: the session's settings live in
+    // memory, and the first write says so.
     static std::unique_ptr<Settings> createForFolder(const QString &applicationFolder);
+    static std::unique_ptr<Settings> createNative();
+    // Writes the store one last time and deletes it; a store whose file must
+    // not be written now is kept, unwritten, until the program ends (the
+    // toolkit's own write at its end would wait without end).
+    static void discard(std::unique_ptr<Settings> store);
+    // The last write did not happen: the file or its lock may not be used now.
+    bool isWriteBlocked() const;
+    // Says once, on standard error and to the listener, that a settings file
+    // of the program (what: "preferences") could not be written.
+    static void reportSettingsFileFailure(const QString &what, const QString &path, const QString &reason);
     // Writes what changed to the store's file whole, or leaves the file as it
     // was and reports the failure once (standard error and the listener)
     // until a write succeeds again. Hides QSettings::sync, which does not
@@ -43,6 +56,8 @@ public:
     // Told of a failed write of the store; the main window shows it in its log pane.
     static void setWriteFailureListener(const std::function<void(const QString &)> &listener);
     static QString iniFileName();
+    // The folder of the user's settings files of every program of the toolkit.
+    static QString userSettingsFolder();
     // Where the native store really is, for the texts that name it.
     static QString nativeStorageText();
 
@@ -257,8 +272,16 @@ private:
     int chooseFileType(QWidget *parent, const QString &extension, const QList<int> &formats,
                        int defaultType, bool ask) const;
 
+    Settings(int storage, const QString &unusablePath, const QString &reason);
+    static QString nativeStorePath();
+    void reportWriteFailure(const QString &path, const QString &reason);
+
     mutable QMap<QString, QVariant> m_cache;
     int m_storage;
+    // Set when the store's file is not a regular file: nothing is read or written.
+    QString m_unusablePath;
+    QString m_unusableReason;
+    bool m_writeBlocked = false;
     bool m_writeFailureReported = false;
     // The keys of a write that was put back, written again with the next one.
     QStringList m_unwritten;

@@ -1,7 +1,13 @@
 #include "core/settingsfileguard.h"
 
+#include "core/lockfiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +16,11 @@
 #include <unistd.h>
 
 namespace {
+
+// The toolkit's own time after which a lock of a settings file is stale
+// whatever it says: it holds one only for the time of a write.
+constexpr int lockStaleSeconds = 30;
+constexpr qint64 lockWaitMilliseconds = 3000;
 
 // The reasons a write of a file fails for; anything else left in errno says
 // nothing about the write.
@@ -38,7 +49,7 @@ bool SettingsFileGuard::FileState::operator==(const FileState &other) const
 }
 
 SettingsFileGuard::SettingsFileGuard(const QString &path)
-    : m_path(path), m_keptPath(path + QStringLiteral(".kept")), m_before(stateOf(path))
+    : m_path(targetOf(path)), m_keptPath(m_path + QStringLiteral(".kept")), m_before(stateOf(m_path))
 {
     if (!m_before.exists)
         return;
@@ -48,7 +59,7 @@ SettingsFileGuard::SettingsFileGuard(const QString &path)
     m_linked = ::link(QFile::encodeName(m_path).constData(), kept.constData()) == 0;
     if (!m_linked) {
         QFile file(m_path);
-        if (file.open(QIODevice::ReadOnly))
+        if (readable(m_path, nullptr) && file.open(QIODevice::ReadOnly))
             m_bytes = file.readAll();
     }
     errno = 0;
@@ -62,12 +73,19 @@ SettingsFileGuard::~SettingsFileGuard()
 
 bool SettingsFileGuard::finish(bool writeReported, int keyCount, QString *reason)
 {
+    return finish(writeReported, [keyCount](const QByteArray &bytes) { return isWholeIniFile(bytes, keyCount); },
+                  reason);
+}
+
+bool SettingsFileGuard::finish(bool writeReported, const std::function<bool(const QByteArray &)> &isWhole,
+                               QString *reason)
+{
     const int error = errno;
     const FileState after = stateOf(m_path);
     if (after == m_before)
         return writeReported;
     QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly) && isWholeIniFile(file.readAll(), keyCount))
+    if (readable(m_path, nullptr) && file.open(QIODevice::ReadOnly) && isWhole(file.readAll()))
         return true;
     file.close();
     if (isWriteFailure(error))
@@ -88,6 +106,91 @@ bool SettingsFileGuard::isWholeIniFile(const QByteArray &bytes, int keyCount)
             ++keyLines;
     }
     return keyLines == keyCount;
+}
+
+QByteArray SettingsFileGuard::bytesBefore() const
+{
+    if (!m_bytes.isEmpty() || !m_before.exists)
+        return m_bytes;
+    QFile file(m_linked ? m_keptPath : m_path);
+    return readable(file.fileName(), nullptr) && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QSet<QByteArray> SettingsFileGuard::iniFileKeys(const QByteArray &bytes)
+{
+    QSet<QByteArray> keys;
+    QByteArray section;
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.startsWith('[')) {
+            section = line.mid(1, line.indexOf(']') - 1);
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            keys.insert(section + '/' + line.left(equals).trimmed());
+    }
+    return keys;
+}
+
+QString SettingsFileGuard::targetOf(const QString &path)
+{
+    // As the toolkit's save file resolves it: a missing target is still the target.
+    QFileInfo file(path);
+    int depth = 128;
+    while (--depth > 0 && file.isSymLink())
+        file.setFile(file.symLinkTarget());
+    return depth > 0 ? file.filePath() : path;
+}
+
+bool SettingsFileGuard::readable(const QString &path, QString *reason)
+{
+    if (LockFiles::isRegularFileOrAbsent(path))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("it is not a regular file");
+    return false;
+}
+
+bool SettingsFileGuard::readyToWrite(const QString &path, QString *reason)
+{
+    if (!readable(path, reason))
+        return false;
+    const QString lock = path + QStringLiteral(".lock");
+    const QString shown = QDir::toNativeSeparators(lock);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        switch (LockFiles::state(lock, lockStaleSeconds)) {
+        case LockFiles::State::Absent:
+            return true;
+        case LockFiles::State::NotAFile:
+            *reason = QStringLiteral("its lock file '%1' is not a regular file").arg(shown);
+            return false;
+        case LockFiles::State::LeftBehind: {
+            QString why;
+            switch (LockFiles::removeLeftBehind(lock, lockStaleSeconds, &why)) {
+            case LockFiles::Removal::Removed:
+                continue;
+            case LockFiles::Removal::Kept:
+                *reason = QStringLiteral("its lock file '%1' was left by a program that has ended, and may not be "
+                                         "deleted (%2)")
+                              .arg(shown, why);
+                return false;
+            case LockFiles::Removal::NotTried:
+                break;
+            }
+            break;
+        }
+        case LockFiles::State::Held:
+            break;
+        }
+        // A program holds it for the time of one write.
+        if (waited.elapsed() >= lockWaitMilliseconds) {
+            *reason = QStringLiteral("its lock file '%1' is held by another program").arg(shown);
+            return false;
+        }
+        QThread::msleep(50);
+    }
 }
 
 SettingsFileGuard::FileState SettingsFileGuard::stateOf(const QString &path)

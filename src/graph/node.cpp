@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -445,6 +446,10 @@ ItemStatus Node::computeUntilEnded()
         releaseUnfinishedResult();
         addWarning(QStringLiteral("Stopped by user before the item was finished"));
         return ItemStatus::NeedsUpdating;
+    } catch (const std::bad_alloc &) {
+        // The system had no more to give before the ceiling was reached: the
+        // item ends as the ceiling ends it, and the program goes on.
+        MemoryCeiling::reset();
     }
     releaseUnfinishedResult();
     addWarning(MemoryCeiling::exceededText());

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,20 +23,34 @@ QString autoRecoveryFilePath()
     return folder + QStringLiteral("/DFXAutoRecovery.transform");
 }
 
-qint64 autoRecoveryFileAgeSeconds()
+qint64 autoRecoveryFileAgeSeconds(const QString &path)
 {
-    const QFileInfo info(autoRecoveryFilePath());
+    const QFileInfo info(path);
     if (!info.exists())
         return -1;
     return info.lastModified().secsTo(QDateTime::currentDateTime());
 }
 
+namespace {
+
+// A window's own snapshot: "DFXAutoRecovery-<process>-<start>.transform".
+const QRegularExpression &ownSnapshotName()
+{
+    static const QRegularExpression name(QStringLiteral("^DFXAutoRecovery-[0-9]+-[0-9]+\\.transform$"));
+    return name;
+}
+
+} // namespace
+
 bool isAutoRecoveryFile(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    return QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()
-           == QFileInfo(autoRecoveryFilePath()).absoluteFilePath();
+    const QFileInfo file(QDir::fromNativeSeparators(path));
+    const QFileInfo snapshot(autoRecoveryFilePath());
+    if (file.absoluteFilePath() == snapshot.absoluteFilePath())
+        return true;
+    return file.absolutePath() == snapshot.absolutePath() && ownSnapshotName().match(file.fileName()).hasMatch();
 }
 
 void removeAutoRecoveryFile()
@@ -58,6 +75,12 @@ int openClaimFile()
     int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (handle < 0)
         handle = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0 && errno == EACCES) {
+        // One this user cannot open (another user's, or made unreadable)
+        // counts nobody: it is made anew when the folder allows.
+        ::unlink(path.constData());
+        handle = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
     return handle;
 }
 
@@ -97,7 +120,7 @@ int countRunningInstances()
 {
     const int handle = openClaimFile();
     if (handle < 0)
-        return 0;
+        return -1;
     int count = 0;
     for (int slot = 0; slot < claimSlots; ++slot) {
         if (slotTakenElsewhere(handle, slot))
@@ -107,7 +130,43 @@ int countRunningInstances()
     return count;
 }
 
-AutoRecoveryClaim::AutoRecoveryClaim() : m_handle(openClaimFile())
+QString autoRecoveryFileToOffer()
+{
+    const QString snapshot = autoRecoveryFilePath();
+    const int windows = countRunningInstances();
+    if (windows > 1)
+        return QString();
+    if (QFileInfo::exists(snapshot))
+        return snapshot;
+    // Those of live windows, when the windows cannot be counted, stay theirs.
+    if (windows < 0)
+        return QString();
+    const QDir folder = QFileInfo(snapshot).absoluteDir();
+    QString latest;
+    QDateTime latestTime;
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files, QDir::Time);
+    for (const QFileInfo &entry : entries) {
+        if (ownSnapshotName().match(entry.fileName()).hasMatch()) {
+            latest = entry.absoluteFilePath();
+            break;
+        }
+    }
+    if (latest.isEmpty())
+        return QString();
+    // Never over a snapshot that another window has just written.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(latest).constData(), AT_FDCWD, QFile::encodeName(snapshot).constData(),
+                    RENAME_NOREPLACE)
+        != 0)
+        return QFileInfo::exists(snapshot) ? snapshot : latest;
+    return snapshot;
+}
+
+AutoRecoveryClaim::AutoRecoveryClaim()
+    : m_handle(openClaimFile()),
+      m_ownPath(QFileInfo(autoRecoveryFilePath()).absolutePath()
+                + QStringLiteral("/DFXAutoRecovery-%1-%2.transform")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(QDateTime::currentMSecsSinceEpoch()))
 {
     if (m_handle < 0)
         return;
@@ -127,16 +186,30 @@ AutoRecoveryClaim::~AutoRecoveryClaim()
         ::close(m_handle);
 }
 
-void AutoRecoveryClaim::takeSnapshot()
+QString AutoRecoveryClaim::snapshotPath() const
 {
-    m_snapshot = fileIdentity(autoRecoveryFilePath());
+    const QString snapshot = autoRecoveryFilePath();
+    const bool own = !m_snapshot.isEmpty() && m_snapshotPath == snapshot && fileIdentity(snapshot) == m_snapshot;
+    if (own || !QFileInfo::exists(snapshot))
+        return snapshot;
+    // Another window's work, live or left by a crash: it stays, and is offered at the next start.
+    return m_ownPath;
+}
+
+void AutoRecoveryClaim::takeSnapshot(const QString &path)
+{
+    if (!m_snapshot.isEmpty() && m_snapshotPath != path)
+        removeSnapshot();
+    m_snapshotPath = path;
+    m_snapshot = fileIdentity(path);
 }
 
 void AutoRecoveryClaim::removeSnapshot()
 {
-    if (!m_snapshot.isEmpty() && fileIdentity(autoRecoveryFilePath()) == m_snapshot)
-        removeAutoRecoveryFile();
+    if (!m_snapshot.isEmpty() && fileIdentity(m_snapshotPath) == m_snapshot)
+        QFile::remove(m_snapshotPath);
     m_snapshot.clear();
+    m_snapshotPath.clear();
 }
 
 QString durationText(qint64 seconds)

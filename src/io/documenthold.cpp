@@ -1,21 +1,15 @@
 #include "io/documenthold.h"
 
+#include "core/lockfiles.h"
+
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSysInfo>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <csignal>
-
 namespace {
-
-// A lock younger than this may still be being written.
-constexpr qint64 lockWriteSeconds = 5;
 
 // One name for a file however it is reached, so that a link to a held
 // document finds the same lock.
@@ -44,40 +38,6 @@ bool takesNewFiles(const QString &folder)
     return probe.open();
 }
 
-// A lock that no process of this host holds: its process has ended, or it
-// names none (left empty by a full disk, or any other file put there) and
-// is older than a lock takes to be written.
-bool isLeftBehind(const QLockFile &lock, const QString &lockPath)
-{
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0) {
-        const QFileInfo info(lockPath);
-        return info.exists() && info.lastModified().secsTo(QDateTime::currentDateTime()) >= lockWriteSeconds;
-    }
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return false;
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Whoever made a lock that was left behind, it is taken over when the folder
-// lets this user delete it; the toolkit takes over only a lock file it may
-// write. One process at a time judges and deletes, so that a lock just
-// taken by another is never deleted.
-enum class TakeOver { Taken, Kept, NotTried };
-TakeOver takeOverLeftLock(QLockFile &lock, const QString &lockPath)
-{
-    QLockFile judging(lockPath + QStringLiteral(".rmlock"));
-    if (!isLeftBehind(lock, lockPath) || !judging.tryLock(0))
-        return TakeOver::NotTried;
-    if (!isLeftBehind(lock, lockPath))
-        return TakeOver::NotTried;
-    if (!QFile::remove(lockPath) && QFileInfo::exists(lockPath))
-        return TakeOver::Kept;
-    return lock.tryLock(0) ? TakeOver::Taken : TakeOver::NotTried;
-}
-
 } // namespace
 
 DocumentHold::DocumentHold() = default;
@@ -90,37 +50,49 @@ DocumentHold::Result DocumentHold::hold(const QString &path)
     const QString file = heldFileName(path);
     if (m_lock && file == m_file)
         return Result::Held;
-    auto lock = std::make_unique<QLockFile>(lockFilePath(file));
+    const QString lockPath = lockFilePath(file);
+    // The toolkit's lock opens what it finds there to judge it.
+    switch (LockFiles::state(lockPath)) {
+    case LockFiles::State::NotAFile:
+        return Result::NotAFile;
+    case LockFiles::State::Held:
+        return Result::HeldElsewhere;
+    case LockFiles::State::LeftBehind:
+        // Whoever made it; the toolkit takes over only a lock file it may write.
+        switch (LockFiles::removeLeftBehind(lockPath)) {
+        case LockFiles::Removal::Kept:
+            return Result::LeftBehind;
+        case LockFiles::Removal::NotTried:
+            if (LockFiles::state(lockPath) != LockFiles::State::LeftBehind)
+                return Result::HeldElsewhere; // taken over by another process meanwhile
+            // Taking over a left lock writes a file too.
+            return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten : Result::NotWritable;
+        case LockFiles::Removal::Removed:
+            break;
+        }
+        break;
+    case LockFiles::State::Absent:
+        break;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // A document stays open for days: only a lock whose process has ended is
     // stale, never one that is merely old.
     lock->setStaleLockTime(0);
-    const QString lockPath = lockFilePath(file);
     if (!lock->tryLock(0)) {
         switch (lock->error()) {
         case QLockFile::LockFailedError:
-            if (!isLeftBehind(*lock, lockPath))
-                return Result::HeldElsewhere;
-            switch (takeOverLeftLock(*lock, lockPath)) {
-            case TakeOver::Taken:
-                break;
-            case TakeOver::Kept:
-                return Result::LeftBehind;
-            case TakeOver::NotTried:
-                // Taking over a left lock writes a file too.
-                if (lock->error() == QLockFile::LockFailedError && !isLeftBehind(*lock, lockPath))
-                    return Result::HeldElsewhere;
-                return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten
-                                                                        : Result::NotWritable;
-            }
-            break;
+            // Another process took it between the look and the lock.
+            return Result::HeldElsewhere;
         case QLockFile::PermissionError:
             return Result::NotWritable;
         default:
             // Some systems refuse a folder that cannot be written with an
-            // error the lock does not tell apart from a failed write.
+            // error the lock does not tell apart from a failed write; a full
+            // disk takes no lock file.
             return takesNewFiles(QFileInfo(file).absolutePath()) ? Result::LockNotWritten : Result::NotWritable;
         }
     }
+    LockFiles::makeReadableByAll(lockPath);
     if (!isWritableFile(file))
         return Result::NotWritable;
     m_lock = std::move(lock);

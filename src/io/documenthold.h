@@ -11,7 +11,7 @@ class QLockFile;
 // window and command-line run honours: while one holds a document, the others
 // open it read-only. A lock left by a process that ended without releasing it
 // is taken over, whoever made it, and so is a lock file that names no process
-// once it is a few seconds old. Other programs do not look at the lock; fileFingerprint tells
+// once it is a few seconds old; one that cannot be read is held. Other programs do not look at the lock; fileFingerprint tells
 // when they changed the file.
 class DocumentHold
 {
@@ -19,8 +19,10 @@ public:
     // LockNotWritten: the lock file could not be written, as on a full disk;
     // the file itself may still be. LeftBehind: a lock that no process holds
     // stays, as the folder does not let this user delete it; the file is not
-    // to be written while it stays.
-    enum class Result { Held, HeldElsewhere, NotWritable, LockNotWritten, LeftBehind };
+    // to be written while it stays. NotAFile: a pipe, a folder or a link
+    // stands where the lock goes; it is never opened, and the file is not to
+    // be written while it stays.
+    enum class Result { Held, HeldElsewhere, NotWritable, LockNotWritten, LeftBehind, NotAFile };
 
     DocumentHold();
     DocumentHold(DocumentHold &&other) noexcept;

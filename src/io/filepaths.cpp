@@ -1,7 +1,12 @@
 #include "io/filepaths.h"
 
+#include "io/outputfile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,4 +35,21 @@ QString absoluteFolderOfPath(const QString &path)
         return slash == 2 ? normal.left(3) : normal.left(slash);
     }
     return QFileInfo(normal).absolutePath();
+}
+
+bool isRepresentableFileName(const QString &path)
+{
+    return !path.contains(QChar(0)) && QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
+QString sameFileKey(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat status;
+    if (::stat(QFile::encodeName(absolute).constData(), &status) == 0)
+        return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+    // A file yet to be made: its folder reached through whatever links.
+    const QFileInfo target(writeTargetOf(absolute));
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(target.absoluteFilePath()) : folder + QLatin1Char('/') + target.fileName();
 }

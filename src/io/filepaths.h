@@ -12,3 +12,13 @@ QString pathFromDocument(const QString &path);
 // The folder that holds the file, absolute, with "/" separators. A Windows
 // path with a drive letter counts as absolute.
 QString absoluteFolderOfPath(const QString &path);
+
+// False when no file can have this name: it holds a NUL, which ends a name
+// for the system, or a character that file names cannot encode (a lone
+// surrogate would become "?", the name of another file).
+bool isRepresentableFileName(const QString &path);
+
+// One key for every name of one file: the device and inode of the file that
+// path leads to (through symbolic and hard links) when it exists, else the
+// path at the end of its links, in its folder's canonical path.
+QString sameFileKey(const QString &path);

@@ -203,14 +203,14 @@ void InputNode::setPathKeepingSheet(const QString &path)
         setPathAndSheet(path, stored);
         return;
     }
-    for (int i = 0; i < book->sheetCount(); ++i) {
-        if (book->sheetName(i) == stored) {
-            setPathAndSheet(path, stored);
-            return;
-        }
+    // The sheet the reader takes for the name: of that name in any letter
+    // case (a workbook holds no two names that differ in case alone).
+    const int named = stored.isEmpty() ? -1 : excelSheetIndex(*book, stored);
+    if (named >= 0) {
+        setPathAndSheet(path, book->sheetName(named));
+        return;
     }
-    // The reader takes the first sheet of a name in any letter case, and no
-    // sheet before the first has its name.
+    // No sheet has the stored name: the first one is read.
     const QString first = book->sheetName(0);
     setPathAndSheet(path, first);
     if (!stored.isEmpty()) {

@@ -228,6 +228,14 @@ OutputFile::~OutputFile()
 
 OutputFile::OpenResult OutputFile::open()
 {
+    // A whole-file write would put a regular file in place of a pipe or a
+    // device, and an append would wait on a pipe: neither is a file.
+    const QFileInfo target(writeTargetOf(m_path));
+    if (target.exists() && !target.isFile()) {
+        m_error = QStringLiteral("It is not a regular file.");
+        m_done = true;
+        return OpenResult::Failed;
+    }
     switch (m_mode) {
     case WriteMode::Overwrite:
         m_saveFile = std::make_unique<QSaveFile>(m_path);
@@ -243,15 +251,18 @@ OutputFile::OpenResult OutputFile::open()
         break;
     }
     case WriteMode::New: {
-        const QFileInfo info(m_path);
-        if (info.exists() || info.isSymLink()) {
+        // Through a link that leads nowhere yet the file it names is made,
+        // as every format makes it; a loop of links names none.
+        m_newPath = target.filePath();
+        if (target.exists() || target.isSymLink()) {
+            m_error = QStringLiteral("It already exists.");
             m_done = true;
             return OpenResult::AlreadyExists;
         }
         // Until it is whole the file has a name of its own, so that a write
         // cut short leaves nothing under the target's name.
-        removeStaleTemporaryFiles(m_path);
-        m_newFile = std::make_unique<QTemporaryFile>(ownTemporaryFileTemplate(m_path));
+        removeStaleTemporaryFiles(m_newPath);
+        m_newFile = std::make_unique<QTemporaryFile>(ownTemporaryFileTemplate(m_newPath));
         if (m_newFile->open()) {
             markBeingWritten(int(m_newFile->handle()));
             return OpenResult::Opened;
@@ -352,7 +363,7 @@ bool OutputFile::placeNewFile()
     // The name of the temporary file; an unnamed one gets one here.
     const QString temporary = m_newFile->fileName();
     m_newFile->close();
-    if (renameWithoutReplacing(temporary, m_path)) {
+    if (renameWithoutReplacing(temporary, m_newPath)) {
         m_newFile->setAutoRemove(false);
         return true;
     }

@@ -23,10 +23,12 @@ QT_END_NAMESPACE
 //   the target only at commit; the old file stays until then.
 // - New refuses a target that exists, writes a temporary file beside it and
 //   gives it the target's name at commit only while no other file has that
-//   name; a file made there meanwhile is left alone.
+//   name; a file made there meanwhile is left alone. Through a symbolic link
+//   that leads nowhere yet, the file the link names is made.
 // - Append writes at the end of the file (creating it when missing) and cuts
 //   it back to its old length, or removes it when it was new, unless committed.
-// Every byte written counts: a commit whose buffered bytes or sync fail (a
+// A target that is there but is not a regular file (a pipe, a device, a
+// folder) is refused. Every byte written counts: a commit whose buffered bytes or sync fail (a
 // full disk often shows only there) fails and leaves the old file.
 // No text-mode translation: the file gets exactly the bytes written.
 class OutputFile
@@ -72,6 +74,7 @@ private:
     void takeError();
 
     QString m_path;
+    QString m_newPath; // New: the file the name leads to
     WriteMode m_mode;
     std::unique_ptr<QSaveFile> m_saveFile;     // Overwrite
     std::unique_ptr<QTemporaryFile> m_newFile; // New

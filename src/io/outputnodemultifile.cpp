@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/textutilities.h"
 #include "io/fileformat.h"
+#include "io/filepaths.h"
 #include "io/multifileconfirmation.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ struct ValueTarget
     QString key;
     QString file; // absolute, cleaned
     QString sheet;
+    QString sameFile; // the same for every name of the file, through links
 };
 
 ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
@@ -91,7 +93,7 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
         }
         file = absolutePathFrom(file, documentFolder);
     }
-    if (!isAbsolutePath(file))
+    if (!isAbsolutePath(file) || !isRepresentableFileName(file))
         target.problem = ValueProblem::NotValid;
     else if (!QFileInfo(folderPart(file)).isDir())
         target.problem = ValueProblem::NoFolder;
@@ -103,6 +105,7 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
     if (blocked.contains(fileSuffixLower(target.file)) || isHiddenHomePlace(target.file))
         target.problem = ValueProblem::Blocked;
     target.key = appendBracketed(target.file, target.sheet);
+    target.sameFile = appendBracketed(sameFileKey(target.file), target.sheet);
     return target;
 }
 
@@ -119,7 +122,8 @@ QString problemText(ValueProblem problem, const QString &value, int rowNumber)
                               "it to be relative to.")
             .arg(value, row);
     case ValueProblem::NotValid:
-        return QStringLiteral("File path not valid for '%1' at row %2").arg(value, row);
+        return QStringLiteral("File path not valid for '%1' at row %2")
+            .arg(QString(value).replace(QChar(0), QStringLiteral("\\0")), row);
     case ValueProblem::NoFolder:
         return QStringLiteral("Folder does not exist for '%1' at row %2").arg(value, row);
     case ValueProblem::NoFileName:
@@ -223,6 +227,7 @@ bool OutputNode::writeMultipleFiles()
     QList<FileTarget> targets;
     QHash<QString, int> targetIndex;
     QSet<QString> reportedBlocked;
+    QSet<QString> reportedSameFile;
     int rowsLeftOut = 0;
 
     // Values repeat: each distinct one is checked (and its folder looked at) once.
@@ -234,10 +239,18 @@ bool OutputNode::writeMultipleFiles()
             found = checked.insert(value, checkFileValue(value, documentFolder, blocked));
         const ValueTarget &target = found.value();
         if (target.problem == ValueProblem::None) {
-            auto index = targetIndex.constFind(target.key);
+            // Two names of one file (links) write it once, with the rows of both.
+            auto index = targetIndex.constFind(target.sameFile);
             if (index == targetIndex.constEnd()) {
-                index = targetIndex.insert(target.key, targets.size());
+                index = targetIndex.insert(target.sameFile, targets.size());
                 targets.append({target.key, target.file, target.sheet, {}});
+            } else if (targets.at(index.value()).key != target.key && !reportedSameFile.contains(target.key)) {
+                reportedSameFile.insert(target.key);
+                messages.warning(QStringLiteral("'%1' at row %2 is the same file as '%3': their rows are written "
+                                                "to it together.")
+                                     .arg(target.key)
+                                     .arg(r + 1)
+                                     .arg(targets.at(index.value()).key));
             }
             targets[index.value()].rows.append(r);
             continue;

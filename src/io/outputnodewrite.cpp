@@ -10,6 +10,7 @@
 #include "graph/graphscene.h"
 #include "graph/runnumber.h"
 #include "io/fileformat.h"
+#include "io/filepaths.h"
 #include "io/nodeprogressreporter.h"
 #include "io/outputfile.h"
 #include "io/spreadsheetoutput.h"
@@ -27,9 +28,11 @@ const int indentSize = 2;
 // Room for a byte-order mark and nothing else.
 const qint64 emptyFileBytes = 3;
 
+// Every name of one file is one key: a second write through a link goes
+// after the first one's rows instead of over them.
 QString runKey(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return sameFileKey(path);
 }
 
 QString openFailure(WriteMode mode, const QString &path, const QString &reason)
@@ -189,6 +192,12 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
 
 QString OutputNode::refusedTarget(const QString &path) const
 {
+    // The system would cut the name at a NUL, and write "?" for a lone
+    // surrogate: another file than the one named.
+    if (!isRepresentableFileName(path)) {
+        return QStringLiteral("Unable to write '%1': the name holds a character that file names cannot hold.")
+            .arg(QString(path).replace(QChar(0), QStringLiteral("\\0")));
+    }
     // Saves replace the target by renaming a new file over it: a device or
     // a pipe would silently become a file.
     if (isNonRegularFile(path))

@@ -1,10 +1,12 @@
 #include "io/utf8chunks.h"
 
+#include "core/parallelparts.h"
 #include "core/utf8text.h"
 #include "io/utf8output.h"
 
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <condition_variable>
@@ -16,9 +18,13 @@
 
 namespace {
 
-// Rows per chunk: a multiple of the progress step.
+// Rows per chunk at most: a multiple of the progress step. Rows of long
+// lines take fewer, so that the chunks in flight stay small.
 constexpr int chunkRows = 2000;
 constexpr int progressStep = 1000;
+constexpr qsizetype chunkBytes = 1 << 20;
+// Rows formatted to judge how long the lines are.
+constexpr int sampleRows = 16;
 constexpr int mostThreads = 8;
 int fewestRowsForThreads = 65536;
 int threadLimit = 0;
@@ -37,14 +43,15 @@ struct Slot
 class ChunkQueue
 {
 public:
-    ChunkQueue(int rows, int slotCount, const std::function<void(Utf8Chunk &, int)> &formatLine)
-        : m_rows(rows), m_chunks((rows + chunkRows - 1) / chunkRows), m_slots(std::size_t(slotCount)),
-          m_formatLine(formatLine)
+    ChunkQueue(int rows, int rowsPerChunk, int slotCount, const std::function<void(Utf8Chunk &, int)> &formatLine)
+        : m_rows(rows), m_rowsPerChunk(rowsPerChunk), m_chunks((rows + rowsPerChunk - 1) / rowsPerChunk),
+          m_slots(std::size_t(slotCount)), m_formatLine(formatLine)
     {
     }
     ~ChunkQueue() { stop(); }
 
     int chunkCount() const { return m_chunks; }
+    int firstRowOf(int number) const { return number * m_rowsPerChunk; }
     int threadCount() const { return int(m_threads.size()); }
 
     void start(int threadCount)
@@ -106,9 +113,16 @@ private:
             std::exception_ptr error;
             slot->chunk.clear();
             try {
-                const int end = qMin(m_rows, (number + 1) * chunkRows);
-                for (int row = number * chunkRows; row < end; ++row)
+                const int end = qMin(m_rows, (number + 1) * m_rowsPerChunk);
+                const int first = number * m_rowsPerChunk;
+                for (int row = first; row < end; ++row) {
+                    // Ended soon by a stop, and held while the memory question
+                    // is open or the memory is past the ceiling: asked at the
+                    // start of a chunk (of long lines, a few) and every 64 rows.
+                    if (((row - first) & 63) == 0 && threadShouldStop(m_stopping))
+                        break;
                     m_formatLine(slot->chunk, row);
+                }
             } catch (...) {
                 error = std::current_exception();
             }
@@ -122,6 +136,7 @@ private:
     }
 
     const int m_rows;
+    const int m_rowsPerChunk;
     const int m_chunks;
     std::vector<Slot> m_slots;
     const std::function<void(Utf8Chunk &, int)> &m_formatLine;
@@ -129,7 +144,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_next = 0;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping{false};
 };
 
 int threadsFor(int rows)
@@ -160,23 +175,43 @@ void Utf8Chunk::grow(qsizetype needed)
 
 namespace {
 
+// The progress step at or before row.
+int progressRow(int row)
+{
+    return row - row % progressStep;
+}
+
 int writeOnThisThread(Utf8Output &output, int rows, const std::function<void(Utf8Chunk &, int)> &formatLine,
                       const std::function<void(int)> &progress)
 {
     int changed = 0;
     Utf8Chunk chunk;
-    for (int start = 0; start < rows; start += chunkRows) {
-        chunk.clear();
-        const int end = qMin(rows, start + chunkRows);
-        for (int row = start; row < end; ++row) {
-            if (row % progressStep == 0)
-                progress(row);
-            formatLine(chunk, row);
+    for (int row = 0; row < rows; ++row) {
+        // Long lines report more often, so that the ceiling is looked at.
+        if (row % progressStep == 0 || chunk.size() >= chunkBytes)
+            progress(progressRow(row));
+        if (chunk.size() >= chunkBytes || (row > 0 && row % chunkRows == 0)) {
+            output.appendBytes(chunk.data(), chunk.size());
+            changed += chunk.changedValues;
+            chunk.clear();
         }
-        output.appendBytes(chunk.data(), chunk.size());
-        changed += chunk.changedValues;
+        formatLine(chunk, row);
     }
-    return changed;
+    output.appendBytes(chunk.data(), chunk.size());
+    return changed + chunk.changedValues;
+}
+
+// As many rows as make about chunkBytes, judged by the first rows, at most chunkRows.
+int rowsPerChunk(int rows, const std::function<void(Utf8Chunk &, int)> &formatLine)
+{
+    Utf8Chunk sample;
+    const int sampled = qMin(rows, sampleRows);
+    for (int row = 0; row < sampled; ++row)
+        formatLine(sample, row);
+    if (sampled == 0 || sample.size() == 0)
+        return chunkRows;
+    const qsizetype perRow = qMax<qsizetype>(1, sample.size() / sampled);
+    return int(qBound<qsizetype>(1, chunkBytes / perRow, chunkRows));
 }
 
 } // namespace
@@ -187,7 +222,7 @@ int writeLinesInChunks(Utf8Output &output, int rows, const std::function<void(Ut
     const int threads = threadsFor(rows);
     if (threads == 0)
         return writeOnThisThread(output, rows, formatLine, progress);
-    ChunkQueue queue(rows, 4 * threads, formatLine);
+    ChunkQueue queue(rows, rowsPerChunk(rows, formatLine), 4 * threads, formatLine);
     try {
         queue.start(threads);
     } catch (const std::system_error &) {
@@ -197,16 +232,20 @@ int writeLinesInChunks(Utf8Output &output, int rows, const std::function<void(Ut
     }
     int changed = 0;
     for (int number = 0; number < queue.chunkCount(); ++number) {
-        const int firstRow = number * chunkRows;
+        const int firstRow = progressRow(queue.firstRowOf(number));
         Slot *slot = nullptr;
-        while (!(slot = queue.waitFor(number, std::chrono::milliseconds(50))))
+        while (!(slot = queue.waitFor(number, std::chrono::milliseconds(50)))) {
             progress(firstRow);
+            // The memory was looked at there: threads that waited for it go on.
+            memoryChecked();
+        }
         if (slot->error)
             std::rethrow_exception(slot->error);
         output.appendBytes(slot->chunk.data(), slot->chunk.size());
         changed += slot->chunk.changedValues;
         queue.release(*slot);
         progress(firstRow);
+        memoryChecked();
     }
     return changed;
 }

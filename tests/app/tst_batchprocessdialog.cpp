@@ -127,6 +127,8 @@ private slots:
     void wildcardReadsOnlyData();
     void clearStepKeepsWhatTheBatchAppended_data();
     void clearStepKeepsWhatTheBatchAppended();
+    void batchesNeverReadWhatTheyWrite_data();
+    void batchesNeverReadWhatTheyWrite();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -664,6 +666,70 @@ void TestBatchProcessDialog::clearStepKeepsWhatTheBatchAppended()
     }
     QCOMPARE(seen, actions);
     QCOMPARE(fileBytes(choices.outputCell), QByteArray("\xEF\xBB\xBFx,y\r\n1,1\r\n2,2\r\n3,3\r\n"));
+}
+
+void TestBatchProcessDialog::batchesNeverReadWhatTheyWrite_data()
+{
+    QTest::addColumn<QString>("pattern");   // in the rows' folder
+    QTest::addColumn<QString>("output");    // in the rows' folder
+    QTest::addColumn<QString>("log");       // in the rows' folder; empty: none
+    QTest::addColumn<bool>("appendToLog");
+    QTest::addColumn<bool>("clearAppend");
+    QTest::addColumn<QByteArray>("written"); // the output after each batch; empty: not looked at
+
+    QTest::newRow("a log appended to beside the rows") << "*.txt" << "../all.csv" << "batch.txt" << true << false
+                                                      << QByteArray();
+    QTest::newRow("a log written over beside the rows") << "*.txt" << "../all.csv" << "batch.txt" << false << false
+                                                       << QByteArray();
+    QTest::newRow("an output named after each input, beside them")
+        << "*.csv" << "out_{in.fname}.csv" << QString() << false << false << QByteArray();
+    QTest::newRow("an Append target the wildcard matches, cleared first")
+        << "*.csv" << "all.csv" << QString() << false << true << QByteArray("\xEF\xBB\xBFx,y\r\n1,2\r\n3,4\r\n");
+}
+
+// The files a batch writes (its log, its outputs as their names resolve)
+// are never read by its wildcards: the same batch run three times in a row
+// reads the same two files each time.
+void TestBatchProcessDialog::batchesNeverReadWhatTheyWrite()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, output);
+    QFETCH(QString, log);
+    QFETCH(bool, appendToLog);
+    QFETCH(bool, clearAppend);
+    QFETCH(QByteArray, written);
+
+    const QString rows = path(QStringLiteral("again"));
+    QDir(rows).removeRecursively();
+    QVERIFY(QDir().mkpath(rows));
+    QFile::remove(path(QStringLiteral("all.csv")));
+    const QString suffix = pattern.mid(1);
+    for (const auto &file : {qMakePair(QStringLiteral("a"), QByteArray("x,y\n1,2\n")),
+                             qMakePair(QStringLiteral("b"), QByteArray("x,y\n3,4\n"))}) {
+        QFile made(rows + QLatin1Char('/') + file.first + suffix);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write(file.second);
+    }
+    BatchChoices choices;
+    choices.inputCell = rows + QLatin1Char('/') + pattern;
+    choices.outputCell = QDir::cleanPath(rows + QLatin1Char('/') + output);
+    choices.clearAppend = clearAppend;
+    if (!log.isEmpty()) {
+        choices.log = rows + QLatin1Char('/') + log;
+        choices.appendToLog = appendToLog;
+    }
+    const QString document = writeGuardDocument();
+    for (int batch = 1; batch <= 3; ++batch) {
+        const QString pane = processInWindow(document, choices);
+        const QStringList lines = pane.split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("2 runs of the .transform file")), qPrintable(pane));
+        QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(pane));
+        if (!written.isEmpty())
+            QCOMPARE(fileBytes(choices.outputCell), written);
+    }
+    QCOMPARE(QDir(rows).entryList({QStringLiteral("out_out_*")}, QDir::Files), QStringList());
+    if (!log.isEmpty())
+        QVERIFY(fileBytes(choices.log).contains("Finished batch run at"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestBatchProcessDialog)

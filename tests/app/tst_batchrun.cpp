@@ -18,6 +18,10 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray fileA = "name,qty\nApple,3\n";
@@ -62,6 +66,8 @@ private slots:
     void combinations();
     void clearBeforeFirstAppendOnly_data();
     void clearBeforeFirstAppendOnly();
+    void clearGoesNoFurtherThanTheWrite_data();
+    void clearGoesNoFurtherThanTheWrite();
     void overwrittenLocationsCounted();
     void logFile_data();
     void logFile();
@@ -336,6 +342,88 @@ void TestBatchRun::clearBeforeFirstAppendOnly()
     // Without the option the content stays.
     lines = runBatch({cells});
     QCOMPARE(readFile(written), QByteArray("name,qty\nApple,3\nApple,3\nApple,3\n"));
+}
+
+void TestBatchRun::clearGoesNoFurtherThanTheWrite_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("refusal"); // empty: cleared
+
+    QTest::newRow("a link") << "link" << QString();
+    QTest::newRow("a pipe") << "pipe" << "it is not a regular file.";
+    // Its owner made it read-only, in a folder that lets others delete it.
+    QTest::newRow("a write-protected file") << "protected" << "Permission denied.";
+}
+
+// Clearing an Append target before its first append does no more than the
+// write that follows would: a link's target is emptied through the link,
+// and what the output refuses is refused with its reason and counted.
+void TestBatchRun::clearGoesNoFurtherThanTheWrite()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, refusal);
+
+    const bool anotherUser = what == QLatin1String("protected");
+    if (anotherUser && ::geteuid() != 0)
+        QSKIP("acting as a second user needs the rights to become one");
+    // A folder every user may reach.
+    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/dartfold-batch-XXXXXX"));
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("in")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("out")));
+    writeFile(QStringLiteral("in/a.csv"), fileA);
+    QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), m_dir->path()});
+    const QByteArray old("name,qty\nOld,1\n");
+    const QString target = path(QStringLiteral("out/target.csv"));
+    QString file = target;
+    if (what == QLatin1String("link")) {
+        file = path(QStringLiteral("out/real.csv"));
+        writeFile(QStringLiteral("out/real.csv"), old);
+        QVERIFY(QFile::link(file, target));
+    } else if (what == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+    } else {
+        writeFile(QStringLiteral("out/target.csv"), old);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    }
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Append);
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    // A refusal is a warning, marked "!".
+    const QString line = (refusal.isEmpty() ? QString() : QStringLiteral("! "))
+                         + QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(target)
+                         + (refusal.isEmpty() ? QStringLiteral("already exists, cleared before first append")
+                                              : QStringLiteral("already exists, unable to clear before first "
+                                                               "append: %1").arg(refusal));
+    const QString errors = refusal.isEmpty() ? QStringLiteral("0 input/transform/output errors")
+                                             : QStringLiteral("! 2 input/transform/output errors");
+    auto batchSays = [&] {
+        const QStringList lines = runBatch({row(path(QStringLiteral("in/a.csv")), target)}, options);
+        return lines.contains(line) && lines.contains(errors);
+    };
+    if (anotherUser) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            ::_exit(batchSays() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    } else {
+        QVERIFY(batchSays());
+    }
+    if (what == QLatin1String("link")) {
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(readFile(QStringLiteral("out/real.csv")), QByteArray("name,qty\nApple,3\n"));
+    } else if (what == QLatin1String("pipe")) {
+        QVERIFY(QFileInfo(target).exists() && !QFileInfo(target).isFile());
+    } else {
+        QCOMPARE(readFile(QStringLiteral("out/target.csv")), old);
+    }
 }
 
 void TestBatchRun::overwrittenLocationsCounted()

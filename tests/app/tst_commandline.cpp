@@ -342,9 +342,10 @@ void TestCommandLine::fileKeepsTheSheet_data()
             << suffix << QStringList{products, QStringLiteral("Prices")} << QString() << products << true;
         QTest::newRow(qPrintable(tag + QStringLiteral("a bracketed sheet")))
             << suffix << QStringList{data, products} << QStringLiteral("[Products]") << products << false;
+        // Found as the reader finds it, in any letter case.
+        QTest::newRow(qPrintable(tag + QStringLiteral("only another letter case")))
+            << suffix << QStringList{products, QStringLiteral("data")} << QString() << QStringLiteral("data") << false;
     }
-    QTest::newRow("xlsx: only another letter case")
-        << QStringLiteral("xlsx") << QStringList{products, QStringLiteral("data")} << QString() << products << true;
 }
 
 // The document reads sheet "Data"; "-file" names next month's workbook.

@@ -73,6 +73,9 @@ private slots:
     void lockNamingNoProcess();
     void lockOfAnotherUsersEndedProgram_data();
     void lockOfAnotherUsersEndedProgram();
+    void lockOthersCannotReadIsHeld();
+    void lockThatIsNotAFile_data();
+    void lockThatIsNotAFile();
     void commandLineRunHoldsTheDocument();
     void autoRecoveryDocumentIsNeverHeld();
     void commandLineRunLeavesNoLock_data();
@@ -467,6 +470,133 @@ void TestDocumentHold::lockOfAnotherUsersEndedProgram()
     QCOMPARE(WEXITSTATUS(status), result);
     // The lock is the other user's now, or stays the first user's.
     QCOMPARE(QFileInfo(lock).ownerId(), stickyFolder ? 0u : uint(otherUser));
+}
+
+// A user whose umask keeps files from others holds a document in a shared
+// folder: another user still sees it held, as the lock is readable by all;
+// and a lock that another user cannot read, however old, is held, never
+// taken over.
+void TestDocumentHold::lockOthersCannotReadIsHeld()
+{
+    if (::geteuid() != 0)
+        QSKIP("acting as a second user needs the rights to become one");
+    QTemporaryDir users(QStringLiteral("/tmp/dartfold-users-XXXXXX"));
+    QVERIFY(users.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(users.path()).constData(), 0755), 0);
+    const QString shared = users.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString document = shared + QStringLiteral("/orders.transform");
+    QVERIFY(QFile::copy(writeDocument(QStringLiteral("orders.transform")), document));
+    QCOMPARE(::chmod(QFile::encodeName(document).constData(), 0666), 0);
+    const QString lock = DocumentHold::lockFilePath(document);
+    // What another user's hold of the document gets.
+    auto holdAsAnotherUser = [&document] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(100);
+            ::_exit(int(DocumentHold().hold(document)));
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    const mode_t umask = ::umask(077);
+    DocumentHold hold;
+    const DocumentHold::Result held = hold.hold(document);
+    ::umask(umask);
+    QCOMPARE(held, DocumentHold::Result::Held);
+    QVERIFY(QFileInfo(lock).permissions().testFlag(QFileDevice::ReadOther));
+    QCOMPARE(holdAsAnotherUser(), int(DocumentHold::Result::HeldElsewhere));
+
+    // Made by a program that wrote its locks for its user alone, long ago.
+    hold.release();
+    {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + "\ndartfold\n"
+                   + QSysInfo::machineHostName().toUtf8() + '\n');
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    QCOMPARE(holdAsAnotherUser(), int(DocumentHold::Result::HeldElsewhere));
+    QCOMPARE(QFileInfo(lock).ownerId(), 0u);
+    QFile::remove(lock);
+}
+
+void TestDocumentHold::lockThatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("what");
+
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link that leads nowhere") << "link";
+    QTest::newRow("a pipe beside the lock of a program that ended") << "guard pipe";
+}
+
+// Nothing that is not a regular file is opened where a lock goes (a pipe
+// would wait without end): the document is taken for held, and the window
+// says why; a command-line run goes on.
+void TestDocumentHold::lockThatIsNotAFile()
+{
+    QFETCH(QString, what);
+
+    const QString document = writeDocument(QStringLiteral("odd.transform"));
+    const QString lock = DocumentHold::lockFilePath(document);
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (what == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(m_runner.path(QStringLiteral("nowhere")), lock));
+    } else {
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(ended) + "\ndartfold\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        file.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(lock + QStringLiteral(".rmlock")).constData(), 0644), 0);
+    }
+    const QString guard = what == QLatin1String("guard pipe") ? lock + QStringLiteral(".rmlock") : lock;
+
+    // Looked at in a process of its own, which an alarm ends should it wait.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::alarm(20);
+        ::_exit(int(DocumentHold().hold(document)));
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the hold waited on what is no lock file");
+    QCOMPARE(WEXITSTATUS(status), int(DocumentHold::Result::NotAFile));
+
+    answerWith(QMessageBox::Ok);
+    chooseThroughMenu("m_fileOpenAction", document);
+    QCOMPARE(shownTexts(), QStringList{QString(heldQuestion.arg(document))
+                                           .replace(QStringLiteral("\nOpen it"),
+                                                    QStringLiteral("\nIts lock file '%1' is not a regular file."
+                                                                   "\nOpen it")
+                                                        .arg(lock))});
+    QCOMPARE(m_window->documentPath(), document);
+    m_messages.clear();
+    m_window->setWindowModified(true);
+    windowAction(*m_window, "m_fileSaveAction")->trigger();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to save '%1'. Its lock file '%2' is not a regular file.")
+                                           .arg(document, lock)});
+    m_window->setWindowModified(false);
+
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(QFileInfo(guard).exists() || QFileInfo(guard).isSymLink());
+    QVERIFY(!QFileInfo(guard).isFile());
 }
 
 // While a command-line run works on a document, a window that opens it is

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "core/enums.h"
 #include "core/messagebox.h"
 #include "core/settings.h"
 #include "graph/connection.h"
@@ -10,6 +11,7 @@
 #include "graph/notenode.h"
 #include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
+#include "io/batchvalues.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -22,6 +24,7 @@
 #include "scenedescription.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,6 +79,7 @@ private slots:
     void everyEditMarksModified();
     void openingAsksBeforeOutputsWrite_data();
     void openingAsksBeforeOutputsWrite();
+    void questionsNameTheFilesOfTheCommandLine();
     void runLinesReachLogPane();
     void logActionFollowsPaneHeight();
     void helpCommandsOpenTopics();
@@ -450,6 +454,58 @@ void TestMainWindow::openingAsksBeforeOutputsWrite()
     QCOMPARE(QFile::exists(written), autoRun && outputsEnabled);
     QCOMPARE(window->isWindowModified(), modified);
     window->setWindowModified(false);
+}
+
+// "-file" gives the files before the questions of the opening are asked:
+// they name the files the run will read and write, not those stored.
+void TestMainWindow::questionsNameTheFilesOfTheCommandLine()
+{
+    writeDocument(QStringLiteral("unused"), QStringLiteral("I:in"), false); // a.csv and out/
+    // The stored input is gone; the command line names one that is there.
+    const QString path = m_dir.filePath(QStringLiteral("overridden.transform"));
+    {
+        GraphScene scene;
+        auto *input = new InputNode(0, m_dir.filePath(QStringLiteral("gone.csv")), QString(), QStringLiteral("in"));
+        auto *output = new OutputNode(0, m_dir.filePath(QStringLiteral("out/never.csv")), QString(), QStringLiteral("out"));
+        output->setWriteMode(int(WriteMode::Overwrite));
+        scene.addItem(input);
+        scene.addItem(output);
+        output->setCentre({240, 0});
+        scene.addItem(new Connection(input, output));
+        QString error;
+        QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), path, true, &error), qPrintable(error));
+    }
+    const QString precious = m_dir.filePath(QStringLiteral("out/precious.csv"));
+    QFile::remove(precious);
+    m_application.application()->settings()->setOpenAutoRun(1);
+    // A question about the stored input would be declined, and is counted.
+    m_answer = QMessageBox::Cancel;
+    QString question;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        for (const QLabel *label : open->findChildren<QLabel *>())
+            question += label->text();
+        answering.stop();
+        const auto *box = open->findChild<QDialogButtonBox *>();
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->click();
+        }
+    });
+    answering.start(10);
+    MainWindow window({QStringLiteral("dartfold"), path, QStringLiteral("-file"),
+                       QStringLiteral("in=%1").arg(m_dir.filePath(QStringLiteral("a.csv"))), QStringLiteral("-file"),
+                       QStringLiteral("out=%1").arg(precious)});
+    QVERIFY2(question.contains(QStringLiteral("precious.csv")), qPrintable(question));
+    QVERIFY2(!question.contains(QStringLiteral("never.csv")), qPrintable(question));
+    // No question about the stored input that is gone.
+    QCOMPARE(m_application.messages.size(), 0);
+    QCOMPARE(static_cast<const InputNode *>(window.scene()->inputNodes().first())->path(),
+             m_dir.filePath(QStringLiteral("a.csv")));
+    window.setWindowModified(false);
 }
 
 void TestMainWindow::runLinesReachLogPane()

@@ -43,6 +43,15 @@ QByteArray duplicateKeys()
 }
 
 // A pivot of these has a column per row and 11 rows: few rows of very many cells.
+// Looked up with all values, each of 70,000 rows gets the 250 values of its key joined.
+QByteArray lookupKeys()
+{
+    QByteArray bytes = "k,v\n";
+    for (int row = 0; row < 70000; ++row)
+        bytes.append(QByteArray('k' + QByteArray::number(row % 280) + ",value" + QByteArray::number(row) + '\n'));
+    return bytes;
+}
+
 QByteArray wideTable(int rows)
 {
     QByteArray bytes = "r,c,n\n";
@@ -122,6 +131,7 @@ private slots:
     void everyItemHoldsToTheCeiling_data();
     void everyItemHoldsToTheCeiling();
     void wideResultWithinTheCeiling();
+    void longLinesWrittenWithinTheCeiling();
 
 private:
     // "<name>.transform": an input per file (read once, so that parameters
@@ -140,6 +150,7 @@ void TestMemoryCeilingRuns::initTestCase()
     registerTransformKinds(registry);
     registry.installPrototypes(*m_application.application());
     m_runner.writeFile(QStringLiteral("duplicates.csv"), duplicateKeys());
+    m_runner.writeFile(QStringLiteral("lookup.csv"), lookupKeys());
     m_runner.writeFile(QStringLiteral("wide.csv"), wideTable(600000));
     m_runner.writeFile(QStringLiteral("narrower.csv"), wideTable(300000));
     m_runner.writeFile(QStringLiteral("tall.csv"), tallTable());
@@ -268,6 +279,29 @@ void TestMemoryCeilingRuns::wideResultWithinTheCeiling()
     QCOMPARE(lines.at(0).count(','), 300001);
     QVERIFY(lines.at(12).startsWith("Grand Sum,1,1,1,"));
     QVERIFY(lines.at(12).endsWith(",300000\r"));
+}
+
+// Rows whose lines are long (a lookup of all the values of a key, each
+// line near 2.8 KB) are written a few at a time, whatever the number of
+// threads that make them: a file larger than the ceiling is written whole
+// under it.
+void TestMemoryCeilingRuns::longLinesWrittenWithinTheCeiling()
+{
+    const QString name = QStringLiteral("long_lines");
+    writeDocument(name, {QStringLiteral("lookup.csv"), QStringLiteral("lookup.csv")}, QStringLiteral("Lookup"),
+                  QVariantMap{{"Top_Lookup_Column", 1}, {"Bottom_Lookup_Column", 1}, {"Bottom_Value_Column", 2},
+                              {"Bottom_Values_Used", QStringLiteral("All")}});
+    const QString out = m_runner.path(QStringLiteral("out.csv"));
+    QFile::remove(out);
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.15\n");
+    const ProgramResult result = m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")});
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    const qint64 size = QFileInfo(out).size();
+    QFile::remove(out);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(size > qint64(0.15 * (1 << 30)), qPrintable(QString::number(size)));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)

@@ -19,16 +19,17 @@ QString encoded(const QString &path)
     return QString::fromLatin1(QUrl::toPercentEncoding(path));
 }
 
-// One input read into one output of the file type given, replacing the whole file.
-QString documentText(const QString &input, const QString &output, int fileType)
+// One input read into one output of the file type given, with the write
+// mode given (replacing the whole file unless told).
+QString documentText(const QString &input, const QString &output, int fileType, int writeMode = 1)
 {
     return QStringLiteral("<!DOCTYPE Dartfold>\n<root>\n<meta><version value=\"81\"/><auto_run_on value=\"1\"/></meta>\n"
                           "<inputs><input medium=\"0\" id=\"0\" name=\"in.csv\" header=\"1\" path=\"%1\" "
                           "file_type=\"0\" alias=\"in\" pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
                           "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%2\" file_type=\"%3\" "
-                          "alias=\"out\" enable_output=\"1\" overwrite_sheet=\"0\" line_endings=\"2\"/></outputs>\n"
+                          "alias=\"out\" enable_output=\"%4\" overwrite_sheet=\"0\" line_endings=\"2\"/></outputs>\n"
                           "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
-        .arg(encoded(input), encoded(output), QString::number(fileType));
+        .arg(encoded(input), encoded(output), QString::number(fileType), QString::number(writeMode));
 }
 
 QByteArray rowsCsv(int rows)
@@ -74,6 +75,8 @@ private slots:
     void init();
     void writesThroughALink_data();
     void writesThroughALink();
+    void newMakesTheFileALinkNames_data();
+    void newMakesTheFileALinkNames();
     void keepsAWriteProtectedFile_data();
     void keepsAWriteProtectedFile();
     void workbookWholeOrNotAtAll_data();
@@ -81,8 +84,11 @@ private slots:
     void staleTemporaryWorkbookRemoved();
 
 private:
+    // "out.SUFFIX", a link to "real/target.SUFFIX", which holds earlier (or
+    // is not there, for none); empty when it cannot be made.
+    QString linkToTarget(const QString &suffix, const QByteArray &earlier);
     // Writes in.csv and the document; returns the document's path.
-    QString writeDocument(const QString &output, int fileType, int rows = 3);
+    QString writeDocument(const QString &output, int fileType, int rows = 3, int writeMode = 1);
 
     std::unique_ptr<ProgramRunner> m_runner;
 };
@@ -92,12 +98,22 @@ void TestOutputReplacement::init()
     m_runner = std::make_unique<ProgramRunner>();
 }
 
-QString TestOutputReplacement::writeDocument(const QString &output, int fileType, int rows)
+QString TestOutputReplacement::writeDocument(const QString &output, int fileType, int rows, int writeMode)
 {
     m_runner->writeFile(QStringLiteral("in.csv"), rowsCsv(rows));
     m_runner->writeFile(QStringLiteral("flow.transform"),
-                        documentText(m_runner->path(QStringLiteral("in.csv")), output, fileType).toUtf8());
+                        documentText(m_runner->path(QStringLiteral("in.csv")), output, fileType, writeMode).toUtf8());
     return m_runner->path(QStringLiteral("flow.transform"));
+}
+
+QString TestOutputReplacement::linkToTarget(const QString &suffix, const QByteArray &earlier)
+{
+    QDir(m_runner->folder()).mkpath(QStringLiteral("real"));
+    const QString target = m_runner->path(QStringLiteral("real/target.") + suffix);
+    const QString link = m_runner->path(QStringLiteral("out.") + suffix);
+    if (!earlier.isNull())
+        m_runner->writeFile(QStringLiteral("real/target.") + suffix, earlier);
+    return QFile::link(target, link) ? link : QString();
 }
 
 void TestOutputReplacement::writesThroughALink_data()
@@ -118,11 +134,9 @@ void TestOutputReplacement::writesThroughALink()
     QFETCH(int, fileType);
     QFETCH(QByteArray, start);
 
-    QVERIFY(QDir(m_runner->folder()).mkpath(QStringLiteral("real")));
     const QString target = m_runner->path(QStringLiteral("real/target.") + suffix);
-    const QString link = m_runner->path(QStringLiteral("out.") + suffix);
-    m_runner->writeFile(QStringLiteral("real/target.") + suffix, "earlier\n");
-    QVERIFY(QFile::link(target, link));
+    const QString link = linkToTarget(suffix, "earlier\n");
+    QVERIFY(!link.isEmpty());
     const ProgramResult result = m_runner->run({QStringLiteral("-cli"), writeDocument(link, fileType)});
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError));
     QVERIFY(QFileInfo(link).isSymLink());
@@ -130,6 +144,39 @@ void TestOutputReplacement::writesThroughALink()
     QVERIFY2(m_runner->readFile(target).startsWith(start), m_runner->readFile(target).left(16).toHex().constData());
     QCOMPARE(QDir(m_runner->folder()).entryList({QStringLiteral(".*dartfold-*")}, QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestOutputReplacement::newMakesTheFileALinkNames_data()
+{
+    writesThroughALink_data();
+}
+
+// Write mode New through a link that leads nowhere yet makes the file the
+// link names, in every format; once it is there, every format refuses it
+// and says so.
+void TestOutputReplacement::newMakesTheFileALinkNames()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, fileType);
+    QFETCH(QByteArray, start);
+
+    const QString target = m_runner->path(QStringLiteral("real/target.") + suffix);
+    const QString link = linkToTarget(suffix, QByteArray());
+    QVERIFY(!link.isEmpty());
+    const QString document = writeDocument(link, fileType, 3, 3);
+    const ProgramResult made = m_runner->run({QStringLiteral("-cli"), document});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.standardOutput + made.standardError));
+    QVERIFY(QFileInfo(link).isSymLink());
+    const QByteArray written = m_runner->readFile(target);
+    QVERIFY2(written.startsWith(start), written.left(16).toHex().constData());
+
+    const ProgramResult refused = m_runner->run({QStringLiteral("-cli"), document});
+    QCOMPARE(refused.exitCode, 1);
+    const QString report = refused.standardOutput + refused.standardError;
+    QVERIFY2(report.contains(QStringLiteral("Write mode='New' and '%1' already exists").arg(link)), qPrintable(report));
+    QCOMPARE(m_runner->readFile(target), written);
+    QCOMPARE(QDir(m_runner->path(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("target.") + suffix});
 }
 
 void TestOutputReplacement::keepsAWriteProtectedFile_data()

@@ -6,6 +6,7 @@
 
 #include "core/dataset.h"
 #include "io/excelsheetwriter.h"
+#include "io/documenthold.h"
 #include "io/fileformat.h"
 
 #include "ordersexample.h"
@@ -109,6 +110,7 @@ private slots:
     void logThatCannotBeOpened();
     void logThatIsAFileOfTheFlow_data();
     void logThatIsAFileOfTheFlow();
+    void logOntoTheLiveLockByAHardLink();
     void pipeWithoutReaderRefusedAtOnce();
     void devicesTakeTheReport_data();
     void devicesTakeTheReport();
@@ -548,6 +550,31 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
     QVERIFY2(result.outputLines().contains(QStringLiteral(" Input file: %1, OK").arg(input)),
              qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(output), QByteArray("\xEF\xBB\xBF" "a,b\n1,2\n3,4\n"));
+}
+
+// The lock by which a window holds the document open, under another name
+// (a hard link): never written into.
+void TestReadmeCommandLine::logOntoTheLiveLockByAHardLink()
+{
+    const QString input = m_runner.path(QStringLiteral("in.csv"));
+    const QString document = m_runner.path(QStringLiteral("held.transform"));
+    m_runner.writeFile(QStringLiteral("held.transform"),
+                       documentText(document, input, {m_runner.path(QStringLiteral("held_out.csv"))}).toUtf8());
+    DocumentHold window;
+    QCOMPARE(window.hold(document), DocumentHold::Result::Held);
+    const QString lock = DocumentHold::lockFilePath(document);
+    const QString log = m_runner.path(QStringLiteral("lock-hard.log"));
+    QFile::remove(log);
+    QCOMPARE(::link(QFile::encodeName(lock).constData(), QFile::encodeName(log).constData()), 0);
+    const QByteArray held = m_runner.readFile(lock);
+
+    const ProgramResult result = m_runner.run({QStringLiteral("-cli"), document, QStringLiteral("-log"), log});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.errorLines(), QStringList{QStringLiteral("Could not open log file at '%1': it is the lock file "
+                                                             "of a .transform document.").arg(log)});
+    QCOMPARE(m_runner.readFile(lock), held);
+    QVERIFY(window.holds(document));
 }
 
 // "a pipe that no program reads is refused at once"

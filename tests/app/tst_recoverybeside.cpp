@@ -25,6 +25,10 @@
 
 #include <QLockFile>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString recoveryQuestionStart = QStringLiteral("An automatic recovery file was created ");
@@ -45,6 +49,9 @@ private slots:
     void initTestCase();
     void windowBesideOtherRuns_data();
     void windowBesideOtherRuns();
+    void snapshotOfAWindowThatDiedIsKept();
+    void offeredWhenTheWindowsCannotBeCounted_data();
+    void offeredWhenTheWindowsCannotBeCounted();
 
 private:
     // A document of one input; with slow, a script takes a second on every
@@ -198,6 +205,117 @@ void TestRecoveryBeside::windowBesideOtherRuns()
     QCOMPARE(QFile::exists(recovery), kept);
     if (kept)
         QCOMPARE(fileBytes(recovery), snapshot);
+}
+
+// Window X keeps its unsaved work in the snapshot and is killed while
+// window Y of the same data folder stays open: Y's own snapshots never
+// replace X's, Y's Exit without saving leaves it, and the next window to
+// start alone offers it.
+void TestRecoveryBeside::snapshotOfAWindowThatDiedIsKept()
+{
+    const QString recovery = autoRecoveryFilePath();
+    QFile::remove(recovery);
+    QStringList questions;
+    setMessageBoxHandler([&questions](QMessageBox::Icon, QWidget *, const QString &, const QString &text,
+                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+        if (text.startsWith(recoveryQuestionStart))
+            questions.append(text);
+        return buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard : QMessageBox::Cancel;
+    });
+    const auto answerAsBefore = qScopeGuard([this] { m_application.recordMessages(); });
+    auto window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
+    QCOMPARE(questions.size(), 0);
+
+    std::unique_ptr<QProcess> other = startProgram({QStringLiteral("-new_window")}, ownDataHome());
+    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 2; }, 60000));
+    QVERIFY(QFile::copy(writeDocument(QStringLiteral("x-work.transform"), false), recovery));
+    // Written more than a minute ago: a snapshot of this window's may be due.
+    {
+        QFile file(recovery);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    const QByteArray snapshot = fileBytes(recovery);
+    other->kill();
+    QVERIFY(other->waitForFinished());
+    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, 60000));
+
+    // An edit in window Y takes its routine snapshot.
+    window->scene()->addItem(
+        new InputNode(0, m_runner.path(QStringLiteral("in.csv")), QString(), QStringLiteral("y")));
+    window->setWindowModified(true);
+    window->onPrepareUndo(QStringLiteral("edit"));
+    QCOMPARE(fileBytes(recovery), snapshot);
+    const QDir folder = QFileInfo(recovery).dir();
+    const QStringList own = folder.entryList({QStringLiteral("DFXAutoRecovery-*.transform")}, QDir::Files);
+    QCOMPARE(own.size(), 1);
+
+    windowAction(*window, "m_fileExitAction")->trigger();
+    QVERIFY(!window->isVisible());
+    window.reset();
+    QCOMPARE(fileBytes(recovery), snapshot);
+    QCOMPARE(folder.entryList({QStringLiteral("DFXAutoRecovery-*.transform")}, QDir::Files), QStringList());
+
+    auto next = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold")});
+    QCOMPARE(questions.size(), 1);
+    next.reset();
+    QFile::remove(recovery);
+}
+
+void TestRecoveryBeside::offeredWhenTheWindowsCannotBeCounted_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("the file of another user, unreadable") << "other";
+    QTest::newRow("the user's own file, mode 000") << "own";
+    QTest::newRow("a recovery folder that cannot be written") << "read-only folder";
+}
+
+// The windows are counted by a file beside the snapshot; when it cannot be
+// opened the snapshot is offered all the same.
+void TestRecoveryBeside::offeredWhenTheWindowsCannotBeCounted()
+{
+    QFETCH(QString, how);
+
+    if (::geteuid() != 0)
+        QSKIP("acting as a second user needs the rights to become one");
+    const uid_t user = 65534; // nobody
+    QTemporaryDir home(QStringLiteral("/tmp/dartfold-home-XXXXXX"));
+    QVERIFY(home.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    // Where the test mode of the toolkit keeps the user's data.
+    const QString data = home.filePath(QStringLiteral(".qttest/share/Penwick/Dartfold"));
+    QVERIFY(QDir().mkpath(data));
+    QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path()});
+    const QString snapshot = data + QStringLiteral("/DFXAutoRecovery.transform");
+    const QString claims = snapshot + QStringLiteral(".windows");
+    QVERIFY(QFile::copy(writeDocument(QStringLiteral("left.transform"), false), snapshot));
+    QFile(claims).open(QIODevice::WriteOnly);
+    if (how == QLatin1String("other")) {
+        QCOMPARE(::chmod(QFile::encodeName(claims).constData(), 0600), 0);
+    } else if (how == QLatin1String("own")) {
+        QCOMPARE(::chown(QFile::encodeName(claims).constData(), user, user), 0);
+        QCOMPARE(::chmod(QFile::encodeName(claims).constData(), 0), 0);
+    } else {
+        QFile::remove(claims);
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), 0555), 0);
+    }
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(100);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        if (autoRecoveryFilePath() != snapshot)
+            ::_exit(101);
+        const AutoRecoveryClaim claim;
+        ::_exit(autoRecoveryFileToOffer() == snapshot ? 0 : 102);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestRecoveryBeside)

@@ -49,6 +49,8 @@ private slots:
     void newLeavesExistingFilesAndFails();
     void messagesAreCapped();
     void groupsAimedAtOneFileAllSurvive();
+    void namesOfOneFileWriteItTogether_data();
+    void namesOfOneFileWriteItTogether();
     void noFilesColumn();
     void onlyTheFilesColumn();
 
@@ -170,6 +172,11 @@ void TestOutputMultiFile::rowProblems_data()
     QTest::newRow("folder missing") << "nowhere/a.csv" << "Folder does not exist for 'nowhere/a.csv' at row 1";
     QTest::newRow("a folder with a sheet") << "sub/[Sales]" << "No file name for 'sub/[Sales]' at row 1";
     QTest::newRow("a folder") << "sub" << "No file name for 'sub' at row 1";
+    // The system would cut the name at the NUL, or write "?" for the surrogate.
+    QTest::newRow("a NUL") << QStringLiteral("a%1b.csv").arg(QChar(0))
+                           << QStringLiteral("File path not valid for 'a\\0b.csv' at row 1");
+    QTest::newRow("a lone surrogate") << QStringLiteral("a%1b.csv").arg(QChar(0xD800))
+                                      << QStringLiteral("File path not valid for 'a%1b.csv' at row 1").arg(QChar(0xD800));
 }
 
 void TestOutputMultiFile::rowProblems()
@@ -324,6 +331,36 @@ void TestOutputMultiFile::groupsAimedAtOneFileAllSurvive()
     // A later run replaces the file once again, then adds to it.
     flow->run();
     QCOMPARE(fileBytes(a), QByteArray("name,value\nr1,1\nr2,2\n"));
+}
+
+void TestOutputMultiFile::namesOfOneFileWriteItTogether_data()
+{
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("a link to it") << true;
+    QTest::newRow("a question mark for a surrogate") << false;
+}
+
+// Two values never write one file one over the other: names of one file
+// write it once, with the rows of both; a name no file can have is refused.
+void TestOutputMultiFile::namesOfOneFileWriteItTogether()
+{
+    QFETCH(bool, throughLink);
+
+    const QString first = throughLink ? QStringLiteral("real.csv") : QStringLiteral("a?b.csv");
+    const QString second = throughLink ? QStringLiteral("link.csv") : QStringLiteral("a%1b.csv").arg(QChar(0xD800));
+    QVERIFY(QFile::link(filePath(QStringLiteral("real.csv")), filePath(QStringLiteral("link.csv"))));
+    OutputFlow *flow = makeFlow({{"r1", first, "1"}, {"r2", second, "2"}, {"r3", first, "3"}});
+    flow->run();
+    const QString warning
+        = throughLink ? QStringLiteral("'%1' at row 2 is the same file as '%2': their rows are written to it together.")
+                            .arg(filePath(second), filePath(first))
+                      : QStringLiteral("File path not valid for '%1' at row 2").arg(second);
+    QCOMPARE(flow->output->warnings().value(0), warning);
+    QCOMPARE(fileBytes(filePath(first)),
+             throughLink ? QByteArray("name,value\nr1,1\nr2,2\nr3,3\n") : QByteArray("name,value\nr1,1\nr3,3\n"));
+    QCOMPARE(flow->output->information().last(), QStringLiteral("1 file(s) written"));
+    QVERIFY(QFileInfo(filePath(QStringLiteral("link.csv"))).isSymLink());
 }
 
 void TestOutputMultiFile::noFilesColumn()

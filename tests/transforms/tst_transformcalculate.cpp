@@ -194,6 +194,24 @@ void TestTransformCalculate::evaluate_data()
                                      << QStringList();
     QTest::newRow("round") << QStringList{"#A", "2.5", "-2.5", "7.000", "1.4"} << oneColumn("Round")
                            << QStringList{"3", "-2", "7", "1"} << QStringList();
+    QTest::newRow("round near a half") << QStringList{"#A", "0.49999999999999994", "0.5", "-0.5", "-0.50000000000000011"}
+                                       << oneColumn("Round") << QStringList{"0", "1", "0", "-1"} << QStringList();
+    const QString highest = QStringLiteral("9223372036854775807");
+    const QString lowest = QStringLiteral("-9223372036854775808");
+    for (const char *operation : {"Round", "Ceiling", "Floor"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 at the 64-bit ends").arg(operation)))
+            << QStringList{"#A", highest, lowest} << oneColumn(operation) << QStringList{highest, lowest}
+            << QStringList();
+    }
+    QTest::newRow("abs at the 64-bit ends") << QStringList{"#A", highest, "-9223372036854775807", lowest}
+                                            << oneColumn("Abs")
+                                            << QStringList{highest, highest, "9223372036854775808"} << QStringList();
+    QTest::newRow("increment at the 64-bit ends") << QStringList{"#A", lowest, highest} << oneColumn("Increment")
+                                                  << QStringList{"-9223372036854775807", "9223372036854775808"}
+                                                  << QStringList();
+    QTest::newRow("decrement at the 64-bit ends") << QStringList{"#A", highest, lowest} << oneColumn("Decrement")
+                                                  << QStringList{"9223372036854775806", "-9223372036854775809"}
+                                                  << QStringList();
     QTest::newRow("ceiling and floor") << QStringList{"#A", "-1.2", "3"} << oneColumn("Ceiling")
                                        << QStringList{"-1", "3"} << QStringList();
     QTest::newRow("floor") << QStringList{"#A", "-1.2", "1.9"} << oneColumn("Floor")
@@ -271,6 +289,12 @@ void TestTransformCalculate::evaluate_data()
                                   << oneColumn("DateTimeToMSecs")
                                   << QStringList{"0", "1500", "Error: ISO datetime expected"}
                                   << QStringList{"'soon' is not a valid ISO datetime in column 'A' at row 3", nothing};
+    QTest::newRow("msecs past the year 9999") << QStringList{"#A", "253402387200000", "1000000000000000", "0"}
+                                              << oneColumn("MSecsToDateTime")
+                                              << QStringList{"Error: Date out of range", "Error: Date out of range",
+                                                             QDateTime::fromMSecsSinceEpoch(0).toString(Qt::ISODateWithMs)}
+                                              << QStringList{"'253402387200000' is out of range to represent msecs as an ISO date in column 'A' at row 1",
+                                                             "'1000000000000000' is out of range to represent msecs as an ISO date in column 'A' at row 2", nothing};
     QTest::newRow("julian day to date") << QStringList{"#A", "2451545", "1.5"} << oneColumn("JulianDayToDate")
                                         << QStringList{"2000-01-01", "Error: integer expected"}
                                         << QStringList{"'1.5' is not a valid integer expected for msecs in column 'A' at row 2", nothing};

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The texts of one column, by header name, in the rows' current order.
@@ -159,22 +161,28 @@ void TestNodeSummary::exportAndMemory()
 
 void TestNodeSummary::exportWritesTheFileWhole_data()
 {
-    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("target");
 
-    QTest::newRow("written") << false;
-    QTest::newRow("a full disk keeps the old file") << true;
+    QTest::newRow("written") << "file";
+    QTest::newRow("a full disk keeps the old file") << "full disk";
+    // The file it would write in its place would cut the pipe from its reader.
+    QTest::newRow("a pipe is refused") << "pipe";
 }
 
 void TestNodeSummary::exportWritesTheFileWhole()
 {
-    QFETCH(bool, fullDisk);
+    QFETCH(QString, target);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("summary.csv"));
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("earlier\n");
-    file.close();
+    if (target == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("earlier\n");
+        file.close();
+    }
     NodeSummaryDialog dialog(nullptr, m_scene.get());
     auto *exportButton = dialog.findChild<QToolButton *>(QStringLiteral("m_exportButton"));
     QVERIFY(exportButton);
@@ -182,13 +190,22 @@ void TestNodeSummary::exportWritesTheFileWhole()
     {
         const ModalWatcher watcher(choosingFile(path));
         std::unique_ptr<FileSizeLimit> limit;
-        if (fullDisk)
+        if (target == QLatin1String("full disk"))
             limit = std::make_unique<FileSizeLimit>(16);
         QTest::mouseClick(exportButton, Qt::LeftButton);
     }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("summary.csv")});
+    if (target == QLatin1String("pipe")) {
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(m_application.messages.size(), 1);
+        QCOMPARE(m_application.messages.first().text,
+                 QStringLiteral("Unable to save '%1'. It is not a regular file.").arg(path));
+        return;
+    }
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    if (fullDisk) {
+    if (target == QLatin1String("full disk")) {
         QCOMPARE(bytes, QByteArray("earlier\n"));
         QCOMPARE(m_application.messages.size(), 1);
         QCOMPARE(m_application.messages.first().icon, QMessageBox::Critical);
@@ -199,7 +216,6 @@ void TestNodeSummary::exportWritesTheFileWhole()
         QCOMPARE(bytes.count("\r\n"), m_scene->nodes().size() + 1);
         QCOMPARE(m_application.messages.size(), 0);
     }
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("summary.csv")});
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestNodeSummary)

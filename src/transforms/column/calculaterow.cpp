@@ -100,6 +100,14 @@ QString wholeText(double value)
     return ColumnTransform::realText(value);
 }
 
+// The nearest whole number, halves towards positive infinity (-2.5 gives -2).
+// x - floor(x) is exact, where x + 0.5 may round up (0.49999999999999994).
+double roundHalfUp(double x)
+{
+    const double below = std::floor(x);
+    return x - below >= 0.5 ? below + 1 : below;
+}
+
 int sign(double value)
 {
     return value > 0 ? 1 : (value < 0 ? -1 : 0);
@@ -279,13 +287,15 @@ QString CalculateRow::oneNumber(const QString &value)
 
     bool isWhole = false;
     const qint64 n = textToLongLong(value, false, true, &isWhole);
-    // The extremes of 64 bits have no absolute value or neighbour there.
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    constexpr qint64 highest = std::numeric_limits<qint64>::max();
-    if (isWhole && n != lowest && n != highest) {
+    if (isWhole) {
+        // Exact: the three results one past the 64-bit ends are written
+        // digit for digit rather than through a double.
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        const qint64 tens = highest / 10; // 922337203685477580
         switch (m_operation) {
         case Op::Abs:
-            return integerText(qAbs(n));
+            return n == lowest ? integerText(tens) + integerText(8) : integerText(qAbs(n));
         case Op::Ceiling:
         case Op::Floor:
         case Op::Round:
@@ -293,9 +303,9 @@ QString CalculateRow::oneNumber(const QString &value)
         case Op::Sign:
             return integerText(n > 0 ? 1 : (n < 0 ? -1 : 0));
         case Op::Increment:
-            return integerText(n + 1);
+            return n == highest ? integerText(tens) + integerText(8) : integerText(n + 1);
         case Op::Decrement:
-            return integerText(n - 1);
+            return n == lowest ? integerText(-tens) + integerText(9) : integerText(n - 1);
         default:
             if (n < 1)
                 return fail(&m_first, value, positiveExpected, notPositive);
@@ -311,8 +321,7 @@ QString CalculateRow::oneNumber(const QString &value)
     case Op::Floor:
         return wholeText(std::floor(x));
     case Op::Round:
-        // Halves go up, towards positive infinity: -2.5 gives -2.
-        return wholeText(std::floor(x + 0.5));
+        return wholeText(roundHalfUp(x));
     case Op::Sign:
         return integerText(sign(x));
     case Op::Increment:
@@ -516,10 +525,15 @@ QString CalculateRow::mSecsToDateTime(const QString &value)
                     {"'%1' is not valid msecs since epoch at row %2",
                      "'%1' is not valid msecs since epoch in column '%2' at row %3", true});
     }
-    // The wall-clock time, without a zone designator; empty for a year
-    // that the ISO form cannot write.
+    // The wall-clock time, without a zone designator; the ISO form writes
+    // the years 0 to 9999 only.
     const QString date = moment.date().toString(Qt::ISODate);
-    return date.isEmpty() ? QString() : date + QLatin1Char('T') + moment.time().toString(Qt::ISODateWithMs);
+    if (date.isEmpty()) {
+        return fail(&m_first, value, dateOutOfRange,
+                    {"'%1' is out of range to represent msecs as an ISO date at row %2",
+                     "'%1' is out of range to represent msecs as an ISO date in column '%2' at row %3", true});
+    }
+    return date + QLatin1Char('T') + moment.time().toString(Qt::ISODateWithMs);
 }
 
 // The toolkit's date-times in a zone take standard time for many years

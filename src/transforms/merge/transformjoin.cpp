@@ -30,7 +30,7 @@ constexpr int rowsBetweenCounts = 4096;
 // Rows a part builds from its pairs at a time: a key with many duplicates
 // makes many rows from one batch, and the part asks between them whether to
 // stop.
-constexpr std::size_t pairsPerFlush = 65536;
+constexpr std::size_t pairsPerFlush = 16384;
 
 enum JoinBy { ByKey = 0, ByRowNumber = 1 };
 

@@ -102,7 +102,10 @@ public:
             m_variables = ColumnVariables(top.columnVariableHash());
     }
 
-    void setMatch(int row, const QString &value)
+    // The value is one string shared by every row it matches (it comes by
+    // value, so that the result sees it shared): a key's joined values are
+    // held once, not once per row.
+    void setMatch(int row, QString value)
     {
         m_result.setValue(row, m_newColumn, value);
         ++m_matched;
@@ -394,6 +397,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
             }
             QString joined;
             if (find(key, joined)) {
+                joined.squeeze();
                 matchedKeys.insert(key, joined);
                 run.setMatch(row, joined);
             } else {
@@ -426,6 +430,9 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
             if (all)
                 seenPairs.insert(qMakePair(key, value));
         }
+        // Without the room they grew into, they are shared by the rows as they are.
+        for (QString &joined : values)
+            joined.squeeze();
         for (int row = 0; row < topRows; ++row) {
             reportRowProgress(row, topRows, indexShare, 1.0 - indexShare);
             const auto found = values.constFind(topKeyAt(row));

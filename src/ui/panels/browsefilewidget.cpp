@@ -2,6 +2,7 @@
 
 #include "core/appaccess.h"
 #include "core/application.h"
+#include "core/filedialogs.h"
 #include "core/fileformatkind.h"
 #include "core/messagebox.h"
 #include "core/paths.h"
@@ -112,7 +113,7 @@ QString BrowseFileWidget::askForFile(const QString &currentPath)
     const QString filters = settings()->inputFileDialogFilter();
     QString filter = fileFilterForPath(currentPath, filters);
     return QDir::toNativeSeparators(
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open"), start, filters, &filter, fileDialogOptions()));
+        chooseOpenFileName(this, QStringLiteral("Open"), start, filters, &filter, fileDialogOptions()));
 }
 
 void BrowseFileWidget::onBrowseClicked()

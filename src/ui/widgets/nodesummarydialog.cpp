@@ -6,6 +6,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
@@ -311,7 +312,7 @@ void NodeSummaryDialog::onClickedExport()
 {
     const QString folder = app() ? app()->documentFolder() : QDir::homePath() + QDir::separator();
     const QString name = QDir::toNativeSeparators(
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save"), folder + QStringLiteral("summary.csv"),
+        chooseSaveFileName(this, QStringLiteral("Save"), folder + QStringLiteral("summary.csv"),
                                      QStringLiteral("Summary data (*.csv)"), nullptr, fileDialogOptions()));
     if (name.isEmpty())
         return;

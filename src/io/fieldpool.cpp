@@ -15,23 +15,63 @@ FieldPool::~FieldPool() = default;
 FieldPool::FieldPool(FieldPool &&) noexcept = default;
 FieldPool &FieldPool::operator=(FieldPool &&) noexcept = default;
 
+namespace {
+
+quint64 load64(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+quint32 load32(const char *at)
+{
+    quint32 word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// The bytes of a field shorter than 9 as one word: two loads that may
+// overlap, never a byte past its end; the size tells apart what they leave alike.
+quint64 shortWord(const char *data, qsizetype size)
+{
+    if (size >= 4)
+        return (quint64(load32(data)) << 32) | load32(data + size - 4);
+    if (size > 0)
+        return (quint64(uchar(data[0])) << 16) | (quint64(uchar(data[size / 2])) << 8) | uchar(data[size - 1]);
+    return 0;
+}
+
+bool sameBytes(const char *a, const char *b, qsizetype size)
+{
+    if (size <= 8)
+        return size < 4 ? std::memcmp(a, b, std::size_t(size)) == 0 : shortWord(a, size) == shortWord(b, size);
+    if (size <= 16)
+        return load64(a) == load64(b) && load64(a + size - 8) == load64(b + size - 8);
+    return std::memcmp(a, b, std::size_t(size)) == 0;
+}
+
+quint64 mixed(quint64 hash, quint64 word)
+{
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 32);
+}
+
+} // namespace
+
 quint64 FieldPool::hashOf(const void *bytes, qsizetype size)
 {
-    // Eight bytes at a time, each word mixed by a multiplication.
+    // Eight bytes at a time, each word mixed by a multiplication; the last
+    // word of a longer field overlaps the one before it.
     const char *data = static_cast<const char *>(bytes);
     quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    }
-    if (i < size) {
-        quint64 word = 0;
-        std::memcpy(&word, data + i, std::size_t(size - i));
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
+    if (size <= 8) {
+        hash = mixed(hash, shortWord(data, size));
+    } else {
+        qsizetype i = 0;
+        for (; i + 8 < size; i += 8)
+            hash = mixed(hash, load64(data + i));
+        hash = mixed(hash, load64(data + size - 8));
     }
     hash *= 0xC4CEB9FE1A85EC53ull;
     return hash ^ (hash >> 29);
@@ -50,7 +90,7 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
             if (entry.keyOffset < 0)
                 break;
             if (entry.hash == m_lastHash && entry.keySize == size
-                && std::memcmp(m_keys.data() + entry.keyOffset, bytes, std::size_t(size)) == 0) {
+                && sameBytes(m_keys.data() + entry.keyOffset, static_cast<const char *>(bytes), size)) {
                 ++m_hits;
                 return &entry.cell;
             }

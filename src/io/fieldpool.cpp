@@ -7,6 +7,8 @@ namespace {
 // After this many lookups a column that found fewer than 1 in 20 gives up.
 constexpr int sampleSize = 4096;
 constexpr std::size_t initialSlots = 64;
+constexpr quint64 tagMask = 0xFFFFFFFF00000000ull;
+constexpr std::size_t mostEntries = 0xFFFFFFFEu;
 
 } // namespace
 
@@ -83,25 +85,25 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
         return nullptr;
     m_lastHash = hashOf(bytes, size);
     ++m_lookups;
-    if (!m_entries.empty()) {
-        const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t slot = std::size_t(m_lastHash) & mask;; slot = (slot + 1) & mask) {
-            Entry &entry = m_entries[slot];
-            if (entry.keyOffset < 0)
+    if (!m_slots.empty()) {
+        const std::size_t mask = m_slots.size() - 1;
+        const quint64 tag = m_lastHash & tagMask;
+        for (std::size_t place = std::size_t(m_lastHash) & mask;; place = (place + 1) & mask) {
+            const quint64 slot = m_slots[place];
+            if (slot == 0)
                 break;
-            if (entry.hash == m_lastHash && entry.keySize == size
+            if ((slot & tagMask) != tag)
+                continue;
+            Entry &entry = m_entries[std::size_t(slot & ~tagMask) - 1];
+            if (entry.keySize == size
                 && sameBytes(m_keys.data() + entry.keyOffset, static_cast<const char *>(bytes), size)) {
                 ++m_hits;
                 return &entry.cell;
             }
         }
     }
-    if (m_lookups == sampleSize && m_hits < sampleSize / 20) {
-        m_pooling = false;
-        std::vector<Entry>().swap(m_entries);
-        std::vector<char>().swap(m_keys);
-        m_count = 0;
-    }
+    if (m_lookups == sampleSize && m_hits < sampleSize / 20)
+        stopPooling();
     return nullptr;
 }
 
@@ -109,7 +111,12 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
     if (!m_pooling)
         return;
-    if (std::size_t(m_count + 1) * 2 > m_entries.size())
+    // A slot names at most as many entries as its low half counts.
+    if (m_entries.size() >= mostEntries) {
+        stopPooling();
+        return;
+    }
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
     Entry entry;
     entry.hash = m_lastHash;
@@ -118,26 +125,31 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
     entry.cell = cell;
     const char *data = static_cast<const char *>(bytes);
     m_keys.insert(m_keys.end(), data, data + size);
-    const std::size_t mask = m_entries.size() - 1;
-    std::size_t slot = std::size_t(entry.hash) & mask;
-    while (m_entries[slot].keyOffset >= 0)
-        slot = (slot + 1) & mask;
-    m_entries[slot] = std::move(entry);
-    ++m_count;
+    m_entries.push_back(entry);
+    place(m_entries.size() - 1);
+}
+
+void FieldPool::place(std::size_t index)
+{
+    const quint64 hash = m_entries[index].hash;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = std::size_t(hash) & mask;
+    while (m_slots[at] != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = (hash & tagMask) | quint64(index + 1);
 }
 
 void FieldPool::grow()
 {
-    std::vector<Entry> old;
-    old.swap(m_entries);
-    m_entries.resize(old.empty() ? initialSlots : old.size() * 2);
-    const std::size_t mask = m_entries.size() - 1;
-    for (Entry &entry : old) {
-        if (entry.keyOffset < 0)
-            continue;
-        std::size_t slot = std::size_t(entry.hash) & mask;
-        while (m_entries[slot].keyOffset >= 0)
-            slot = (slot + 1) & mask;
-        m_entries[slot] = std::move(entry);
-    }
+    m_slots.assign(m_slots.empty() ? initialSlots : m_slots.size() * 2, 0);
+    for (std::size_t index = 0; index < m_entries.size(); ++index)
+        place(index);
+}
+
+void FieldPool::stopPooling()
+{
+    m_pooling = false;
+    std::vector<quint64>().swap(m_slots);
+    std::vector<Entry>().swap(m_entries);
+    std::vector<char>().swap(m_keys);
 }

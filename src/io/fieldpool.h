@@ -35,16 +35,22 @@ private:
     struct Entry
     {
         quint64 hash = 0;
-        qsizetype keyOffset = -1; // -1: a free slot
+        qsizetype keyOffset = 0;
         qsizetype keySize = 0;
         Cell cell;
     };
     static quint64 hashOf(const void *bytes, qsizetype size);
     void grow();
+    void place(std::size_t index);
+    void stopPooling();
 
-    std::vector<Entry> m_entries; // open addressing, a power of two long
+    // Open addressing over small slots, a power of two long, so that a
+    // probe stays in the processor's cache: each names an entry (its index
+    // plus one in the low half, 0 for a free slot) and holds the high half
+    // of its hash.
+    std::vector<quint64> m_slots;
+    std::vector<Entry> m_entries;
     std::vector<char> m_keys;
-    qsizetype m_count = 0;
     quint64 m_lastHash = 0;
     int m_lookups = 0;
     int m_hits = 0;

@@ -21,6 +21,10 @@ inline QList<int> characterClasses(QChar c)
 {
     return characterClasses(uint(c.unicode()));
 }
+inline QList<int> characterClassesOf(uint code)
+{
+    return characterClasses(code);
+}
 inline QList<int> characterClassesOf(QChar c)
 {
     return characterClasses(c);

@@ -22,6 +22,8 @@ const QRegularExpression &whitespaceRun()
 // the Basic Multilingual Plane count as letters.
 bool continuesWord(uint c)
 {
+    if (c < 0x80)
+        return isLetterCharacter(c) || c == '\'';
     switch (characterCategory(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Letter_Uppercase:

@@ -84,22 +84,6 @@ QChar::Category characterCategory(uint code)
     return fromIcu(u_charType(UChar32(code)));
 }
 
-bool isLetterCharacter(uint code)
-{
-    if (code < 0x80)
-        return (code | 0x20) >= 'a' && (code | 0x20) <= 'z';
-    switch (characterCategory(code)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isMarkCharacter(uint code)
 {
     switch (characterCategory(code)) {
@@ -110,27 +94,6 @@ bool isMarkCharacter(uint code)
     default:
         return false;
     }
-}
-
-bool isUpperCaseCharacter(uint code)
-{
-    if (code < 0x80)
-        return code >= 'A' && code <= 'Z';
-    return characterCategory(code) == QChar::Letter_Uppercase;
-}
-
-bool isLowerCaseCharacter(uint code)
-{
-    if (code < 0x80)
-        return code >= 'a' && code <= 'z';
-    return characterCategory(code) == QChar::Letter_Lowercase;
-}
-
-bool isDigitCharacter(uint code)
-{
-    if (code < 0x80)
-        return code >= '0' && code <= '9';
-    return characterCategory(code) == QChar::Number_DecimalDigit;
 }
 
 bool isPunctuationCharacter(uint code)
@@ -162,17 +125,44 @@ bool isSymbolCharacter(uint code)
     }
 }
 
-bool isCurrencyCharacter(uint code)
+namespace UnicodeCharacters {
+
+bool isLetter(uint code)
 {
-    if (code < 0x80)
-        return code == '$';
+    switch (characterCategory(code)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUpperCase(uint code)
+{
+    return characterCategory(code) == QChar::Letter_Uppercase;
+}
+
+bool isLowerCase(uint code)
+{
+    return characterCategory(code) == QChar::Letter_Lowercase;
+}
+
+bool isDigit(uint code)
+{
+    return characterCategory(code) == QChar::Number_DecimalDigit;
+}
+
+bool isCurrency(uint code)
+{
     return characterCategory(code) == QChar::Symbol_Currency;
 }
 
-bool isSpaceCharacter(uint code)
+bool isSpace(uint code)
 {
-    if (code < 0x80)
-        return code == ' ' || (code >= '\t' && code <= '\r');
     if (code == 0x85 || code == 0xA0)
         return true;
     switch (characterCategory(code)) {
@@ -185,10 +175,8 @@ bool isSpaceCharacter(uint code)
     }
 }
 
-bool isPrintableCharacter(uint code)
+bool isPrintable(uint code)
 {
-    if (code < 0x80)
-        return code >= 0x20 && code != 0x7F;
     switch (characterCategory(code)) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -201,26 +189,22 @@ bool isPrintableCharacter(uint code)
     }
 }
 
-uint upperCaseOf(uint code)
+uint upperCase(uint code)
 {
-    if (code < 0x80)
-        return code >= 'a' && code <= 'z' ? code - 0x20 : code;
     return uint(u_toupper(UChar32(code)));
 }
 
-uint lowerCaseOf(uint code)
+uint lowerCase(uint code)
 {
-    if (code < 0x80)
-        return code >= 'A' && code <= 'Z' ? code + 0x20 : code;
     return uint(u_tolower(UChar32(code)));
 }
 
-uint caseFoldedOf(uint code)
+uint caseFolded(uint code)
 {
-    if (code < 0x80)
-        return code >= 'A' && code <= 'Z' ? code + 0x20 : code;
     return uint(u_foldCase(UChar32(code), U_FOLD_CASE_DEFAULT));
 }
+
+} // namespace UnicodeCharacters
 
 QString upperCaseText(const QString &text)
 {

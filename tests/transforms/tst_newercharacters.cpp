@@ -208,8 +208,9 @@ void TestNewerCharacters::modelAgreesWithPython()
     int known = 0;
     for (int i = 0; i < codes.size(); ++i) {
         const QStringList fields = lines.at(i).split(QLatin1Char(' '));
-        if (fields.at(0) == QLatin1String("Cn"))
-            continue; // newer than Python's data
+        // Only what both know: either may be the older.
+        if (fields.at(0) == QLatin1String("Cn") || typeOf(codes.at(i)) == U_UNASSIGNED)
+            continue;
         ++known;
         const uint c = codes.at(i);
         QCOMPARE(fields.at(0), QString::fromLatin1(categoryName(typeOf(c))));
@@ -266,6 +267,11 @@ void TestNewerCharacters::cases()
         QCOMPARE(converted(value, "Title case"), titled(value));
         QCOMPARE(converted(value, "Sentence case"), sentence(value));
         QCOMPARE(converted(value, "Upper camel case"), titled(value).remove(QLatin1Char(' ')));
+        const QStringList pieces = value.split(QLatin1Char(' '));
+        QString lowerCamel = mapped(pieces.at(0), lower);
+        for (int i = 1; i < pieces.size(); ++i)
+            lowerCamel += titled(pieces.at(i));
+        QCOMPARE(converted(value, "Lower camel case"), lowerCamel);
     }
     // A letter or a mark continues the word: nothing after it is raised.
     if (continuesWord(code))

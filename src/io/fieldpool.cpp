@@ -112,7 +112,9 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
     if (!m_pooling)
         return;
-    if ((m_count + 1) * 2 > m_entries.size())
+    // Up to three quarters full: probes go on in the same cache lines, and
+    // the smaller table stays in the processor's cache longer.
+    if ((m_count + 1) * 4 > m_entries.size() * 3)
         grow();
     Entry entry{m_lastKey, cell};
     if (size > longestInEntry) {

@@ -8,6 +8,9 @@ namespace {
 constexpr int sampleSize = 4096;
 constexpr std::size_t initialSlots = 64;
 constexpr qsizetype longestInEntry = 16;
+// Sharing a short field saves a few bytes a cell; past this many values its
+// lookups wait on memory more than storing the bytes again costs.
+constexpr std::size_t mostShortValues = 2048;
 
 quint64 load64(const char *at)
 {
@@ -112,6 +115,10 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
     if (!m_pooling)
         return;
+    if (m_count >= mostShortValues && m_longCount * 2 < m_count) {
+        stopPooling();
+        return;
+    }
     // Up to three quarters full: probes go on in the same cache lines, and
     // the smaller table stays in the processor's cache longer.
     if ((m_count + 1) * 4 > m_entries.size() * 3)
@@ -120,6 +127,7 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
     if (size > longestInEntry) {
         // The long field's bytes are kept; its entry names where.
         entry.key.second = quint64(m_keys.size());
+        ++m_longCount;
         const char *data = static_cast<const char *>(bytes);
         m_keys.insert(m_keys.end(), data, data + size);
     }
@@ -157,4 +165,5 @@ void FieldPool::stopPooling()
     std::vector<Entry>().swap(m_entries);
     std::vector<char>().swap(m_keys);
     m_count = 0;
+    m_longCount = 0;
 }

@@ -9,7 +9,8 @@
 // field's raw bytes, so that a repeated field costs neither decoding nor a
 // new string: its cell names the first one's slot in the cell store. A column whose fields
 // hardly repeat stops pooling: lookups would cost time and the pool memory
-// without any sharing.
+// without any sharing; so does one of thousands of short values, whose
+// sharing saves little.
 class FieldPool
 {
 public:
@@ -58,6 +59,7 @@ private:
     Key m_lastKey;
     quint64 m_lastHash = 0;
     std::size_t m_count = 0;
+    std::size_t m_longCount = 0; // values longer than an entry holds
     int m_lookups = 0;
     int m_hits = 0;
     bool m_pooling = true;

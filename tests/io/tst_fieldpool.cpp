@@ -11,6 +11,8 @@ class TestFieldPool : public QObject
 private slots:
     void fieldsDifferingInOneByte_data();
     void fieldsDifferingInOneByte();
+    void manyShortValuesStopPooling_data();
+    void manyShortValuesStopPooling();
 };
 
 void TestFieldPool::fieldsDifferingInOneByte_data()
@@ -43,6 +45,35 @@ void TestFieldPool::fieldsDifferingInOneByte()
         QVERIFY2(cell, fields.at(i).constData());
         QCOMPARE(cell->slot, quint32(i + 1));
     }
+}
+
+// Thousands of short values are stored again rather than looked up: their
+// sharing saves a few bytes a cell. Long values stay shared.
+void TestFieldPool::manyShortValuesStopPooling_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("values");
+    QTest::addColumn<bool>("pooling");
+    QTest::newRow("hundreds of dates") << 10 << 500 << true;
+    QTest::newRow("thousands of dates") << 10 << 9000 << false;
+    QTest::newRow("thousands of long texts") << 40 << 9000 << true;
+}
+
+void TestFieldPool::manyShortValuesStopPooling()
+{
+    QFETCH(int, length);
+    QFETCH(int, values);
+    QFETCH(bool, pooling);
+    FieldPool pool;
+    // Each value twice in a row, so that the pool finds its repeats.
+    for (int i = 0; i < values && pool.isPooling(); ++i) {
+        const QByteArray field = QByteArray::number(i).rightJustified(length, '0');
+        for (int time = 0; time < 2; ++time) {
+            if (!pool.find(field.constData(), field.size()))
+                pool.insert(field.constData(), field.size(), FieldPool::Cell{quint32(i + 1), 0});
+        }
+    }
+    QCOMPARE(pool.isPooling(), pooling);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestFieldPool)

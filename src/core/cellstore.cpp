@@ -139,6 +139,19 @@ QStringList CellStore::row(int row) const
     return values;
 }
 
+// Inline: a cell returned through memory stalls the loads that follow it.
+Q_ALWAYS_INLINE CellText CellStore::cellTextOf(const Segment &segment, quint32 slot)
+{
+    CellText cell;
+    if (slot == 0)
+        return cell;
+    if (slot & 1)
+        cell.text = &sharedText(segment, slot);
+    else
+        cell.utf8 = readLength(slotBytes(segment, slot), &cell.size);
+    return cell;
+}
+
 void CellStore::rowTexts(int row, std::vector<CellText> &cells) const
 {
     const RowRef &ref = m_rows.at(row);
@@ -163,17 +176,6 @@ CellText CellStore::cellText(int row, int column) const
     return cellTextOf(m_segments.at(block.segment), block.cells.at(int(ref.offset) + column));
 }
 
-CellText CellStore::cellTextOf(const Segment &segment, quint32 slot)
-{
-    CellText cell;
-    if (slot == 0)
-        return cell;
-    if (slot & 1)
-        cell.text = &sharedText(segment, slot);
-    else
-        cell.utf8 = readLength(slotBytes(segment, slot), &cell.size);
-    return cell;
-}
 
 CellStore::CellBlock &CellStore::blockWithRoom(int cells)
 {

@@ -58,7 +58,8 @@ FieldPool &FieldPool::operator=(FieldPool &&) noexcept = default;
 
 // Loads that may overlap and never reach past the field's end; with the
 // size, equal words mean equal bytes.
-FieldPool::Key FieldPool::keyOf(const char *bytes, qsizetype size) const
+// Inline: a key returned through memory stalls the loads that follow it.
+Q_ALWAYS_INLINE FieldPool::Key FieldPool::keyOf(const char *bytes, qsizetype size)
 {
     Key key;
     key.size = size;
@@ -90,9 +91,9 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
     if (!m_pooling)
         return nullptr;
     const char *data = static_cast<const char *>(bytes);
-    m_lastKey = keyOf(data, size);
-    m_lastHash = size > longestInEntry ? m_lastKey.first
-                                       : finished(mixed(mixed(quint64(size), m_lastKey.first), m_lastKey.second));
+    const Key key = keyOf(data, size);
+    m_lastKey = key;
+    m_lastHash = size > longestInEntry ? key.first : finished(mixed(mixed(quint64(size), key.first), key.second));
     ++m_lookups;
     if (!m_entries.empty()) {
         const std::size_t mask = m_entries.size() - 1;
@@ -100,7 +101,7 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
             Entry &entry = m_entries[at];
             if (entry.key.size == freeSlot)
                 break;
-            if (holds(entry, m_lastKey, data)) {
+            if (holds(entry, key, data)) {
                 ++m_hits;
                 return &entry.cell;
             }

@@ -48,7 +48,7 @@ private:
         Cell cell;
     };
     static constexpr qsizetype freeSlot = -1;
-    Key keyOf(const char *bytes, qsizetype size) const;
+    static Key keyOf(const char *bytes, qsizetype size);
     bool holds(const Entry &entry, const Key &key, const char *bytes) const;
     void place(const Entry &entry);
     void grow();

@@ -43,6 +43,18 @@ private:
 
 } // namespace
 
+void XlsSharedStringTable::keep(const QVector<Entry> &strings, quint32 references)
+{
+    m_strings = strings;
+    m_references = references;
+    m_indexes.clear();
+    for (int i = 0; i < strings.size(); ++i) {
+        const Entry &entry = strings.at(i);
+        if (entry.runs.isEmpty() && entry.extra.isEmpty() && !m_indexes.contains(entry.text))
+            m_indexes.insert(entry.text, quint32(i));
+    }
+}
+
 quint32 XlsSharedStringTable::add(const QString &text)
 {
     ++m_references;
@@ -52,16 +64,26 @@ quint32 XlsSharedStringTable::add(const QString &text)
         return found.value();
     const quint32 index = quint32(m_strings.size());
     m_indexes.insert(stored, index);
-    m_strings.append(stored);
+    m_strings.append({stored, QByteArray(), QByteArray()});
     return index;
 }
 
 void XlsSharedStringTable::write(BiffRecordStream &stream) const
 {
-    stream.write(ExtSstRecord, writeStrings(stream, m_strings, m_references));
+    stream.write(ExtSstRecord, writeEntries(stream, m_strings, m_references));
 }
 
 QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,
+                                              quint32 references)
+{
+    QVector<Entry> entries;
+    entries.reserve(strings.size());
+    for (const QString &text : strings)
+        entries.append({text, QByteArray(), QByteArray()});
+    return writeEntries(stream, entries, references);
+}
+
+QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, const QVector<Entry> &strings,
                                               quint32 references)
 {
     SstWriter writer(stream);
@@ -73,11 +95,14 @@ QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QV
     BiffBytes::appendU16(extSst, quint16(perBucket));
 
     for (int i = 0; i < strings.size(); ++i) {
-        const QString &text = strings.at(i);
+        const Entry &entry = strings.at(i);
+        const QString &text = entry.text;
         const bool oneByte = BiffBytes::fitsOneByteCharacters(text);
         const int charSize = oneByte ? 1 : 2;
-        // The length and the flag stay together with at least one character.
-        if (writer.room() < 3 + charSize)
+        const int runCount = entry.runs.size() / 4;
+        const int headerSize = 3 + (runCount > 0 ? 2 : 0) + (entry.extra.isEmpty() ? 0 : 4);
+        // The header stays together with at least one character.
+        if (writer.room() < headerSize + (text.isEmpty() ? 0 : charSize))
             writer.startRecord();
         if (i % perBucket == 0) {
             BiffBytes::appendU32(extSst, quint32(writer.position()));
@@ -85,10 +110,18 @@ QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QV
             BiffBytes::appendU16(extSst, 0);
         }
         BiffBytes::appendU16(writer.data(), quint16(text.size()));
-        BiffBytes::appendU8(writer.data(), oneByte ? 0 : 1);
+        BiffBytes::appendU8(writer.data(), quint8((oneByte ? 0 : 0x01) | (runCount > 0 ? 0x08 : 0)
+                                                  | (entry.extra.isEmpty() ? 0 : 0x04)));
+        if (runCount > 0)
+            BiffBytes::appendU16(writer.data(), quint16(runCount));
+        if (!entry.extra.isEmpty())
+            BiffBytes::appendU32(writer.data(), quint32(entry.extra.size()));
         int done = 0;
         while (done < text.size()) {
-            const int fit = qMin(text.size() - done, writer.room() / charSize);
+            int fit = qMin(text.size() - done, writer.room() / charSize);
+            // A character of two UTF-16 units stays in one record.
+            if (fit > 0 && done + fit < text.size() && text.at(done + fit - 1).isHighSurrogate())
+                --fit;
             if (fit <= 0) {
                 // The rest goes on in a CONTINUE record, after its own flag byte.
                 writer.startRecord();
@@ -97,6 +130,25 @@ QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QV
             }
             BiffBytes::appendCharacters(writer.data(), text.mid(done, fit), oneByte);
             done += fit;
+        }
+        // Formatting runs go on in whole runs, phonetic data byte by byte.
+        for (int run = 0; run < runCount;) {
+            const int fit = qMin(runCount - run, writer.room() / 4);
+            if (fit <= 0) {
+                writer.startRecord();
+                continue;
+            }
+            writer.data().append(entry.runs.constData() + 4 * run, 4 * fit);
+            run += fit;
+        }
+        for (int byte = 0; byte < entry.extra.size();) {
+            const int fit = qMin(entry.extra.size() - byte, writer.room());
+            if (fit <= 0) {
+                writer.startRecord();
+                continue;
+            }
+            writer.data().append(entry.extra.constData() + byte, fit);
+            byte += fit;
         }
     }
     writer.flush();

@@ -4,17 +4,25 @@
 #include <QString>
 #include <QVector>
 
+#include "io/spreadsheet/xlsworkbookstream.h"
+
 class BiffRecordStream;
 
 // The shared string table of a binary workbook: every text cell refers to
 // its text by position. Writes the SST record (split over CONTINUE records
-// where a string may be split only between characters) and the EXTSST index.
+// where a string may be split only between whole characters, never inside a
+// surrogate pair) and the EXTSST index.
 class XlsSharedStringTable
 {
 public:
+    using Entry = XlsWorkbookStream::SharedString;
+
     // Texts longer than a cell may hold are cut to that length.
     static constexpr int MaximumLength = 32767;
 
+    // Starts from a kept workbook's strings, formatting runs and phonetic
+    // data included, so that each keeps its position.
+    void keep(const QVector<Entry> &strings, quint32 references);
     quint32 add(const QString &text);
     void write(BiffRecordStream &stream) const;
 
@@ -24,7 +32,9 @@ public:
                                    quint32 references);
 
 private:
+    static QByteArray writeEntries(BiffRecordStream &stream, const QVector<Entry> &strings, quint32 references);
+
     QHash<QString, quint32> m_indexes;
-    QVector<QString> m_strings;
+    QVector<Entry> m_strings;
     quint32 m_references = 0;
 };

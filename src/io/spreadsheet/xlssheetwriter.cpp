@@ -259,9 +259,12 @@ bool XlsSheetWriter::writeFormula(BiffRecordStream &stream, const SpreadsheetShe
         appendSpecial(0x01, cell.number != 0.0 ? 1 : 0);
     else if (kind == SpreadsheetCellKind::Error)
         appendSpecial(0x02, errorCode(cell.text));
-    else
+    else if (kind == SpreadsheetCellKind::Number || kind == SpreadsheetCellKind::FormulaNumber)
         BiffBytes::appendDouble(data, cell.number);
-    BiffBytes::appendU16(data, 0x0001); // calculate whenever the sheet is
+    else
+        appendSpecial(0x03, 0); // no result yet: an empty text, never a false one
+    // Calculated whenever the sheet is, and as the file opens.
+    BiffBytes::appendU16(data, 0x0003);
     BiffBytes::appendU32(data, 0);
     BiffBytes::appendU16(data, quint16(tokens.size()));
     data.append(tokens);

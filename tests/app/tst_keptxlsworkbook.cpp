@@ -94,6 +94,7 @@ ProgramResult TestKeptXlsWorkbook::run(const Run &run)
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));
     if (run.formulas) {
+        in->process(false, false); // the columns the formats are given to
         out->setExcelFormatsMode(int(ExcelFormatsMode::Manual));
         out->setExcelManualFormats({int(ExcelCellFormat::Formula)});
     }
@@ -179,7 +180,8 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
             texts.append(cell.toArray().at(3).toString());
     }
     if (mode == int(WriteMode::Append)) {
-        QCOMPARE(texts, QStringList({"'merged'", "''", "1.0", "2.0", "'value'", "'new one'", "'new two'"}));
+        // Below the last row, without a second header.
+        QCOMPARE(texts, QStringList({"'merged'", "1.0", "2.0", "'new one'", "'new two'"}));
     } else {
         // Overwriting clears the sheet's merged ranges with its cells.
         QCOMPARE(texts, QStringList({"'value'", "'new one'", "'new two'"}));
@@ -228,6 +230,7 @@ void TestKeptXlsWorkbook::readsTextsAsXlrdDoes()
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
     QByteArray written = m_runner.readFile(csv);
     written.replace('"', "");
+    written = written.mid(written.indexOf('\n') + 1); // without the line of column names
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
 }

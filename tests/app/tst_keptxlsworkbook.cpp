@@ -241,8 +241,8 @@ void TestKeptXlsWorkbook::charactersStayWholeAcrossRecords()
 {
     QStringList lines{QStringLiteral("value")};
     const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
-    for (int i = 0; i < 600; ++i)
-        lines.append(QStringLiteral("a").repeated(i % 3) + face.repeated(10 + i % 7));
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QString::number(i) + QStringLiteral("a").repeated(i % 3) + face.repeated(10 + i % 7));
     writeCsv(QStringLiteral("faces.csv"), lines);
     const QString book = m_runner.path(QStringLiteral("faces.xls"));
     QFile::remove(book);

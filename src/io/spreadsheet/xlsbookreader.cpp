@@ -116,8 +116,11 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, const Sprea
         *error = problem;
         return false;
     }
-    if (XlsWorkbookStream::isBiff8(workbook.bytes))
-        return readRecords(workbook, book, options, error);
+    if (XlsWorkbookStream::isBiff8(workbook.bytes)) {
+        // What other readers refuse as damaged is refused here too.
+        *error = xlsRecordProblem(workbook.bytes);
+        return error->isEmpty() && readRecords(workbook, book, options, error);
+    }
     return readThroughLibrary(path, workbook, book, error);
 }
 

@@ -56,6 +56,8 @@ private slots:
     void initTestCase();
     void otherSheetsStayAsTheyWere_data();
     void otherSheetsStayAsTheyWere();
+    void workbookWithChartsIsRead_data();
+    void workbookWithChartsIsRead();
     void readsTextsAsXlrdDoes_data();
     void readsTextsAsXlrdDoes();
     void charactersStayWholeAcrossRecords();
@@ -152,6 +154,7 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
     QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("make"), book}, &output), output.constData());
     const QJsonObject before = dump(book);
     QCOMPARE(before.value(QStringLiteral("sheets")).toArray().size(), 3);
+    QCOMPARE(before.value(QStringLiteral("substreams")).toArray().size(), 4);
 
     writeCsv(QStringLiteral("rows.csv"), {QStringLiteral("value"), QStringLiteral("new one"), QStringLiteral("new two")});
     const ProgramResult result
@@ -166,10 +169,20 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
         const QString name = old.value(QStringLiteral("name")).toString();
         if (name == sheet)
             continue;
-        const QJsonObject now = sheetOf(after, name);
-        for (const QString &part : {QStringLiteral("visibility"), QStringLiteral("cells"), QStringLiteral("widths"),
-                                    QStringLiteral("heights"), QStringLiteral("merges"), QStringLiteral("records")})
-            QVERIFY2(now.value(part) == old.value(part), qPrintable(name + QLatin1Char(' ') + part));
+        QVERIFY2(sheetOf(after, name) == old, qPrintable(name));
+    }
+    // Every sheet not written, chart sheets and charts inside sheets too, keeps its records.
+    const QJsonArray substreams = after.value(QStringLiteral("substreams")).toArray();
+    QCOMPARE(substreams.size(), added ? 5 : 4);
+    for (const QJsonValue &value : before.value(QStringLiteral("substreams")).toArray()) {
+        const QJsonObject old = value.toObject();
+        const QString name = old.value(QStringLiteral("name")).toString();
+        if (name == sheet)
+            continue;
+        bool found = false;
+        for (const QJsonValue &now : substreams)
+            found = found || now.toObject() == old;
+        QVERIFY2(found, qPrintable(name));
     }
 
     const QJsonObject written = sheetOf(after, sheet);
@@ -187,7 +200,35 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
         QCOMPARE(texts, QStringList({"'value'", "'new one'", "'new two'"}));
         QCOMPARE(written.value(QStringLiteral("merges")).toArray(), QJsonArray());
     }
-    Q_UNUSED(added);
+}
+
+void TestKeptXlsWorkbook::workbookWithChartsIsRead_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("before the charts") << "Data" << QByteArray("merged");
+    QTest::newRow("holding a chart") << "Calc" << QByteArray("text in Calc");
+    QTest::newRow("hidden, after a chart") << "Hidden" << QByteArray("secret");
+}
+
+// A chart sheet and a chart inside a sheet neither stop the read nor show in it.
+void TestKeptXlsWorkbook::workbookWithChartsIsRead()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QByteArray, text);
+
+    const QString book = m_runner.path(QStringLiteral("charts.xls"));
+    if (!QFile::exists(book)) {
+        QByteArray output;
+        QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("make"), book}, &output), output.constData());
+    }
+    const QString csv = m_runner.path(QStringLiteral("charts.csv"));
+    QFile::remove(csv);
+    const ProgramResult result = run({book, sheet, csv, QString()});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY(m_runner.readFile(csv).contains(text));
 }
 
 void TestKeptXlsWorkbook::readsTextsAsXlrdDoes_data()

@@ -5,10 +5,14 @@
 
 make writes sheets Data (a merged range), Calc (formulas without cached
 results, bold, fills, borders, a number format, column widths, a row
-height), Hidden (a hidden sheet) and a defined name Answer = 42 added to
-xlwt's records. dump prints, as JSON, what xlrd reads of every sheet (values,
-types, resolved formats, widths, heights, merges, visibility), the names,
-and each sheet's records as hex, the places of its INDEX records left out.
+height), Hidden (a hidden sheet), and adds to xlwt's records what xlwt
+cannot write: a defined name Answer = 42, a chart sheet Chart1 and a chart
+inside Calc (each a chart substream of a BOF, a CHART record and an EOF, the
+shape every chart substream has; not a chart any program drew). dump prints,
+as JSON, what xlrd reads of every worksheet (values, types, resolved
+formats, widths, heights, merges, visibility), the names, and the records of
+every sheet of the workbook, chart sheets too, as hex, the places of INDEX
+records left out.
 """
 import json
 import struct
@@ -64,6 +68,27 @@ def make(path):
             struct.pack_into("<I", stream, at + 4, offset + len(record))
         if kind == 0x000A:
             break
+    # A chart inside Calc, before its EOF, and a chart sheet after the last sheet.
+    bof = struct.pack("<HHHHII", 0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 6)
+    chart = (struct.pack("<HH", 0x0809, len(bof)) + bof + struct.pack("<HH", 0x1002, 16) + bytes(16)
+             + struct.pack("<HH", 0x000A, 0))
+    sheets = [(at, struct.unpack_from("<I", body)[0]) for at, kind, body in records(stream) if kind == 0x0085]
+    calc_end = next(at for at, kind, _ in records(stream, sheets[1][1]) if kind == 0x000A)
+    stream[calc_end:calc_end] = chart
+    for at, offset in sheets[2:]:
+        struct.pack_into("<I", stream, at + 4, offset + len(chart))
+    name = "Chart1".encode("latin-1")
+    entry = struct.pack("<IBBBB", len(stream), 0, 0x02, len(name), 0) + name
+    entry = struct.pack("<HH", 0x0085, len(entry)) + entry
+    last = sheets[-1][0]
+    insert_at = last + 4 + struct.unpack_from("<H", stream, last + 2)[0]
+    stream[insert_at:insert_at] = entry
+    for at, kind, body in records(stream):
+        if kind == 0x0085:
+            struct.pack_into("<I", stream, at + 4, struct.unpack_from("<I", body)[0] + len(entry))
+        if kind == 0x000A:
+            break
+    stream += chart
     XlsDoc().save(path, bytes(stream))
 
 
@@ -88,12 +113,19 @@ def dump(path):
     stream = compdoc.CompDoc(raw).get_named_stream("Workbook")
     book = xlrd.open_workbook(path, formatting_info=True)
     offsets = []
+    result = {"names": {}, "sheets": [], "substreams": []}
     for _, kind, body in records(stream):
         if kind == 0x0085:
             offsets.append(struct.unpack_from("<I", body)[0])
+            name = body[8:8 + body[6] * (2 if body[7] & 1 else 1)]
+            result["substreams"].append({
+                "name": name.decode("utf-16-le" if body[7] & 1 else "latin-1"),
+                "type": body[5],
+                "visibility": body[4] & 3,
+                "records": sheet_records(stream, offsets[-1]),
+            })
         if kind == 0x000A:
             break
-    result = {"names": {}, "sheets": []}
     for name in book.name_obj_list:
         result["names"][name.name] = repr(name.result.value if name.result else None)
     for sheet in book.sheets():
@@ -115,7 +147,6 @@ def dump(path):
             "widths": {str(c): info.width for c, info in sheet.colinfo_map.items()},
             "heights": {str(r): info.height for r, info in sheet.rowinfo_map.items()},
             "merges": [list(m) for m in sheet.merged_cells],
-            "records": sheet_records(stream, offsets[sheet.number]),
         })
     print(json.dumps(result))
 

@@ -130,13 +130,16 @@ void TestKeptXlsWorkbook::writeCsv(const QString &name, const QStringList &lines
 
 void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("added");
 
-    QTest::newRow("overwrite sheet") << "Data" << int(WriteMode::Overwrite) << false;
-    QTest::newRow("append") << "Data" << int(WriteMode::Append) << false;
-    QTest::newRow("new sheet") << "Added" << int(WriteMode::Overwrite) << true;
+    QTest::newRow("overwrite sheet") << "make" << "Data" << int(WriteMode::Overwrite) << false;
+    QTest::newRow("append") << "make" << "Data" << int(WriteMode::Append) << false;
+    QTest::newRow("new sheet") << "make" << "Added" << int(WriteMode::Overwrite) << true;
+    // Shared strings with runs and phonetic data keep them, and their places.
+    QTest::newRow("new sheet beside phonetic texts") << "phonetic" << "Added" << int(WriteMode::Overwrite) << true;
 }
 
 // A workbook made by xlwt: formulas without results, formats, widths, a
@@ -144,6 +147,7 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere_data()
 // record and as xlrd reads it; the written one holds the new rows.
 void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
 {
+    QFETCH(QString, fixture);
     QFETCH(QString, sheet);
     QFETCH(int, mode);
     QFETCH(bool, added);
@@ -151,10 +155,10 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
     const QString book = m_runner.path(QStringLiteral("kept.xls"));
     QFile::remove(book);
     QByteArray output;
-    QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("make"), book}, &output), output.constData());
+    QVERIFY2(PythonScripts::run(BookScript, {fixture, book}, &output), output.constData());
     const QJsonObject before = dump(book);
-    QCOMPARE(before.value(QStringLiteral("sheets")).toArray().size(), 3);
-    QCOMPARE(before.value(QStringLiteral("substreams")).toArray().size(), 4);
+    const int substreamsBefore = before.value(QStringLiteral("substreams")).toArray().size();
+    QVERIFY(substreamsBefore > 0);
 
     writeCsv(QStringLiteral("rows.csv"), {QStringLiteral("value"), QStringLiteral("new one"), QStringLiteral("new two")});
     const ProgramResult result
@@ -173,7 +177,12 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
     }
     // Every sheet not written, chart sheets and charts inside sheets too, keeps its records.
     const QJsonArray substreams = after.value(QStringLiteral("substreams")).toArray();
-    QCOMPARE(substreams.size(), added ? 5 : 4);
+    QCOMPARE(substreams.size(), substreamsBefore + (added ? 1 : 0));
+    const QJsonArray stringsBefore = before.value(QStringLiteral("strings")).toArray();
+    const QJsonArray stringsAfter = after.value(QStringLiteral("strings")).toArray();
+    QVERIFY(stringsAfter.size() >= stringsBefore.size());
+    for (int i = 0; i < stringsBefore.size(); ++i)
+        QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
     for (const QJsonValue &value : before.value(QStringLiteral("substreams")).toArray()) {
         const QJsonObject old = value.toObject();
         const QString name = old.value(QStringLiteral("name")).toString();
@@ -192,7 +201,9 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
         if (cell.toArray().at(1).toInt() == 0)
             texts.append(cell.toArray().at(3).toString());
     }
-    if (mode == int(WriteMode::Append)) {
+    if (fixture != QLatin1String("make")) {
+        QCOMPARE(texts, QStringList({"'value'", "'new one'", "'new two'"}));
+    } else if (mode == int(WriteMode::Append)) {
         // Below the last row, without a second header.
         QCOMPARE(texts, QStringList({"'merged'", "1.0", "2.0", "'new one'", "'new two'"}));
     } else {
@@ -245,6 +256,8 @@ void TestKeptXlsWorkbook::readsTextsAsXlrdDoes_data()
     // Only the sheet asked for is read among many.
     QTest::newRow("many sheets") << "[b.add_sheet('Other%d' % i).write(0, 0, 'other') for i in range(5)];"
                                     "s.write(0, 0, 'mine')";
+    // Phonetic data and runs that begin in one record and go on in the next.
+    QTest::newRow("phonetic texts") << QString();
 }
 
 // The program's CSV of sheet "S" holds the texts xlrd reads in it.
@@ -254,9 +267,14 @@ void TestKeptXlsWorkbook::readsTextsAsXlrdDoes()
 
     const QString book = m_runner.path(QStringLiteral("texts.xls"));
     QFile::remove(book);
-    python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n") + code
-               + QStringLiteral("\nb.save(sys.argv[1])\n"),
-           {book});
+    if (code.isEmpty()) {
+        QByteArray output;
+        QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("phonetic"), book}, &output), output.constData());
+    } else {
+        python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n") + code
+                   + QStringLiteral("\nb.save(sys.argv[1])\n"),
+               {book});
+    }
     QVERIFY(QFile::exists(book));
     const QByteArray expected = python(QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_name('S')\n"
                                                       "for r in range(s.nrows):\n"

@@ -2,6 +2,7 @@
 
     python3 kept_xls_book.py make OUT.xls
     python3 kept_xls_book.py dump BOOK.xls
+    python3 kept_xls_book.py phonetic OUT.xls
 
 make writes sheets Data (a merged range), Calc (formulas without cached
 results, bold, fills, borders, a number format, column widths, a row
@@ -13,6 +14,11 @@ as JSON, what xlrd reads of every worksheet (values, types, resolved
 formats, widths, heights, merges, visibility), the names, and the records of
 every sheet of the workbook, chart sheets too, as hex, the places of INDEX
 records left out.
+
+phonetic writes a sheet S of Japanese texts whose shared strings carry
+phonetic data, some formatting runs too, with the records of the string
+table cut so that runs and phonetic blocks begin in one record and go on in
+the next at many places.
 """
 import json
 import struct
@@ -108,12 +114,61 @@ def sheet_records(stream, offset):
     return out
 
 
+def shared_strings(stream):
+    """Every shared string as [text, runs, phonetic data] (hex)."""
+    pieces = []
+    for _, kind, body in records(stream):
+        if kind == 0x00FC or (kind == 0x003C and pieces):
+            pieces.append(bytes(body))
+        elif pieces or kind == 0x000A:
+            break
+    if not pieces:
+        return []
+    count = struct.unpack_from("<I", pieces[0], 4)[0]
+    pieces[0] = pieces[0][8:]
+    state = {"piece": 0, "at": 0}
+
+    def take(size):
+        out = b""
+        while len(out) < size:
+            piece = pieces[state["piece"]]
+            if state["at"] >= len(piece):
+                state["piece"] += 1
+                state["at"] = 0
+                continue
+            part = piece[state["at"]:state["at"] + size - len(out)]
+            state["at"] += len(part)
+            out += part
+        return out
+
+    strings = []
+    for _ in range(count):
+        length, flags = struct.unpack("<HB", take(3))
+        runs = struct.unpack("<H", take(2))[0] if flags & 0x08 else 0
+        extra = struct.unpack("<I", take(4))[0] if flags & 0x04 else 0
+        wide = flags & 0x01
+        text = ""
+        while len(text) < length:
+            if state["at"] >= len(pieces[state["piece"]]):
+                state["piece"] += 1
+                state["at"] = 0
+                wide = pieces[state["piece"]][0] & 0x01
+                state["at"] = 1
+                continue
+            left = len(pieces[state["piece"]]) - state["at"]
+            n = min(length - len(text), left // (2 if wide else 1))
+            raw = take(n * (2 if wide else 1))
+            text += raw.decode("utf-16-le" if wide else "latin-1")
+        strings.append([text, take(4 * runs).hex(), take(extra).hex()])
+    return strings
+
+
 def dump(path):
     raw = open(path, "rb").read()
     stream = compdoc.CompDoc(raw).get_named_stream("Workbook")
     book = xlrd.open_workbook(path, formatting_info=True)
     offsets = []
-    result = {"names": {}, "sheets": [], "substreams": []}
+    result = {"names": {}, "sheets": [], "substreams": [], "strings": shared_strings(stream)}
     for _, kind, body in records(stream):
         if kind == 0x0085:
             offsets.append(struct.unpack_from("<I", body)[0])
@@ -151,5 +206,83 @@ def dump(path):
     print(json.dumps(result))
 
 
+def split_strings(strings, total):
+    """The SST record and its CONTINUE records for (text, runs, phonetic) strings."""
+    limit = 8224
+    chunks = [bytearray(struct.pack("<II", total, len(strings)))]
+
+    def room():
+        return limit - len(chunks[-1])
+
+    for text, runs, phonetic in strings:
+        units = text.encode("utf-16-le")
+        flags = 0x01 | (0x08 if runs else 0) | (0x04 if phonetic else 0)
+        header = struct.pack("<HB", len(units) // 2, flags)
+        if runs:
+            header += struct.pack("<H", len(runs) // 4)
+        if phonetic:
+            header += struct.pack("<I", len(phonetic))
+        if room() < len(header) + 2:
+            chunks.append(bytearray())
+        chunks[-1] += header
+        done = 0
+        while done < len(units):
+            fit = min(len(units) - done, room() // 2 * 2)
+            if fit == 0:
+                chunks.append(bytearray(b"\x01"))
+                continue
+            chunks[-1] += units[done:done + fit]
+            done += fit
+        done = 0
+        while done < len(runs):
+            fit = min(len(runs) - done, room() // 4 * 4)
+            if fit == 0:
+                chunks.append(bytearray())
+                continue
+            chunks[-1] += runs[done:done + fit]
+            done += fit
+        done = 0
+        while done < len(phonetic):
+            fit = min(len(phonetic) - done, room())
+            if fit == 0:
+                chunks.append(bytearray())
+                continue
+            chunks[-1] += phonetic[done:done + fit]
+            done += fit
+    out = bytearray()
+    for i, chunk in enumerate(chunks):
+        out += struct.pack("<HH", 0x00FC if i == 0 else 0x003C, len(chunk)) + chunk
+    return out
+
+
+def phonetic(path):
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("S")
+    texts = ["\u6f22\u5b57%d" % i + "\u304b\u306a" * (i % 9) for i in range(1200)]
+    for row, text in enumerate(texts):
+        sheet.write(row, 0, text)
+    stream = bytearray(book.get_biff_data())
+    strings = []
+    for i, text in enumerate(texts):
+        runs = struct.pack("<HH", 1, 0) * (i % 3) if i % 2 else b""
+        block = struct.pack("<HHHH", 1, 10 + i % 23, 0, 0) + bytes(range(i % 23))
+        strings.append((text, runs, block))
+    table = split_strings(strings, len(texts))
+    start = next(at for at, kind, _ in records(stream) if kind == 0x00FC)
+    end = start
+    for at, kind, body in records(stream, start):
+        if kind not in (0x00FC, 0x003C, 0x00FF):
+            end = at
+            break
+    stream[start:end] = table
+    shift = len(table) - (end - start)
+    for at, kind, body in records(stream):
+        if kind == 0x0085:
+            struct.pack_into("<I", stream, at + 4, struct.unpack_from("<I", body)[0] + shift)
+        if kind == 0x000A:
+            break
+    XlsDoc().save(path, bytes(stream))
+
+
 if __name__ == "__main__":
-    {"make": make, "dump": dump}[sys.argv[1]](sys.argv[2])
+    {"make": make, "dump": dump, "phonetic": phonetic}[sys.argv[1]](sys.argv[2])

@@ -45,12 +45,17 @@ private:
 
 void XlsSharedStringTable::keep(const QVector<Entry> &strings, quint32 references)
 {
-    m_strings = strings;
-    m_references = references;
+    m_strings.clear();
+    m_strings.reserve(strings.size());
+    m_formatting.clear();
     m_indexes.clear();
+    m_references = references;
     for (int i = 0; i < strings.size(); ++i) {
         const Entry &entry = strings.at(i);
-        if (entry.runs.isEmpty() && entry.extra.isEmpty() && !m_indexes.contains(entry.text))
+        m_strings.append(entry.text);
+        if (!entry.runs.isEmpty() || !entry.extra.isEmpty())
+            m_formatting.insert(i, {entry.runs, entry.extra});
+        else if (!m_indexes.contains(entry.text))
             m_indexes.insert(entry.text, quint32(i));
     }
 }
@@ -64,27 +69,23 @@ quint32 XlsSharedStringTable::add(const QString &text)
         return found.value();
     const quint32 index = quint32(m_strings.size());
     m_indexes.insert(stored, index);
-    m_strings.append({stored, QByteArray(), QByteArray()});
+    m_strings.append(stored);
     return index;
 }
 
 void XlsSharedStringTable::write(BiffRecordStream &stream) const
 {
-    stream.write(ExtSstRecord, writeEntries(stream, m_strings, m_references));
+    stream.write(ExtSstRecord, writeEntries(stream, m_strings, m_formatting, m_references));
 }
 
 QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,
                                               quint32 references)
 {
-    QVector<Entry> entries;
-    entries.reserve(strings.size());
-    for (const QString &text : strings)
-        entries.append({text, QByteArray(), QByteArray()});
-    return writeEntries(stream, entries, references);
+    return writeEntries(stream, strings, {}, references);
 }
 
-QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, const QVector<Entry> &strings,
-                                              quint32 references)
+QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, const QVector<QString> &strings,
+                                              const QHash<int, Formatting> &formatting, quint32 references)
 {
     SstWriter writer(stream);
     BiffBytes::appendU32(writer.data(), references);
@@ -95,8 +96,8 @@ QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, const QV
     BiffBytes::appendU16(extSst, quint16(perBucket));
 
     for (int i = 0; i < strings.size(); ++i) {
-        const Entry &entry = strings.at(i);
-        const QString &text = entry.text;
+        const QString &text = strings.at(i);
+        const Formatting entry = formatting.value(i);
         const bool oneByte = BiffBytes::fitsOneByteCharacters(text);
         const int charSize = oneByte ? 1 : 2;
         const int runCount = entry.runs.size() / 4;

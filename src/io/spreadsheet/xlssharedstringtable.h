@@ -32,9 +32,18 @@ public:
                                    quint32 references);
 
 private:
-    static QByteArray writeEntries(BiffRecordStream &stream, const QVector<Entry> &strings, quint32 references);
+    // The runs and phonetic data of a kept string that has them.
+    struct Formatting
+    {
+        QByteArray runs;
+        QByteArray extra;
+    };
+
+    static QByteArray writeEntries(BiffRecordStream &stream, const QVector<QString> &strings,
+                                   const QHash<int, Formatting> &formatting, quint32 references);
 
     QHash<QString, quint32> m_indexes;
-    QVector<Entry> m_strings;
+    QVector<QString> m_strings;
+    QHash<int, Formatting> m_formatting;
     quint32 m_references = 0;
 };

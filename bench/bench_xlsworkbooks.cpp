@@ -3,10 +3,11 @@
 // large sheets written again while the others are kept, and one sheet of it
 // read (see bench/README.md).
 //
-// Usage: bench_xlsworkbooks CSV FOLDER
-// Writes into FOLDER new.transform (CSV to new.xls), keep1.transform to
-// keep6.transform (CSV to sheet S1 to S6 of kept.xls, the workbook kept) and
-// read.transform (sheet S3 of kept.xls to read.csv).
+// Usage: bench_xlsworkbooks FOLDER CSV [CSV ...]
+// Writes into FOLDER new.transform (the first CSV to new.xls),
+// keep1.transform to keep6.transform (the CSVs in turn to sheets S1 to S6 of
+// kept.xls, the workbook kept) and read.transform (sheet S3 of kept.xls to
+// read.csv).
 #include "core/application.h"
 #include "core/enums.h"
 #include "graph/connection.h"
@@ -59,18 +60,20 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Dartfold"));
     Application application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: bench_xlsworkbooks CSV FOLDER\n");
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: bench_xlsworkbooks FOLDER CSV [CSV ...]\n");
         return 2;
     }
-    const QString csv = QFileInfo(arguments.at(1)).absoluteFilePath();
-    const QDir folder(arguments.at(2));
+    const QDir folder(arguments.at(1));
+    QStringList csvs;
+    for (int i = 2; i < arguments.size(); ++i)
+        csvs.append(QFileInfo(arguments.at(i)).absoluteFilePath());
     const QString kept = folder.absoluteFilePath(QStringLiteral("kept.xls"));
-    bool ok = writeDocument(folder.path(), QStringLiteral("new"), csv, QString(),
+    bool ok = writeDocument(folder.path(), QStringLiteral("new"), csvs.first(), QString(),
                             folder.absoluteFilePath(QStringLiteral("new.xls")), QStringLiteral("Bench"), false);
     for (int i = 1; i <= 6; ++i)
-        ok = ok && writeDocument(folder.path(), QStringLiteral("keep%1").arg(i), csv, QString(), kept,
-                                 QStringLiteral("S%1").arg(i), true);
+        ok = ok && writeDocument(folder.path(), QStringLiteral("keep%1").arg(i), csvs.at((i - 1) % csvs.size()),
+                                 QString(), kept, QStringLiteral("S%1").arg(i), true);
     ok = ok && writeDocument(folder.path(), QStringLiteral("read"), kept, QStringLiteral("S3"),
                              folder.absoluteFilePath(QStringLiteral("read.csv")), QString(), false);
     return ok ? 0 : 1;

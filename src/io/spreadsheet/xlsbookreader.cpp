@@ -164,8 +164,7 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
         XlsCellRecords::Progress progress;
         if (options.progress)
             progress = [&](qint64 sheetDone, qint64) { options.progress(done + sheetDone, total); };
-        XlsCellRecords::Sheet known
-            = m_records->readSheetAt(workbook.bytes, entry.start, entry.end, layout->strings(), progress);
+        XlsCellRecords::Sheet known = m_records->readSheetAt(*layout, i, progress);
         SpreadsheetSheet &sheet = *book.sheet(i);
         addRecordSettings(known, sheet);
         for (XlsCellRecords::Cell &cell : known.cells) {

@@ -14,6 +14,8 @@
 
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 constexpr quint16 BofRecord = 0x0809;
@@ -226,7 +228,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     }
     XlsStyleTable styles(book, counts);
     XlsSharedStringTable strings;
-    strings.keep(kept.strings(), kept.stringReferences());
+    strings.keep(kept);
     XlsFormulaCompiler compiler;
     XlsSheetWriter sheetWriter(styles, strings, compiler);
 
@@ -293,8 +295,20 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         strings.write(globals);
     globals.write(EofRecord, QByteArray());
 
+    qint64 total = globals.size();
+    for (const QByteArray &sheet : qAsConst(written))
+        total += sheet.size();
+    for (int i = 0; i < keptSheets.size(); ++i) {
+        if (offsetPositions.at(i) >= 0 && !writtenIndexes.contains(i))
+            total += keptSheets.at(i).end - keptSheets.at(i).start;
+    }
+    if (total > std::numeric_limits<int>::max()) {
+        *error = QStringLiteral("the workbook is too large for the .xls format");
+        return false;
+    }
     QByteArray &stream = *result;
-    stream = globals.bytes();
+    stream.reserve(int(total));
+    stream.append(globals.bytes());
     globals.bytes().clear();
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (offsetPositions.at(i) < 0)

@@ -228,12 +228,12 @@ XlsCellRecords::XlsCellRecords(const QByteArray &stream, bool readSheets)
     readGlobals(stream, readSheets);
 }
 
-XlsCellRecords::Sheet XlsCellRecords::readSheetAt(const QByteArray &stream, qint64 offset, qint64 end,
-                                                  const QVector<XlsWorkbookStream::SharedString> &strings,
+XlsCellRecords::Sheet XlsCellRecords::readSheetAt(const XlsWorkbookStream &workbook, int index,
                                                   const Progress &progress) const
 {
     Sheet sheet;
-    readSheet(stream, offset, sheet, &strings, progress, end);
+    const XlsWorkbookStream::Sheet &entry = workbook.sheets().at(index);
+    readSheet(workbook.stream(), entry.start, sheet, &workbook, progress, entry.end);
     return sheet;
 }
 
@@ -299,7 +299,7 @@ void XlsCellRecords::readGlobals(const QByteArray &stream, bool readSheets)
 }
 
 void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
-                               const QVector<XlsWorkbookStream::SharedString> *strings, const Progress &progress,
+                               const XlsWorkbookStream *strings, const Progress &progress,
                                qint64 end) const
 {
     Records records(stream, offset);
@@ -400,11 +400,13 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         }
         case LabelSstRecord:
             // An empty text reads as a blank cell, as other readers show it.
-            if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->size())
-                && !strings->at(int(record.u32(6))).text.isEmpty()) {
-                Cell &cell = add(record, record.u16(2), record.u16(4));
-                cell.kind = quint8(SpreadsheetCellKind::Text);
-                cell.text = strings->at(int(record.u32(6))).text;
+            if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->stringCount())) {
+                const QString text = strings->text(int(record.u32(6)));
+                if (!text.isEmpty()) {
+                    Cell &cell = add(record, record.u16(2), record.u16(4));
+                    cell.kind = quint8(SpreadsheetCellKind::Text);
+                    cell.text = text;
+                }
             }
             break;
         case LabelRecord:

@@ -54,13 +54,12 @@ public:
     const Sheet &sheet(const QString &name) const;
     // The sheet whose BOF lies at the offset, with its texts from the shared
     // strings given; progress is told as bytes of the sheet's records done.
-    Sheet readSheetAt(const QByteArray &stream, qint64 offset, qint64 end,
-                      const QVector<XlsWorkbookStream::SharedString> &strings, const Progress &progress) const;
+    Sheet readSheetAt(const XlsWorkbookStream &workbook, int index, const Progress &progress) const;
 
 private:
     void readGlobals(const QByteArray &stream, bool readSheets);
     void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
-                   const QVector<XlsWorkbookStream::SharedString> *strings = nullptr,
+                   const XlsWorkbookStream *strings = nullptr,
                    const Progress &progress = Progress(), qint64 end = 0) const;
     int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
 

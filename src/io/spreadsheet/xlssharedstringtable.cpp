@@ -43,21 +43,12 @@ private:
 
 } // namespace
 
-void XlsSharedStringTable::keep(const QVector<Entry> &strings, quint32 references)
+void XlsSharedStringTable::keep(const XlsWorkbookStream &workbook)
 {
-    m_strings.clear();
-    m_strings.reserve(strings.size());
-    m_formatting.clear();
+    m_kept = &workbook;
+    m_references = workbook.stringReferences();
     m_indexes.clear();
-    m_references = references;
-    for (int i = 0; i < strings.size(); ++i) {
-        const Entry &entry = strings.at(i);
-        m_strings.append(entry.text);
-        if (!entry.runs.isEmpty() || !entry.extra.isEmpty())
-            m_formatting.insert(i, {entry.runs, entry.extra});
-        else if (!m_indexes.contains(entry.text))
-            m_indexes.insert(entry.text, quint32(i));
-    }
+    m_strings.clear();
 }
 
 quint32 XlsSharedStringTable::add(const QString &text)
@@ -67,7 +58,7 @@ quint32 XlsSharedStringTable::add(const QString &text)
     const auto found = m_indexes.constFind(stored);
     if (found != m_indexes.constEnd())
         return found.value();
-    const quint32 index = quint32(m_strings.size());
+    const quint32 index = quint32((m_kept ? m_kept->stringCount() : 0) + m_strings.size());
     m_indexes.insert(stored, index);
     m_strings.append(stored);
     return index;
@@ -75,29 +66,34 @@ quint32 XlsSharedStringTable::add(const QString &text)
 
 void XlsSharedStringTable::write(BiffRecordStream &stream) const
 {
-    stream.write(ExtSstRecord, writeEntries(stream, m_strings, m_formatting, m_references));
+    const int kept = m_kept ? m_kept->stringCount() : 0;
+    const auto entry = [&](int index) {
+        return index < kept ? m_kept->string(index) : Entry{m_strings.at(index - kept), QByteArray(), QByteArray()};
+    };
+    stream.write(ExtSstRecord, writeEntries(stream, kept + m_strings.size(), entry, m_references));
 }
 
 QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,
                                               quint32 references)
 {
-    return writeEntries(stream, strings, {}, references);
+    const auto entry = [&](int index) { return Entry{strings.at(index), QByteArray(), QByteArray()}; };
+    return writeEntries(stream, strings.size(), entry, references);
 }
 
-QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, const QVector<QString> &strings,
-                                              const QHash<int, Formatting> &formatting, quint32 references)
+QByteArray XlsSharedStringTable::writeEntries(BiffRecordStream &stream, int count,
+                                              const std::function<Entry(int)> &entryAt, quint32 references)
 {
     SstWriter writer(stream);
     BiffBytes::appendU32(writer.data(), references);
-    BiffBytes::appendU32(writer.data(), quint32(strings.size()));
+    BiffBytes::appendU32(writer.data(), quint32(count));
 
-    const int perBucket = qMax(8, strings.size() / 128 + 1);
+    const int perBucket = qMax(8, count / 128 + 1);
     QByteArray extSst;
     BiffBytes::appendU16(extSst, quint16(perBucket));
 
-    for (int i = 0; i < strings.size(); ++i) {
-        const QString &text = strings.at(i);
-        const Formatting entry = formatting.value(i);
+    for (int i = 0; i < count; ++i) {
+        const Entry entry = entryAt(i);
+        const QString &text = entry.text;
         const bool oneByte = BiffBytes::fitsOneByteCharacters(text);
         const int charSize = oneByte ? 1 : 2;
         const int runCount = entry.runs.size() / 4;

@@ -6,6 +6,8 @@
 
 #include "io/spreadsheet/xlsworkbookstream.h"
 
+#include <functional>
+
 class BiffRecordStream;
 
 // The shared string table of a binary workbook: every text cell refers to
@@ -20,9 +22,10 @@ public:
     // Texts longer than a cell may hold are cut to that length.
     static constexpr int MaximumLength = 32767;
 
-    // Starts from a kept workbook's strings, formatting runs and phonetic
-    // data included, so that each keeps its position.
-    void keep(const QVector<Entry> &strings, quint32 references);
+    // Starts after a kept workbook's strings, which keep their places and
+    // are written again as they are, formatting runs and phonetic data too.
+    // The workbook must outlive the table.
+    void keep(const XlsWorkbookStream &workbook);
     quint32 add(const QString &text);
     void write(BiffRecordStream &stream) const;
 
@@ -32,18 +35,11 @@ public:
                                    quint32 references);
 
 private:
-    // The runs and phonetic data of a kept string that has them.
-    struct Formatting
-    {
-        QByteArray runs;
-        QByteArray extra;
-    };
+    static QByteArray writeEntries(BiffRecordStream &stream, int count, const std::function<Entry(int)> &entry,
+                                   quint32 references);
 
-    static QByteArray writeEntries(BiffRecordStream &stream, const QVector<QString> &strings,
-                                   const QHash<int, Formatting> &formatting, quint32 references);
-
+    const XlsWorkbookStream *m_kept = nullptr;
     QHash<QString, quint32> m_indexes;
-    QVector<QString> m_strings;
-    QHash<int, Formatting> m_formatting;
+    QVector<QString> m_strings; // after the kept ones
     quint32 m_references = 0;
 };

@@ -7,10 +7,17 @@ namespace {
 // The data of an SST record and its CONTINUE records, read as one. Texts
 // cut by a record go on after a flags byte that gives the width of their
 // characters anew; other bytes simply go on.
+template <typename Segments>
 class SegmentReader
 {
 public:
-    void addSegment(const uchar *data, int size) { m_segments.append({data, size}); }
+    SegmentReader(const Segments &segments, int segment = 0, int offset = 0)
+        : m_segments(segments), m_segment(segment), m_offset(offset)
+    {
+    }
+
+    int segment() const { return m_segment; }
+    int offset() const { return m_offset; }
 
     bool atEnd()
     {
@@ -26,7 +33,7 @@ public:
         while (count > 0) {
             if (atEnd())
                 return false;
-            const Segment &segment = m_segments.at(m_segment);
+            const auto &segment = m_segments.at(m_segment);
             const int take = int(qMin<qint64>(count, segment.size - m_offset));
             if (out)
                 out->append(reinterpret_cast<const char *>(segment.data + m_offset), take);
@@ -36,36 +43,24 @@ public:
         return true;
     }
 
-    bool u8(quint8 *value)
+    template <typename T>
+    bool number(T *value)
     {
-        QByteArray b;
-        if (!bytes(1, &b))
-            return false;
-        *value = quint8(b.at(0));
+        char buffer[sizeof(T)];
+        for (char &byte : buffer) {
+            if (atEnd())
+                return false;
+            byte = char(m_segments.at(m_segment).data[m_offset++]);
+        }
+        *value = qFromLittleEndian<T>(buffer);
         return true;
     }
 
-    bool u16(quint16 *value)
-    {
-        QByteArray b;
-        if (!bytes(2, &b))
-            return false;
-        *value = qFromLittleEndian<quint16>(b.constData());
-        return true;
-    }
-
-    bool u32(quint32 *value)
-    {
-        QByteArray b;
-        if (!bytes(4, &b))
-            return false;
-        *value = qFromLittleEndian<quint32>(b.constData());
-        return true;
-    }
-
+    // The characters, or with text null only the place past them.
     bool characters(int count, bool wide, QString *text)
     {
-        text->reserve(count);
+        if (text)
+            text->reserve(count);
         while (count > 0) {
             if (m_segment < m_segments.size() && m_offset >= m_segments.at(m_segment).size) {
                 // A new record: its first byte gives the width of the rest.
@@ -76,7 +71,7 @@ public:
             }
             if (m_segment >= m_segments.size())
                 return false;
-            const Segment &segment = m_segments.at(m_segment);
+            const auto &segment = m_segments.at(m_segment);
             const int width = wide ? 2 : 1;
             const int available = (segment.size - m_offset) / width;
             if (available == 0) {
@@ -85,10 +80,10 @@ public:
             }
             const int take = qMin(count, available);
             const uchar *at = segment.data + m_offset;
-            if (wide) {
+            if (text && wide) {
                 for (int i = 0; i < take; ++i)
                     text->append(QChar(qFromLittleEndian<quint16>(at + 2 * i)));
-            } else {
+            } else if (text) {
                 text->append(QString::fromLatin1(reinterpret_cast<const char *>(at), take));
             }
             m_offset += take * width;
@@ -97,15 +92,30 @@ public:
         return true;
     }
 
-private:
-    struct Segment
+    // One string; with string null only the place past it.
+    bool readString(XlsWorkbookStream::SharedString *string)
     {
-        const uchar *data;
-        int size;
-    };
-    QVector<Segment> m_segments;
-    int m_segment = 0;
-    int m_offset = 0;
+        quint16 characters = 0;
+        quint8 flags = 0;
+        quint16 runs = 0;
+        quint32 extra = 0;
+        return number(&characters) && number(&flags) && (!(flags & 0x08) || number(&runs))
+               && (!(flags & 0x04) || number(&extra))
+               && this->characters(characters, flags & 0x01, string ? &string->text : nullptr)
+               && bytes(4 * qint64(runs), string ? &string->runs : nullptr)
+               && bytes(extra, string ? &string->extra : nullptr);
+    }
+
+private:
+    const Segments &m_segments;
+    int m_segment;
+    int m_offset;
+};
+
+struct PlainSegment
+{
+    const uchar *data;
+    int size;
 };
 
 } // namespace
@@ -122,7 +132,9 @@ bool XlsWorkbookStream::parse(const QByteArray &stream, QString *error)
     m_stream = stream;
     m_globals.clear();
     m_sheets.clear();
-    m_strings.clear();
+    m_segments.clear();
+    m_places.clear();
+    m_texts.clear();
     const auto *bytes = reinterpret_cast<const uchar *>(m_stream.constData());
     int sst = -1;
     for (qint64 at = 0; at + 4 <= m_stream.size();) {
@@ -152,8 +164,8 @@ bool XlsWorkbookStream::parse(const QByteArray &stream, QString *error)
             sheet.visibility = data[4] & 0x03;
             sheet.type = data[5];
             sheet.boundSheetRecord = m_globals.size() - 1;
-            SegmentReader name;
-            name.addSegment(data + 8, record.size - 8);
+            const QVector<PlainSegment> segments{{data + 8, record.size - 8}};
+            SegmentReader<QVector<PlainSegment>> name(segments);
             if (!name.characters(data[6], data[7] & 0x01, &sheet.name)) {
                 *error = QStringLiteral("a sheet's name is longer than its record");
                 return false;
@@ -207,25 +219,40 @@ bool XlsWorkbookStream::parseStrings(int sstRecord, QString *error)
     }
     m_references = qFromLittleEndian<quint32>(bytes + first.at + 4);
     const quint32 count = qFromLittleEndian<quint32>(bytes + first.at + 8);
-    SegmentReader reader;
-    reader.addSegment(bytes + first.at + 12, first.size - 8);
+    m_segments.append({bytes + first.at + 12, first.size - 8});
     for (int i = sstRecord + 1; i < m_globals.size() && m_globals.at(i).type == ContinueRecord; ++i)
-        reader.addSegment(bytes + m_globals.at(i).at + 4, m_globals.at(i).size);
+        m_segments.append({bytes + m_globals.at(i).at + 4, m_globals.at(i).size});
     // Each string takes at least three bytes: a count the file gives cannot ask for more.
-    m_strings.reserve(int(qMin<quint32>(count, quint32(m_stream.size() / 3))));
+    m_places.reserve(int(qMin<quint32>(count, quint32(m_stream.size() / 3))));
+    SegmentReader<QVector<Segment>> reader(m_segments);
     for (quint32 i = 0; i < count && !reader.atEnd(); ++i) {
-        quint16 characters = 0;
-        quint8 flags = 0;
-        quint16 runs = 0;
-        quint32 extra = 0;
-        SharedString string;
-        if (!reader.u16(&characters) || !reader.u8(&flags) || ((flags & 0x08) && !reader.u16(&runs))
-            || ((flags & 0x04) && !reader.u32(&extra)) || !reader.characters(characters, flags & 0x01, &string.text)
-            || !reader.bytes(4 * qint64(runs), &string.runs) || !reader.bytes(extra, &string.extra)) {
+        m_places.append({reader.segment(), reader.offset()});
+        if (!reader.readString(nullptr)) {
             *error = QStringLiteral("a shared string passes the end of its records");
             return false;
         }
-        m_strings.append(string);
     }
     return true;
+}
+
+XlsWorkbookStream::SharedString XlsWorkbookStream::string(int index) const
+{
+    SharedString string;
+    if (index >= 0 && index < m_places.size()) {
+        SegmentReader<QVector<Segment>> reader(m_segments, m_places.at(index).segment, m_places.at(index).offset);
+        reader.readString(&string);
+    }
+    return string;
+}
+
+QString XlsWorkbookStream::text(int index) const
+{
+    if (index < 0 || index >= m_places.size())
+        return QString();
+    if (m_texts.isEmpty())
+        m_texts.resize(m_places.size());
+    QString &text = m_texts[index];
+    if (text.isNull())
+        text = string(index).text;
+    return text;
 }

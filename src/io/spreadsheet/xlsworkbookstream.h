@@ -55,7 +55,11 @@ public:
     const QByteArray &stream() const { return m_stream; }
     const QVector<Record> &globals() const { return m_globals; } // from BOF to EOF
     const QVector<Sheet> &sheets() const { return m_sheets; }
-    const QVector<SharedString> &strings() const { return m_strings; }
+    // The shared strings are found as the stream is parsed and read when
+    // first asked for: a sheet read alone costs only its own texts.
+    int stringCount() const { return m_places.size(); }
+    SharedString string(int index) const;
+    QString text(int index) const; // the same text for each call
     quint32 stringReferences() const { return m_references; }
     bool isEncrypted() const { return m_encrypted; }
 
@@ -66,10 +70,24 @@ private:
     bool parseStrings(int sstRecord, QString *error);
     qint64 substreamEnd(qint64 start) const;
 
+    struct Segment
+    {
+        const uchar *data;
+        int size;
+    };
+    // Where a string starts: its record among the SST's, its byte in it.
+    struct Place
+    {
+        int segment;
+        int offset;
+    };
+
     QByteArray m_stream;
     QVector<Record> m_globals;
     QVector<Sheet> m_sheets;
-    QVector<SharedString> m_strings;
+    QVector<Segment> m_segments; // the data of the SST record and its CONTINUE records
+    QVector<Place> m_places;
+    mutable QVector<QString> m_texts;
     quint32 m_references = 0;
     bool m_encrypted = false;
 };

@@ -11,6 +11,8 @@
 #include "io/fileformat.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/transformdocument.h"
 
 #include "../core/testapplication.h"
@@ -35,6 +37,7 @@ struct Run
     WriteMode mode = WriteMode::Overwrite;
     bool overwriteSheet = false;
     bool formulas = false; // the first column written as formulas
+    QString shellSetup;    // run first by the shell that starts the program
 };
 
 QJsonObject sheetOf(const QJsonObject &dump, const QString &name)
@@ -62,6 +65,7 @@ private slots:
     void readsTextsAsXlrdDoes();
     void charactersStayWholeAcrossRecords();
     void formulasCarryNoFalseResult();
+    void readUnderAddressLimits();
 
 private:
     ProgramResult run(const Run &run);
@@ -104,7 +108,7 @@ ProgramResult TestKeptXlsWorkbook::run(const Run &run)
     const QString document = m_runner.path(QStringLiteral("run.transform"));
     if (!saveTransformDocument(scene, QString(), BatchValues(), document, true, &error))
         qWarning() << error;
-    return m_runner.run({document, QStringLiteral("-cli")});
+    return m_runner.run({document, QStringLiteral("-cli")}, QString(), run.shellSetup);
 }
 
 QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
@@ -331,6 +335,50 @@ void TestKeptXlsWorkbook::formulasCarryNoFalseResult()
                                                   "print([(s.cell_type(r, 0), s.cell_value(r, 0)) for r in range(1, s.nrows)])\n"),
                                    {book});
     QCOMPARE(read.trimmed(), QByteArray("[(1, ''), (1, '')]"));
+}
+
+// Whatever the address space allowed, reading a sheet ends well or with the
+// item's message: a failed allocation is never an abort.
+void TestKeptXlsWorkbook::readUnderAddressLimits()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer reserves far more address space than it uses");
+#endif
+    // Six sheets of 20,000 rows of 30 numbers.
+    const QString book = m_runner.path(QStringLiteral("wide.xls"));
+    {
+        SpreadsheetBook wide(SpreadsheetBook::Kind::Binary);
+        for (int s = 1; s <= 6; ++s) {
+            SpreadsheetSheet *sheet = wide.addSheet(QStringLiteral("S%1").arg(s));
+            QVERIFY(sheet);
+            for (int r = 0; r < 20000; ++r) {
+                for (int c = 0; c < 30; ++c)
+                    sheet->writeNumber(r, c, r * 100.0 + c + s / 10.0);
+            }
+        }
+        QVERIFY2(wide.save(book), wide.errorMessage().constData());
+    }
+
+    const QString csv = m_runner.path(QStringLiteral("wide_read.csv"));
+    int refused = 0;
+    int read = 0;
+    for (int megabytes = 750; megabytes >= 250; megabytes -= 25) {
+        Run reading{book, QStringLiteral("S2"), csv, QString()};
+        reading.shellSetup = QStringLiteral("ulimit -v %1").arg(megabytes * 1000);
+        const ProgramResult result = run(reading);
+        QVERIFY(result.finished);
+        const QString where = QStringLiteral("%1 MB: ").arg(megabytes);
+        if (result.exitCode == 0) {
+            ++read;
+            continue;
+        }
+        QVERIFY2(result.exitCode == 1, qPrintable(where + result.standardError + result.standardOutput));
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("is too big for Dartfold to read")),
+                 qPrintable(where + result.standardOutput));
+        ++refused;
+    }
+    QVERIFY(read > 0);
+    QVERIFY(refused > 0);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestKeptXlsWorkbook)

@@ -54,7 +54,10 @@ void XlsSharedStringTable::keep(const XlsWorkbookStream &workbook)
 quint32 XlsSharedStringTable::add(const QString &text)
 {
     ++m_references;
-    const QString stored = text.size() > MaximumLength ? text.left(MaximumLength) : text;
+    QString stored = text.size() > MaximumLength ? text.left(MaximumLength) : text;
+    // A cut never leaves half a character.
+    if (stored.size() < text.size() && stored.at(stored.size() - 1).isHighSurrogate())
+        stored.chop(1);
     const auto found = m_indexes.constFind(stored);
     if (found != m_indexes.constEnd())
         return found.value();

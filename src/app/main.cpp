@@ -40,9 +40,11 @@ void outOfMemory()
     throw std::bad_alloc();
 }
 
+#ifndef __SANITIZE_ADDRESS__
 // The allocator's own operator new calls no new handler and aborts when
 // memory runs out: these give the allocation to it and throw instead, so a
-// failed allocation in any container reaches outOfMemory as in Qt's.
+// failed allocation in any container reaches outOfMemory as in Qt's. (The
+// address sanitizer brings its own operator new and delete, which pair.)
 void *allocate(std::size_t size, std::size_t alignment)
 {
     for (;;) {
@@ -54,9 +56,11 @@ void *allocate(std::size_t size, std::size_t alignment)
         handler();
     }
 }
+#endif
 
 } // namespace
 
+#ifndef __SANITIZE_ADDRESS__
 void *operator new(std::size_t size)
 {
     return allocate(size, 0);
@@ -76,6 +80,7 @@ void *operator new[](std::size_t size, std::align_val_t alignment)
 {
     return allocate(size, std::size_t(alignment));
 }
+#endif
 
 namespace {
 

@@ -138,12 +138,19 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("added");
+    QTest::addColumn<QStringList>("texts"); // of the written sheet's first column, as xlrd gives them
 
-    QTest::newRow("overwrite sheet") << "make" << "Data" << int(WriteMode::Overwrite) << false;
-    QTest::newRow("append") << "make" << "Data" << int(WriteMode::Append) << false;
-    QTest::newRow("new sheet") << "make" << "Added" << int(WriteMode::Overwrite) << true;
+    const QStringList written{"'value'", "'new one'", "'new two'"};
+    QTest::newRow("overwrite sheet") << "make" << "Data" << int(WriteMode::Overwrite) << false << written;
+    // Below the last row, without a second header.
+    QTest::newRow("append") << "make" << "Data" << int(WriteMode::Append) << false
+                            << QStringList{"'merged'", "1.0", "2.0", "'new one'", "'new two'"};
+    // Its column widths stay.
+    QTest::newRow("overwrite sheet with widths") << "make" << "Calc" << int(WriteMode::Overwrite) << false << written;
+    QTest::newRow("new sheet") << "make" << "Added" << int(WriteMode::Overwrite) << true << written;
     // Shared strings with runs and phonetic data keep them, and their places.
-    QTest::newRow("new sheet beside phonetic texts") << "phonetic" << "Added" << int(WriteMode::Overwrite) << true;
+    QTest::newRow("new sheet beside phonetic texts")
+        << "phonetic" << "Added" << int(WriteMode::Overwrite) << true << written;
 }
 
 // A workbook made by xlwt: formulas without results, formats, widths, a
@@ -155,6 +162,7 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
     QFETCH(QString, sheet);
     QFETCH(int, mode);
     QFETCH(bool, added);
+    QFETCH(QStringList, texts);
 
     const QString book = m_runner.path(QStringLiteral("kept.xls"));
     QFile::remove(book);
@@ -200,20 +208,16 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
 
     const QJsonObject written = sheetOf(after, sheet);
     QVERIFY(!written.isEmpty());
-    QStringList texts;
+    QStringList firstColumn;
     for (const QJsonValue &cell : written.value(QStringLiteral("cells")).toArray()) {
         if (cell.toArray().at(1).toInt() == 0)
-            texts.append(cell.toArray().at(3).toString());
+            firstColumn.append(cell.toArray().at(3).toString());
     }
-    if (fixture != QLatin1String("make")) {
-        QCOMPARE(texts, QStringList({"'value'", "'new one'", "'new two'"}));
-    } else if (mode == int(WriteMode::Append)) {
-        // Below the last row, without a second header.
-        QCOMPARE(texts, QStringList({"'merged'", "1.0", "2.0", "'new one'", "'new two'"}));
-    } else {
-        // Overwriting clears the sheet's merged ranges with its cells.
-        QCOMPARE(texts, QStringList({"'value'", "'new one'", "'new two'"}));
+    QCOMPARE(firstColumn, texts);
+    if (mode == int(WriteMode::Overwrite) && !added) {
+        // Overwriting clears the sheet's merged ranges with its cells, and keeps its widths.
         QCOMPARE(written.value(QStringLiteral("merges")).toArray(), QJsonArray());
+        QCOMPARE(written.value(QStringLiteral("widths")), sheetOf(before, sheet).value(QStringLiteral("widths")));
     }
 }
 

@@ -101,6 +101,8 @@ void XlsBookReader::addRecordSettings(const XlsCellRecords::Sheet &known, Spread
         sheet.rowForWriting(row).hidden = true;
     for (const int column : known.hiddenColumns)
         sheet.columnForWriting(column).hidden = true;
+    for (auto it = known.columnWidths.constBegin(); it != known.columnWidths.constEnd(); ++it)
+        sheet.columnForWriting(it.key()).width = it.value();
     for (const SpreadsheetRange &range : known.merges)
         sheet.addMerge(range);
     for (const SpreadsheetHyperlink &link : known.hyperlinks)

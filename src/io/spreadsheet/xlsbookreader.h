@@ -16,8 +16,8 @@ class SpreadsheetSheet;
 // read from its records alone: the sheet list, then only the sheets asked
 // for. An older one goes through libfreexl for its sheet names and texts.
 // Numbers, booleans, errors, the last results of formulas, number formats,
-// hidden rows and columns, merged ranges, hyperlinks and the date system
-// come from the records. Widths, formulas' texts and other cell formats
+// hidden rows and columns, column widths, merged ranges, hyperlinks and the
+// date system come from the records. Formulas' texts and other cell formats
 // read as none.
 class XlsBookReader
 {

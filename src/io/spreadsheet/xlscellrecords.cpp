@@ -431,9 +431,12 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
                 sheet.hiddenRows.append(record.u16(0));
             break;
         case ColumnInfoRecord:
-            if (record.u16(8) & 0x01) {
-                for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c)
+            for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c) {
+                if (record.u16(8) & 0x01)
                     sheet.hiddenColumns.append(c);
+                // Widths count characters plus the cell margins, in 256ths.
+                if (record.u16(4) > 0)
+                    sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
             }
             break;
         case MergedCellsRecord:

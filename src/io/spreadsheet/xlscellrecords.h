@@ -3,6 +3,7 @@
 #include "io/spreadsheet/spreadsheetrange.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -13,8 +14,8 @@
 
 // What the records of a binary workbook say that the cell library leaves
 // out: the exact numbers of cells and their number formats, the last results
-// of formulas, booleans and errors, hidden rows and columns, merged ranges,
-// hyperlinks and the date system.
+// of formulas, booleans and errors, hidden rows and columns, column widths,
+// merged ranges, hyperlinks and the date system.
 class XlsCellRecords
 {
 public:
@@ -36,6 +37,7 @@ public:
         std::vector<Cell> cells; // by row, then column
         QVector<int> hiddenRows;
         QVector<int> hiddenColumns;
+        QMap<int, double> columnWidths; // in characters
         QVector<SpreadsheetRange> merges;
         QVector<SpreadsheetHyperlink> hyperlinks;
     };

@@ -141,7 +141,7 @@ void XlsSheetWriter::writeColumns(BiffRecordStream &stream, const SpreadsheetShe
         BiffBytes::appendU16(data, quint16(first));
         BiffBytes::appendU16(data, quint16(last));
         // Widths count characters plus the cell margins.
-        BiffBytes::appendU16(data, quint16(qBound(0.0, (width + 0.71) * 256.0, 65535.0)));
+        BiffBytes::appendU16(data, quint16(qRound(qBound(0.0, (width + 0.71) * 256.0, 65535.0))));
         BiffBytes::appendU16(data, m_styles.xfIndex(settings.format));
         BiffBytes::appendU16(data, quint16((settings.hidden ? 0x0001 : 0) | (settings.width >= 0.0 ? 0x0002 : 0)));
         BiffBytes::appendU16(data, 0);

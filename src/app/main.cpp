@@ -40,6 +40,50 @@ void outOfMemory()
     throw std::bad_alloc();
 }
 
+#ifndef __SANITIZE_ADDRESS__
+// The allocator's own operator new calls no new handler and aborts when
+// memory runs out: these give the allocation to it and throw instead, so a
+// failed allocation in any container reaches outOfMemory as in Qt's. (The
+// address sanitizer brings its own operator new and delete, which pair.)
+void *allocate(std::size_t size, std::size_t alignment)
+{
+    for (;;) {
+        if (void *memory = alignment ? mi_malloc_aligned(size, alignment) : mi_malloc(size))
+            return memory;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+#endif
+
+} // namespace
+
+#ifndef __SANITIZE_ADDRESS__
+void *operator new(std::size_t size)
+{
+    return allocate(size, 0);
+}
+
+void *operator new[](std::size_t size)
+{
+    return allocate(size, 0);
+}
+
+void *operator new(std::size_t size, std::align_val_t alignment)
+{
+    return allocate(size, std::size_t(alignment));
+}
+
+void *operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return allocate(size, std::size_t(alignment));
+}
+#endif
+
+namespace {
+
 // Information lines are the report of a run and go to standard output;
 // everything else goes to standard error.
 void writeMessage(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -212,7 +212,11 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
     if (keepWorkbook && QFileInfo::exists(path)) {
         // Saving a new workbook over a file that did not load would lose its
         // other sheets: stop instead.
-        if (!book->load(path)) {
+        // A kept .xls reads only the sheet written: the others are carried over as their records.
+        SpreadsheetBook::LoadOptions load;
+        if (book->kind() == SpreadsheetBook::Kind::Binary)
+            load.sheetToRead = [&sheetName](const SpreadsheetBook &loaded) { return excelSheetIndex(loaded, sheetName); };
+        if (!book->load(path, load)) {
             *error = excelLoadFailure(path, *book);
             return false;
         }
@@ -220,6 +224,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
         sheet = book->sheet(index);
         if (sheet && !append) {
             sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
+            sheet->clearMerges();
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
         } else if (sheet) {

@@ -198,7 +198,10 @@ void InputNode::setPathKeepingSheet(const QString &path)
         return;
     }
     std::unique_ptr<SpreadsheetBook> book = createExcelBook(FileFormat(fileType()), path);
-    if (!book || !book->load(path) || book->sheetCount() == 0) {
+    // The names alone: no sheet's cells are read.
+    SpreadsheetBook::LoadOptions namesOnly;
+    namesOnly.sheetToRead = [](const SpreadsheetBook &) { return -1; };
+    if (!book || !book->load(path, namesOnly) || book->sheetCount() == 0) {
         // The read names what is wrong with the workbook.
         setPathAndSheet(path, stored);
         return;

@@ -188,8 +188,6 @@ void TestBadInputRuns::hostileWorkbooks_data()
 
     const QString ceiling =
         QStringLiteral("Maximum memory exceeded: the item needed more than the 4 GB allowed in 'Preferences'.");
-    const QString tablesTooBig = QStringLiteral("Unable to load Excel workbook '%1' information: its sheets need "
-                                                "more memory than the 4 GB allowed in 'Preferences'.");
     const QString sheetTooBig =
         QStringLiteral("Unable to load Excel workbook '%1' information: sheet 'Data' is too big to read.");
     QTest::newRow("xlsx of the cells A1 and XFD1048576") << "far.xlsx" << ceiling << QByteArray();
@@ -198,11 +196,12 @@ void TestBadInputRuns::hostileWorkbooks_data()
     QTest::newRow("xlsx whose sheet unpacks to 1100 MB of blanks") << "endless.xlsx" << sheetTooBig << QByteArray();
     QTest::newRow("xlsx whose sheet unpacks to 600 MB of blanks, ceiling 0.5 GB")
         << "long.xlsx" << sheetTooBig << QByteArray("[General]\nmax_memory_usage=0.5\n");
+    // Only the sheet asked for is read, as other programs read it: the
+    // other grids are never made (an empty message: the read succeeds).
     QTest::newRow("xls of 20 sheets of A1 and IV65536")
-        << "full.xls" << tablesTooBig << QByteArray();
-    // The library then sizes each sheet by its last cell.
+        << "full.xls" << QString() << QByteArray("[General]\nmax_memory_usage=1\n");
     QTest::newRow("xls of 20 sheets of A1 and IV65536 without DIMENSION records")
-        << "undimensioned.xls" << tablesTooBig << QByteArray();
+        << "undimensioned.xls" << QString() << QByteArray("[General]\nmax_memory_usage=1\n");
 }
 
 void TestBadInputRuns::hostileWorkbooks()
@@ -251,7 +250,19 @@ void TestBadInputRuns::hostileWorkbooks()
     // Should a read grow after all, it fails there instead of taking the machine.
     const QString limit = QStringLiteral("ulimit -v 4000000");
 #endif
-    checkRefusedInput(name, message, limit);
+    if (message.isEmpty()) {
+        const QString output = path(name + QStringLiteral(".csv"));
+        const ProgramResult result = m_runner.run(
+            {writeCopyDocument(m_runner, name + QStringLiteral(".transform"), input, output), QStringLiteral("-cli")},
+            QString(), limit);
+        QVERIFY(result.finished);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+        const QByteArray read = m_runner.readFile(output);
+        QVERIFY(read.contains('a'));
+        QVERIFY(read.trimmed().endsWith('z'));
+    } else {
+        checkRefusedInput(name, message, limit);
+    }
     QFile::remove(path(settingsFile));
 }
 

@@ -1,7 +1,7 @@
 // The real program started with "-cli" on a small .xls whose workbook lies
 // in the compound file's mini stream, as programs other than Excel write
 // them: the sheet reaches the CSV output like any other, empty text cells
-// too; a workbook the library cannot read is reported as such.
+// too; a workbook without a sheet is reported as such.
 #include <QtTest>
 
 #include "../core/testapplication.h"
@@ -36,6 +36,8 @@ void TestSmallXlsRun::smallWorkbookToCsv_data()
     const QString emptyCell = QStringLiteral("Name,City\nAnn,\nBob,Oslo\n");
     QTest::newRow("empty text in a LABEL record") << false << emptytext::Layout::Labels << emptyCell;
     QTest::newRow("empty text in the shared string table") << false << emptytext::Layout::SharedStrings << emptyCell;
+    // Read as other readers read it, though it held off the library once.
+    QTest::newRow("number format of no characters") << false << emptytext::Layout::EmptyFormat << emptyCell;
 }
 
 void TestSmallXlsRun::smallWorkbookToCsv()
@@ -63,8 +65,6 @@ void TestSmallXlsRun::unreadableWorkbookReported_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("no sheet") << emptytext::Layout::NoSheet
                               << "the workbook could not be read: no sheet was found in it.";
-    QTest::newRow("records the library refuses") << emptytext::Layout::EmptyFormat
-                                                 << "the workbook could not be read.";
 }
 
 // Not a sheet that is missing: the workbook itself.

@@ -255,8 +255,8 @@ void TestExcelWriting::rewritingASheetKeepsTheOthers()
     const QJsonObject costs = sheets.at(1).toObject();
     QCOMPARE(PythonScripts::dumpedCell(costs, 2, 1).at(2).toString(), QStringLiteral("number"));
     QCOMPARE(PythonScripts::dumpedCell(costs, 2, 1).at(3).toDouble(), 9.5);
-    // libfreexl reports no cell formats, so a kept .xls sheet keeps its values only.
-    QCOMPARE(PythonScripts::dumpedCell(costs, 1, 1).at(4).toBool(), type == FileFormat::ExcelXlsx);
+    // A sheet not written keeps its formats too.
+    QVERIFY(PythonScripts::dumpedCell(costs, 1, 1).at(4).toBool());
 }
 
 void TestExcelWriting::workbookThatDoesNotLoadIsNeverReplaced()

@@ -206,7 +206,9 @@ void TestSpreadsheetXls::writtenCellsReadBack()
     QCOMPARE(cell(5, 2).at(2).toString(), QStringLiteral("bool"));
     QCOMPARE(cell(6, 2).at(2).toString(), QStringLiteral("date"));
     QCOMPARE(cell(6, 2).at(3).toString(), QStringLiteral("2024-03-05T00:00:00"));
-    QCOMPARE(cell(7, 2).at(2).toString(), QStringLiteral("number")); // a formula, not yet calculated
+    // A formula not yet calculated carries no result: an empty text, never a false 0.
+    QCOMPARE(cell(7, 2).at(2).toString(), QStringLiteral("text"));
+    QCOMPARE(cell(7, 2).at(3).toString(), QString());
     // A formula the binary format cannot hold stays as its text.
     QCOMPARE(cell(8, 2).at(3).toString(), QStringLiteral("=Other!A1"));
     QCOMPARE(cell(9, 2).at(2).toString(), QStringLiteral("blank"));

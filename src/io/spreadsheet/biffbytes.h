@@ -37,6 +37,11 @@ inline void appendDouble(QByteArray &bytes, double value)
     bytes.append(buffer, 8);
 }
 
+inline void putU16(QByteArray &bytes, int offset, quint16 value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
 inline void putU32(QByteArray &bytes, int offset, quint32 value)
 {
     qToLittleEndian(value, bytes.data() + offset);

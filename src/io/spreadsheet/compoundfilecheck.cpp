@@ -108,6 +108,10 @@ private:
     QString readChain(quint32 start, quint64 size, QByteArray *bytes)
     {
         QByteArray sector;
+        // Grown at once, not by doubling: a large workbook is held once, not twice.
+        const quint64 room = qMin<quint64>(size, quint64(qMax<qint64>(m_device.size(), 0))) + quint64(m_sectorSize);
+        if (room < quint64(std::numeric_limits<int>::max()))
+            bytes->reserve(int(room));
         for (quint32 at = start; at != EndOfChain && size > 0; at = m_fat[at]) {
             if (at >= m_sectorCount || at >= m_fat.size() || !readSector(at, &sector))
                 return QStringLiteral("outside the file");

@@ -6,6 +6,7 @@
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsbookreader.h"
 #include "io/spreadsheet/xlsbookwriter.h"
+#include "io/spreadsheet/xlsworkbookstream.h"
 #include "io/spreadsheet/xlsxbookreader.h"
 #include "io/spreadsheet/xlsxbookwriter.h"
 
@@ -34,6 +35,8 @@ void SpreadsheetBook::reset()
     m_formats.clear();
     m_fonts.clear();
     m_date1904 = false;
+    m_loadedRecords.reset();
+    m_sheetsRead.clear();
     auto font = std::make_unique<SpreadsheetFont>(this, 0);
     if (m_kind == Kind::Binary) {
         font->setName(QStringLiteral("Arial"));
@@ -73,7 +76,7 @@ bool SpreadsheetBook::load(const QString &path, const LoadOptions &options)
         if (!info.isFile())
             error = QStringLiteral("file not found");
         else if (m_kind == Kind::Binary)
-            ok = XlsBookReader().read(path, *this, &error);
+            ok = XlsBookReader().read(path, *this, options, &error);
         else
             ok = XlsxBookReader().read(path, *this, options, &error);
     } catch (const std::bad_alloc &) {
@@ -124,6 +127,18 @@ SpreadsheetSheet *SpreadsheetBook::appendLoadedSheet(const QString &name, SheetK
     m_sheets.push_back(std::make_unique<SpreadsheetSheet>(this, name));
     m_sheetKinds.push_back(kind);
     return m_sheets.back().get();
+}
+
+void SpreadsheetBook::keepLoadedRecords(std::shared_ptr<const XlsWorkbookStream> records,
+                                        std::vector<bool> sheetsRead)
+{
+    m_loadedRecords = std::move(records);
+    m_sheetsRead = std::move(sheetsRead);
+}
+
+bool SpreadsheetBook::sheetWasRead(int index) const
+{
+    return index < 0 || size_t(index) >= m_sheetsRead.size() || m_sheetsRead[size_t(index)];
 }
 
 SpreadsheetSheet *SpreadsheetBook::sheet(int index) const

@@ -13,6 +13,7 @@
 class SpreadsheetFont;
 class SpreadsheetFormat;
 class SpreadsheetSheet;
+class XlsWorkbookStream;
 
 // An Excel workbook held in memory: its sheets, formats and fonts. A binary
 // workbook loads and saves .xls files, an XML workbook .xlsx files. Loading
@@ -88,6 +89,13 @@ public:
     SpreadsheetSheet *appendLoadedSheet(const QString &name, SheetKind kind);
     void reset();
 
+    // A binary workbook's records as loaded and which of its sheets were
+    // read: a save writes the read and added sheets anew and carries every
+    // other part of the file over as it stands.
+    void keepLoadedRecords(std::shared_ptr<const XlsWorkbookStream> records, std::vector<bool> sheetsRead);
+    const XlsWorkbookStream *loadedRecords() const { return m_loadedRecords.get(); }
+    bool sheetWasRead(int index) const;
+
 private:
     bool saveAs(const QString &path, WriteMode mode);
 
@@ -99,4 +107,6 @@ private:
     std::vector<SheetKind> m_sheetKinds;
     std::vector<std::unique_ptr<SpreadsheetFormat>> m_formats;
     std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
+    std::shared_ptr<const XlsWorkbookStream> m_loadedRecords;
+    std::vector<bool> m_sheetsRead;
 };

@@ -9,6 +9,7 @@
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsemptytexts.h"
 #include "io/spreadsheet/xlsrecordcheck.h"
+#include "io/spreadsheet/xlsworkbookstream.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -100,32 +101,105 @@ void XlsBookReader::addRecordSettings(const XlsCellRecords::Sheet &known, Spread
         sheet.rowForWriting(row).hidden = true;
     for (const int column : known.hiddenColumns)
         sheet.columnForWriting(column).hidden = true;
+    for (auto it = known.columnWidths.constBegin(); it != known.columnWidths.constEnd(); ++it)
+        sheet.columnForWriting(it.key()).width = it.value();
     for (const SpreadsheetRange &range : known.merges)
         sheet.addMerge(range);
     for (const SpreadsheetHyperlink &link : known.hyperlinks)
         sheet.addHyperlink(link.target, link.range);
 }
 
-bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, QString *error)
+bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, const SpreadsheetBook::LoadOptions &options,
+                         QString *error)
+{
+    CompoundFileStream workbook;
+    const QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook);
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    if (XlsWorkbookStream::isBiff8(workbook.bytes)) {
+        // What other readers refuse as damaged is refused here too.
+        *error = xlsRecordProblem(workbook.bytes);
+        return error->isEmpty() && readRecords(workbook, book, options, error);
+    }
+    return readThroughLibrary(path, workbook, book, error);
+}
+
+bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetBook &book,
+                                const SpreadsheetBook::LoadOptions &options, QString *error)
+{
+    auto layout = std::make_shared<XlsWorkbookStream>();
+    if (!layout->parse(workbook.bytes, error))
+        return false;
+    if (layout->isEncrypted()) {
+        *error = QStringLiteral("the workbook is protected by a password");
+        return false;
+    }
+    if (layout->sheets().isEmpty()) {
+        *error = QStringLiteral("the workbook could not be read: no sheet was found in it");
+        return false;
+    }
+    m_records = std::make_unique<XlsCellRecords>(workbook.bytes, false);
+    book.setDate1904(m_records->isDate1904());
+    for (const XlsWorkbookStream::Sheet &entry : layout->sheets()) {
+        const auto kind = entry.type == 0   ? SpreadsheetBook::SheetKind::Worksheet
+                          : entry.type == 2 ? SpreadsheetBook::SheetKind::Chart
+                                            : SpreadsheetBook::SheetKind::Other;
+        book.appendLoadedSheet(entry.name, kind)->setHidden(entry.visibility != 0);
+    }
+    // A workbook may hold many large sheets: only the one asked for is read.
+    const int only = options.sheetToRead ? options.sheetToRead(book) : -1;
+    std::vector<bool> read(size_t(layout->sheets().size()), false);
+    qint64 total = 0;
+    for (int i = 0; i < layout->sheets().size(); ++i) {
+        const XlsWorkbookStream::Sheet &entry = layout->sheets().at(i);
+        read[size_t(i)] = entry.type == 0 && (!options.sheetToRead || i == only);
+        if (read[size_t(i)])
+            total += entry.end - entry.start;
+    }
+    qint64 done = 0;
+    for (int i = 0; i < layout->sheets().size(); ++i) {
+        if (!read[size_t(i)])
+            continue;
+        const XlsWorkbookStream::Sheet &entry = layout->sheets().at(i);
+        XlsCellRecords::Progress progress;
+        if (options.progress)
+            progress = [&](qint64 sheetDone, qint64) { options.progress(done + sheetDone, total); };
+        XlsCellRecords::Sheet known = m_records->readSheetAt(*layout, i, progress);
+        SpreadsheetSheet &sheet = *book.sheet(i);
+        addRecordSettings(known, sheet);
+        for (XlsCellRecords::Cell &cell : known.cells) {
+            appendRecordCell(book, sheet, cell);
+            cell.text = QString();
+        }
+        done += entry.end - entry.start;
+        if (options.progress)
+            options.progress(done, total);
+        if (options.sizesOnly)
+            sheet.releaseCells();
+    }
+    book.keepLoadedRecords(std::move(layout), std::move(read));
+    return true;
+}
+
+bool XlsBookReader::readThroughLibrary(const QString &path, CompoundFileStream &workbook, SpreadsheetBook &book,
+                                       QString *error)
 {
     // The library trusts the container's tables and the lengths in the
     // records, and reads past its buffers on a damaged file.
-    CompoundFileStream workbook;
-    QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook);
-    if (problem.isEmpty()) {
-        // It refuses a workbook kept in the mini stream, as programs other
-        // than Excel write small ones, so it reads a copy that keeps the
-        // workbook in regular sectors, padded as the copy pads it.
-        if (workbook.inMiniStream)
-            workbook.bytes.append(CompoundFileWriter::MinimumStreamSize - workbook.bytes.size(), '\0');
-        qint64 cellTableSize = 0;
-        problem = xlsRecordProblem(workbook.bytes, &cellTableSize);
-        // Opening the file makes a cell table for every sheet, as large as
-        // the sheet's grid however few cells it holds.
-        if (problem.isEmpty() && !MemoryCeiling::allowsBytes(double(cellTableSize) * LibraryCellBytes))
-            problem = QStringLiteral("its sheets need more memory than the %1 GB allowed in 'Preferences'")
-                          .arg(QString::number(MemoryCeiling::limitGB()));
-    }
+    // It refuses a workbook kept in the mini stream, as programs other
+    // than Excel write small ones, so it reads a copy that keeps the
+    // workbook in regular sectors, padded as the copy pads it.
+    if (workbook.inMiniStream)
+        workbook.bytes.append(CompoundFileWriter::MinimumStreamSize - workbook.bytes.size(), '\0');
+    qint64 cellTableSize = 0;
+    QString problem = xlsRecordProblem(workbook.bytes, &cellTableSize);
+    // Opening the file makes a cell table for every sheet, as large as
+    // the sheet's grid however few cells it holds.
+    if (problem.isEmpty() && !MemoryCeiling::allowsBytes(double(cellTableSize) * LibraryCellBytes))
+        problem = QStringLiteral("its sheets need more memory than the %1 GB allowed in 'Preferences'")
+                      .arg(QString::number(MemoryCeiling::limitGB()));
     if (!problem.isEmpty()) {
         *error = problem;
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/xlscellrecords.h"
 
 #include <QHash>
@@ -7,21 +8,28 @@
 
 #include <memory>
 
-class SpreadsheetBook;
+struct CompoundFileStream;
 class SpreadsheetFormat;
 class SpreadsheetSheet;
 
-// Reads an .xls file into a workbook through libfreexl: sheet names and
-// texts. Numbers, booleans, errors, the last results of formulas, number
-// formats, hidden rows and columns, merged ranges, hyperlinks and the date
-// system come from the records themselves, which the library does not
-// report. Widths, formulas' texts and other cell formats read as none.
+// Reads an .xls file into a workbook. A workbook of Excel 97 and later is
+// read from its records alone: the sheet list, then only the sheets asked
+// for. An older one goes through libfreexl for its sheet names and texts.
+// Numbers, booleans, errors, the last results of formulas, number formats,
+// hidden rows and columns, column widths, merged ranges, hyperlinks and the
+// date system come from the records. Formulas' texts and other cell formats
+// read as none.
 class XlsBookReader
 {
 public:
-    bool read(const QString &path, SpreadsheetBook &book, QString *error);
+    bool read(const QString &path, SpreadsheetBook &book, const SpreadsheetBook::LoadOptions &options,
+              QString *error);
 
 private:
+    bool readRecords(const CompoundFileStream &workbook, SpreadsheetBook &book,
+                     const SpreadsheetBook::LoadOptions &options, QString *error);
+    bool readThroughLibrary(const QString &path, CompoundFileStream &workbook, SpreadsheetBook &book,
+                            QString *error);
     bool readSheet(const void *handle, int index, SpreadsheetBook &book, QString *error);
     SpreadsheetFormat *dateFormat(SpreadsheetBook &book, int numberFormat);
     SpreadsheetFormat *numberFormat(SpreadsheetBook &book, int numberFormat);

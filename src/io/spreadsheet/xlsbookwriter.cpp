@@ -10,6 +10,11 @@
 #include "io/spreadsheet/xlssharedstringtable.h"
 #include "io/spreadsheet/xlssheetwriter.h"
 #include "io/spreadsheet/xlsstyletable.h"
+#include "io/spreadsheet/xlsworkbookstream.h"
+
+#include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -20,6 +25,49 @@ constexpr quint16 Window1Record = 0x003D;
 constexpr quint16 DateModeRecord = 0x0022;
 constexpr quint16 BoundSheetRecord = 0x0085;
 constexpr quint16 Utf16CodePage = 0x04B0;
+constexpr quint16 FontRecord = 0x0031;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 SstRecord = 0x00FC;
+constexpr quint16 ExtSstRecord = 0x00FF;
+constexpr quint16 SupBookRecord = 0x01AE;
+constexpr quint16 IndexRecord = 0x020B;
+
+// A sheet's entry in the globals; its position is set once it is known.
+QByteArray boundSheet(const SpreadsheetSheet &sheet, bool mayHide)
+{
+    QByteArray data;
+    BiffBytes::appendU32(data, 0);
+    BiffBytes::appendU8(data, sheet.isHidden() && mayHide ? 1 : 0);
+    BiffBytes::appendU8(data, 0); // worksheet
+    BiffBytes::appendString(data, sheet.name().left(31), true);
+    return data;
+}
+
+// The INDEX records of a sheet copied to another place give the places of
+// its records in the stream: they move with it.
+void moveIndexRecords(QByteArray &stream, qint64 start, qint64 shift)
+{
+    int depth = 0;
+    for (qint64 at = start; at + 4 <= stream.size();) {
+        const auto *bytes = reinterpret_cast<const uchar *>(stream.constData()) + at;
+        const quint16 type = qFromLittleEndian<quint16>(bytes);
+        const int size = qFromLittleEndian<quint16>(bytes + 2);
+        if (type == BofRecord)
+            ++depth;
+        else if (type == EofRecord && --depth == 0)
+            break;
+        if (type == IndexRecord && depth == 1 && size >= 16) {
+            for (int field = 12; field + 4 <= size; field += 4) {
+                const int place = int(at) + 4 + field;
+                const quint32 value = qFromLittleEndian<quint32>(stream.constData() + place);
+                if (value != 0)
+                    BiffBytes::putU32(stream, place, quint32(value + shift));
+            }
+        }
+        at += 4 + size;
+    }
+}
 
 void writeGlobalsStart(BiffRecordStream &stream, const SpreadsheetBook &book, int activeSheet)
 {
@@ -57,6 +105,31 @@ void writeGlobalsStart(BiffRecordStream &stream, const SpreadsheetBook &book, in
 
 bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
+    QByteArray stream;
+    if (!(book.loadedRecords() ? writeKept(book, &stream, error) : writeNew(book, &stream, error)))
+        return false;
+    if (stream.size() > 0xFFFFFFFFLL) {
+        *error = QStringLiteral("the workbook is too large for the .xls format");
+        return false;
+    }
+    OutputFile file(path, mode);
+    if (file.open() != OutputFile::OpenResult::Opened) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream)) {
+        *error = file.writeFailureReason();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QString *error)
+{
     XlsStyleTable styles(book);
     XlsSharedStringTable strings;
     XlsFormulaCompiler compiler;
@@ -86,13 +159,8 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
     styles.write(globals);
     QList<int> offsetPositions;
     for (const SpreadsheetSheet *sheet : qAsConst(sheets)) {
-        QByteArray data;
         offsetPositions.append(int(globals.size()) + 4);
-        BiffBytes::appendU32(data, 0); // the sheet's position, set below
-        BiffBytes::appendU8(data, sheet->isHidden() && sheets.size() > 1 ? 1 : 0);
-        BiffBytes::appendU8(data, 0); // worksheet
-        BiffBytes::appendString(data, sheet->name().left(31), true);
-        globals.write(BoundSheetRecord, data);
+        globals.write(BoundSheetRecord, boundSheet(*sheet, sheets.size() > 1));
     }
     strings.write(globals);
     globals.write(EofRecord, QByteArray());
@@ -102,29 +170,160 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
         BiffBytes::putU32(globals.bytes(), offsetPositions.at(i), quint32(position));
         position += sheetStreams.at(i).size();
     }
-    if (position > 0xFFFFFFFFLL) {
-        *error = QStringLiteral("the workbook is too large for the .xls format");
-        return false;
-    }
-    QByteArray stream = globals.bytes();
+    QByteArray &stream = *result;
+    stream = globals.bytes();
     globals.bytes().clear();
     for (QByteArray &sheetStream : sheetStreams) {
         stream.append(sheetStream);
         sheetStream.clear();
     }
+    return true;
+}
 
-    OutputFile file(path, mode);
-    if (file.open() != OutputFile::OpenResult::Opened) {
-        *error = file.errorString();
+bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, QString *error)
+{
+    const XlsWorkbookStream &kept = *book.loadedRecords();
+    const QVector<XlsWorkbookStream::Record> &records = kept.globals();
+    const QVector<XlsWorkbookStream::Sheet> &keptSheets = kept.sheets();
+    const QByteArray &old = kept.stream();
+
+    // Where the new records go: each kind after the file's own.
+    XlsStyleTable::Kept counts;
+    int lastFont = -1;
+    int lastFormat = -1;
+    int lastXf = -1;
+    int lastBoundSheet = -1;
+    int activeSheet = 0;
+    for (int i = 0; i < records.size(); ++i) {
+        const XlsWorkbookStream::Record &record = records.at(i);
+        const char *data = old.constData() + record.at + 4;
+        switch (record.type) {
+        case FontRecord:
+            ++counts.fontRecords;
+            lastFont = i;
+            break;
+        case FormatRecord:
+            if (record.size >= 2)
+                counts.lastNumberFormat = qMax<int>(counts.lastNumberFormat, qFromLittleEndian<quint16>(data));
+            lastFormat = i;
+            break;
+        case XfRecord:
+            ++counts.xfRecords;
+            lastXf = i;
+            break;
+        case BoundSheetRecord:
+            lastBoundSheet = i;
+            break;
+        case Window1Record:
+            if (record.size >= 12)
+                activeSheet = qFromLittleEndian<quint16>(data + 10);
+            break;
+        default:
+            break;
+        }
+    }
+    if (lastFont < 0 || counts.xfRecords <= XlsStyleTable::DefaultCellXf || lastBoundSheet < 0) {
+        *error = QStringLiteral("the workbook's formats or sheets could not be read");
         return false;
     }
-    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream)) {
-        *error = file.writeFailureReason();
+    XlsStyleTable styles(book, counts);
+    XlsSharedStringTable strings;
+    strings.keep(kept);
+    XlsFormulaCompiler compiler;
+    XlsSheetWriter sheetWriter(styles, strings, compiler);
+
+    // The sheets read or added are written anew; the others stay as they are.
+    QList<QByteArray> written;
+    QList<int> writtenIndexes;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (i < keptSheets.size() && !book.sheetWasRead(i))
+            continue;
+        if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
+            continue;
+        written.append(sheetWriter.write(*book.sheet(i), i == activeSheet));
+        writtenIndexes.append(i);
+    }
+
+    BiffRecordStream globals;
+    QVector<int> offsetPositions(book.sheetCount(), -1);
+    bool stringsWritten = false;
+    for (int i = 0; i < records.size(); ++i) {
+        const XlsWorkbookStream::Record &record = records.at(i);
+        if (record.type == EofRecord)
+            break;
+        if (record.type == ExtSstRecord)
+            continue;
+        if (record.type == SstRecord) {
+            strings.write(globals);
+            stringsWritten = true;
+            while (i + 1 < records.size() && records.at(i + 1).type == BiffRecordStream::ContinueRecord)
+                ++i;
+            continue;
+        }
+        const qint64 at = globals.size();
+        globals.append(old.mid(int(record.at), 4 + record.size));
+        if (record.type == BoundSheetRecord) {
+            for (int s = 0; s < keptSheets.size(); ++s) {
+                if (keptSheets.at(s).boundSheetRecord == i && s < offsetPositions.size())
+                    offsetPositions[s] = int(at) + 4;
+            }
+        }
+        if (record.type == SupBookRecord && record.size == 4
+            && qFromLittleEndian<quint16>(old.constData() + record.at + 6) == 0x0401) {
+            // The workbook's own references count its sheets.
+            BiffBytes::putU16(globals.bytes(), int(at) + 4, quint16(book.sheetCount()));
+        }
+        if (i == lastFont) {
+            styles.writeAddedFonts(globals);
+            if (lastFormat < 0)
+                styles.writeAddedNumberFormats(globals);
+        }
+        if (i == lastFormat)
+            styles.writeAddedNumberFormats(globals);
+        if (i == lastXf)
+            styles.writeAddedCellXfs(globals);
+        if (i == lastBoundSheet) {
+            for (int s = keptSheets.size(); s < book.sheetCount(); ++s) {
+                if (book.sheetKind(s) != SpreadsheetBook::SheetKind::Worksheet)
+                    continue;
+                offsetPositions[s] = int(globals.size()) + 4;
+                globals.write(BoundSheetRecord, boundSheet(*book.sheet(s), book.sheetCount() > 1));
+            }
+        }
+    }
+    if (!stringsWritten)
+        strings.write(globals);
+    globals.write(EofRecord, QByteArray());
+
+    qint64 total = globals.size();
+    for (const QByteArray &sheet : qAsConst(written))
+        total += sheet.size();
+    for (int i = 0; i < keptSheets.size(); ++i) {
+        if (offsetPositions.at(i) >= 0 && !writtenIndexes.contains(i))
+            total += keptSheets.at(i).end - keptSheets.at(i).start;
+    }
+    if (total > std::numeric_limits<int>::max()) {
+        *error = QStringLiteral("the workbook is too large for the .xls format");
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
+    QByteArray &stream = *result;
+    stream.reserve(int(total));
+    stream.append(globals.bytes());
+    globals.bytes().clear();
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (offsetPositions.at(i) < 0)
+            continue;
+        const qint64 position = stream.size();
+        BiffBytes::putU32(stream, offsetPositions.at(i), quint32(position));
+        const int index = writtenIndexes.indexOf(i);
+        if (index >= 0) {
+            stream.append(written.at(index));
+            written[index].clear();
+            continue;
+        }
+        const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
+        stream.append(old.constData() + sheet.start, int(sheet.end - sheet.start));
+        moveIndexRecords(stream, position, position - sheet.start);
     }
     return true;
 }

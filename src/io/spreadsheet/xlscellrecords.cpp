@@ -30,6 +30,10 @@ constexpr quint16 RowRecord = 0x0208;
 constexpr quint16 ColumnInfoRecord = 0x007D;
 constexpr quint16 MergedCellsRecord = 0x00E5;
 constexpr quint16 HyperlinkRecord = 0x01B8;
+constexpr quint16 LabelSstRecord = 0x00FD;
+constexpr quint16 LabelRecord = 0x0204;
+constexpr quint16 RichStringRecord = 0x00D6;
+constexpr int RecordsPerProgress = 65536;
 
 const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
 const char FileMonikerId[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
@@ -60,6 +64,8 @@ class Records
 {
 public:
     Records(const QByteArray &stream, qint64 at) : m_stream(stream), m_at(at) {}
+
+    qint64 position() const { return m_at; }
 
     bool next(Record *record)
     {
@@ -217,9 +223,18 @@ QString hyperlinkTarget(const Record &record)
 
 } // namespace
 
-XlsCellRecords::XlsCellRecords(const QByteArray &stream)
+XlsCellRecords::XlsCellRecords(const QByteArray &stream, bool readSheets)
 {
-    readGlobals(stream);
+    readGlobals(stream, readSheets);
+}
+
+XlsCellRecords::Sheet XlsCellRecords::readSheetAt(const XlsWorkbookStream &workbook, int index,
+                                                  const Progress &progress) const
+{
+    Sheet sheet;
+    const XlsWorkbookStream::Sheet &entry = workbook.sheets().at(index);
+    readSheet(workbook.stream(), entry.start, sheet, &workbook, progress, entry.end);
+    return sheet;
 }
 
 bool XlsCellRecords::isDateFormat(int numberFormat) const
@@ -235,7 +250,7 @@ const XlsCellRecords::Sheet &XlsCellRecords::sheet(const QString &name) const
     return it == m_sheets.constEnd() ? m_none : *it;
 }
 
-void XlsCellRecords::readGlobals(const QByteArray &stream)
+void XlsCellRecords::readGlobals(const QByteArray &stream, bool readSheets)
 {
     Records records(stream, 0);
     Record record;
@@ -278,12 +293,14 @@ void XlsCellRecords::readGlobals(const QByteArray &stream)
         }
     }
     for (const auto &entry : qAsConst(sheets)) {
-        if (!m_sheets.contains(entry.first))
+        if (readSheets && !m_sheets.contains(entry.first))
             readSheet(stream, entry.second, m_sheets[entry.first]);
     }
 }
 
-void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet) const
+void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
+                               const XlsWorkbookStream *strings, const Progress &progress,
+                               qint64 end) const
 {
     Records records(stream, offset);
     Record record;
@@ -299,7 +316,10 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         sheet.cells.push_back(cell);
         return sheet.cells.back();
     };
+    int counted = 0;
     while (depth > 0 && records.next(&record)) {
+        if (progress && ++counted % RecordsPerProgress == 0)
+            progress(records.position() - offset, end - offset);
         if (record.type == BofRecord) {
             ++depth; // a chart inside the sheet
             continue;
@@ -378,6 +398,27 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
             }
             break;
         }
+        case LabelSstRecord:
+            // An empty text reads as a blank cell, as other readers show it.
+            if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->stringCount())) {
+                const QString text = strings->text(int(record.u32(6)));
+                if (!text.isEmpty()) {
+                    Cell &cell = add(record, record.u16(2), record.u16(4));
+                    cell.kind = quint8(SpreadsheetCellKind::Text);
+                    cell.text = text;
+                }
+            }
+            break;
+        case LabelRecord:
+        case RichStringRecord:
+            if (strings && record.has(6, 3) && record.u16(6) > 0) {
+                int at = 8;
+                const QString text = characters(record, at, record.u16(6), true);
+                Cell &cell = add(record, record.u16(2), record.u16(4));
+                cell.kind = quint8(SpreadsheetCellKind::Text);
+                cell.text = text;
+            }
+            break;
         case StringRecord:
             if (pendingText >= 0) {
                 int at = 2;
@@ -390,9 +431,12 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
                 sheet.hiddenRows.append(record.u16(0));
             break;
         case ColumnInfoRecord:
-            if (record.u16(8) & 0x01) {
-                for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c)
+            for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c) {
+                if (record.u16(8) & 0x01)
                     sheet.hiddenColumns.append(c);
+                // Widths count characters plus the cell margins, in 256ths.
+                if (record.u16(4) > 0)
+                    sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
             }
             break;
         case MergedCellsRecord:

@@ -3,15 +3,19 @@
 #include "io/spreadsheet/spreadsheetrange.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <vector>
+
+#include "io/spreadsheet/xlsworkbookstream.h"
 
 // What the records of a binary workbook say that the cell library leaves
 // out: the exact numbers of cells and their number formats, the last results
-// of formulas, booleans and errors, hidden rows and columns, merged ranges,
-// hyperlinks and the date system.
+// of formulas, booleans and errors, hidden rows and columns, column widths,
+// merged ranges, hyperlinks and the date system.
 class XlsCellRecords
 {
 public:
@@ -33,12 +37,16 @@ public:
         std::vector<Cell> cells; // by row, then column
         QVector<int> hiddenRows;
         QVector<int> hiddenColumns;
+        QMap<int, double> columnWidths; // in characters
         QVector<SpreadsheetRange> merges;
         QVector<SpreadsheetHyperlink> hyperlinks;
     };
 
-    // The stream was checked by xlsRecordProblem.
-    explicit XlsCellRecords(const QByteArray &stream);
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // The stream was checked by xlsRecordProblem; with readSheets false only
+    // its globals are read, and sheets are read one by one with readSheetAt.
+    explicit XlsCellRecords(const QByteArray &stream, bool readSheets = true);
 
     bool isDate1904() const { return m_date1904; }
     // The code of one of the workbook's own formats.
@@ -46,10 +54,15 @@ public:
     bool isDateFormat(int numberFormat) const;
     // The sheet of that name; an empty one for a name not found.
     const Sheet &sheet(const QString &name) const;
+    // The sheet whose BOF lies at the offset, with its texts from the shared
+    // strings given; progress is told as bytes of the sheet's records done.
+    Sheet readSheetAt(const XlsWorkbookStream &workbook, int index, const Progress &progress) const;
 
 private:
-    void readGlobals(const QByteArray &stream);
-    void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet) const;
+    void readGlobals(const QByteArray &stream, bool readSheets);
+    void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
+                   const XlsWorkbookStream *strings = nullptr,
+                   const Progress &progress = Progress(), qint64 end = 0) const;
     int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
 
     int m_version = 8;

@@ -226,16 +226,33 @@ private:
     }
 
     // A CONTINUE record (or a later SST record, which the library takes as
-    // one): first the rest of a string cut by the previous record.
+    // one): first the rest of a string cut by a previous record, which may
+    // go on over any number of records, its formatting runs and phonetic
+    // data too.
     QString continueStrings(const Record &record)
     {
         qint64 at = 0;
         if (m_pendingCharacters > 0) {
-            const qint64 bytesPerCharacter = record.size >= 1 && (record.data[0] & 0x01) ? 2 : 1;
-            if (1 + m_pendingCharacters * bytesPerCharacter > record.size)
-                return QStringLiteral("a shared string is longer than its records");
-            at = 1 + m_pendingCharacters * bytesPerCharacter + m_pendingTrailing;
+            if (record.size < 1)
+                return QString();
+            const qint64 bytesPerCharacter = (record.data[0] & 0x01) ? 2 : 1;
+            const qint64 fit = (record.size - 1) / bytesPerCharacter;
+            if (m_pendingCharacters > fit) {
+                m_pendingCharacters -= fit;
+                return QString();
+            }
+            at = 1 + m_pendingCharacters * bytesPerCharacter;
             m_pendingCharacters = 0;
+        }
+        if (m_pendingTrailing > 0) {
+            const qint64 skipped = qMin(m_pendingTrailing, record.size - at);
+            at += skipped;
+            m_pendingTrailing -= skipped;
+            if (m_pendingTrailing > 0)
+                return QString();
+        }
+        if (m_inString) {
+            m_inString = false;
             ++m_stringsRead;
         }
         return readStrings(record, at);
@@ -255,12 +272,19 @@ private:
             at += 2 + header.size;
             const qint64 available = record.size - at;
             if (characters * header.bytesPerCharacter > available) {
-                // The rest follows in the next CONTINUE record.
+                // The rest follows in the next CONTINUE records.
                 m_pendingCharacters = characters - available / header.bytesPerCharacter;
                 m_pendingTrailing = header.trailing;
+                m_inString = true;
                 return QString();
             }
-            at += characters * header.bytesPerCharacter + header.trailing;
+            at += characters * header.bytesPerCharacter;
+            if (header.trailing > record.size - at) {
+                m_pendingTrailing = header.trailing - (record.size - at);
+                m_inString = true;
+                return QString();
+            }
+            at += header.trailing;
         }
         return QString();
     }
@@ -273,6 +297,7 @@ private:
     quint64 m_stringsRead = 0;
     qint64 m_pendingCharacters = 0;
     qint64 m_pendingTrailing = 0;
+    bool m_inString = false; // a string goes on in the next record
     qint64 m_cellTables = 0;
     qint64 m_recordAt = 0;
     int m_depth = 0; // of BOF and EOF records after the first

@@ -141,7 +141,7 @@ void XlsSheetWriter::writeColumns(BiffRecordStream &stream, const SpreadsheetShe
         BiffBytes::appendU16(data, quint16(first));
         BiffBytes::appendU16(data, quint16(last));
         // Widths count characters plus the cell margins.
-        BiffBytes::appendU16(data, quint16(qBound(0.0, (width + 0.71) * 256.0, 65535.0)));
+        BiffBytes::appendU16(data, quint16(qRound(qBound(0.0, (width + 0.71) * 256.0, 65535.0))));
         BiffBytes::appendU16(data, m_styles.xfIndex(settings.format));
         BiffBytes::appendU16(data, quint16((settings.hidden ? 0x0001 : 0) | (settings.width >= 0.0 ? 0x0002 : 0)));
         BiffBytes::appendU16(data, 0);
@@ -259,9 +259,12 @@ bool XlsSheetWriter::writeFormula(BiffRecordStream &stream, const SpreadsheetShe
         appendSpecial(0x01, cell.number != 0.0 ? 1 : 0);
     else if (kind == SpreadsheetCellKind::Error)
         appendSpecial(0x02, errorCode(cell.text));
-    else
+    else if (kind == SpreadsheetCellKind::Number || kind == SpreadsheetCellKind::FormulaNumber)
         BiffBytes::appendDouble(data, cell.number);
-    BiffBytes::appendU16(data, 0x0001); // calculate whenever the sheet is
+    else
+        appendSpecial(0x03, 0); // no result yet: an empty text, never a false one
+    // Calculated whenever the sheet is, and as the file opens.
+    BiffBytes::appendU16(data, 0x0003);
     BiffBytes::appendU32(data, 0);
     BiffBytes::appendU16(data, quint16(tokens.size()));
     data.append(tokens);

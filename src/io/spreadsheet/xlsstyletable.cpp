@@ -41,9 +41,20 @@ QByteArray styleXf(bool first)
 
 XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book) : m_book(book)
 {
-    quint16 next = NumberFormats::FirstCustom;
-    for (int i = 0; i < book.formatCount(); ++i) {
-        const QString code = book.format(i)->numberFormatCode();
+    collectCodes(NumberFormats::FirstCustom);
+}
+
+XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book, const Kept &kept)
+    : m_book(book), m_fontBase(kept.fontRecords), m_xfBase(kept.xfRecords)
+{
+    collectCodes(quint16(qMax<int>(NumberFormats::FirstCustom, kept.lastNumberFormat + 1)));
+}
+
+void XlsStyleTable::collectCodes(quint16 first)
+{
+    quint16 next = first;
+    for (int i = 0; i < m_book.formatCount(); ++i) {
+        const QString code = m_book.format(i)->numberFormatCode();
         if (!code.isEmpty() && !m_customCodes.contains(code)) {
             m_customCodes.insert(code, next++);
             m_customCodeOrder.append(code);
@@ -53,18 +64,18 @@ XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book) : m_book(book)
 
 quint16 XlsStyleTable::xfIndex(int formatIndex) const
 {
-    if (formatIndex <= 0 || formatIndex >= m_book.formatCount() || DefaultCellXf + formatIndex >= MaximumXfCount)
+    if (formatIndex <= 0 || formatIndex >= m_book.formatCount() || m_xfBase + formatIndex - 1 >= MaximumXfCount)
         return DefaultCellXf;
-    return quint16(DefaultCellXf + formatIndex);
+    return quint16(m_xfBase + formatIndex - 1);
 }
 
 quint16 XlsStyleTable::fontIndex(const SpreadsheetFont *font) const
 {
-    // The file format has no font 4: the fourth record after font 0's
-    // copies is numbered 5.
+    // The file format has no font 4: the fifth record is numbered 5.
     if (!font || font->index() <= 0)
         return 0;
-    return quint16(font->index() + 4);
+    const int record = m_fontBase + font->index() - 1;
+    return quint16(record < 4 ? record : record + 1);
 }
 
 quint16 XlsStyleTable::numberFormatId(const SpreadsheetFormat &format) const
@@ -127,25 +138,39 @@ void XlsStyleTable::writeCellXf(BiffRecordStream &stream, const SpreadsheetForma
     stream.write(XfRecord, data);
 }
 
-void XlsStyleTable::write(BiffRecordStream &stream) const
+void XlsStyleTable::writeAddedFonts(BiffRecordStream &stream) const
 {
-    for (int i = 0; i < 4; ++i)
-        writeFont(stream, *m_book.font(0));
     for (int i = 1; i < m_book.fontCount(); ++i)
         writeFont(stream, *m_book.font(i));
+}
 
+void XlsStyleTable::writeAddedNumberFormats(BiffRecordStream &stream) const
+{
     for (const QString &code : m_customCodeOrder) {
         QByteArray data;
         BiffBytes::appendU16(data, m_customCodes.value(code));
         BiffBytes::appendString(data, code.left(255), false);
         stream.write(FormatRecord, data);
     }
+}
 
+void XlsStyleTable::writeAddedCellXfs(BiffRecordStream &stream) const
+{
+    const int formats = qMin(m_book.formatCount(), MaximumXfCount - m_xfBase + 1);
+    for (int i = 1; i < formats; ++i)
+        writeCellXf(stream, *m_book.format(i));
+}
+
+void XlsStyleTable::write(BiffRecordStream &stream) const
+{
+    for (int i = 0; i < 4; ++i)
+        writeFont(stream, *m_book.font(0));
+    writeAddedFonts(stream);
+    writeAddedNumberFormats(stream);
     for (int i = 0; i < DefaultCellXf; ++i)
         stream.write(XfRecord, styleXf(i == 0));
-    const int formats = qMin(m_book.formatCount(), MaximumXfCount - DefaultCellXf);
-    for (int i = 0; i < formats; ++i)
-        writeCellXf(stream, *m_book.format(i));
+    writeCellXf(stream, *m_book.format(0));
+    writeAddedCellXfs(stream);
 
     QByteArray normal;
     BiffBytes::appendU16(normal, 0x8000); // built-in style on XF 0

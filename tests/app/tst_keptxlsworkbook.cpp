@@ -1,0 +1,389 @@
+// A kept .xls written through real "-cli" runs: every other sheet stays as
+// it was, record for record, as xlrd reads it; the .xls reader reads what
+// xlrd reads; the writer never splits a character nor gives a formula a
+// false result.
+#include <QtTest>
+
+#include "core/enums.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "io/batchvalues.h"
+#include "io/fileformat.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/transformdocument.h"
+
+#include "../core/testapplication.h"
+#include "../io/pythonscripts.h"
+#include "programrun.h"
+
+namespace {
+
+const QString BookScript = QStringLiteral("../../io/data/kept_xls_book.py");
+
+int fileTypeOf(const QString &path)
+{
+    return path.endsWith(QLatin1String(".xls")) ? int(FileFormat::ExcelXls) : int(FileFormat::DelimitedText);
+}
+
+struct Run
+{
+    QString input;
+    QString inputSheet;
+    QString output;
+    QString outputSheet;
+    WriteMode mode = WriteMode::Overwrite;
+    bool overwriteSheet = false;
+    bool formulas = false; // the first column written as formulas
+    QString shellSetup;    // run first by the shell that starts the program
+};
+
+QJsonObject sheetOf(const QJsonObject &dump, const QString &name)
+{
+    for (const QJsonValue &sheet : dump.value(QStringLiteral("sheets")).toArray()) {
+        if (sheet.toObject().value(QStringLiteral("name")).toString() == name)
+            return sheet.toObject();
+    }
+    return QJsonObject();
+}
+
+} // namespace
+
+class TestKeptXlsWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void otherSheetsStayAsTheyWere_data();
+    void otherSheetsStayAsTheyWere();
+    void workbookWithChartsIsRead_data();
+    void workbookWithChartsIsRead();
+    void readsTextsAsXlrdDoes_data();
+    void readsTextsAsXlrdDoes();
+    void charactersStayWholeAcrossRecords();
+    void formulasCarryNoFalseResult();
+    void readUnderAddressLimits();
+
+private:
+    ProgramResult run(const Run &run);
+    QJsonObject dump(const QString &book);
+    QByteArray python(const QString &code, const QStringList &arguments = {});
+    void writeCsv(const QString &name, const QStringList &lines);
+
+    TestApplication m_application;
+    ProgramRunner m_runner;
+};
+
+void TestKeptXlsWorkbook::initTestCase()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("xlrd")) || !PythonScripts::hasModule(QStringLiteral("xlwt")))
+        QSKIP("python3-xlrd and python3-xlwt are needed (scripts/setup.sh installs them)");
+}
+
+ProgramResult TestKeptXlsWorkbook::run(const Run &run)
+{
+    GraphScene scene;
+    const bool inBook = fileTypeOf(run.input) == int(FileFormat::ExcelXls);
+    auto *in = new InputNode(fileTypeOf(run.input), run.input, inBook ? run.inputSheet : QString(),
+                             QStringLiteral("in"));
+    in->setHasHeader(!inBook);
+    scene.addItem(in);
+    auto *out = new OutputNode(fileTypeOf(run.output), run.output, run.outputSheet, QStringLiteral("out"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    out->setWriteMode(int(run.mode));
+    out->setOverwriteSheet(run.overwriteSheet ? 1 : 0);
+    scene.addItem(out);
+    out->setCentre({240, 0});
+    scene.addItem(new Connection(in, out));
+    if (run.formulas) {
+        in->process(false, false); // the columns the formats are given to
+        out->setExcelFormatsMode(int(ExcelFormatsMode::Manual));
+        out->setExcelManualFormats({int(ExcelCellFormat::Formula)});
+    }
+    QString error;
+    const QString document = m_runner.path(QStringLiteral("run.transform"));
+    if (!saveTransformDocument(scene, QString(), BatchValues(), document, true, &error))
+        qWarning() << error;
+    return m_runner.run({document, QStringLiteral("-cli")}, QString(), run.shellSetup);
+}
+
+QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
+{
+    QByteArray output;
+    if (!PythonScripts::run(BookScript, {QStringLiteral("dump"), book}, &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return QJsonDocument::fromJson(output).object();
+}
+
+QByteArray TestKeptXlsWorkbook::python(const QString &code, const QStringList &arguments)
+{
+    QByteArray output;
+    if (!PythonScripts::runCode(code, arguments, &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return output;
+}
+
+void TestKeptXlsWorkbook::writeCsv(const QString &name, const QStringList &lines)
+{
+    m_runner.writeFile(name, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QStringList>("texts"); // of the written sheet's first column, as xlrd gives them
+
+    const QStringList written{"'value'", "'new one'", "'new two'"};
+    QTest::newRow("overwrite sheet") << "make" << "Data" << int(WriteMode::Overwrite) << false << written;
+    // Below the last row, without a second header.
+    QTest::newRow("append") << "make" << "Data" << int(WriteMode::Append) << false
+                            << QStringList{"'merged'", "1.0", "2.0", "'new one'", "'new two'"};
+    // Its column widths stay.
+    QTest::newRow("overwrite sheet with widths") << "make" << "Calc" << int(WriteMode::Overwrite) << false << written;
+    QTest::newRow("new sheet") << "make" << "Added" << int(WriteMode::Overwrite) << true << written;
+    // Shared strings with runs and phonetic data keep them, and their places.
+    QTest::newRow("new sheet beside phonetic texts")
+        << "phonetic" << "Added" << int(WriteMode::Overwrite) << true << written;
+}
+
+// A workbook made by xlwt: formulas without results, formats, widths, a
+// hidden sheet, a name. Every sheet not written is the same, record for
+// record and as xlrd reads it; the written one holds the new rows.
+void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, sheet);
+    QFETCH(int, mode);
+    QFETCH(bool, added);
+    QFETCH(QStringList, texts);
+
+    const QString book = m_runner.path(QStringLiteral("kept.xls"));
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(BookScript, {fixture, book}, &output), output.constData());
+    const QJsonObject before = dump(book);
+    const int substreamsBefore = before.value(QStringLiteral("substreams")).toArray().size();
+    QVERIFY(substreamsBefore > 0);
+
+    writeCsv(QStringLiteral("rows.csv"), {QStringLiteral("value"), QStringLiteral("new one"), QStringLiteral("new two")});
+    const ProgramResult result
+        = run({m_runner.path(QStringLiteral("rows.csv")), QString(), book, sheet, WriteMode(mode), true});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+
+    const QJsonObject after = dump(book);
+    QCOMPARE(after.value(QStringLiteral("names")), before.value(QStringLiteral("names")));
+    for (const QJsonValue &value : before.value(QStringLiteral("sheets")).toArray()) {
+        const QJsonObject old = value.toObject();
+        const QString name = old.value(QStringLiteral("name")).toString();
+        if (name == sheet)
+            continue;
+        QVERIFY2(sheetOf(after, name) == old, qPrintable(name));
+    }
+    // Every sheet not written, chart sheets and charts inside sheets too, keeps its records.
+    const QJsonArray substreams = after.value(QStringLiteral("substreams")).toArray();
+    QCOMPARE(substreams.size(), substreamsBefore + (added ? 1 : 0));
+    const QJsonArray stringsBefore = before.value(QStringLiteral("strings")).toArray();
+    const QJsonArray stringsAfter = after.value(QStringLiteral("strings")).toArray();
+    QVERIFY(stringsAfter.size() >= stringsBefore.size());
+    for (int i = 0; i < stringsBefore.size(); ++i)
+        QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
+    for (const QJsonValue &value : before.value(QStringLiteral("substreams")).toArray()) {
+        const QJsonObject old = value.toObject();
+        const QString name = old.value(QStringLiteral("name")).toString();
+        if (name == sheet)
+            continue;
+        bool found = false;
+        for (const QJsonValue &now : substreams)
+            found = found || now.toObject() == old;
+        QVERIFY2(found, qPrintable(name));
+    }
+
+    const QJsonObject written = sheetOf(after, sheet);
+    QVERIFY(!written.isEmpty());
+    QStringList firstColumn;
+    for (const QJsonValue &cell : written.value(QStringLiteral("cells")).toArray()) {
+        if (cell.toArray().at(1).toInt() == 0)
+            firstColumn.append(cell.toArray().at(3).toString());
+    }
+    QCOMPARE(firstColumn, texts);
+    if (mode == int(WriteMode::Overwrite) && !added) {
+        // Overwriting clears the sheet's merged ranges with its cells, and keeps its widths.
+        QCOMPARE(written.value(QStringLiteral("merges")).toArray(), QJsonArray());
+        QCOMPARE(written.value(QStringLiteral("widths")), sheetOf(before, sheet).value(QStringLiteral("widths")));
+    }
+}
+
+void TestKeptXlsWorkbook::workbookWithChartsIsRead_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("before the charts") << "Data" << QByteArray("merged");
+    QTest::newRow("holding a chart") << "Calc" << QByteArray("text in Calc");
+    QTest::newRow("hidden, after a chart") << "Hidden" << QByteArray("secret");
+}
+
+// A chart sheet and a chart inside a sheet neither stop the read nor show in it.
+void TestKeptXlsWorkbook::workbookWithChartsIsRead()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QByteArray, text);
+
+    const QString book = m_runner.path(QStringLiteral("charts.xls"));
+    if (!QFile::exists(book)) {
+        QByteArray output;
+        QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("make"), book}, &output), output.constData());
+    }
+    const QString csv = m_runner.path(QStringLiteral("charts.csv"));
+    QFile::remove(csv);
+    const ProgramResult result = run({book, sheet, csv, QString()});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY(m_runner.readFile(csv).contains(text));
+}
+
+void TestKeptXlsWorkbook::readsTextsAsXlrdDoes_data()
+{
+    QTest::addColumn<QString>("code");
+
+    // Texts longer than one record, in one-byte and two-byte characters.
+    QTest::newRow("long texts") << "s.write(0, 0, 'x' * 17000); s.write(1, 0, '\\u0101' * 17000);"
+                                   "s.write(2, 0, 'y' * 32767); s.write(3, 0, 'after')";
+    // Rich texts whose runs fall across the record ends at many places.
+    QTest::newRow("rich texts") << "f = xlwt.Font(); f.bold = True; st = xlwt.Style.easyxf('');\n"
+                                   "for i in range(1500):\n"
+                                   "    s.write_rich_text(i, 0, ['p' * (i % 13), ('bold%d' % i, f), 'q' * (i % 5)])";
+    // Only the sheet asked for is read among many.
+    QTest::newRow("many sheets") << "[b.add_sheet('Other%d' % i).write(0, 0, 'other') for i in range(5)];"
+                                    "s.write(0, 0, 'mine')";
+    // Phonetic data and runs that begin in one record and go on in the next.
+    QTest::newRow("phonetic texts") << QString();
+}
+
+// The program's CSV of sheet "S" holds the texts xlrd reads in it.
+void TestKeptXlsWorkbook::readsTextsAsXlrdDoes()
+{
+    QFETCH(QString, code);
+
+    const QString book = m_runner.path(QStringLiteral("texts.xls"));
+    QFile::remove(book);
+    if (code.isEmpty()) {
+        QByteArray output;
+        QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("phonetic"), book}, &output), output.constData());
+    } else {
+        python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n") + code
+                   + QStringLiteral("\nb.save(sys.argv[1])\n"),
+               {book});
+    }
+    QVERIFY(QFile::exists(book));
+    const QByteArray expected = python(QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_name('S')\n"
+                                                      "for r in range(s.nrows):\n"
+                                                      "    sys.stdout.buffer.write((s.cell_value(r, 0) + '\\n').encode('utf-8'))\n"),
+                                       {book});
+    QVERIFY(!expected.isEmpty());
+
+    const QString csv = m_runner.path(QStringLiteral("texts.csv"));
+    QFile::remove(csv);
+    const ProgramResult result = run({book, QStringLiteral("S"), csv, QString()});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QByteArray written = m_runner.readFile(csv);
+    written.replace('"', "");
+    written = written.mid(written.indexOf('\n') + 1); // without the line of column names
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
+}
+
+// Texts of characters outside the first plane, placed so that record ends
+// fall at every place of a pair: xlrd reads each one whole.
+void TestKeptXlsWorkbook::charactersStayWholeAcrossRecords()
+{
+    QStringList lines{QStringLiteral("value")};
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QString::number(i) + QStringLiteral("a").repeated(i % 3) + face.repeated(10 + i % 7));
+    writeCsv(QStringLiteral("faces.csv"), lines);
+    const QString book = m_runner.path(QStringLiteral("faces.xls"));
+    QFile::remove(book);
+    const ProgramResult result = run({m_runner.path(QStringLiteral("faces.csv")), QString(), book, QStringLiteral("S")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray read = python(QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                                  "for r in range(s.nrows):\n"
+                                                  "    sys.stdout.buffer.write((s.cell_value(r, 0) + '\\n').encode('utf-8'))\n"),
+                                   {book});
+    QCOMPARE(QString::fromUtf8(read).split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+}
+
+// A formula the program writes has no result until a reader calculates it:
+// xlrd, which never does, reads an empty text rather than 0.
+void TestKeptXlsWorkbook::formulasCarryNoFalseResult()
+{
+    writeCsv(QStringLiteral("formulas.csv"), {QStringLiteral("f"), QStringLiteral("=1+1"), QStringLiteral("=\"\"\"a\"\"&\"\"b\"\"\"")});
+    const QString book = m_runner.path(QStringLiteral("formulas.xls"));
+    QFile::remove(book);
+    Run formulas{m_runner.path(QStringLiteral("formulas.csv")), QString(), book, QStringLiteral("S")};
+    formulas.formulas = true;
+    const ProgramResult result = run(formulas);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray read = python(QStringLiteral("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                                  "print([(s.cell_type(r, 0), s.cell_value(r, 0)) for r in range(1, s.nrows)])\n"),
+                                   {book});
+    QCOMPARE(read.trimmed(), QByteArray("[(1, ''), (1, '')]"));
+}
+
+// Whatever the address space allowed, reading a sheet ends well or with the
+// item's message: a failed allocation is never an abort.
+void TestKeptXlsWorkbook::readUnderAddressLimits()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer reserves far more address space than it uses");
+#endif
+    // Six sheets of 20,000 rows of 30 numbers.
+    const QString book = m_runner.path(QStringLiteral("wide.xls"));
+    {
+        SpreadsheetBook wide(SpreadsheetBook::Kind::Binary);
+        for (int s = 1; s <= 6; ++s) {
+            SpreadsheetSheet *sheet = wide.addSheet(QStringLiteral("S%1").arg(s));
+            QVERIFY(sheet);
+            for (int r = 0; r < 20000; ++r) {
+                for (int c = 0; c < 30; ++c)
+                    sheet->writeNumber(r, c, r * 100.0 + c + s / 10.0);
+            }
+        }
+        QVERIFY2(wide.save(book), wide.errorMessage().constData());
+    }
+
+    const QString csv = m_runner.path(QStringLiteral("wide_read.csv"));
+    int refused = 0;
+    int read = 0;
+    for (int megabytes = 750; megabytes >= 250; megabytes -= 25) {
+        Run reading{book, QStringLiteral("S2"), csv, QString()};
+        reading.shellSetup = QStringLiteral("ulimit -v %1").arg(megabytes * 1000);
+        const ProgramResult result = run(reading);
+        QVERIFY(result.finished);
+        const QString where = QStringLiteral("%1 MB: ").arg(megabytes);
+        if (result.exitCode == 0) {
+            ++read;
+            continue;
+        }
+        QVERIFY2(result.exitCode == 1, qPrintable(where + result.standardError + result.standardOutput));
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("is too big for Dartfold to read")),
+                 qPrintable(where + result.standardOutput));
+        ++refused;
+    }
+    QVERIFY(read > 0);
+    QVERIFY(refused > 0);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestKeptXlsWorkbook)
+#include "tst_keptxlsworkbook.moc"

@@ -16,8 +16,10 @@ class SpreadsheetSheet;
 
 // An Excel workbook held in memory: its sheets, formats and fonts. A binary
 // workbook loads and saves .xls files, an XML workbook .xlsx files. Loading
-// reads the whole file, saving writes it anew from what the workbook holds;
-// the file is not kept open in between. Destroying the workbook frees its
+// reads the whole file (or the sheets asked for); saving writes it anew from
+// what the workbook holds, except that an XML workbook saved after a load
+// keeps what it did not read (see Origin). The file is not kept open in
+// between. Destroying the workbook frees its
 // sheets, formats and fonts.
 class SpreadsheetBook
 {
@@ -88,6 +90,20 @@ public:
     SpreadsheetSheet *appendLoadedSheet(const QString &name, SheetKind kind);
     void reset();
 
+    // The .xlsx file an XML workbook was loaded from: a save writes anew only
+    // the sheets whose cells were read and those added, and carries every
+    // other part of that file over as it stands.
+    struct Origin
+    {
+        QString path;          // empty when not loaded
+        int sheets = 0;        // how many sheets, formats and fonts came from it
+        int formats = 0;
+        int fonts = 0;
+        std::vector<bool> read; // by sheet: its cells were read
+    };
+    const Origin &origin() const { return m_origin; }
+    void setSheetRead(int index);
+
 private:
     bool saveAs(const QString &path, WriteMode mode);
 
@@ -99,4 +115,5 @@ private:
     std::vector<SheetKind> m_sheetKinds;
     std::vector<std::unique_ptr<SpreadsheetFormat>> m_formats;
     std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
+    Origin m_origin;
 };

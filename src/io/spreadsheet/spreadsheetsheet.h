@@ -88,6 +88,7 @@ public:
     int mergeCount() const { return m_merges.size(); }
     SpreadsheetRange merge(int index) const { return m_merges.value(index); }
     bool addMerge(const SpreadsheetRange &range);
+    void clearMerges() { m_merges.clear(); }
 
     // Whether the sheet's tab is hidden in the workbook.
     bool isHidden() const { return m_hidden; }

@@ -7,6 +7,7 @@
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsxcheck.h"
+#include "io/spreadsheet/xlsxsharedstrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,12 +103,17 @@ void applyBorders(lxw_format *format, const SpreadsheetFormat &source)
 }
 
 // Excel holds at most this many characters in a cell; the library writes
-// nothing at all for a longer text, so the rest is cut off.
+// nothing at all for a longer text, so the rest is cut off, on a whole
+// character. The library escapes control characters but NUL, which would
+// end its text.
 constexpr int MaximumCellText = 32767;
 
 QByteArray cellText(const QString &text)
 {
-    return (text.size() > MaximumCellText ? text.left(MaximumCellText) : text).toUtf8();
+    int length = text.size();
+    if (length > MaximumCellText)
+        length = text.at(MaximumCellText - 1).isHighSurrogate() ? MaximumCellText - 1 : MaximumCellText;
+    return XlsxSharedStrings::escape(text.left(length), false).toUtf8();
 }
 
 // Addresses inside the workbook are written "#Sheet!A1"; the library marks

@@ -87,12 +87,24 @@ QByteArray withAppended(const QByteArray &part, const QByteArray &rootName, cons
     return result;
 }
 
-// The prefix the part's root binds to the relationships namespace.
-QByteArray relationshipsPrefix(const QByteArray &part)
+// The relationships namespace the workbook uses (strict files have their own).
+QByteArray relationshipsNamespace(const QByteArray &part)
 {
-    static const QRegularExpression pattern(QStringLiteral("xmlns:([\\w.-]+)\\s*=\\s*[\"'][^\"']*relationships[\"']"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(part.left(8192)));
-    return match.hasMatch() ? match.captured(1).toUtf8() : QByteArray();
+    static const QRegularExpression pattern(QStringLiteral("xmlns:[\\w.-]+\\s*=\\s*[\"']([^\"']*relationships)[\"']"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(part.left(1 << 16)));
+    return match.hasMatch() ? match.captured(1).toUtf8()
+                            : QByteArray("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+}
+
+// The relationship id of a sheet element, whatever prefix it is written with.
+QString relationshipIdOf(const QByteArray &xml, const Element &element)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\s[\\w.-]+:id\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpressionMatch match =
+        pattern.match(QString::fromUtf8(xml.mid(element.start, element.contentStart - element.start)));
+    if (!match.hasMatch())
+        return QString();
+    return unescaped((match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2)).toUtf8());
 }
 
 class Package
@@ -141,7 +153,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     QByteArray contentTypes = source.read(QStringLiteral("[Content_Types].xml"));
     const QByteArray prefix = rootPrefix(workbook, "workbook");
     const QVector<Element> sheetElements = children(workbook, find(workbook, prefix + "sheets"));
-    QByteArray idPrefix = relationshipsPrefix(workbook);
+    const QByteArray idNamespace = relationshipsNamespace(workbook);
     if (sheetElements.size() != origin.sheets || workbookRelationships.isEmpty() || contentTypes.isEmpty())
         return failed(error, QStringLiteral("the workbook's parts cannot be found"));
 
@@ -200,7 +212,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             if (i >= int(origin.read.size()) || !origin.read[size_t(i)]
                 || book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
                 continue;
-            const QString id = unescaped(attribute(workbook, sheetElements.at(i), idPrefix + ":id"));
+            const QString id = relationshipIdOf(workbook, sheetElements.at(i));
             partName = relationships.value(id).target;
             oldPart = source.read(partName);
             if (partName.isEmpty() || oldPart.isEmpty())
@@ -210,15 +222,8 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
                 partName = XlsxArchive::folderOf(workbookPart) + QStringLiteral("worksheets/sheet%1.xml").arg(nextPart++);
             while (source.has(partName) || isAdded(partName));
             const QString id = freshId();
-            if (idPrefix.isEmpty()) {
-                idPrefix = "r";
-                sheetItems += '<' + prefix + "sheet xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                              "relationships\"";
-            } else {
-                sheetItems += '<' + prefix + "sheet";
-            }
-            sheetItems += " name=\"" + escaped(sheet->name()) + "\" sheetId=\"" + QByteArray::number(nextSheetId++)
-                          + "\" " + idPrefix + ":id=\"" + id.toUtf8() + "\"/>";
+            sheetItems += '<' + prefix + "sheet xmlns:r=\"" + idNamespace + "\" name=\"" + escaped(sheet->name())
+                          + "\" sheetId=\"" + QByteArray::number(nextSheetId++) + "\" r:id=\"" + id.toUtf8() + "\"/>";
             relationshipItems += "<Relationship Id=\"" + id.toUtf8() + "\" Type=\"" + WorksheetType + "\" Target=\""
                                  + escaped(relativeTarget(workbookPart, partName)) + "\"/>";
             contentItems += "<Override PartName=\"/" + escaped(partName) + "\" ContentType=\"" + WorksheetContent

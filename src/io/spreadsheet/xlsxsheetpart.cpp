@@ -72,6 +72,17 @@ QByteArray number(double value)
     return QByteArray::number(value, 'g', 15);
 }
 
+// Files store widths with the cell margins (5 pixels of a 7-pixel digit),
+// in 1/256ths of a digit, as Excel does.
+double storedWidth(double characters)
+{
+    if (characters <= 0.0)
+        return 0.0;
+    const double pixels =
+        characters < 1.0 ? std::floor(characters * 12.0 + 0.5) : std::floor(characters * 7.0 + 0.5) + 5.0;
+    return std::floor(pixels / 7.0 * 256.0) / 256.0;
+}
+
 template <size_t N>
 int placeBefore(const QByteArray &xml, const QByteArray &prefix, const char *const (&names)[N], int from, int fallback)
 {
@@ -168,7 +179,7 @@ QByteArray XlsxSheetPart::columns() const
             break;
         text += '<' + m_prefix + "col min=\"" + QByteArray::number(first + 1) + "\" max=\""
                 + QByteArray::number(qMin(last, MaximumColumns - 1) + 1) + "\" width=\""
-                + number(settings.width >= 0.0 ? settings.width : m_sheet.defaultColumnWidth()) + '"';
+                + number(storedWidth(settings.width >= 0.0 ? settings.width : m_sheet.defaultColumnWidth())) + '"';
         if (settings.width >= 0.0)
             text += " customWidth=\"1\"";
         if (settings.format > 0)

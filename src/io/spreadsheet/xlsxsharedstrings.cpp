@@ -84,8 +84,6 @@ QString XlsxSharedStrings::escape(const QString &text, bool controls)
         const ushort escaped = control ? c.unicode() : ushort('_');
         result += QStringLiteral("_x") + QString::number(escaped, 16).toUpper().rightJustified(4, QLatin1Char('0'))
                   + QLatin1Char('_');
-        if (!control)
-            result.append(c);
     }
     return changed ? result : text;
 }

@@ -114,12 +114,14 @@ public:
     bool open() { return m_zip.open(QuaZip::mdUnzip); }
     QuaZip &zip() { return m_zip; }
     bool has(const QString &name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
-    QByteArray read(const QString &name)
+    QByteArray read(const QString &name, bool withoutCells = false)
     {
         if (!has(name))
             return QByteArray();
         QuaZipFile file(&m_zip);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return withoutCells ? XlsxSheetPart::readWithoutCells(file) : file.readAll();
     }
 
 private:
@@ -214,7 +216,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
                 continue;
             const QString id = relationshipIdOf(workbook, sheetElements.at(i));
             partName = relationships.value(id).target;
-            oldPart = source.read(partName);
+            oldPart = source.read(partName, true);
             if (partName.isEmpty() || oldPart.isEmpty())
                 return failed(error, QStringLiteral("sheet '%1' is missing").arg(sheet->name()));
         } else {

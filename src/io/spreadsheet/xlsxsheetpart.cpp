@@ -7,6 +7,7 @@
 #include "io/spreadsheet/xlsxxmlpieces.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -96,6 +97,52 @@ int placeBefore(const QByteArray &xml, const QByteArray &prefix, const char *con
 }
 
 } // namespace
+
+QByteArray XlsxSheetPart::readWithoutCells(QIODevice &device)
+{
+    static const QRegularExpression start(QStringLiteral("<([A-Za-z_][\\w.-]*:)?sheetData[\\s/>]"));
+    QByteArray head;
+    int searched = 0;
+    // Up to the start tag of the cells, whole.
+    while (true) {
+        const QByteArray chunk = device.read(ChunkBytes);
+        if (chunk.isEmpty())
+            return head; // no cells: the part as it is
+        head += chunk;
+        const int from = qMax(0, searched - 256);
+        const QRegularExpressionMatch match = start.match(QString::fromLatin1(head.mid(from)));
+        searched = head.size();
+        if (!match.hasMatch())
+            continue;
+        const int at = from + match.capturedStart();
+        int tagEnd = head.indexOf('>', at);
+        while (tagEnd < 0) {
+            const QByteArray more = device.read(ChunkBytes);
+            if (more.isEmpty())
+                return head;
+            head += more;
+            tagEnd = head.indexOf('>', at);
+        }
+        const QByteArray prefix = match.captured(1).toLatin1();
+        if (head.at(tagEnd - 1) == '/')
+            return head + device.readAll();
+        // The cells are skipped up to their end tag; what follows is kept.
+        QByteArray rest = head.mid(tagEnd + 1);
+        head.truncate(at);
+        head += '<' + prefix + "sheetData/>";
+        const QByteArray close = "</" + prefix + "sheetData>";
+        while (true) {
+            const int found = rest.indexOf(close);
+            if (found >= 0)
+                return head + rest.mid(found + close.size()) + device.readAll();
+            rest = rest.right(close.size() - 1);
+            const QByteArray more = device.read(ChunkBytes);
+            if (more.isEmpty())
+                return QByteArray();
+            rest += more;
+        }
+    }
+}
 
 XlsxSheetPart::XlsxSheetPart(const SpreadsheetSheet &sheet, XlsxStylesUpdate &styles, const QByteArray &oldPart)
     : m_sheet(sheet), m_styles(styles), m_part(oldPart.isEmpty() ? QByteArray(EmptyPart) : oldPart)

@@ -17,6 +17,10 @@ class XlsxSheetPart
 public:
     XlsxSheetPart(const SpreadsheetSheet &sheet, XlsxStylesUpdate &styles, const QByteArray &oldPart);
 
+    // A worksheet part read without the cells of its sheetData, which may be
+    // hundreds of megabytes and are written anew: only the rest is kept.
+    static QByteArray readWithoutCells(QIODevice &device);
+
     // The sheet's relationships part: the old one (empty for none) with its
     // links replaced by the sheet's. Empty when the sheet needs none.
     QByteArray relationships(const QByteArray &oldPart);

@@ -11,6 +11,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
 #include <QFileInfo>
@@ -87,15 +88,6 @@ private:
     QVector<QHash<QString, double>> m_columns;
 };
 
-// A cell's name as a spreadsheet shows it ("B7").
-QString cellName(int row, int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar('A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
-
 // Fits each text to what the file type can hold, and counts the cells
 // whose text had to change for the item's warnings.
 class TextFitting
@@ -140,7 +132,7 @@ private:
         void note(int row, int column)
         {
             if (cells++ == 0)
-                first = cellName(row, column);
+                first = spreadsheetCellName(row, column);
         }
     };
 

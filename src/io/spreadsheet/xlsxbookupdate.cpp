@@ -26,7 +26,6 @@ using namespace XlsxXmlPieces;
 
 namespace {
 
-constexpr int ChunkBytes = 1 << 20;
 const char WorksheetType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char StylesType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 const char WorksheetContent[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
@@ -357,16 +356,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         // Parts without changes keep their compressed bytes.
         QuaZipFile from(&in);
         QuaZipFile out(&zip);
-        int method = 0;
-        int level = 0;
-        ok = from.open(QIODevice::ReadOnly, &method, &level, true)
-             && out.open(QIODevice::WriteOnly, newInfo, nullptr, entry.crc, method, level, true);
-        while (ok) {
-            const QByteArray bytes = from.read(ChunkBytes);
-            if (bytes.isEmpty())
-                break;
-            ok = out.write(bytes) == bytes.size();
-        }
+        ok = XlsxArchive::copyCompressed(from, out, newInfo, entry.crc);
         from.close();
         out.close();
         ok = ok && from.getZipError() == UNZ_OK && out.getZipError() == ZIP_OK;

@@ -42,17 +42,9 @@ const char *const AfterLinks[] = {"printOptions", "pageMargins", "pageSetup", "h
                                   "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture",
                                   "oleObjects", "controls", "webPublishItems", "tableParts", "extLst"};
 
-QByteArray columnLetters(int column)
-{
-    QByteArray letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(char('A' + (c - 1) % 26));
-    return letters;
-}
-
 QByteArray reference(int row, int column)
 {
-    return columnLetters(column) + QByteArray::number(row + 1);
+    return spreadsheetCellName(row, column).toLatin1();
 }
 
 QByteArray rangeText(const SpreadsheetRange &range)

@@ -310,6 +310,10 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         if (!isWellFormed(it.value()))
             return failed(error, QStringLiteral("the part '%1' could not be updated").arg(it.key()));
     }
+    for (const auto &entry : added) {
+        if (!entry.second.isEmpty() && !isWellFormed(entry.second))
+            return failed(error, QStringLiteral("the part '%1' could not be made").arg(entry.first));
+    }
 
     // Through a link the file it leads to is replaced, as for the other formats.
     const QString target = writeTargetOf(path);

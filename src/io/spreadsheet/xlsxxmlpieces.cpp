@@ -152,7 +152,20 @@ QByteArray escaped(const QString &text)
 {
     QString result;
     result.reserve(text.size());
-    for (const QChar c : text) {
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        // What XML cannot hold at all is replaced, as the text writers do.
+        const bool pair = c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || (c.isSurrogate() && !pair)) {
+            result += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
+        if (pair) {
+            result += c;
+            result += text.at(++i);
+            continue;
+        }
         switch (c.unicode()) {
         case '&':
             result += QLatin1String("&amp;");

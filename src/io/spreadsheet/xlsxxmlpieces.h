@@ -33,6 +33,8 @@ QByteArray attribute(const QByteArray &xml, const Element &element, const QByteA
 QByteArray startTagWith(const QByteArray &xml, const Element &element, const QByteArray &name,
                         const QByteArray &value);
 
+// The text for XML content or a double-quoted attribute, as UTF-8; what XML
+// cannot hold even escaped becomes U+FFFD.
 QByteArray escaped(const QString &text);
 QString unescaped(const QByteArray &value);
 

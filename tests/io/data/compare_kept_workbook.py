@@ -80,6 +80,16 @@ new_targets = relationships(after, "xl/workbook.xml")
 for key, value in old_targets.items():
     if value[0] != "calcChain" and new_targets.get(key) != value:
         problems.append("workbook relationship lost: %s %r" % (key, value))
+# What the package names is there: every part a content type or a
+# relationship of the workbook or of a sheet names.
+names = set(after.namelist())
+for item in ET.fromstring(after.read("[Content_Types].xml")):
+    if item.get("PartName") and item.get("PartName")[1:] not in names:
+        problems.append("content type of a missing part: " + item.get("PartName"))
+for owner in ["xl/workbook.xml"] + [t for _, t in new_targets.values() if t.startswith("xl/worksheets/")]:
+    for kind, target in relationships(after, owner).values():
+        if kind not in ("hyperlink", "externalLinkPath") and "://" not in target and target not in names:
+            problems.append("relationship of %s to a missing part: %s" % (owner, target))
 old_book = ET.fromstring(before.read("xl/workbook.xml"))
 new_book = ET.fromstring(after.read("xl/workbook.xml"))
 old_sheets = [dict(s.attrib) for s in old_book.iter(MAIN + "sheet")]

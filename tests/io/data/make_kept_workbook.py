@@ -2,8 +2,8 @@
 cells: a chart sheet, an embedded chart, defined names, a table, an external
 link, an array formula, comments, data validation, conditional formatting,
 an auto-filter, frozen panes, protection, a tab colour, print set-up,
-headers and footers, zoom, a very hidden sheet, rich text and, as .xlsm, a
-macro project. openpyxl makes the workbook; what it cannot make is added to
+headers and footers, zoom, a very hidden sheet, rich text, a calculation
+chain and, as .xlsm, a macro project. openpyxl makes the workbook; what it cannot make is added to
 its package afterwards.
 
 usage: make_kept_workbook.py path.xlsx|path.xlsm
@@ -128,6 +128,16 @@ if path.endswith(".xlsm"):
     relationships = relationships.replace(
         "</Relationships>", '<Relationship Id="rIdVba1" Type="http://schemas.microsoft.com/office/2006/'
         'relationships/vbaProject" Target="vbaProject.bin"/></Relationships>')
+# Excel's chain of calculation, which names the cells that hold formulas.
+parts["xl/calcChain.xml"] = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    '<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+    '<c r="C1" i="1" a="1"/><c r="D1"/><c r="D2"/><c r="D3"/></calcChain>').encode()
+types = types.replace("</Types>", '<Override PartName="/xl/calcChain.xml" ContentType="application/'
+                      'vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+relationships = relationships.replace(
+    "</Relationships>", '<Relationship Id="rIdCalc1" Type="http://schemas.openxmlformats.org/officeDocument/'
+    '2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
 parts["[Content_Types].xml"] = types.encode()
 parts["xl/_rels/workbook.xml.rels"] = relationships.encode()
 parts["xl/workbook.xml"] = workbook.encode()

@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
+#include "transforms/format/transformcase.h"
 #include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformnumberformat.h"
 #include "transforms/format/transformreplacemulti.h"
@@ -20,7 +21,7 @@ namespace {
 } // namespace
 
 // The heaviest format kinds on a million generated rows, as the run engine
-// calls them: each rewrites one column of five.
+// calls them: each rewrites one column of six.
 class BenchFormatTransforms : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ private slots:
     void numberFormatAutomatic();
     void dateFormat();
     void whitespace();
+    void whitespaceNonAscii();
+    void upperCase();
+    void titleCase();
+    void titleCaseNonAscii();
     void replaceRegex();
     void scaleEachColumn();
     void slideDownByKey();
@@ -45,8 +50,8 @@ void BenchFormatTransforms::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const int rows = 1000000;
     Dataset &data = m_source.data;
-    data.setColumnCount(5);
-    data.setHeader({"number", "date", "text", "group", "key"});
+    data.setColumnCount(6);
+    data.setHeader({"number", "date", "text", "group", "key", "accented"});
     data.assignColumnIds(1);
     quint32 state = 12345;
     auto next = [&state] {
@@ -61,7 +66,8 @@ void BenchFormatTransforms::initTestCase()
                         start.addDays(next() % 9000).toString(QStringLiteral("d/MM/yyyy")),
                         QStringLiteral("  item\t%1  code %2 ").arg(next() % 100000).arg(r),
                         empty ? QString() : QStringLiteral("G%1").arg(r),
-                        QStringLiteral("K%1").arg(r / 7)},
+                        QStringLiteral("K%1").arg(r / 7),
+                        QStringLiteral("  \u00c6r\u00f8sk\u00f8bing stra\u00dfe\t%1 \u00e9t\u00e9 ").arg(r)},
                        true);
     }
 }
@@ -101,6 +107,30 @@ void BenchFormatTransforms::whitespace()
 {
     TransformWhitespace transform;
     run(transform, 2, {});
+}
+
+void BenchFormatTransforms::whitespaceNonAscii()
+{
+    TransformWhitespace transform;
+    run(transform, 5, {});
+}
+
+void BenchFormatTransforms::upperCase()
+{
+    TransformCase transform;
+    run(transform, 2, {{"Case", "Upper case"}});
+}
+
+void BenchFormatTransforms::titleCase()
+{
+    TransformCase transform;
+    run(transform, 2, {{"Case", "Title case"}});
+}
+
+void BenchFormatTransforms::titleCaseNonAscii()
+{
+    TransformCase transform;
+    run(transform, 5, {{"Case", "Title case"}});
 }
 
 void BenchFormatTransforms::replaceRegex()

@@ -1,14 +1,14 @@
 #include "core/characterclasses.h"
 
 #include "core/enums.h"
+#include "core/unicodecharacters.h"
 
-int characterClassesInto(QChar c, int *classes)
+int characterClassesInto(uint code, int *classes)
 {
     int size = 0;
     auto add = [&](CharacterClass characterClass) { classes[size++] = int(characterClass); };
-    const ushort code = c.unicode();
 
-    switch (c.category()) {
+    switch (characterCategory(code)) {
     case QChar::Number_DecimalDigit:
         add(CharacterClass::Digit);
         break;
@@ -31,7 +31,7 @@ int characterClassesInto(QChar c, int *classes)
             add(CharacterClass::Whitespace);
             add(CharacterClass::CarriageReturn);
         } else {
-            add(c.isSpace() ? CharacterClass::Whitespace : CharacterClass::Other);
+            add(isSpaceCharacter(code) ? CharacterClass::Whitespace : CharacterClass::Other);
         }
         break;
     case QChar::Letter_Uppercase:
@@ -108,10 +108,10 @@ int characterClassesInto(QChar c, int *classes)
     return size;
 }
 
-QList<int> characterClasses(QChar c)
+QList<int> characterClasses(uint code)
 {
     int buffer[characterClassesMost];
-    const int size = characterClassesInto(c, buffer);
+    const int size = characterClassesInto(code, buffer);
     QList<int> classes;
     classes.reserve(size);
     for (int i = 0; i < size; ++i)

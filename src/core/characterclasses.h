@@ -3,8 +3,8 @@
 #include <QtCore/QChar>
 #include <QtCore/QList>
 
-// The character classes (CharacterClass values) of single characters, taken
-// one UTF-16 code unit at a time.
+// The character classes (CharacterClass values) of single characters (code
+// points; a lone surrogate is one of its own).
 
 // Every character has this class besides its own ones; it has no display
 // text and gives the number of characters.
@@ -16,7 +16,15 @@ constexpr int characterClassesMost = 6;
 
 // The classes of c by its Unicode category, then Null, Non-ASCII (from 256
 // on) and characterClassAll.
-QList<int> characterClasses(QChar c);
+QList<int> characterClasses(uint code);
+inline QList<int> characterClasses(QChar c)
+{
+    return characterClasses(uint(c.unicode()));
+}
+inline QList<int> characterClassesOf(uint code)
+{
+    return characterClasses(code);
+}
 inline QList<int> characterClassesOf(QChar c)
 {
     return characterClasses(c);
@@ -25,4 +33,4 @@ inline QList<int> characterClassesOf(QChar c)
 // The same classes written to classes, which has room for
 // characterClassesMost; returns how many. Allocates nothing, for loops over
 // many cells.
-int characterClassesInto(QChar c, int *classes);
+int characterClassesInto(uint code, int *classes);

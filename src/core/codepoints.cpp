@@ -59,6 +59,19 @@ QString midCodePoints(const QString &text, int start, int count)
     return text.mid(from, codePointEnd(text, count, from) - from);
 }
 
+int wholeCharacterCut(const QString &text, int index)
+{
+    if (index > 0 && index < text.size() && text.at(index - 1).isHighSurrogate()
+        && text.at(index).isLowSurrogate())
+        return index - 1;
+    return index;
+}
+
+QString leftWholeCharacters(const QString &text, int units)
+{
+    return text.left(wholeCharacterCut(text, units));
+}
+
 QString codePointText(uint code)
 {
     if (QChar::requiresSurrogates(code)) {

@@ -18,6 +18,12 @@ int codePointEnd(const QString &text, int count, int from = 0);
 // Where the last count characters start (0 when there are no more).
 int codePointStartFromEnd(const QString &text, int count);
 
+// index, or one unit less when index falls inside a surrogate pair: where a
+// cut by UTF-16 units ends on a whole character.
+int wholeCharacterCut(const QString &text, int index);
+// The first units of text (at most), ending on a whole character.
+QString leftWholeCharacters(const QString &text, int units);
+
 QString leftCodePoints(const QString &text, int count);
 QString rightCodePoints(const QString &text, int count);
 // count < 0: to the end.

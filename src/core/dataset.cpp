@@ -3,6 +3,7 @@
 
 #include "core/charclasscounts.h"
 #include "core/characterclasses.h"
+#include "core/codepoints.h"
 #include "core/delimitedparser.h"
 #include "core/enums.h"
 #include "core/parallelparts.h"
@@ -604,7 +605,10 @@ CharClassCounts Dataset::countCharacterClasses(const QList<DataIndex> &rows) con
             const int length = cell.size();
             bool previousWasSpace = false;
             for (int i = 0; i < length; ++i) {
-                int size = characterClassesInto(cell.at(i), classes);
+                // Counted per unit; both units of a pair take the classes
+                // of the character they make.
+                const int pairStart = wholeCharacterCut(cell, i);
+                int size = characterClassesInto(codePointAt(cell, pairStart), classes);
                 const bool isSpace = std::find(classes, classes + size, space) != classes + size;
                 if (isSpace) {
                     if (i == 0) {

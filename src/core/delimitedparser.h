@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // How delimited text splits into fields and rows.
 struct DelimitedSyntax
 {
@@ -91,6 +95,35 @@ private:
     static uint unit(char c) { return uchar(c); }
     bool isSpecial(uint u) const { return u < 256 ? m_special[u] : u == m_delimiterUnit; }
 
+    // Where the run of plain characters from `from` ends: at the first
+    // special one, or at size. UTF-8 bytes are looked at 16 at a time.
+    qsizetype runEnd(const Char *chars, qsizetype from, qsizetype size) const
+    {
+        qsizetype end = from;
+#ifdef __SSE2__
+        if constexpr (sizeof(Char) == 1) {
+            if (m_delimiterUnit < 0x80) {
+                const __m128i delimiter = _mm_set1_epi8(char(m_delimiterUnit));
+                // Unquoted, the quote is plain: the delimiter stands in for it.
+                const __m128i quote = _mm_set1_epi8(m_syntax.quoted ? '"' : char(m_delimiterUnit));
+                const __m128i lineFeed = _mm_set1_epi8('\n');
+                const __m128i carriageReturn = _mm_set1_epi8('\r');
+                for (; end + 16 <= size; end += 16) {
+                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + end));
+                    const __m128i found =
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, delimiter), _mm_cmpeq_epi8(block, quote)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)));
+                    if (const int mask = _mm_movemask_epi8(found))
+                        return end + __builtin_ctz(uint(mask));
+                }
+            }
+        }
+#endif
+        while (end < size && !isSpecial(unit(chars[end])))
+            ++end;
+        return end;
+    }
+
     void appendText(const Char *text, qsizetype size)
     {
         if (m_segmentEnd == text) {
@@ -110,7 +143,9 @@ private:
     bool fieldIsEmpty() const { return m_pending.isEmpty() && m_segmentStart == m_segmentEnd; }
     void clearField()
     {
-        m_pending.clear();
+        // The array's clear() reallocates even when empty: once per field.
+        if (!m_pending.isEmpty())
+            m_pending.clear();
         m_segmentStart = m_segmentEnd = nullptr;
     }
     void endField()
@@ -200,9 +235,7 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         case 1:
         case 3: {
             // Plain characters keep the state; take the whole run at once.
-            qsizetype end = i + 1;
-            while (end < size && !isSpecial(unit(chars[end])))
-                ++end;
+            const qsizetype end = runEnd(chars, i + 1, size);
             appendText(chars + i, end - i);
             i = end - 1;
             break;

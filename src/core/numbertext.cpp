@@ -1,4 +1,5 @@
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 
 #include <QRegularExpression>
 
@@ -26,9 +27,7 @@ bool isNonNumberWord(QStringView trimmed)
 bool isCurrencySymbol(QChar c)
 {
     // '$' is the only currency symbol in ASCII; skip the table for the rest.
-    if (c.unicode() < 0x80)
-        return c == QLatin1Char('$');
-    return c.category() == QChar::Symbol_Currency;
+    return isCurrencyCharacter(c.unicode());
 }
 
 bool hasCurrencySymbol(QStringView text)

@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 #include "core/utf8text.h"
+#include "core/unicodecharacters.h"
 
 #include <QtCore/QLocale>
 
@@ -129,7 +130,7 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
                 }
                 if (fold) {
                     for (int r = begin; r < end; ++r)
-                        key.texts[r] = key.texts[r].toCaseFolded();
+                        key.texts[r] = caseFoldedText(key.texts[r]);
                 }
             });
         }

@@ -1,6 +1,7 @@
 #include "core/textutilities.h"
 
 #include "core/codepoints.h"
+#include "core/unicodecharacters.h"
 
 #include <QRegularExpression>
 #include <QTextStream>
@@ -21,7 +22,9 @@ const QRegularExpression &whitespaceRun()
 // the Basic Multilingual Plane count as letters.
 bool continuesWord(uint c)
 {
-    switch (QChar::category(c)) {
+    if (c < 0x80)
+        return isLetterCharacter(c) || c == '\'';
+    switch (characterCategory(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -32,16 +35,6 @@ bool continuesWord(uint c)
     default:
         return c == '\'';
     }
-}
-
-bool isLowerLetter(uint c)
-{
-    return (c >= 'a' && c <= 'z') || (c > 0x7F && QChar::category(c) == QChar::Letter_Lowercase);
-}
-
-bool isUpperLetter(uint c)
-{
-    return (c >= 'A' && c <= 'Z') || (c > 0x7F && QChar::category(c) == QChar::Letter_Uppercase);
 }
 
 // The text with each character replaced by change(character, previous), where
@@ -65,9 +58,9 @@ QString changeEachCodePoint(const QString &text, Change change)
     return result;
 }
 
-bool isWordCharacter(QChar c)
+bool isWordCharacter(uint c)
 {
-    return !c.isSpace() && !c.isPunct();
+    return !isSpaceCharacter(c) && !isPunctuationCharacter(c);
 }
 
 // Replaces each character by replacement(character); a text with nothing to
@@ -117,9 +110,9 @@ bool bracketedPart(const QString &text, QString *inside)
 QString toInvertedCase(const QString &text)
 {
     return changeEachCodePoint(text, [](uint c, uint) {
-        if (QChar::isUpper(c))
-            return QChar::toLower(c);
-        return QChar::isLetter(c) ? QChar::toUpper(c) : c;
+        if (isUpperCaseCharacter(c))
+            return lowerCaseOf(c);
+        return isLetterCharacter(c) ? upperCaseOf(c) : c;
     });
 }
 
@@ -127,13 +120,13 @@ QString toSentenceCase(const QString &text, bool keepUpper)
 {
     bool firstLetterSeen = false;
     return changeEachCodePoint(text, [&](uint c, uint) {
-        if (!QChar::isLetter(c))
+        if (!isLetterCharacter(c))
             return c;
         if (!firstLetterSeen) {
             firstLetterSeen = true;
-            return QChar::toUpper(c);
+            return upperCaseOf(c);
         }
-        return keepUpper ? c : QChar::toLower(c);
+        return keepUpper ? c : lowerCaseOf(c);
     });
 }
 
@@ -144,10 +137,10 @@ QString toTitleCase(const QString &text, bool keepUpper)
         const bool atStart = first;
         first = false;
         const bool insideWord = !atStart && continuesWord(previous);
-        if (!insideWord && isLowerLetter(c))
-            return QChar::toUpper(c);
-        if (!keepUpper && !atStart && QChar::isLetter(previous) && isUpperLetter(c))
-            return QChar::toLower(c);
+        if (!insideWord && isLowerCaseCharacter(c))
+            return upperCaseOf(c);
+        if (!keepUpper && !atStart && isLetterCharacter(previous) && isUpperCaseCharacter(c))
+            return lowerCaseOf(c);
         return c;
     });
 }
@@ -157,7 +150,7 @@ QString toLowerCamelCase(const QString &text)
     const QStringList words = splitWords(text);
     QString result;
     for (int i = 0; i < words.size(); ++i)
-        result += i == 0 ? words.at(i).toLower() : toTitleCase(words.at(i), false);
+        result += i == 0 ? lowerCaseText(words.at(i)) : toTitleCase(words.at(i), false);
     return result;
 }
 
@@ -183,14 +176,14 @@ QString toKebabCase(const QString &text)
 
 QStringList toLowerList(const QStringList &texts)
 {
-    return mapTexts(texts, [](const QString &text) { return text.toLower(); });
+    return mapTexts(texts, [](const QString &text) { return lowerCaseText(text); });
 }
 
 void flattenWhitespace(QString &text)
 {
     text.remove(QLatin1Char('\r'));
     replaceEach(text, [](QChar c) {
-        return c != QLatin1Char(' ') && c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+        return c != QLatin1Char(' ') && isSpaceCharacter(c.unicode()) ? QChar(QLatin1Char(' ')) : c;
     });
 }
 
@@ -199,7 +192,7 @@ void normalizeWhitespaceChars(QString &text)
     replaceEach(text, [](QChar c) {
         const ushort code = c.unicode();
         const bool kept = code == '\t' || code == '\n' || code == '\r' || code == ' ';
-        return !kept && c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+        return !kept && isSpaceCharacter(c.unicode()) ? QChar(QLatin1Char(' ')) : c;
     });
 }
 
@@ -213,7 +206,7 @@ void showInvisibleCharacters(QString &text)
         case '\r': return QChar(0x2190);
         case ' ': return QChar(0x00B7);
         case 0x00A0: return QChar(0x237D);
-        default: return c.isSpace() ? QChar(0x25A1) : c;
+        default: return isSpaceCharacter(c.unicode()) ? QChar(0x25A1) : c;
         }
     });
 }
@@ -334,8 +327,8 @@ QString clipText(const QString &text, int maxLength, bool withEllipsis)
     if (maxLength < 0 || text.size() <= maxLength)
         return text;
     if (withEllipsis && maxLength > 1)
-        return text.left(maxLength - 1) + ellipsis;
-    return text.left(maxLength);
+        return leftWholeCharacters(text, maxLength - 1) + ellipsis;
+    return leftWholeCharacters(text, maxLength);
 }
 
 QString wrapText(const QString &text, int width, bool onlyAtBreaks)
@@ -345,18 +338,20 @@ QString wrapText(const QString &text, int width, bool onlyAtBreaks)
     QString result;
     result.reserve(text.size() + text.size() / qMax(width, 1) + 1);
     int count = 0;
-    for (const QChar c : text) {
-        result += c;
-        if (c == QLatin1Char('\n')) {
+    // Counted in units, broken only after a whole character.
+    forEachCodePoint(text, [&](uint c, int index, int units) {
+        result.append(text.constData() + index, units);
+        if (c == '\n') {
             count = 0;
-            continue;
+            return;
         }
-        ++count;
-        if (count >= width && (!onlyAtBreaks || c.isSpace() || c.isPunct())) {
+        count += units;
+        if (count >= width
+            && (!onlyAtBreaks || isSpaceCharacter(c) || isPunctuationCharacter(c))) {
             result += QLatin1Char('\n');
             count = 0;
         }
-    }
+    });
     return result;
 }
 
@@ -418,11 +413,11 @@ int countWords(const QString &text)
 {
     int words = 0;
     bool inWord = false;
-    for (const QChar c : text) {
+    forEachCodePoint(text, [&](uint c, int, int) {
         const bool wordCharacter = isWordCharacter(c);
         if (wordCharacter && !inWord)
             ++words;
         inWord = wordCharacter;
-    }
+    });
     return words;
 }

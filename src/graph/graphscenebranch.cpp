@@ -1,6 +1,7 @@
 // Aliases of new items, copies of a branch, and the end of connection drawing.
 #include "graph/graphscene.h"
 
+#include "core/codepoints.h"
 #include "graph/connection.h"
 #include "graph/connectionguide.h"
 #include "graph/ionode.h"
@@ -11,7 +12,8 @@
 
 QString GraphScene::uniqueAlias(const QString &path) const
 {
-    const QString base = QFileInfo(path).baseName().left(30);
+    // Cut on a whole character, so the alias can name the item in "-file".
+    const QString base = leftWholeCharacters(QFileInfo(path).baseName(), 30);
     QSet<QString> taken;
     for (const Node *node : nodes())
         taken.insert(node->alias());

@@ -6,6 +6,8 @@
 #include "core/numbertext.h"
 #include "core/systeminfo.h"
 #include "core/textutilities.h"
+#include "core/codepoints.h"
+#include "core/unicodecharacters.h"
 #include "graph/node.h"
 
 #include <QDate>
@@ -35,14 +37,15 @@ QString breakLines(const QString &text, int width)
     QString result;
     result.reserve(text.size() + text.size() / width);
     int sinceBreak = 0;
-    for (const QChar c : text) {
-        if (sinceBreak == width) {
+    // Counted in units, but a character outside the BMP is never split.
+    forEachCodePoint(text, [&](uint c, int index, int units) {
+        if (sinceBreak >= width) {
             result.append(QLatin1Char('\n'));
             sinceBreak = 0;
         }
-        result.append(c);
-        sinceBreak = c == QLatin1Char('\n') ? 0 : sinceBreak + 1;
-    }
+        result.append(text.constData() + index, units);
+        sinceBreak = c == '\n' ? 0 : sinceBreak + units;
+    });
     return result;
 }
 
@@ -54,8 +57,11 @@ QString limitedCell(const QString &text, int wrapAt, int cellLimit)
 QString firstLetterUpper(const QString &text)
 {
     QString result = text.trimmed();
-    if (!result.isEmpty() && result.at(0).isLetter())
-        result[0] = result.at(0).toUpper();
+    if (result.isEmpty())
+        return result;
+    const uint first = codePointAt(result, 0);
+    if (isLetterCharacter(first))
+        result.replace(0, codePointUnitsAt(result, 0), codePointText(upperCaseOf(first)));
     return result;
 }
 

@@ -7,6 +7,44 @@ namespace {
 // After this many lookups a column that found fewer than 1 in 20 gives up.
 constexpr int sampleSize = 4096;
 constexpr std::size_t initialSlots = 64;
+constexpr qsizetype longestInEntry = 16;
+
+quint64 load64(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+quint32 load32(const char *at)
+{
+    quint32 word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+quint64 mixed(quint64 hash, quint64 word)
+{
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    return hash ^ (hash >> 32);
+}
+
+quint64 finished(quint64 hash)
+{
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 29);
+}
+
+// Eight bytes at a time, each word mixed by a multiplication; the last word
+// overlaps the one before it.
+quint64 hashOfBytes(const char *data, qsizetype size)
+{
+    quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 8 < size; i += 8)
+        hash = mixed(hash, load64(data + i));
+    return finished(mixed(hash, load64(data + size - 8)));
+}
 
 } // namespace
 
@@ -15,53 +53,58 @@ FieldPool::~FieldPool() = default;
 FieldPool::FieldPool(FieldPool &&) noexcept = default;
 FieldPool &FieldPool::operator=(FieldPool &&) noexcept = default;
 
-quint64 FieldPool::hashOf(const void *bytes, qsizetype size)
+// Loads that may overlap and never reach past the field's end; with the
+// size, equal words mean equal bytes.
+FieldPool::Key FieldPool::keyOf(const char *bytes, qsizetype size) const
 {
-    // Eight bytes at a time, each word mixed by a multiplication.
-    const char *data = static_cast<const char *>(bytes);
-    quint64 hash = 0x9E3779B97F4A7C15ull ^ quint64(size);
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
+    Key key;
+    key.size = size;
+    if (size > longestInEntry) {
+        key.first = hashOfBytes(bytes, size);
+    } else if (size > 8) {
+        key.first = load64(bytes);
+        key.second = load64(bytes + size - 8);
+    } else if (size >= 4) {
+        key.first = load32(bytes);
+        key.second = load32(bytes + size - 4);
+    } else if (size > 0) {
+        key.first = (quint64(uchar(bytes[0])) << 16) | (quint64(uchar(bytes[size / 2])) << 8) | uchar(bytes[size - 1]);
     }
-    if (i < size) {
-        quint64 word = 0;
-        std::memcpy(&word, data + i, std::size_t(size - i));
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    }
-    hash *= 0xC4CEB9FE1A85EC53ull;
-    return hash ^ (hash >> 29);
+    return key;
+}
+
+bool FieldPool::holds(const Entry &entry, const Key &key, const char *bytes) const
+{
+    if (entry.key.size != key.size || entry.key.first != key.first)
+        return false;
+    if (key.size <= longestInEntry)
+        return entry.key.second == key.second;
+    return std::memcmp(m_keys.data() + entry.key.second, bytes, std::size_t(key.size)) == 0;
 }
 
 FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
 {
     if (!m_pooling)
         return nullptr;
-    m_lastHash = hashOf(bytes, size);
+    const char *data = static_cast<const char *>(bytes);
+    m_lastKey = keyOf(data, size);
+    m_lastHash = size > longestInEntry ? m_lastKey.first
+                                       : finished(mixed(mixed(quint64(size), m_lastKey.first), m_lastKey.second));
     ++m_lookups;
     if (!m_entries.empty()) {
         const std::size_t mask = m_entries.size() - 1;
-        for (std::size_t slot = std::size_t(m_lastHash) & mask;; slot = (slot + 1) & mask) {
-            Entry &entry = m_entries[slot];
-            if (entry.keyOffset < 0)
+        for (std::size_t at = std::size_t(m_lastHash) & mask;; at = (at + 1) & mask) {
+            Entry &entry = m_entries[at];
+            if (entry.key.size == freeSlot)
                 break;
-            if (entry.hash == m_lastHash && entry.keySize == size
-                && std::memcmp(m_keys.data() + entry.keyOffset, bytes, std::size_t(size)) == 0) {
+            if (holds(entry, m_lastKey, data)) {
                 ++m_hits;
                 return &entry.cell;
             }
         }
     }
-    if (m_lookups == sampleSize && m_hits < sampleSize / 20) {
-        m_pooling = false;
-        std::vector<Entry>().swap(m_entries);
-        std::vector<char>().swap(m_keys);
-        m_count = 0;
-    }
+    if (m_lookups == sampleSize && m_hits < sampleSize / 20)
+        stopPooling();
     return nullptr;
 }
 
@@ -69,35 +112,49 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
     if (!m_pooling)
         return;
-    if (std::size_t(m_count + 1) * 2 > m_entries.size())
+    // Up to three quarters full: probes go on in the same cache lines, and
+    // the smaller table stays in the processor's cache longer.
+    if ((m_count + 1) * 4 > m_entries.size() * 3)
         grow();
-    Entry entry;
-    entry.hash = m_lastHash;
-    entry.keyOffset = qsizetype(m_keys.size());
-    entry.keySize = size;
-    entry.cell = cell;
-    const char *data = static_cast<const char *>(bytes);
-    m_keys.insert(m_keys.end(), data, data + size);
-    const std::size_t mask = m_entries.size() - 1;
-    std::size_t slot = std::size_t(entry.hash) & mask;
-    while (m_entries[slot].keyOffset >= 0)
-        slot = (slot + 1) & mask;
-    m_entries[slot] = std::move(entry);
+    Entry entry{m_lastKey, cell};
+    if (size > longestInEntry) {
+        // The long field's bytes are kept; its entry names where.
+        entry.key.second = quint64(m_keys.size());
+        const char *data = static_cast<const char *>(bytes);
+        m_keys.insert(m_keys.end(), data, data + size);
+    }
+    place(entry);
     ++m_count;
+}
+
+void FieldPool::place(const Entry &entry)
+{
+    const Key &key = entry.key;
+    const quint64 hash = key.size > longestInEntry ? key.first
+                                                   : finished(mixed(mixed(quint64(key.size), key.first), key.second));
+    const std::size_t mask = m_entries.size() - 1;
+    std::size_t at = std::size_t(hash) & mask;
+    while (m_entries[at].key.size != freeSlot)
+        at = (at + 1) & mask;
+    m_entries[at] = entry;
 }
 
 void FieldPool::grow()
 {
-    std::vector<Entry> old;
+    std::vector<Entry> old(m_entries.empty() ? initialSlots : m_entries.size() * 2);
+    for (Entry &entry : old)
+        entry.key.size = freeSlot;
     old.swap(m_entries);
-    m_entries.resize(old.empty() ? initialSlots : old.size() * 2);
-    const std::size_t mask = m_entries.size() - 1;
-    for (Entry &entry : old) {
-        if (entry.keyOffset < 0)
-            continue;
-        std::size_t slot = std::size_t(entry.hash) & mask;
-        while (m_entries[slot].keyOffset >= 0)
-            slot = (slot + 1) & mask;
-        m_entries[slot] = std::move(entry);
+    for (const Entry &entry : old) {
+        if (entry.key.size != freeSlot)
+            place(entry);
     }
+}
+
+void FieldPool::stopPooling()
+{
+    m_pooling = false;
+    std::vector<Entry>().swap(m_entries);
+    std::vector<char>().swap(m_keys);
+    m_count = 0;
 }

@@ -32,20 +32,32 @@ public:
     void insert(const void *bytes, qsizetype size, Cell cell);
 
 private:
+    // A field of up to 16 bytes lies in its entry (two words that together
+    // cover its bytes), so that a probe reads one place of memory; a longer
+    // one is named by its full hash and its place among the kept bytes.
+    struct Key
+    {
+        quint64 first = 0;
+        quint64 second = 0;
+        qsizetype size = 0;
+    };
     struct Entry
     {
-        quint64 hash = 0;
-        qsizetype keyOffset = -1; // -1: a free slot
-        qsizetype keySize = 0;
+        Key key;
         Cell cell;
     };
-    static quint64 hashOf(const void *bytes, qsizetype size);
+    static constexpr qsizetype freeSlot = -1;
+    Key keyOf(const char *bytes, qsizetype size) const;
+    bool holds(const Entry &entry, const Key &key, const char *bytes) const;
+    void place(const Entry &entry);
     void grow();
+    void stopPooling();
 
     std::vector<Entry> m_entries; // open addressing, a power of two long
-    std::vector<char> m_keys;
-    qsizetype m_count = 0;
+    std::vector<char> m_keys;     // the bytes of the long fields
+    Key m_lastKey;
     quint64 m_lastHash = 0;
+    std::size_t m_count = 0;
     int m_lookups = 0;
     int m_hits = 0;
     bool m_pooling = true;

@@ -2,13 +2,25 @@
 
 #include "core/utf8text.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 #include <algorithm>
+
+#include <fcntl.h>
 
 namespace {
 
 constexpr int bufferSize = 1 << 20;
+constexpr qint64 writeBackStep = qint64(32) << 20;
+
+// A large file's written pages go to the disk while the rest is still being
+// written, so that the sync that ends the write finds little left to wait for.
+void startWriteBack(QIODevice &device)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (file && file->handle() >= 0)
+        ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
 
 } // namespace
 
@@ -66,8 +78,7 @@ void Utf8Output::appendBytes(const char *bytes, qsizetype size)
     }
     // Too big for the room left: straight to the device, after what waits.
     flush();
-    if (!m_failed && m_device.write(bytes, size) != size)
-        m_failed = true;
+    write(bytes, size);
 }
 
 bool Utf8Output::flush()
@@ -75,7 +86,21 @@ bool Utf8Output::flush()
     char *start = m_buffer.data();
     const qint64 size = m_end - start;
     m_end = start;
-    if (size > 0 && !m_failed && m_device.write(start, size) != size)
-        m_failed = true;
+    if (size > 0)
+        write(start, size);
     return !m_failed;
+}
+
+bool Utf8Output::write(const char *bytes, qint64 size)
+{
+    if (m_failed || m_device.write(bytes, size) != size) {
+        m_failed = true;
+        return false;
+    }
+    m_unsent += size;
+    if (m_unsent >= writeBackStep) {
+        m_unsent = 0;
+        startWriteBack(m_device);
+    }
+    return true;
 }

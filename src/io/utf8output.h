@@ -26,11 +26,13 @@ public:
 private:
     void reserve(qsizetype bytes);
     void writeByteOrderMark();
+    bool write(const char *bytes, qint64 size);
 
     QIODevice &m_device;
     QByteArray m_buffer;
     char *m_end;
     char *m_limit;
+    qint64 m_unsent = 0; // bytes written since the disk was last asked to take them
     bool m_byteOrderMark;
     bool m_failed = false;
 };

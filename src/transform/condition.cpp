@@ -5,6 +5,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/editdistance.h"
 
 #include <cstring>
@@ -33,18 +34,18 @@ int typedOrder(const QString &cell, const QString &value, const QString &cellDat
         return threeWay(pair.dateA, pair.dateB);
     if (pair.bothNumbers)
         return threeWay(pair.numberA, pair.numberB);
-    return QString::compare(cell, value, cs);
+    return compareTexts(cell, value, cs);
 }
 
 // An empty value starts and ends every cell, the null cell included.
 bool startsWith(const QString &cell, const QString &value, Qt::CaseSensitivity cs)
 {
-    return value.isEmpty() || cell.startsWith(value, cs);
+    return value.isEmpty() || startsWithText(cell, value, cs);
 }
 
 bool endsWith(const QString &cell, const QString &value, Qt::CaseSensitivity cs)
 {
-    return value.isEmpty() || cell.endsWith(value, cs);
+    return value.isEmpty() || endsWithText(cell, value, cs);
 }
 
 // A match anywhere in the cell; an invalid pattern matches nothing.
@@ -62,7 +63,7 @@ bool fuzzyMatches(const QString &cell, const QString &value, int thresholdPercen
 {
     if (caseSensitive)
         return similarityPercent(cell, value, thresholdPercent) >= thresholdPercent;
-    return similarityPercent(cell.toLower(), value.toLower(), thresholdPercent)
+    return similarityPercent(lowerCaseText(cell), lowerCaseText(value), thresholdPercent)
         >= thresholdPercent;
 }
 
@@ -73,7 +74,7 @@ bool evaluate(int op, const QString &cell, const QString &value, const QString &
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     switch (op) {
     case int(ComparisonOperator::Contains):
-        return cell.contains(value, cs);
+        return containsText(cell, value, cs);
     case int(ComparisonOperator::EqualTo):
         return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) == 0;
     case int(ComparisonOperator::StartsWith):

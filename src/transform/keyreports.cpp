@@ -3,6 +3,7 @@
 
 #include "core/appaccess.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/findinglist.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -82,7 +83,7 @@ void Transform::duplicateKeysReport(const QString &label, const Dataset &dataset
     counts.reserve(dataset.rowCount());
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
-        ++counts[caseSensitive ? key : key.toLower()];
+        ++counts[caseSensitive ? key : lowerCaseText(key)];
     }
 
     QStringList duplicated;
@@ -149,7 +150,7 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
     FindingList findings;
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
-        if (!keys.contains(caseSensitive ? key : key.toLower()))
+        if (!keys.contains(caseSensitive ? key : lowerCaseText(key)))
             findings.addAtRow(key, row);
     }
     const int found = findings.count();
@@ -240,6 +241,6 @@ QSet<QString> Transform::lowerCased(const QSet<QString> &texts)
     QSet<QString> lower;
     lower.reserve(texts.size());
     for (const QString &text : texts)
-        lower.insert(text.toLower());
+        lower.insert(lowerCaseText(text));
     return lower;
 }

@@ -28,8 +28,13 @@ class TestWholeCharacterRun : public QObject
 private slots:
     void initTestCase();
     void chopWrittenAsUtf32();
+    void mostFrequentCutWhole();
+    void aliasFromFileNameCutWhole();
 
 private:
+    // Saves scene as name in the runner's folder.
+    void save(GraphScene &scene, const QString &name);
+
     TestApplication m_application;
     ProgramRunner m_runner;
 };
@@ -92,6 +97,88 @@ void TestWholeCharacterRun::chopWrittenAsUtf32()
         model.append(unit, 4);
     }
     QCOMPARE(bytes.toHex(' '), model.toHex(' '));
+}
+
+void TestWholeCharacterRun::save(GraphScene &scene, const QString &name)
+{
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name), true, &error),
+             qPrintable(error));
+}
+
+// Summary's "Most frequent" cuts the value to 16 units before a pair, not
+// inside it.
+void TestWholeCharacterRun::mostFrequentCutWhole()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString value = QString(14, QLatin1Char('a')) + emoji + QStringLiteral("bbbb");
+    m_runner.writeFile(QStringLiteral("frequent.csv"), (QStringLiteral("value\n") + value + '\n' + value + "\nx\n").toUtf8());
+
+    GraphScene scene;
+    auto *in = new InputNode(0, m_runner.path(QStringLiteral("frequent.csv")), QString(), QStringLiteral("in"));
+    scene.addItem(in);
+    in->setCentre({0, 0});
+    in->process(false, false);
+    auto *item = new TransformNode(transformByTypeName(QStringLiteral("Summary"))->clone());
+    scene.addItem(item);
+    item->setCentre({GraphScene::gridColumnSpacing, 0});
+    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("summary.csv")), QString(), QStringLiteral("out"));
+    out->setBom(false);
+    scene.addItem(out);
+    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, item));
+    scene.addItem(new Connection(item, out));
+    item->transform()->createParameters({in}, true);
+    item->transform()->optionByName(QStringLiteral("Columns"))->setValue(ColumnId::listToVariant(in->dataset().columnIds()));
+    save(scene, QStringLiteral("summary.transform"));
+
+    const ProgramResult result = m_runner.run({QStringLiteral("summary.transform"), QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray bytes = m_runner.readFile(QStringLiteral("summary.csv"));
+    const QString written = QString::fromUtf8(bytes);
+    QCOMPARE(written.toUtf8(), bytes);
+    QVERIFY2(written.contains(QString(14, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral(" X 2")), bytes.constData());
+}
+
+// An item's alias, made from the first 30 units of its file's name, ends on a
+// whole character: it goes through Save and Open as it is and names the item
+// in "-file".
+void TestWholeCharacterRun::aliasFromFileNameCutWhole()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001FAE0");
+    const QString name = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABC") + emoji + QStringLiteral("tail.csv");
+    m_runner.writeFile(name, "value\nfirst\n");
+    m_runner.writeFile(QStringLiteral("other.csv"), "value\nsecond\n");
+
+    GraphScene scene;
+    const QString alias = scene.uniqueAlias(m_runner.path(name));
+    QCOMPARE(alias, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABC"));
+    auto *in = new InputNode(0, m_runner.path(name), QString(), alias);
+    scene.addItem(in);
+    in->setCentre({0, 0});
+    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("copied.csv")), QString(), QStringLiteral("out"));
+    scene.addItem(out);
+    out->setCentre({GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    save(scene, QStringLiteral("alias.transform"));
+
+    GraphScene reopened;
+    DocumentContent content;
+    QString error;
+    QVERIFY2(loadTransformDocument(&reopened, m_runner.path(QStringLiteral("alias.transform")), &content, &error),
+             qPrintable(error));
+    QStringList aliases;
+    for (const Node *node : reopened.nodes())
+        aliases.append(node->alias());
+    QVERIFY2(aliases.contains(alias), qPrintable(aliases.join(QLatin1Char(','))));
+
+    const ProgramResult result = m_runner.run({QStringLiteral("alias.transform"), QStringLiteral("-cli"),
+                                               QStringLiteral("-file"), alias + '=' + m_runner.path(QStringLiteral("other.csv"))});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY2(m_runner.readFile(QStringLiteral("copied.csv")).contains("second"),
+             m_runner.readFile(QStringLiteral("copied.csv")).constData());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestWholeCharacterRun)

@@ -44,6 +44,9 @@ void TestColumnValues::valuesText_data()
     QTest::newRow("long cell cut") << QStringList{"abcdef"} << 5 << 4
                                    << "( abc" + ellipsis + " )";
     QTest::newRow("no rows") << QStringList() << 5 << 20 << "( No values )";
+    const QString emoji = QString::fromUcs4(U"\U0001FAE0");
+    QTest::newRow("cut before a pair") << QStringList{"abc" + emoji + "d"} << 5 << 5
+                                       << "( abc" + ellipsis + " )";
 }
 
 void TestColumnValues::valuesText()

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/delimitedparser.h"
 
 #include <QtTest/QtTest>
 
@@ -22,6 +23,31 @@ Rows rowsOf(const Dataset &dataset)
     return rows;
 }
 
+// Collects what a parser hands out, as text, for parsers of either unit.
+struct TextSink
+{
+    Rows rows;
+    QStringList row;
+    void addField(const char *utf8, qsizetype size) { row.append(QString::fromUtf8(utf8, int(size))); }
+    void addField(const QChar *text, qsizetype size) { row.append(QString(text, int(size))); }
+    void endRow()
+    {
+        rows.append(row);
+        row.clear();
+    }
+};
+
+template <typename Char>
+Rows parsedRows(const DelimitedSyntax &syntax, const Char *text, qsizetype size, qsizetype pieceSize)
+{
+    TextSink sink;
+    DelimitedParser<Char, TextSink> parser(syntax, sink);
+    for (qsizetype at = 0; at < size; at += pieceSize)
+        parser.parse(text + at, qMin(pieceSize, size - at));
+    parser.finish();
+    return sink.rows;
+}
+
 } // namespace
 
 class TestDelimitedParser : public QObject
@@ -33,6 +59,8 @@ private slots:
 
     void parse_data();
     void parse();
+    void bytesSplitAsUnits_data();
+    void bytesSplitAsUnits();
     void options_data();
     void options();
     void rowSink();
@@ -78,6 +106,46 @@ void TestDelimitedParser::parse()
         const Dataset dataset = ::parse(text);
         QCOMPARE(rowsOf(dataset), rows);
         QCOMPARE(dataset.columnCount(), columns);
+    }
+}
+
+// Long runs of plain bytes are looked at many at a time: a special character
+// at any place of a run, in any piece, splits the bytes as the units.
+void TestDelimitedParser::bytesSplitAsUnits_data()
+{
+    QTest::addColumn<QChar>("special");
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<bool>("quoted");
+    QTest::newRow("delimiter") << QChar(',') << QChar(',') << true;
+    QTest::newRow("quote") << QChar('"') << QChar(',') << true;
+    QTest::newRow("quote, unquoted") << QChar('"') << QChar(',') << false;
+    QTest::newRow("line feed") << QChar('\n') << QChar(',') << true;
+    QTest::newRow("carriage return") << QChar('\r') << QChar(',') << true;
+    QTest::newRow("other delimiter") << QChar(';') << QChar(';') << false;
+    QTest::newRow("comma, other delimiter") << QChar(',') << QChar(';') << true;
+}
+
+void TestDelimitedParser::bytesSplitAsUnits()
+{
+    QFETCH(QChar, special);
+    QFETCH(QChar, delimiter);
+    QFETCH(bool, quoted);
+    DelimitedSyntax syntax;
+    syntax.delimiter = delimiter.unicode();
+    syntax.quoted = quoted;
+    const QString plain = QString::fromUtf8("abcdéfghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKL");
+    for (int place = 0; place < 40; ++place) {
+        QString text = plain;
+        text.insert(place, special);
+        text += QLatin1Char('\n') + plain.left(place) + QLatin1Char('\n');
+        const QByteArray utf8 = text.toUtf8();
+        const Rows expected = parsedRows(syntax, text.constData(), text.size(), text.size());
+        for (const qsizetype piece : {qsizetype(utf8.size()), qsizetype(7), qsizetype(16), qsizetype(17)}) {
+            // A piece never ends with a CR that a LF follows.
+            if (piece != utf8.size() && utf8.contains('\r'))
+                continue;
+            QCOMPARE(parsedRows(syntax, utf8.constData(), utf8.size(), piece), expected);
+        }
     }
 }
 

@@ -258,6 +258,13 @@ void TestTextUtilities::clipText_data()
     QTest::newRow("length 0") << "abcdef" << 0 << true << "";
     QTest::newRow("fits") << "abcd" << 4 << true << "abcd";
     QTest::newRow("negative") << "abcdef" << -1 << true << "abcdef";
+    // A cut inside a surrogate pair leaves the whole character out.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("pair at the ellipsis") << "abc" + emoji + "def" << 5 << true << QString("abc") + ellipsis;
+    QTest::newRow("pair at the end") << "abc" + emoji + "def" << 4 << false << "abc";
+    QTest::newRow("pair kept whole") << "abc" + emoji + "def" << 6 << true << "abc" + emoji + ellipsis;
+    QTest::newRow("most frequent cell") << QString(14, 'a') + emoji + "bbbb" << 16 << true
+                                        << QString(14, 'a') + ellipsis;
 }
 
 void TestTextUtilities::clipText()
@@ -284,6 +291,8 @@ void TestTextUtilities::wrapText_data()
     QTest::newRow("LF resets") << "ab\ncdef" << 3 << false << "ab\ncde\nf";
     QTest::newRow("negative width") << "abcdef" << -1 << false << "abcdef";
     QTest::newRow("empty") << "" << 3 << false << "";
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("pair across the width") << "ab" + emoji + "cd" << 3 << false << "ab" + emoji + "\ncd";
 }
 
 void TestTextUtilities::wrapText()

@@ -23,6 +23,7 @@ private slots:
     void resultSummary();
     void toolTipClipsWarnings();
     void summaryStopsAtTotalLimit();
+    void summaryKeepsCharactersWhole();
     void nodeTypeNames_data();
     void nodeTypeNames();
     void htmlRows();
@@ -139,6 +140,23 @@ void TestNodeTexts::summaryStopsAtTotalLimit()
     // Labels and values are broken every wrapAt characters, then cut.
     const QString wrapped = node.summaryTableHtml(true, false, 10, 512, -1);
     QVERIFY(wrapped.contains(QStringLiteral("cccccccccc\ncccccccccc")));
+}
+
+// Line breaks and cuts keep every character whole.
+void TestNodeTexts::summaryKeepsCharactersWhole()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    FakeInputNode node;
+    node.setComment(QString(9, QLatin1Char('c')) + emoji + QStringLiteral("dd"));
+    const QString html = node.summaryTableHtml(true, false, 10, 512, -1);
+    QVERIFY2(html.contains(QString(9, QLatin1Char('c')) + emoji + QStringLiteral("\ndd")), qPrintable(html));
+    const QString clipped = node.summaryTableHtml(true, false, 128, 11, -1);
+    QVERIFY2(clipped.contains(QString(9, QLatin1Char('c')) + QChar(0x2026)), qPrintable(clipped));
+    node.setComment(QString(61, QLatin1Char('c')) + emoji + QStringLiteral("dd"));
+    node.process(false, false);
+    QVERIFY(node.toolTipHtml(false).contains(QString(61, QLatin1Char('c')) + emoji + QChar(0x2026)));
+    node.setComment(QString(62, QLatin1Char('c')) + emoji + QStringLiteral("dd"));
+    QVERIFY(node.toolTipHtml(false).contains(QString(62, QLatin1Char('c')) + QChar(0x2026)));
 }
 
 void TestNodeTexts::nodeTypeNames_data()

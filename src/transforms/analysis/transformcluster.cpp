@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformcluster.h"
 
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/analysis/clustersearch.h"
@@ -132,7 +133,7 @@ ParameterStates TransformCluster::parameterStates() const
 QString TransformCluster::normaliseText(const QString &text, bool caseSensitive)
 {
     const QString trimmed = text.trimmed();
-    return caseSensitive ? trimmed : trimmed.toLower();
+    return caseSensitive ? trimmed : lowerCaseText(trimmed);
 }
 
 Dataset TransformCluster::execute(const QList<SourceItem *> &inputs, bool &)

@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformcount.h"
 
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/newcolumnname.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -155,7 +156,7 @@ Dataset TransformCount::execute(const QList<SourceItem *> &inputs, bool &)
         reportRowProgress(r, rowCount);
         QString value = input.cell(r, counted);
         if (!caseSensitive) {
-            const QString lower = value.toLower();
+            const QString lower = lowerCaseText(value);
             const auto written = writtenForms.constFind(lower);
             if (written != writtenForms.constEnd())
                 value = written.value();

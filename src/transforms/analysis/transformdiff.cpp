@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -291,7 +292,7 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
             std::vector<int> rowKeys(size_t(dataset.rowCount()));
             for (int r = 0; r < dataset.rowCount(); ++r) {
                 const QString &cell = dataset.cell(r, keyColumn);
-                const QString key = caseSensitive ? cell : cell.toLower();
+                const QString key = caseSensitive ? cell : lowerCaseText(cell);
                 auto position = keyPositions.constFind(key);
                 if (position == keyPositions.constEnd()) {
                     position = keyPositions.insert(key, keys.size());

@@ -1,13 +1,12 @@
 #include "transforms/analysis/wordngrams.h"
+#include "core/codepoints.h"
+#include "core/unicodecharacters.h"
 
 namespace {
 
-bool isWordCharacter(QChar c)
+bool isWordCharacter(uint code)
 {
-    const ushort code = c.unicode();
-    if (code < 128)
-        return (code >= '0' && code <= '9') || code == '\'' || c.isLetter();
-    return c.isLetter() || c.category() == QChar::Number_DecimalDigit;
+    return code == '\'' || isLetterCharacter(code) || isDigitCharacter(code);
 }
 
 } // namespace
@@ -19,16 +18,16 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive)
     int start = -1;
     auto finishWord = [&](int end) {
         const QString word = text.mid(start, end - start);
-        words.append(caseSensitive ? word : word.toLower());
+        words.append(caseSensitive ? word : lowerCaseText(word));
         start = -1;
     };
-    for (int i = 0; i < length; ++i) {
-        const bool inWord = isWordCharacter(text.at(i));
+    forEachCodePoint(text, [&](uint code, int i, int) {
+        const bool inWord = isWordCharacter(code);
         if (inWord && start < 0)
             start = i;
         else if (!inWord && start >= 0)
             finishWord(i);
-    }
+    });
     if (start >= 0)
         finishWord(length);
     return words;

@@ -1,6 +1,7 @@
 #include "transforms/format/transformcase.h"
 
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
@@ -47,7 +48,7 @@ QString TransformCase::convert(int choice, const QString &text, bool keepUpper)
 {
     switch (choice) {
     case UpperCase:
-        return text.toUpper();
+        return upperCaseText(text);
     case TitleCase:
         return toTitleCase(text, keepUpper);
     case SentenceCase:
@@ -63,7 +64,7 @@ QString TransformCase::convert(int choice, const QString &text, bool keepUpper)
     case InvertedCase:
         return toInvertedCase(text);
     default:
-        return text.toLower();
+        return lowerCaseText(text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/offendingvalues.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -37,13 +38,12 @@ QString cleanNumberText(const QString &text, QChar separator, QChar standardPoin
     cleaned.reserve(text.size());
     for (const QChar c : text) {
         const ushort code = c.unicode();
-        const bool digit = (code >= '0' && code <= '9')
-            || (code > 0x7F && c.category() == QChar::Number_DecimalDigit);
+        const bool digit = isDigitCharacter(code);
         if (digit || c == separator) {
             cleaned.append(c);
             continue;
         }
-        const bool dropped = c.isSpace() || c == dot || c == comma || code == 0x27
+        const bool dropped = isSpaceCharacter(code) || c == dot || c == comma || code == 0x27
             || code == 0x2019;
         if (!dropped)
             cleaned.append(c);

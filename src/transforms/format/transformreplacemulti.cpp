@@ -2,6 +2,7 @@
 
 #include "core/columnvariables.h"
 #include "core/enums.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/regexcache.h"
 #include "transform/replaceterm.h"
@@ -12,21 +13,21 @@ namespace {
 
 bool inClass(MatchType type, QChar c)
 {
+    // One UTF-16 unit at a time: half of a surrogate pair is in no class.
     const ushort code = c.unicode();
     switch (type) {
     case MatchType::Letters:
-        return c.isLetter();
+        return isLetterCharacter(code);
     case MatchType::Digits:
-        return (code >= '0' && code <= '9')
-            || (code > 127 && c.category() == QChar::Number_DecimalDigit);
+        return isDigitCharacter(code);
     case MatchType::Punctuation:
-        return c.isPunct();
+        return isPunctuationCharacter(code);
     case MatchType::Symbols:
-        return c.isSymbol();
+        return isSymbolCharacter(code);
     case MatchType::Whitespace:
-        return c.isSpace();
+        return isSpaceCharacter(code);
     case MatchType::Currency:
-        return c.category() == QChar::Symbol_Currency;
+        return isCurrencyCharacter(code);
     case MatchType::NonAscii:
         return code > 255;
     default:
@@ -89,7 +90,7 @@ public:
             switch (MatchType(term.matchType)) {
             case MatchType::ExactText:
                 // The cell as it was before its first term, not the working value.
-                if (cell.compare(replace, m_sensitivity) == 0)
+                if (equalTexts(cell, replace, m_sensitivity))
                     value = with;
                 break;
             case MatchType::Regex: {

@@ -2,6 +2,7 @@
 
 #include "core/codepoints.h"
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/format/formatcells.h"
@@ -34,28 +35,12 @@ const std::array<Switch, 7> switches{{
      "to 31."},
 }};
 
-bool isOtherCategory(QChar::Category category)
-{
-    switch (category) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Judged per whole character: an emoji or an ideograph outside the Basic
 // Multilingual Plane is printable, and only a lone surrogate (half of a
 // character) is of the surrogate category. ASCII needs no table lookup.
 bool isNonPrintable(uint code)
 {
-    if (code < 0x80)
-        return code < 0x20 || code == 0x7F;
-    return isOtherCategory(QChar::category(code));
+    return !isPrintableCharacter(code);
 }
 
 void removeNonPrintable(QString &text)

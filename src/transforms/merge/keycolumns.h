@@ -1,4 +1,5 @@
 #pragma once
+#include "core/unicodecharacters.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ class Transform;
 // matter; never trimmed, so the empty text is a key like any other.
 inline QString keyText(const QString &cell, bool caseSensitive)
 {
-    return caseSensitive ? cell : cell.toLower();
+    return caseSensitive ? cell : lowerCaseText(cell);
 }
 
 // For a new item: the suggested key pair or, failing that, the only column of

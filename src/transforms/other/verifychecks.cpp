@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "transform/checkdigits.h"
 
 #include <QFileInfo>
@@ -45,11 +46,6 @@ template<typename Test> bool anyCharacter(const QString &text, Test test)
             return true;
     }
     return false;
-}
-
-bool isDigitCharacter(uint c)
-{
-    return (c >= '0' && c <= '9') || (c > 0x7f && QChar::category(c) == QChar::Number_DecimalDigit);
 }
 
 // Not empty and nothing but the white space of "^\s+$" (the ASCII kinds).
@@ -238,7 +234,7 @@ VerifyChecks::DatasetRuleResult VerifyChecks::checkDatasetRule(const VerifyRule 
         QStringList keys;
         QMap<QString, int> counts;
         for (const QString &name : names) {
-            keys.append(m_cs == Qt::CaseSensitive ? name : name.toLower());
+            keys.append(m_cs == Qt::CaseSensitive ? name : lowerCaseText(name));
             ++counts[keys.last()];
         }
         QStringList items;
@@ -368,7 +364,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
         p.text = rule.textValue();
         p.list = rule.listValue();
         for (const QString &item : qAsConst(p.list))
-            p.listKeys.insert(m_cs == Qt::CaseSensitive ? item : item.toCaseFolded());
+            p.listKeys.insert(m_cs == Qt::CaseSensitive ? item : caseFoldedText(item));
         p.intValue = rule.intValue();
         p.realValue = rule.realValue();
         p.dateValue = rule.dateValue();
@@ -436,7 +432,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
             return dateState == 1;
         };
         auto listed = [&](const PreparedRule &rule) {
-            return rule.listKeys.contains(m_cs == Qt::CaseSensitive ? x : x.toCaseFolded());
+            return rule.listKeys.contains(m_cs == Qt::CaseSensitive ? x : caseFoldedText(x));
         };
 
         for (const PreparedRule &rule : qAsConst(prepared)) {
@@ -453,7 +449,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 break;
             case Kind::NoDuplicateTexts:
                 if (rule.firstOfKind)
-                    state.texts.add(m_cs == Qt::CaseSensitive ? x : x.toLower(), row);
+                    state.texts.add(m_cs == Qt::CaseSensitive ? x : lowerCaseText(x), row);
                 break;
             case Kind::NoIntegerGaps:
                 if (isInteger())
@@ -507,19 +503,19 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 fails = !rule.text.isEmpty() && !state.pattern.match(x).hasMatch();
                 break;
             case Kind::StartsWith:
-                fails = !rule.text.isEmpty() && !x.startsWith(rule.text, m_cs);
+                fails = !rule.text.isEmpty() && !startsWithText(x, rule.text, m_cs);
                 break;
             case Kind::EndsWith:
-                fails = !rule.text.isEmpty() && !x.endsWith(rule.text, m_cs);
+                fails = !rule.text.isEmpty() && !endsWithText(x, rule.text, m_cs);
                 break;
             case Kind::Contains:
-                fails = !rule.text.isEmpty() && !x.contains(rule.text, m_cs);
+                fails = !rule.text.isEmpty() && !containsText(x, rule.text, m_cs);
                 break;
             case Kind::IsLowerCase:
-                fails = x != x.toLower();
+                fails = x != lowerCaseText(x);
                 break;
             case Kind::IsUpperCase:
-                fails = x != x.toUpper();
+                fails = x != upperCaseText(x);
                 break;
             case Kind::IsTitleCase:
                 fails = toTitleCase(x, false) != x;
@@ -548,17 +544,16 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 fails = upcaValidity(x) != 0;
                 break;
             case Kind::NoPunctuation:
-                fails = anyCharacter(x, [](uint c) { return QChar::isPunct(c); });
+                fails = anyCharacter(x, isPunctuationCharacter);
                 break;
             case Kind::NoDigits:
                 fails = anyCharacter(x, isDigitCharacter);
                 break;
             case Kind::NoCurrency:
-                fails = anyCharacter(
-                    x, [](uint c) { return QChar::category(c) == QChar::Symbol_Currency; });
+                fails = anyCharacter(x, isCurrencyCharacter);
                 break;
             case Kind::NoWhitespace:
-                fails = anyCharacter(x, [](uint c) { return QChar::isSpace(c); });
+                fails = anyCharacter(x, isSpaceCharacter);
                 break;
             case Kind::NoLeadingTrailingWhitespace:
                 fails = x.trimmed() != x;
@@ -579,14 +574,14 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 fails = isBlank(x);
                 break;
             case Kind::NoSymbols:
-                fails = anyCharacter(x, [](uint c) { return QChar::isSymbol(c); });
+                fails = anyCharacter(x, isSymbolCharacter);
                 break;
             case Kind::NoNonAscii:
                 fails
                     = std::any_of(x.cbegin(), x.cend(), [](QChar c) { return c.unicode() > 0xff; });
                 break;
             case Kind::NoNonPrintable:
-                fails = anyCharacter(x, [](uint c) { return !QChar::isPrint(c); });
+                fails = anyCharacter(x, [](uint c) { return !isPrintableCharacter(c); });
                 break;
             case Kind::NoDuplicateIntegers:
                 if (rule.firstOfKind && isInteger())
@@ -651,7 +646,7 @@ void VerifyChecks::checkWholeColumn(const PreparedRule &rule, int column, Column
     QString &message = m_columnMessages[std::size_t(rule.kind)];
     switch (Kind(rule.kind)) {
     case Kind::MatchColumnName:
-        if (QString::compare(rule.text, m_dataset.columnName(DataIndex(column)), m_cs) != 0)
+        if (!equalTexts(rule.text, m_dataset.columnName(DataIndex(column)), m_cs))
             recordColumnResult(rule, 1, column);
         break;
     case Kind::NoDuplicateTexts:

@@ -2,6 +2,7 @@
 
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/condition.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -323,7 +324,7 @@ bool TransformConcatRows::concatByKey(const Dataset &input, Dataset &output)
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
         if (!pending.isEmpty()
-            && QString::compare(input.cell(row - 1, key), input.cell(row, key), sensitivity) != 0)
+            && !equalTexts(input.cell(row - 1, key), input.cell(row, key), sensitivity))
             rows.flush(pending);
         pending.append(input.constRow(row));
     }

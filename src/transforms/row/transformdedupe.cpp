@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 #include "core/utf8text.h"
+#include "core/unicodecharacters.h"
 #include "transform/closenessparameter.h"
 #include "transform/editdistance.h"
 #include "transform/parameter.h"
@@ -102,10 +103,11 @@ private:
 
     QString normalized(const QString &text) const
     {
-        QString result = m_caseSensitive ? text : text.toLower();
+        QString result = m_caseSensitive ? text : lowerCaseText(text);
         if (m_ignoreSpaces || m_ignorePunctuation) {
             const auto kept = std::remove_if(result.begin(), result.end(), [this](QChar c) {
-                return (m_ignoreSpaces && c.isSpace()) || (m_ignorePunctuation && c.isPunct());
+                return (m_ignoreSpaces && isSpaceCharacter(c.unicode()))
+                    || (m_ignorePunctuation && isPunctuationCharacter(c.unicode()));
             });
             result.truncate(int(kept - result.begin()));
         }

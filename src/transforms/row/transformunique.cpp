@@ -5,6 +5,7 @@
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -322,7 +323,7 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
         key.reserve(keyPositions.size());
         for (const int position : qAsConst(keyPositions)) {
             const QString &cell = input.cell(row, position);
-            key.append(matchCase ? cell : cell.toLower());
+            key.append(matchCase ? cell : lowerCaseText(cell));
         }
         auto found = groupOfKey.find(key);
         if (found == groupOfKey.end())

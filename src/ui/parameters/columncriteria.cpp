@@ -1,6 +1,7 @@
 #include "ui/parameters/columncriteria.h"
 
 #include "core/dataset.h"
+#include "core/unicodecharacters.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -122,7 +123,7 @@ QList<int> columnsAllDifferent(const Dataset &dataset, bool caseSensitive)
         bool repeated = false;
         for (int row = 0; row < dataset.rowCount() && !repeated; ++row) {
             const QString &value = dataset.cell(DataIndex(row), DataIndex(column));
-            const QString key = caseSensitive ? value : value.toLower();
+            const QString key = caseSensitive ? value : lowerCaseText(value);
             repeated = seen.contains(key);
             seen.insert(key);
         }

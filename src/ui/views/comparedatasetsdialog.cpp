@@ -8,6 +8,7 @@
 #include "core/theme.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
+#include "core/unicodecharacters.h"
 #include "graph/node.h"
 #include "ui/parameters/nodecolumncombobox.h"
 #include "ui/views/datatablemodel.h"
@@ -144,7 +145,7 @@ private:
             if (!m_stopper.keepGoing(0.5 * (done + row) / total))
                 return false;
             const QString &cell = source.cell(DataIndex(row), column);
-            const QString key = caseSensitive ? cell : cell.toLower();
+            const QString key = caseSensitive ? cell : lowerCaseText(cell);
             auto found = keyIds.constFind(key);
             if (found == keyIds.constEnd()) {
                 found = keyIds.insert(key, keys.size());

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
+#include "core/unicodecharacters.h"
 #include "graph/node.h"
 #include "ui/parameters/nodecolumncombobox.h"
 #include "ui_explorekeysdialog.h"
@@ -26,7 +27,7 @@ enum class ShowKeys { All = 0, Matching = 1, NonMatching = 2 };
 
 QString normalizedKey(const QString &text, bool caseSensitive)
 {
-    return caseSensitive ? text : text.toLower();
+    return caseSensitive ? text : lowerCaseText(text);
 }
 
 // Key -> occurrences, with empty keys counted as "(empty)".

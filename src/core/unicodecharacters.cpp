@@ -1,0 +1,285 @@
+#include "core/unicodecharacters.h"
+
+#include "core/codepoints.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+namespace {
+
+QChar::Category fromIcu(int8_t type)
+{
+    switch (type) {
+    case U_UPPERCASE_LETTER: return QChar::Letter_Uppercase;
+    case U_LOWERCASE_LETTER: return QChar::Letter_Lowercase;
+    case U_TITLECASE_LETTER: return QChar::Letter_Titlecase;
+    case U_MODIFIER_LETTER: return QChar::Letter_Modifier;
+    case U_OTHER_LETTER: return QChar::Letter_Other;
+    case U_NON_SPACING_MARK: return QChar::Mark_NonSpacing;
+    case U_ENCLOSING_MARK: return QChar::Mark_Enclosing;
+    case U_COMBINING_SPACING_MARK: return QChar::Mark_SpacingCombining;
+    case U_DECIMAL_DIGIT_NUMBER: return QChar::Number_DecimalDigit;
+    case U_LETTER_NUMBER: return QChar::Number_Letter;
+    case U_OTHER_NUMBER: return QChar::Number_Other;
+    case U_SPACE_SEPARATOR: return QChar::Separator_Space;
+    case U_LINE_SEPARATOR: return QChar::Separator_Line;
+    case U_PARAGRAPH_SEPARATOR: return QChar::Separator_Paragraph;
+    case U_CONTROL_CHAR: return QChar::Other_Control;
+    case U_FORMAT_CHAR: return QChar::Other_Format;
+    case U_PRIVATE_USE_CHAR: return QChar::Other_PrivateUse;
+    case U_SURROGATE: return QChar::Other_Surrogate;
+    case U_DASH_PUNCTUATION: return QChar::Punctuation_Dash;
+    case U_START_PUNCTUATION: return QChar::Punctuation_Open;
+    case U_END_PUNCTUATION: return QChar::Punctuation_Close;
+    case U_CONNECTOR_PUNCTUATION: return QChar::Punctuation_Connector;
+    case U_OTHER_PUNCTUATION: return QChar::Punctuation_Other;
+    case U_MATH_SYMBOL: return QChar::Symbol_Math;
+    case U_CURRENCY_SYMBOL: return QChar::Symbol_Currency;
+    case U_MODIFIER_SYMBOL: return QChar::Symbol_Modifier;
+    case U_OTHER_SYMBOL: return QChar::Symbol_Other;
+    case U_INITIAL_PUNCTUATION: return QChar::Punctuation_InitialQuote;
+    case U_FINAL_PUNCTUATION: return QChar::Punctuation_FinalQuote;
+    default: return QChar::Other_NotAssigned;
+    }
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+using IcuCaseMapping = int32_t (*)(UChar *, int32_t, const UChar *, int32_t, const char *,
+                                   UErrorCode *);
+
+// Maps the text with ICU, root locale; the text as it was should ICU fail.
+QString mapWithIcu(const QString &text, IcuCaseMapping mapping)
+{
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    QString result(text.size() + 8, Qt::Uninitialized);
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t size = mapping(reinterpret_cast<UChar *>(result.data()), result.size(), source,
+                           text.size(), "", &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+        result.resize(size);
+        error = U_ZERO_ERROR;
+        size = mapping(reinterpret_cast<UChar *>(result.data()), result.size(), source,
+                       text.size(), "", &error);
+    }
+    if (U_FAILURE(error))
+        return text;
+    result.resize(size);
+    return result;
+}
+
+} // namespace
+
+QChar::Category characterCategory(uint code)
+{
+    if (code < 0x80)
+        return QChar::category(code);
+    return fromIcu(u_charType(UChar32(code)));
+}
+
+bool isMarkCharacter(uint code)
+{
+    switch (characterCategory(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPunctuationCharacter(uint code)
+{
+    switch (characterCategory(code)) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSymbolCharacter(uint code)
+{
+    switch (characterCategory(code)) {
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace UnicodeCharacters {
+
+bool isLetter(uint code)
+{
+    switch (characterCategory(code)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isUpperCase(uint code)
+{
+    return characterCategory(code) == QChar::Letter_Uppercase;
+}
+
+bool isLowerCase(uint code)
+{
+    return characterCategory(code) == QChar::Letter_Lowercase;
+}
+
+bool isDigit(uint code)
+{
+    return characterCategory(code) == QChar::Number_DecimalDigit;
+}
+
+bool isCurrency(uint code)
+{
+    return characterCategory(code) == QChar::Symbol_Currency;
+}
+
+bool isSpace(uint code)
+{
+    if (code == 0x85 || code == 0xA0)
+        return true;
+    switch (characterCategory(code)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isPrintable(uint code)
+{
+    switch (characterCategory(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
+}
+
+uint upperCase(uint code)
+{
+    return uint(u_toupper(UChar32(code)));
+}
+
+uint lowerCase(uint code)
+{
+    return uint(u_tolower(UChar32(code)));
+}
+
+uint caseFolded(uint code)
+{
+    return uint(u_foldCase(UChar32(code), U_FOLD_CASE_DEFAULT));
+}
+
+} // namespace UnicodeCharacters
+
+QString upperCaseText(const QString &text)
+{
+    return isAscii(text) ? text.toUpper() : mapWithIcu(text, u_strToUpper);
+}
+
+QString lowerCaseText(const QString &text)
+{
+    return isAscii(text) ? text.toLower() : mapWithIcu(text, u_strToLower);
+}
+
+QString caseFoldedText(const QString &text)
+{
+    if (isAscii(text))
+        return text.toLower();
+    QString result;
+    result.reserve(text.size());
+    forEachCodePoint(text, [&](uint code, int, int) {
+        const uint folded = caseFoldedOf(code);
+        if (QChar::requiresSurrogates(folded)) {
+            result += QChar(QChar::highSurrogate(folded));
+            result += QChar(QChar::lowSurrogate(folded));
+        } else {
+            result += QChar(ushort(folded));
+        }
+    });
+    return result;
+}
+
+namespace {
+
+// Qt's own comparison is enough when case matters or both texts are ASCII.
+bool needsFolding(const QString &a, const QString &b, Qt::CaseSensitivity cs)
+{
+    return cs == Qt::CaseInsensitive && !(isAscii(a) && isAscii(b));
+}
+
+} // namespace
+
+int compareTexts(const QString &a, const QString &b, Qt::CaseSensitivity cs)
+{
+    if (needsFolding(a, b, cs))
+        return caseFoldedText(a).compare(caseFoldedText(b));
+    return a.compare(b, cs);
+}
+
+bool equalTexts(const QString &a, const QString &b, Qt::CaseSensitivity cs)
+{
+    return compareTexts(a, b, cs) == 0;
+}
+
+bool startsWithText(const QString &text, const QString &start, Qt::CaseSensitivity cs)
+{
+    if (needsFolding(text, start, cs))
+        return caseFoldedText(text).startsWith(caseFoldedText(start));
+    return text.startsWith(start, cs);
+}
+
+bool endsWithText(const QString &text, const QString &end, Qt::CaseSensitivity cs)
+{
+    if (needsFolding(text, end, cs))
+        return caseFoldedText(text).endsWith(caseFoldedText(end));
+    return text.endsWith(end, cs);
+}
+
+bool containsText(const QString &text, const QString &part, Qt::CaseSensitivity cs)
+{
+    return indexOfText(text, part, 0, cs) >= 0;
+}
+
+// Simple folding keeps every character's length in units, so an index in the
+// folded text is one in the text.
+int indexOfText(const QString &text, const QString &part, int from, Qt::CaseSensitivity cs)
+{
+    if (needsFolding(text, part, cs))
+        return caseFoldedText(text).indexOf(caseFoldedText(part), from);
+    return text.indexOf(part, from, cs);
+}

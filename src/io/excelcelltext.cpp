@@ -1,5 +1,7 @@
 #include "io/excelcelltext.h"
 
+#include "core/codepoints.h"
+
 namespace ExcelCellText {
 
 namespace {
@@ -30,10 +32,7 @@ QString fitted(const QString &text, FileFormat fileType, Fix *fix)
     QString result = text;
     if (result.size() > MaximumLength) {
         // A pair at the limit goes whole or not at all.
-        int length = MaximumLength;
-        if (result.at(length - 1).isHighSurrogate() && result.at(length).isLowSurrogate())
-            --length;
-        result.truncate(length);
+        result = leftWholeCharacters(result, MaximumLength);
         fix->cut = true;
     }
     for (int i = 0, n = result.size(); i < n; ++i) {

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsxbookwriter.h"
 
+#include "core/codepoints.h"
 #include "io/outputfile.h"
 #include "io/ownfiles.h"
 #include "io/spreadsheet/spreadsheetbook.h"
@@ -110,10 +111,7 @@ constexpr int MaximumCellText = 32767;
 
 QByteArray cellText(const QString &text)
 {
-    int length = text.size();
-    if (length > MaximumCellText)
-        length = text.at(MaximumCellText - 1).isHighSurrogate() ? MaximumCellText - 1 : MaximumCellText;
-    return XlsxSharedStrings::escape(text.left(length), false).toUtf8();
+    return XlsxSharedStrings::escape(leftWholeCharacters(text, MaximumCellText), false).toUtf8();
 }
 
 // Addresses inside the workbook are written "#Sheet!A1"; the library marks

@@ -291,10 +291,11 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     int row = 0;
     if (keepWorkbook && QFileInfo::exists(path)) {
         // Saving a new workbook over a file that did not load would lose its
-        // other sheets: stop instead. Only the sheet written is read; the
-        // others are carried over as they are.
+        // other sheets: stop instead. Of an .xlsx file only the sheet written
+        // is read; the others are carried over as they are.
         SpreadsheetBook::LoadOptions options;
-        options.sheetToRead = [&](const SpreadsheetBook &loaded) { return sheetIndexExactly(loaded, sheetName); };
+        if (book->kind() == SpreadsheetBook::Kind::Xml)
+            options.sheetToRead = [&](const SpreadsheetBook &loaded) { return sheetIndexExactly(loaded, sheetName); };
         if (!book->load(path, options)) {
             *error = excelLoadFailure(path, *book);
             return false;

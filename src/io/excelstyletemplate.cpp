@@ -94,9 +94,11 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheet, templatePath);
         return false;
     }
-    // Only the target sheet is read and written again: the others stay as they are.
+    // Of an .xlsx file only the target sheet is read and written again: the
+    // others stay as they are.
     SpreadsheetBook::LoadOptions options;
-    options.sheetToRead = [&](const SpreadsheetBook &book) { return targetIndex(book, targetSheet); };
+    if (targetType == FileFormat::ExcelXlsx)
+        options.sheetToRead = [&](const SpreadsheetBook &book) { return targetIndex(book, targetSheet); };
     std::unique_ptr<SpreadsheetBook> targetBook = loadBook(targetType, targetPath, options);
     if (!targetBook) {
         *error = QStringLiteral("Unable to read '%1'.").arg(targetPath);

@@ -116,6 +116,7 @@ QString TestKeptWorkbook::firstValue(const QString &book, int bookType, const QS
 void TestKeptWorkbook::otherPartsStayAsTheyWere_data()
 {
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("prefixed");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<int>("writeMode");
     QTest::addColumn<QString>("written");
@@ -125,12 +126,16 @@ void TestKeptWorkbook::otherPartsStayAsTheyWere_data()
     // keeps them all.
     const QString fresh = QStringLiteral("[[\"x\",\"y\"],[1,2],[3,4]]");
     const QString appended = QStringLiteral("[[\"old\",null],[null,null],[null,42],[1,2],[3,4]]");
-    for (const char *suffix : {".xlsx", ".xlsm"}) {
+    for (const char *suffix : {".xlsx", ".xlsm", ".xlsx prefixed"}) {
         const QString kind = QString::fromLatin1(suffix);
-        QTest::newRow(qPrintable(kind + QStringLiteral(", overwrite sheet"))) << kind << "Out" << 1 << fresh << "[]";
+        const QString extension = kind.section(QLatin1Char(' '), 0, 0);
+        const bool prefixed = kind.endsWith(QLatin1String("prefixed"));
+        QTest::newRow(qPrintable(kind + QStringLiteral(", overwrite sheet")))
+            << extension << prefixed << "Out" << 1 << fresh << "[]";
         QTest::newRow(qPrintable(kind + QStringLiteral(", append")))
-            << kind << "Out" << 2 << appended << "[\"A1:B2\"]";
-        QTest::newRow(qPrintable(kind + QStringLiteral(", a new sheet"))) << kind << "Fresh" << 1 << fresh << "[]";
+            << extension << prefixed << "Out" << 2 << appended << "[\"A1:B2\"]";
+        QTest::newRow(qPrintable(kind + QStringLiteral(", a new sheet")))
+            << extension << prefixed << "Fresh" << 1 << fresh << "[]";
     }
 }
 
@@ -138,10 +143,12 @@ void TestKeptWorkbook::otherPartsStayAsTheyWere_data()
 // external link, an array formula, comments, validation, conditional
 // formats, protection, print set-up, a very hidden sheet, rich text, macros)
 // has every other part byte for byte as it was, and openpyxl reads every
-// other sheet as before.
+// other sheet as before; also when its parts name their elements with a
+// prefix.
 void TestKeptWorkbook::otherPartsStayAsTheyWere()
 {
     QFETCH(QString, suffix);
+    QFETCH(bool, prefixed);
     QFETCH(QString, sheet);
     QFETCH(int, writeMode);
     QFETCH(QString, written);
@@ -151,7 +158,9 @@ void TestKeptWorkbook::otherPartsStayAsTheyWere()
     QFile::remove(original);
     QFile::remove(book);
     QByteArray output;
-    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_kept_workbook.py"), {original}, &output),
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_kept_workbook.py"),
+                                prefixed ? QStringList{original, QStringLiteral("prefixed")} : QStringList{original},
+                                &output),
              output.constData());
     QVERIFY(QFile::copy(original, book));
 

@@ -6,7 +6,10 @@ headers and footers, zoom, a very hidden sheet, rich text, a calculation
 chain and, as .xlsm, a macro project. openpyxl makes the workbook; what it cannot make is added to
 its package afterwards.
 
-usage: make_kept_workbook.py path.xlsx|path.xlsm
+With "prefixed", the workbook, styles and sheet parts name their elements
+with a prefix ("x:sheetData"), as some producers write them.
+
+usage: make_kept_workbook.py path.xlsx|path.xlsm [prefixed]
 """
 import re
 import sys
@@ -141,6 +144,12 @@ relationships = relationships.replace(
 parts["[Content_Types].xml"] = types.encode()
 parts["xl/_rels/workbook.xml.rels"] = relationships.encode()
 parts["xl/workbook.xml"] = workbook.encode()
+if sys.argv[2:] == ["prefixed"]:
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    for name in parts:
+        if name == "xl/workbook.xml" or name == "xl/styles.xml" or name.startswith("xl/worksheets/sheet"):
+            text = re.sub(r"<(/?)([A-Za-z]\w*)([\s/>])", r"<\1x:\2\3", parts[name].decode())
+            parts[name] = text.replace(main, main.replace("xmlns=", "xmlns:x="), 1).encode()
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
     for name, data in parts.items():
         target.writestr(name, data)

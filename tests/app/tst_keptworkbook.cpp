@@ -59,13 +59,15 @@ private slots:
     void sheetNamesAsTheFormatHoldsThem_data();
     void sheetNamesAsTheFormatHoldsThem();
     void sheetsFoundByExactName();
+    void workbookWithoutStyles();
 
 private:
     ProgramResult run(const Write &write);
     QJsonObject python(const QString &code, const QStringList &arguments);
-    // The first cell under the header of a workbook's first sheet as this
-    // program reads it, through JSON.
-    QString firstValue(const QString &book, int bookType, const QString &sheet = QString());
+    // The first value of a column of a workbook's sheet (the first unless
+    // named) as this program reads it, through JSON.
+    QString firstValue(const QString &book, int bookType, const QString &sheet = QString(),
+                       const QString &column = QStringLiteral("v"));
 
     ProgramRunner m_runner;
 };
@@ -92,7 +94,7 @@ QJsonObject TestKeptWorkbook::python(const QString &code, const QStringList &arg
     return QJsonDocument::fromJson(output).object();
 }
 
-QString TestKeptWorkbook::firstValue(const QString &book, int bookType, const QString &sheet)
+QString TestKeptWorkbook::firstValue(const QString &book, int bookType, const QString &sheet, const QString &column)
 {
     const QString json = m_runner.path(QStringLiteral("back.json"));
     QFile::remove(json);
@@ -110,7 +112,8 @@ QString TestKeptWorkbook::firstValue(const QString &book, int bookType, const QS
     if (result.exitCode != 0)
         qWarning().noquote() << result.standardOutput << result.standardError;
     const QJsonArray rows = QJsonDocument::fromJson(m_runner.readFile(json)).array();
-    return rows.at(0).toObject().value(QStringLiteral("v")).toString(QStringLiteral("(none)"));
+    const QJsonValue value = rows.at(0).toObject().value(column);
+    return value.isUndefined() ? QStringLiteral("(none)") : value.toVariant().toString();
 }
 
 void TestKeptWorkbook::otherPartsStayAsTheyWere_data()
@@ -308,6 +311,47 @@ void TestKeptWorkbook::sheetsFoundByExactName()
     QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
              QByteArray("[[\"v\"],[\"keep me\"]]"));
     QCOMPARE(firstValue(book, Xlsx, QStringLiteral("data")), QStringLiteral("keep me"));
+}
+
+// A workbook may come without a styles part (only its workbook and sheet
+// parts): the formats of the new cells get one of their own.
+void TestKeptWorkbook::workbookWithoutStyles()
+{
+    const QString book = m_runner.path(QStringLiteral("bare.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral(
+               "import sys, zipfile\n"
+               "main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
+               "rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
+               "pkg = 'http://schemas.openxmlformats.org/package/2006/'\n"
+               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+               "    z.writestr('[Content_Types].xml', '<Types xmlns=\"%scontent-types\"><Default Extension=\"rels\" '\n"
+               "        'ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" '\n"
+               "        'ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"application/'\n"
+               "        'vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/'\n"
+               "        'sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>'\n"
+               "        '</Types>' % pkg)\n"
+               "    z.writestr('_rels/.rels', '<Relationships xmlns=\"%srelationships\"><Relationship Id=\"rId1\" '\n"
+               "        'Type=\"%s/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>' % (pkg, rel))\n"
+               "    z.writestr('xl/workbook.xml', '<workbook xmlns=\"%s\" xmlns:r=\"%s\"><sheets><sheet name=\"One\" '\n"
+               "        'sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>' % (main, rel))\n"
+               "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"%srelationships\"><Relationship '\n"
+               "        'Id=\"rId1\" Type=\"%s/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>' % (pkg, rel))\n"
+               "    z.writestr('xl/worksheets/sheet1.xml', '<worksheet xmlns=\"%s\"><sheetData><row r=\"1\"><c r=\"A1\">'\n"
+               "        '<v>7</v></c></row></sheetData></worksheet>' % main)\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Two"), 1, true});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(json.dumps({'cells': [[c.value for c in r] for s in book.worksheets "
+                                                   "for r in s.iter_rows()], 'bold': book['Two']['A1'].font.b}))\n"),
+                                    {book});
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[7],[\"x\",\"y\"],[1,2],[3,4]]"));
+    QVERIFY(read.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(firstValue(book, Xlsx, QStringLiteral("Two"), QStringLiteral("x")), QStringLiteral("1"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestKeptWorkbook)

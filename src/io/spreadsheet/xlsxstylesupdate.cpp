@@ -148,6 +148,10 @@ QVector<QByteArray> defaultItems(const QByteArray &name, const QByteArray &p)
                 + "diagonal/></" + p + "border>"};
     if (name == "cellXfs")
         return {'<' + p + "xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"};
+    if (name == "cellStyleXfs")
+        return {'<' + p + "xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"};
+    if (name == "cellStyles")
+        return {'<' + p + "cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"};
     return {};
 }
 
@@ -167,8 +171,10 @@ XlsxStylesUpdate::XlsxStylesUpdate(const SpreadsheetBook &book, int loadedFormat
     {
         Section *section;
         const char *name;
-    } sections[] = {{&m_numberFormats, "numFmts"}, {&m_fonts, "fonts"}, {&m_fills, "fills"},
-                    {&m_borders, "borders"},       {&m_formats, "cellXfs"}};
+    } sections[] = {{&m_numberFormats, "numFmts"}, {&m_fonts, "fonts"},
+                    {&m_fills, "fills"},           {&m_borders, "borders"},
+                    {&m_styleFormats, "cellStyleXfs"}, {&m_formats, "cellXfs"},
+                    {&m_styleNames, "cellStyles"}};
     for (const auto &entry : sections) {
         entry.section->name = entry.name;
         const Element element = find(m_part, m_prefix + entry.name);
@@ -325,7 +331,8 @@ QByteArray XlsxStylesUpdate::part() const
     };
     QVector<Edit> edits;
     const Element root = find(m_part, m_prefix + "styleSheet");
-    for (const Section *section : {&m_numberFormats, &m_fonts, &m_fills, &m_borders, &m_formats}) {
+    for (const Section *section :
+         {&m_numberFormats, &m_fonts, &m_fills, &m_borders, &m_styleFormats, &m_formats, &m_styleNames}) {
         if (section->items.size() == section->original || (section->original < 0 && section->items.isEmpty()))
             continue;
         const Element element = find(m_part, m_prefix + section->name);

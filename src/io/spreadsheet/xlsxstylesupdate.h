@@ -50,6 +50,8 @@ private:
     Section m_fills;
     Section m_borders;
     Section m_formats;
+    Section m_styleFormats; // only ever made when missing: new formats name the first
+    Section m_styleNames;
     QHash<int, QString> m_codes; // number format codes by id
     int m_nextCode = 164;
     QHash<QString, int> m_loadedFormatKeys;

@@ -7,8 +7,10 @@
 #include <QtTest/QtTest>
 
 // Writes a million rows of ten typed columns to a new .xlsx workbook and
-// reads the sheet back into a dataset. With DARTFOLD_BENCH_XLSX the workbook
-// is kept at that path, so that the read can be measured alone.
+// reads the sheet back into a dataset; then writes a thousand rows into that
+// workbook, kept: as a sheet of their own, and appended to the large sheet.
+// With DARTFOLD_BENCH_XLSX the workbook is kept at that path, so that the
+// read and the kept writes can be measured alone.
 class BenchExcel : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ private slots:
     void initTestCase();
     void writeXlsx();
     void readXlsx();
+    void keepXlsx_data();
+    void keepXlsx();
 
 private:
     Dataset makeDataset() const;
@@ -100,6 +104,37 @@ void BenchExcel::readXlsx()
     QVERIFY(ok);
     QCOMPARE(read.dataset.rowCount(), Rows + 1);
     QCOMPARE(read.dataset.cell(Rows, 0), QString::number(Rows - 1));
+}
+
+void BenchExcel::keepXlsx_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("append");
+    QTest::newRow("a sheet of their own") << QStringLiteral("Added") << false;
+    QTest::newRow("appended to the large sheet") << QStringLiteral("Bench") << true;
+}
+
+void BenchExcel::keepXlsx()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, append);
+    if (!QFileInfo::exists(m_path))
+        QVERIFY(write(makeDataset()));
+    const QString kept = m_dir.filePath(QStringLiteral("kept.xlsx"));
+    QFile::remove(kept);
+    QVERIFY(QFile::copy(m_path, kept));
+    Dataset rows;
+    rows.setColumnCount(2);
+    for (int r = 0; r < 1000; ++r)
+        rows.appendRow({QString::number(r), QStringLiteral("row %1").arg(r)}, false);
+    rows.setHeader({QStringLiteral("n"), QStringLiteral("text")});
+    QString error;
+    bool ok = false;
+    QBENCHMARK_ONCE {
+        ok = writeExcelSheet(FileFormat::ExcelXlsx, kept, sheet, true, append, rows, {{0, ExcelCellFormat::Number}},
+                             {}, true, &error);
+    }
+    QVERIFY2(ok, qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(BenchExcel)

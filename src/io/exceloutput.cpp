@@ -4,6 +4,7 @@
 #include "core/enumtexts.h"
 #include "core/paths.h"
 #include "core/textutilities.h"
+#include "io/excelcelltext.h"
 #include "io/excelsheetwriter.h"
 #include "io/excelstyletemplate.h"
 #include "io/spreadsheetoutput.h"
@@ -98,7 +99,7 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     QString error;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
                                      dataset, formats, dateFormats, header, &error, progress,
-                                     handling.refuseExisting);
+                                     handling.refuseExisting, &result.warnings);
     // A file made under the name during the write is someone else's: it stays.
     if (!result.success && handling.refuseExisting && QFileInfo::exists(path))
         result.warnings.append(alreadyExists);
@@ -109,7 +110,10 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         result.information.append(options.formatsNote.isEmpty() ? excelFormatsInformation(dataset, formats)
                                                                 : options.formatsNote);
     }
-    if (options.useStyleTemplate)
-        applyStyleTemplate(path, sheetName, options, result);
+    if (options.useStyleTemplate) {
+        bool replaced = false;
+        applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), options,
+                           result);
+    }
     return result;
 }

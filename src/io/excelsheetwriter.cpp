@@ -3,6 +3,7 @@
 #include "core/busycursor.h"
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "io/excelcelltext.h"
 #include "io/excelfiles.h"
 #include "io/progressreporter.h"
 #include "io/spreadsheet/sheetnamerules.h"
@@ -10,6 +11,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
 #include <QFileInfo>
@@ -86,11 +88,64 @@ private:
     QVector<QHash<QString, double>> m_columns;
 };
 
+// Fits each text to what the file type can hold, and counts the cells
+// whose text had to change for the item's warnings.
+class TextFitting
+{
+public:
+    explicit TextFitting(FileFormat fileType) : m_fileType(fileType) {}
+
+    QString fit(int row, int column, const QString &text)
+    {
+        ExcelCellText::Fix fix;
+        const QString result = ExcelCellText::fitted(text, m_fileType, &fix);
+        if (fix.cut)
+            m_cut.note(row, column);
+        if (fix.replaced)
+            m_replaced.note(row, column);
+        return result;
+    }
+
+    QStringList warnings() const
+    {
+        QStringList texts;
+        if (m_cut.cells > 0)
+            texts.append(QStringLiteral("%1 cell(s) held a text longer than the %2 characters Excel holds in a "
+                                        "cell; the text was cut, first in cell %3.")
+                             .arg(m_cut.cells)
+                             .arg(ExcelCellText::MaximumLength)
+                             .arg(m_cut.first));
+        if (m_replaced.cells > 0)
+            texts.append(QStringLiteral("%1 cell(s) held characters the workbook cannot hold; each was replaced "
+                                        "with %2, first in cell %3.")
+                             .arg(m_replaced.cells)
+                             .arg(QChar(QChar::ReplacementCharacter))
+                             .arg(m_replaced.first));
+        return texts;
+    }
+
+private:
+    struct Count
+    {
+        int cells = 0;
+        QString first;
+        void note(int row, int column)
+        {
+            if (cells++ == 0)
+                first = spreadsheetCellName(row, column);
+        }
+    };
+
+    FileFormat m_fileType;
+    Count m_cut;
+    Count m_replaced;
+};
+
 class CellWriter
 {
 public:
-    CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats)
-        : m_book(book), m_sheet(sheet), m_formats(formats)
+    CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats, TextFitting &texts)
+        : m_book(book), m_sheet(sheet), m_formats(formats), m_texts(texts)
     {
     }
 
@@ -118,7 +173,7 @@ public:
             break;
         }
         case ExcelCellFormat::General:
-            m_sheet.writeText(row, column, text);
+            m_sheet.writeText(row, column, m_texts.fit(row, column, text));
             break;
         case ExcelCellFormat::Number: {
             bool ok = false;
@@ -132,7 +187,7 @@ public:
         case ExcelCellFormat::Formula:
             if (text.trimmed().startsWith(QLatin1Char('=')) && m_sheet.writeFormula(row, column, text))
                 break;
-            m_sheet.writeText(row, column, text);
+            m_sheet.writeText(row, column, m_texts.fit(row, column, text));
             break;
         case ExcelCellFormat::Time: {
             const double serial = m_serials.serial(column, text, [&] {
@@ -147,7 +202,7 @@ public:
             break;
         }
         case ExcelCellFormat::Hyperlink:
-            m_sheet.writeText(row, column, text, m_formats.hyperlink);
+            m_sheet.writeText(row, column, m_texts.fit(row, column, text), m_formats.hyperlink);
             m_sheet.addHyperlink(text, {row, row, column, column});
             break;
         default:
@@ -160,12 +215,13 @@ public:
 private:
     void writeAsText(int row, int column, const QString &text)
     {
-        m_sheet.writeText(row, column, text, m_formats.text);
+        m_sheet.writeText(row, column, m_texts.fit(row, column, text), m_formats.text);
     }
 
     SpreadsheetBook &m_book;
     SpreadsheetSheet &m_sheet;
     const WriteFormats &m_formats;
+    TextFitting &m_texts;
     SerialCache m_serials;
 };
 
@@ -191,10 +247,25 @@ QString excelSheetNameExplanations(const QString &name)
     return text;
 }
 
-bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName, bool keepWorkbook,
+namespace {
+
+// The sheet whose name equals the name exactly: a sheet whose name differs
+// only in letter case is another sheet, which the workbook refuses to add.
+int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
+{
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheetName(i) == name)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &givenSheetName, bool keepWorkbook,
                      bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
                      const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
-                     ProgressReporter *progress, bool newFileOnly)
+                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings)
 {
     if (path.trimmed().isEmpty())
         return false;
@@ -207,21 +278,30 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
     if (progress)
         progress->reportProgress(0, 1, 1, 0.0, 0.0);
 
+    QStringList notes;
+    bool nameReplaced = false;
+    const QString sheetName = ExcelCellText::fittedSheetName(givenSheetName, fileType, &nameReplaced);
+    if (nameReplaced)
+        notes.append(QStringLiteral("The sheet name held characters the workbook cannot hold; each was replaced "
+                                    "with %1: '%2'.")
+                         .arg(QChar(QChar::ReplacementCharacter))
+                         .arg(sheetName));
+
     SpreadsheetSheet *sheet = nullptr;
     int row = 0;
     if (keepWorkbook && QFileInfo::exists(path)) {
         // Saving a new workbook over a file that did not load would lose its
-        // other sheets: stop instead.
-        // A kept .xls reads only the sheet written: the others are carried over as their records.
-        SpreadsheetBook::LoadOptions load;
-        if (book->kind() == SpreadsheetBook::Kind::Binary)
-            load.sheetToRead = [&sheetName](const SpreadsheetBook &loaded) { return excelSheetIndex(loaded, sheetName); };
-        if (!book->load(path, load)) {
+        // other sheets: stop instead. Only the sheet written is read; the
+        // others are carried over as they are (an .xlsx's parts, an .xls's records).
+        SpreadsheetBook::LoadOptions options;
+        options.sheetToRead = [&](const SpreadsheetBook &loaded) { return sheetIndexExactly(loaded, sheetName); };
+        if (!book->load(path, options)) {
             *error = excelLoadFailure(path, *book);
             return false;
         }
-        const int index = excelSheetIndex(*book, sheetName);
-        sheet = book->sheet(index);
+        const int index = sheetIndexExactly(*book, sheetName);
+        if (book->sheetKind(index) == SpreadsheetBook::SheetKind::Worksheet)
+            sheet = book->sheet(index);
         if (sheet && !append) {
             sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
             sheet->clearMerges();
@@ -240,11 +320,12 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
     }
 
     const WriteFormats cellFormats = makeFormats(*book, writeHeader);
+    TextFitting texts(fileType);
     const int columns = dataset.columnCount();
     if (writeHeader) {
         const QStringList names = dataset.columnNames();
         for (int c = 0; c < names.size(); ++c)
-            sheet->writeText(row, c, names.at(c), cellFormats.header);
+            sheet->writeText(row, c, texts.fit(row, c, names.at(c)), cellFormats.header);
         ++row;
     }
 
@@ -254,7 +335,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
         columnFormats[c] = formats.value(c, ExcelCellFormat::Text);
         columnPatterns[c] = dateFormats.value(c);
     }
-    CellWriter writer(*book, *sheet, cellFormats);
+    CellWriter writer(*book, *sheet, cellFormats, texts);
     const int rows = dataset.rowCount();
     for (int r = 0; r < rows; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
@@ -278,5 +359,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sh
             *error += QStringLiteral(" Reason: %1").arg(reason);
         return false;
     }
+    if (warnings)
+        *warnings += notes + texts.warnings();
     return true;
 }

@@ -11,10 +11,11 @@
 
 namespace {
 
-std::unique_ptr<SpreadsheetBook> loadBook(FileFormat type, const QString &path)
+std::unique_ptr<SpreadsheetBook> loadBook(FileFormat type, const QString &path,
+                                          const SpreadsheetBook::LoadOptions &options = {})
 {
     std::unique_ptr<SpreadsheetBook> book = createExcelBook(type, path);
-    if (!book || !book->load(path))
+    if (!book || !book->load(path, options))
         return nullptr;
     return book;
 }
@@ -22,6 +23,16 @@ std::unique_ptr<SpreadsheetBook> loadBook(FileFormat type, const QString &path)
 SpreadsheetSheet *sheetNamed(const SpreadsheetBook &book, const QString &name)
 {
     return book.sheet(excelSheetIndex(book, name));
+}
+
+// The sheet just written is the one of exactly that name.
+int targetIndex(const SpreadsheetBook &book, const QString &name)
+{
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.sheetName(i) == name && book.sheetKind(i) == SpreadsheetBook::SheetKind::Worksheet)
+            return i;
+    }
+    return -1;
 }
 
 void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetBook &targetBook)
@@ -83,12 +94,17 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheet, templatePath);
         return false;
     }
-    std::unique_ptr<SpreadsheetBook> targetBook = loadBook(targetType, targetPath);
+    // Of an .xlsx file only the target sheet is read and written again: the
+    // others stay as they are.
+    SpreadsheetBook::LoadOptions options;
+    if (targetType == FileFormat::ExcelXlsx)
+        options.sheetToRead = [&](const SpreadsheetBook &book) { return targetIndex(book, targetSheet); };
+    std::unique_ptr<SpreadsheetBook> targetBook = loadBook(targetType, targetPath, options);
     if (!targetBook) {
         *error = QStringLiteral("Unable to read '%1'.").arg(targetPath);
         return false;
     }
-    SpreadsheetSheet *to = sheetNamed(*targetBook, targetSheet);
+    SpreadsheetSheet *to = targetBook->sheet(targetIndex(*targetBook, targetSheet));
     if (!to) {
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
         return false;

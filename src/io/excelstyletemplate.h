@@ -7,7 +7,8 @@
 // Copies the look of a template sheet onto a sheet that was just written:
 // column widths, row heights, hidden rows and columns, merged ranges and
 // cell formats over the union of both sheets' used ranges. Values are never
-// copied. Sheets are found in any letter case. Only the save at the end
+// copied. The template sheet is found in any letter case, the target sheet
+// by its exact name. Only the save at the end
 // changes the target file. False on failure with the reason in error.
 bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePath,
                              const QString &templateSheet, FileFormat targetType,

@@ -350,7 +350,7 @@ void TestExcelOutput::styleTemplateCoversBothRanges()
                             dataset({"A", "B", "C", "D", "E", "F", "G"}, {{"1", "2", "3", "4", "5", "6", "7"}}), {}, {},
                             false, &error));
     QVERIFY(applyExcelStyleTemplate(FileFormat::ExcelXlsx, templatePath, QStringLiteral("Layout"), FileFormat::ExcelXlsx,
-                                    path, QStringLiteral("wide"), &error));
+                                    path, QStringLiteral("Wide"), &error));
     SpreadsheetBook book(SpreadsheetBook::Kind::Xml);
     QVERIFY(book.load(path));
     const SpreadsheetSheet *sheet = book.sheet(0);

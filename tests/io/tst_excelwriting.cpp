@@ -210,7 +210,7 @@ void TestExcelWriting::appendsBelowTheLastRow()
     QString error;
     const Dataset five = dataset({}, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
     QVERIFY(writeExcelSheet(type, path, QStringLiteral("Log"), false, false, five, {}, {}, false, &error));
-    QVERIFY(writeExcelSheet(type, path, QStringLiteral("log"), true, true, dataset({}, {{"6"}, {"7"}}), {}, {},
+    QVERIFY(writeExcelSheet(type, path, QStringLiteral("Log"), true, true, dataset({}, {{"6"}, {"7"}}), {}, {},
                             false, &error));
     QVERIFY2(writeExcelSheet(type, path, QStringLiteral("New"), true, true, dataset({}, {{"first"}}), {}, {},
                              false, &error), qPrintable(error));
@@ -239,8 +239,8 @@ void TestExcelWriting::rewritingASheetKeepsTheOthers()
                             {{0, ExcelCellFormat::Hyperlink}, {1, ExcelCellFormat::Number}}, {}, true, &error));
     QVERIFY(writeExcelSheet(type, path, QStringLiteral("Costs"), true, false, dataset({"C"}, {{"9.5"}}),
                             {{0, ExcelCellFormat::Number}}, {}, true, &error));
-    // "sales" is the sheet "Sales": rewritten, smaller, its old cells and link gone.
-    QVERIFY(writeExcelSheet(type, path, QStringLiteral("sales"), true, false, dataset({"X"}, {{"new"}}), {}, {},
+    // Rewritten, smaller, its old cells and link gone.
+    QVERIFY(writeExcelSheet(type, path, QStringLiteral("Sales"), true, false, dataset({"X"}, {{"new"}}), {}, {},
                             true, &error));
 
     QByteArray output;

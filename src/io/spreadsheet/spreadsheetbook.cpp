@@ -8,6 +8,7 @@
 #include "io/spreadsheet/xlsbookwriter.h"
 #include "io/spreadsheet/xlsworkbookstream.h"
 #include "io/spreadsheet/xlsxbookreader.h"
+#include "io/spreadsheet/xlsxbookupdate.h"
 #include "io/spreadsheet/xlsxbookwriter.h"
 
 #include <QFileInfo>
@@ -34,6 +35,7 @@ void SpreadsheetBook::reset()
     m_sheetKinds.clear();
     m_formats.clear();
     m_fonts.clear();
+    m_origin = Origin();
     m_date1904 = false;
     m_loadedRecords.reset();
     m_sheetsRead.clear();
@@ -86,8 +88,21 @@ bool SpreadsheetBook::load(const QString &path, const LoadOptions &options)
     if (!ok) {
         reset();
         m_error = error;
+    } else if (m_kind == Kind::Xml && !options.sizesOnly) {
+        m_origin.path = info.absoluteFilePath();
+        m_origin.sheets = sheetCount();
+        m_origin.formats = formatCount();
+        m_origin.fonts = fontCount();
+        m_origin.read.resize(size_t(sheetCount()), false);
     }
     return ok;
+}
+
+void SpreadsheetBook::setSheetRead(int index)
+{
+    if (index >= int(m_origin.read.size()))
+        m_origin.read.resize(size_t(index) + 1, false);
+    m_origin.read[size_t(index)] = true;
 }
 
 bool SpreadsheetBook::save(const QString &path)
@@ -104,8 +119,13 @@ bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
 {
     m_error.clear();
     QString error;
-    const bool ok = m_kind == Kind::Binary ? XlsBookWriter().write(*this, path, mode, &error)
-                                           : XlsxBookWriter().write(*this, path, mode, &error);
+    bool ok = false;
+    if (m_kind == Kind::Binary)
+        ok = XlsBookWriter().write(*this, path, mode, &error);
+    else if (!m_origin.path.isEmpty())
+        ok = XlsxBookUpdate().write(*this, path, mode, &error);
+    else
+        ok = XlsxBookWriter().write(*this, path, mode, &error);
     if (!ok)
         m_error = error;
     return ok;

@@ -17,8 +17,10 @@ class XlsWorkbookStream;
 
 // An Excel workbook held in memory: its sheets, formats and fonts. A binary
 // workbook loads and saves .xls files, an XML workbook .xlsx files. Loading
-// reads the whole file, saving writes it anew from what the workbook holds;
-// the file is not kept open in between. Destroying the workbook frees its
+// reads the whole file (or the sheets asked for); saving writes it anew from
+// what the workbook holds, except that an XML workbook saved after a load
+// keeps what it did not read (see Origin). The file is not kept open in
+// between. Destroying the workbook frees its
 // sheets, formats and fonts.
 class SpreadsheetBook
 {
@@ -95,6 +97,19 @@ public:
     void keepLoadedRecords(std::shared_ptr<const XlsWorkbookStream> records, std::vector<bool> sheetsRead);
     const XlsWorkbookStream *loadedRecords() const { return m_loadedRecords.get(); }
     bool sheetWasRead(int index) const;
+    // The .xlsx file an XML workbook was loaded from: a save writes anew only
+    // the sheets whose cells were read and those added, and carries every
+    // other part of that file over as it stands.
+    struct Origin
+    {
+        QString path;          // empty when not loaded
+        int sheets = 0;        // how many sheets, formats and fonts came from it
+        int formats = 0;
+        int fonts = 0;
+        std::vector<bool> read; // by sheet: its cells were read
+    };
+    const Origin &origin() const { return m_origin; }
+    void setSheetRead(int index);
 
 private:
     bool saveAs(const QString &path, WriteMode mode);
@@ -109,4 +124,5 @@ private:
     std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
     std::shared_ptr<const XlsWorkbookStream> m_loadedRecords;
     std::vector<bool> m_sheetsRead;
+    Origin m_origin;
 };

@@ -2,6 +2,21 @@
 
 #include <QString>
 
+// A column's letters as spreadsheets name it: "A" for 0, "AB" for 27.
+inline QString spreadsheetColumnLetters(int column)
+{
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters;
+}
+
+// A cell's name as spreadsheets show it: "B7" for row 6, column 1.
+inline QString spreadsheetCellName(int row, int column)
+{
+    return spreadsheetColumnLetters(column) + QString::number(row + 1);
+}
+
 // An inclusive block of cells, 0-based.
 struct SpreadsheetRange
 {

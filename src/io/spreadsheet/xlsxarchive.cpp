@@ -94,6 +94,21 @@ std::unique_ptr<QIODevice> XlsxArchive::openPart(const QString &partName, qint64
     return file;
 }
 
+bool XlsxArchive::copyCompressed(QuaZipFile &in, QuaZipFile &out, const QuaZipNewInfo &newInfo, quint32 crc)
+{
+    int method = 0;
+    int level = 0;
+    bool copied = in.open(QIODevice::ReadOnly, &method, &level, true)
+                  && out.open(QIODevice::WriteOnly, newInfo, nullptr, crc, method, level, true);
+    while (copied) {
+        const QByteArray bytes = in.read(1 << 20);
+        if (bytes.isEmpty())
+            break;
+        copied = out.write(bytes) == bytes.size();
+    }
+    return copied;
+}
+
 QString XlsxArchive::folderOf(const QString &partName)
 {
     const int slash = partName.lastIndexOf(QLatin1Char('/'));

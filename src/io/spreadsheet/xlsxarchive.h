@@ -7,6 +7,8 @@
 
 class QIODevice;
 class QuaZip;
+class QuaZipFile;
+struct QuaZipNewInfo;
 
 // The zip container of an .xlsx file and its relationship parts. Part names
 // are paths inside the container without a leading "/", found regardless of
@@ -39,6 +41,9 @@ public:
     // The folder part of a part name, with a trailing "/" unless empty.
     static QString folderOf(const QString &partName);
     static QString resolve(const QString &folder, const QString &target);
+    // Copies the current entry of in, opened on it, to out as its
+    // compressed bytes, under newInfo; crc is the entry's. False on failure.
+    static bool copyCompressed(QuaZipFile &in, QuaZipFile &out, const QuaZipNewInfo &newInfo, quint32 crc);
 
 private:
     std::unique_ptr<QuaZip> m_zip;

@@ -156,6 +156,8 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, const Spre
             return false;
         if (options.sizesOnly)
             book.sheet(i)->releaseCells();
+        else
+            book.setSheetRead(i);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsxbookwriter.h"
 
+#include "core/codepoints.h"
 #include "io/outputfile.h"
 #include "io/ownfiles.h"
 #include "io/spreadsheet/spreadsheetbook.h"
@@ -7,6 +8,7 @@
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsxcheck.h"
+#include "io/spreadsheet/xlsxsharedstrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,12 +104,14 @@ void applyBorders(lxw_format *format, const SpreadsheetFormat &source)
 }
 
 // Excel holds at most this many characters in a cell; the library writes
-// nothing at all for a longer text, so the rest is cut off.
+// nothing at all for a longer text, so the rest is cut off, on a whole
+// character. The library escapes control characters but NUL, which would
+// end its text.
 constexpr int MaximumCellText = 32767;
 
 QByteArray cellText(const QString &text)
 {
-    return (text.size() > MaximumCellText ? text.left(MaximumCellText) : text).toUtf8();
+    return XlsxSharedStrings::escape(leftWholeCharacters(text, MaximumCellText), false).toUtf8();
 }
 
 // Addresses inside the workbook are written "#Sheet!A1"; the library marks

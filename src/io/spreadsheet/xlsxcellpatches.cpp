@@ -1,5 +1,8 @@
 #include "io/spreadsheet/xlsxcellpatches.h"
 
+#include "io/spreadsheet/spreadsheetrange.h"
+#include "io/spreadsheet/xlsxarchive.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -15,13 +18,9 @@ namespace {
 
 constexpr qint64 ChunkBytes = 1 << 20;
 
-// "B7" for row 6, column 1.
 QByteArray cellName(int row, int column)
 {
-    QByteArray letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(char('A' + (c - 1) % 26));
-    return letters + QByteArray::number(row + 1);
+    return spreadsheetCellName(row, column).toLatin1();
 }
 
 // The library names its sheets xl/worksheets/sheet1.xml, sheet2.xml, ...
@@ -197,16 +196,7 @@ bool XlsxCellPatches::apply(const QString &path, QString *error) const
                      && copyPatched(in, out, *patches);
         } else {
             // Parts without changes keep their compressed bytes.
-            int method = 0;
-            int level = 0;
-            copied = in.open(QIODevice::ReadOnly, &method, &level, true)
-                     && out.open(QIODevice::WriteOnly, newInfo, nullptr, info.crc, method, level, true);
-            while (copied) {
-                const QByteArray bytes = in.read(ChunkBytes);
-                if (bytes.isEmpty())
-                    break;
-                copied = out.write(bytes) == bytes.size();
-            }
+            copied = XlsxArchive::copyCompressed(in, out, newInfo, info.crc);
         }
         in.close();
         out.close();

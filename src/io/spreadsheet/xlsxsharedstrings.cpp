@@ -49,20 +49,55 @@ QString XlsxSharedStrings::readStringItem(QXmlStreamReader &xml)
     return text.contains(QLatin1String("_x")) ? unescape(text) : text;
 }
 
+namespace {
+
+// Whether an escape "_xHHHH_" starts at i.
+bool escapeAt(const QString &text, int i, ushort *code)
+{
+    if (text.at(i) != QLatin1Char('_') || i + 6 >= text.size() || text.at(i + 1) != QLatin1Char('x')
+        || text.at(i + 6) != QLatin1Char('_'))
+        return false;
+    bool ok = false;
+    *code = text.midRef(i + 2, 4).toUShort(&ok, 16);
+    return ok;
+}
+
+} // namespace
+
+QString XlsxSharedStrings::escape(const QString &text, bool controls)
+{
+    QString result;
+    bool changed = false;
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        ushort code = 0;
+        const bool control = c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
+                             && (controls || c.unicode() == 0);
+        if (!control && !escapeAt(text, i, &code)) {
+            if (changed)
+                result.append(c);
+            continue;
+        }
+        if (!changed)
+            result = text.left(i);
+        changed = true;
+        const ushort escaped = control ? c.unicode() : ushort('_');
+        result += QStringLiteral("_x") + QString::number(escaped, 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                  + QLatin1Char('_');
+    }
+    return changed ? result : text;
+}
+
 QString XlsxSharedStrings::unescape(const QString &text)
 {
     QString result;
     result.reserve(text.size());
     for (int i = 0, n = text.size(); i < n; ++i) {
-        if (text.at(i) == QLatin1Char('_') && i + 6 < n && text.at(i + 1) == QLatin1Char('x')
-            && text.at(i + 6) == QLatin1Char('_')) {
-            bool ok = false;
-            const ushort code = text.midRef(i + 2, 4).toUShort(&ok, 16);
-            if (ok) {
-                result.append(QChar(code));
-                i += 6;
-                continue;
-            }
+        ushort code = 0;
+        if (escapeAt(text, i, &code)) {
+            result.append(QChar(code));
+            i += 6;
+            continue;
         }
         result.append(text.at(i));
     }

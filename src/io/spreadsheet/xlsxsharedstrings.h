@@ -21,6 +21,10 @@ public:
     static QString readStringItem(QXmlStreamReader &xml);
     // Decodes the "_xHHHH_" escapes that stand for characters XML cannot hold.
     static QString unescape(const QString &text);
+    // The other way: control characters as "_xHHHH_", and the underscore
+    // of a text that reads as such an escape as "_x005F_". Without controls
+    // only NUL is escaped, for a writer that escapes the others itself.
+    static QString escape(const QString &text, bool controls = true);
 
 private:
     QVector<QString> m_strings;

@@ -17,14 +17,6 @@ bool isNameCharacter(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
 
-QString columnLetters(int column)
-{
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar('A' + (c - 1) % 26));
-    return letters;
-}
-
 // Files store widths with the cell margins (5 pixels of a 7-pixel digit);
 // the sheet keeps them in characters as Excel shows them.
 double displayWidth(double stored)
@@ -175,7 +167,7 @@ QString XlsxSheetReader::shiftFormula(const QString &formula, int dRow, int dCol
         if (row < 0 || column < 0) {
             result += QLatin1String("#REF!");
         } else {
-            result += (columnFixed ? QStringLiteral("$") : QString()) + columnLetters(column)
+            result += (columnFixed ? QStringLiteral("$") : QString()) + spreadsheetColumnLetters(column)
                       + (rowFixed ? QStringLiteral("$") : QString()) + QString::number(row + 1);
         }
         i = end;

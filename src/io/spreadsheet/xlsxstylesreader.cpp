@@ -4,23 +4,13 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
+#include "io/spreadsheet/xlsxstylenames.h"
 
 #include <QXmlStreamReader>
 
 namespace {
 
-const char *const PatternNames[] = {
-    "none", "solid", "mediumGray", "darkGray", "lightGray", "darkHorizontal", "darkVertical",
-    "darkDown", "darkUp", "darkGrid", "darkTrellis", "lightHorizontal", "lightVertical",
-    "lightDown", "lightUp", "lightGrid", "lightTrellis", "gray125", "gray0625"};
-const char *const BorderStyleNames[] = {
-    "none", "thin", "medium", "dashed", "dotted", "thick", "double", "hair", "mediumDashed",
-    "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
-const char *const HorizontalNames[] = {
-    "general", "left", "center", "right", "fill", "justify", "centerContinuous", "distributed"};
-const char *const VerticalNames[] = {"top", "center", "bottom", "justify", "distributed"};
-const char *const UnderlineNames[] = {"none", "single", "double", "singleAccounting", "doubleAccounting"};
-const char *const BorderSides[] = {"left", "right", "top", "bottom", "diagonal"};
+using namespace XlsxStyleNames;
 
 template <size_t N>
 int indexOfName(const char *const (&names)[N], const QStringRef &name, int fallback)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+class QIODevice;
+class SpreadsheetSheet;
+class XlsxStylesUpdate;
+
+// The part of one worksheet of an .xlsx workbook written from what the
+// sheet holds: its cells, rows, columns, merged ranges and links. Written
+// over the sheet's old part, everything else that part holds (views, panes,
+// protection, conditional formats, validations, drawings, tables, page
+// set-up) stays as it was; a new sheet starts from an empty part.
+class XlsxSheetPart
+{
+public:
+    XlsxSheetPart(const SpreadsheetSheet &sheet, XlsxStylesUpdate &styles, const QByteArray &oldPart);
+
+    // A worksheet part read without the cells of its sheetData, which may be
+    // hundreds of megabytes and are written anew: only the rest is kept.
+    static QByteArray readWithoutCells(QIODevice &device);
+
+    // The sheet's relationships part: the old one (empty for none) with its
+    // links replaced by the sheet's. Empty when the sheet needs none.
+    QByteArray relationships(const QByteArray &oldPart);
+    // False when the old part's structure cannot be found.
+    bool isValid() const { return m_valid; }
+    bool write(QIODevice &out);
+
+private:
+    QByteArray cells(int row) const;
+    QByteArray columns() const;
+    QByteArray merges() const;
+    QByteArray hyperlinks() const;
+
+    const SpreadsheetSheet &m_sheet;
+    XlsxStylesUpdate &m_styles;
+    QByteArray m_part;
+    QByteArray m_prefix;
+    bool m_valid = false;
+    QVector<QByteArray> m_linkIds; // per hyperlink; empty for a place in the workbook
+};

@@ -1,0 +1,358 @@
+// Writing one sheet of a workbook another program made: everything else the
+// workbook holds stays as it was, the sheet written is cleared whole, texts
+// are written as the format holds them, and sheets are told apart by their
+// exact names. Each through a real "-cli" run, judged by openpyxl and xlrd.
+#include <QtTest>
+
+#include "../io/pythonscripts.h"
+#include "programrun.h"
+
+namespace {
+
+const int Csv = 0;
+const int Xlsx = 1;
+const int Xls = 2;
+const int Json = 4;
+
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+struct Write
+{
+    QString input;
+    int inputType = Csv;
+    QString book;
+    int bookType = Xlsx;
+    QString sheet;
+    int writeMode = 1; // Overwrite; 2 is Append
+    bool overwriteSheet = true;
+};
+
+QString documentText(const Write &write)
+{
+    return QStringLiteral("<!DOCTYPE Dartfold>\n<root>\n<meta><version value=\"81\"/><auto_run_on value=\"1\"/></meta>\n"
+                          "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"1\" path=\"%1\" "
+                          "file_type=\"%2\" alias=\"in\" pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
+                          "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%3\" worksheet=\"%4\" "
+                          "file_type=\"%5\" alias=\"out\" excel_output=\"0\" enable_output=\"%6\" overwrite_sheet=\"%7\" "
+                          "line_endings=\"2\"/></outputs>\n"
+                          "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
+        .arg(encoded(write.input), QString::number(write.inputType), encoded(write.book), encoded(write.sheet),
+             QString::number(write.bookType), QString::number(write.writeMode),
+             QString::number(write.overwriteSheet ? 1 : 0));
+}
+
+} // namespace
+
+class TestKeptWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void otherPartsStayAsTheyWere_data();
+    void otherPartsStayAsTheyWere();
+    void textsAsTheFormatHoldsThem_data();
+    void textsAsTheFormatHoldsThem();
+    void sheetNamesAsTheFormatHoldsThem_data();
+    void sheetNamesAsTheFormatHoldsThem();
+    void sheetsFoundByExactName();
+    void workbookWithoutStyles();
+
+private:
+    ProgramResult run(const Write &write);
+    QJsonObject python(const QString &code, const QStringList &arguments);
+    // The first value of a column of a workbook's sheet (the first unless
+    // named) as this program reads it, through JSON.
+    QString firstValue(const QString &book, int bookType, const QString &sheet = QString(),
+                       const QString &column = QStringLiteral("v"));
+
+    ProgramRunner m_runner;
+};
+
+void TestKeptWorkbook::initTestCase()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")) || !PythonScripts::hasModule(QStringLiteral("xlrd")))
+        QSKIP("python3-openpyxl and python3-xlrd are needed (scripts/setup.sh installs them)");
+    m_runner.writeFile(QStringLiteral("in.csv"), "x,y\n1,2\n3,4\n");
+}
+
+ProgramResult TestKeptWorkbook::run(const Write &write)
+{
+    m_runner.writeFile(QStringLiteral("write.transform"), documentText(write).toUtf8());
+    return m_runner.run({m_runner.path(QStringLiteral("write.transform")), QStringLiteral("-cli"),
+                         QStringLiteral("-verbose")});
+}
+
+QJsonObject TestKeptWorkbook::python(const QString &code, const QStringList &arguments)
+{
+    QByteArray output;
+    if (!PythonScripts::runCode(code, arguments, &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return QJsonDocument::fromJson(output).object();
+}
+
+QString TestKeptWorkbook::firstValue(const QString &book, int bookType, const QString &sheet, const QString &column)
+{
+    const QString json = m_runner.path(QStringLiteral("back.json"));
+    QFile::remove(json);
+    const QString document =
+        QStringLiteral("<!DOCTYPE Dartfold>\n<root>\n<meta><version value=\"81\"/></meta>\n"
+                       "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"1\" path=\"%1\" file_type=\"%2\" "
+                       "worksheet=\"%5\" alias=\"in\" trim=\"0\" simplify=\"0\" pos=\"0^0\"/></inputs>\n"
+                       "<transforms></transforms>\n"
+                       "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%3\" file_type=\"%4\" "
+                       "alias=\"out\" bom=\"0\"/></outputs>\n"
+                       "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
+            .arg(encoded(book), QString::number(bookType), encoded(json), QString::number(Json), encoded(sheet));
+    m_runner.writeFile(QStringLiteral("back.transform"), document.toUtf8());
+    const ProgramResult result = m_runner.run({m_runner.path(QStringLiteral("back.transform")), QStringLiteral("-cli")});
+    if (result.exitCode != 0)
+        qWarning().noquote() << result.standardOutput << result.standardError;
+    const QJsonArray rows = QJsonDocument::fromJson(m_runner.readFile(json)).array();
+    const QJsonValue value = rows.at(0).toObject().value(column);
+    return value.isUndefined() ? QStringLiteral("(none)") : value.toVariant().toString();
+}
+
+void TestKeptWorkbook::otherPartsStayAsTheyWere_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("prefixed");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("merged");
+    // Overwriting clears the sheet's cells, links and merged ranges (its
+    // "A1:B2" would hide the new header); its column widths stay. Appending
+    // keeps them all.
+    const QString fresh = QStringLiteral("[[\"x\",\"y\"],[1,2],[3,4]]");
+    const QString appended = QStringLiteral("[[\"old\",null],[null,null],[null,42],[1,2],[3,4]]");
+    for (const char *suffix : {".xlsx", ".xlsm", ".xlsx prefixed"}) {
+        const QString kind = QString::fromLatin1(suffix);
+        const QString extension = kind.section(QLatin1Char(' '), 0, 0);
+        const bool prefixed = kind.endsWith(QLatin1String("prefixed"));
+        QTest::newRow(qPrintable(kind + QStringLiteral(", overwrite sheet")))
+            << extension << prefixed << "Out" << 1 << fresh << "[]";
+        QTest::newRow(qPrintable(kind + QStringLiteral(", append")))
+            << extension << prefixed << "Out" << 2 << appended << "[\"A1:B2\"]";
+        QTest::newRow(qPrintable(kind + QStringLiteral(", a new sheet")))
+            << extension << prefixed << "Fresh" << 1 << fresh << "[]";
+    }
+}
+
+// A workbook with what templates and reports hold (charts, names, tables, an
+// external link, an array formula, comments, validation, conditional
+// formats, protection, print set-up, a very hidden sheet, rich text, macros)
+// has every other part byte for byte as it was, and openpyxl reads every
+// other sheet as before; also when its parts name their elements with a
+// prefix.
+void TestKeptWorkbook::otherPartsStayAsTheyWere()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, prefixed);
+    QFETCH(QString, sheet);
+    QFETCH(int, writeMode);
+    QFETCH(QString, written);
+    QFETCH(QString, merged);
+    const QString original = m_runner.path(QStringLiteral("original") + suffix);
+    const QString book = m_runner.path(QStringLiteral("kept") + suffix);
+    QFile::remove(original);
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_kept_workbook.py"),
+                                prefixed ? QStringList{original, QStringLiteral("prefixed")} : QStringList{original},
+                                &output),
+             output.constData());
+    QVERIFY(QFile::copy(original, book));
+
+    const ProgramResult result =
+        run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, sheet, writeMode, writeMode == 1});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/compare_kept_workbook.py"), {original, book, sheet},
+                                &output),
+             output.constData());
+    const QJsonObject found = QJsonDocument::fromJson(output).object();
+    QCOMPARE(QJsonDocument(found.value(QStringLiteral("problems")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[]"));
+    QCOMPARE(QString::fromUtf8(
+                 QJsonDocument(found.value(QStringLiteral("written")).toArray()).toJson(QJsonDocument::Compact)),
+             written);
+    QCOMPARE(QString::fromUtf8(
+                 QJsonDocument(found.value(QStringLiteral("merged")).toArray()).toJson(QJsonDocument::Compact)),
+             merged);
+    if (sheet == QLatin1String("Out"))
+        QCOMPARE(found.value(QStringLiteral("widthA")).toDouble(), 30.0);
+}
+
+void TestKeptWorkbook::textsAsTheFormatHoldsThem_data()
+{
+    QTest::addColumn<int>("bookType");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack"); // as this program reads the cell back
+    QTest::addColumn<QString>("warning");  // empty for none
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString full = QString(32766, QLatin1Char('a'));
+    const QString replaced = QStringLiteral("1 cell(s) held characters the workbook cannot hold; each was replaced "
+                                            "with \uFFFD, first in cell A2.");
+    // A pair at the limit goes whole: the text ends before it, never in half of it.
+    QTest::newRow("a pair at the limit") << Xlsx << full + smile << full
+                                         << "1 cell(s) held a text longer than the 32767 characters Excel holds "
+                                            "in a cell; the text was cut, first in cell A2.";
+    QTest::newRow("escape shaped") << Xlsx << "_x0041_ _x000D_ _x005F_" << "_x0041_ _x000D_ _x005F_" << "";
+    QTest::newRow("NUL") << Xlsx << QStringLiteral("abc") + QChar(0) + QStringLiteral("def")
+                         << QStringLiteral("abc") + QChar(0) + QStringLiteral("def") << "";
+    QTest::newRow("controls") << Xlsx << "a\x01\x1f\r" "b" << "a\x01\x1f\r" "b" << "";
+    QTest::newRow("U+FFFF") << Xlsx << QStringLiteral("a\uFFFFb") << QStringLiteral("a\uFFFDb") << replaced;
+    QTest::newRow("U+FFFE") << Xlsx << QStringLiteral("\uFFFE") << QStringLiteral("\uFFFD") << replaced;
+    QTest::newRow("a lone surrogate, .xlsx") << Xlsx << QString(QChar(0xD800)) << QStringLiteral("\uFFFD") << replaced;
+    QTest::newRow("a lone surrogate, .xls") << Xls << QStringLiteral("a") + QChar(0xDC00)
+                                            << QStringLiteral("a\uFFFD") << replaced;
+}
+
+// A text reads back as it was written where the format can hold it, else
+// as the text writers write it, with a warning naming the cells.
+void TestKeptWorkbook::textsAsTheFormatHoldsThem()
+{
+    QFETCH(int, bookType);
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    QFETCH(QString, warning);
+    // JSON carries any character: "\u0000", and even a lone "\ud800".
+    QString escaped;
+    for (const QChar c : text)
+        escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    m_runner.writeFile(QStringLiteral("texts.json"), "[{\"v\": \"" + escaped.toLatin1() + "\"}]");
+    const QString book = m_runner.path(bookType == Xls ? QStringLiteral("texts.xls") : QStringLiteral("texts.xlsx"));
+    QFile::remove(book);
+    const ProgramResult result = run({m_runner.path(QStringLiteral("texts.json")), Json, book, bookType,
+                                      QStringLiteral("Texts"), 1, false});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    if (warning.isEmpty())
+        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
+    else
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
+                 qPrintable(result.standardOutput));
+
+    // Another program reads the workbook whole (openpyxl decodes no escapes
+    // of inline texts, so only an .xls value is compared), and this one
+    // reads back the text.
+    const QJsonObject read = python(
+        QStringLiteral("import json, sys, openpyxl, xlrd\n"
+                       "if sys.argv[1].endswith('.xls'):\n"
+                       "    value = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Texts').cell_value(1, 0)\n"
+                       "else:\n"
+                       "    value = openpyxl.load_workbook(sys.argv[1])['Texts']['A2'].value\n"
+                       "print(json.dumps({'value': value}))\n"),
+        {book});
+    QVERIFY(read.contains(QStringLiteral("value")));
+    if (bookType == Xls)
+        QCOMPARE(read.value(QStringLiteral("value")).toString(), readBack);
+    QCOMPARE(firstValue(book, bookType), readBack);
+}
+
+void TestKeptWorkbook::sheetNamesAsTheFormatHoldsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a control character") << QStringLiteral("a\x01" "b");
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("U+FFFF") << QStringLiteral("a\uFFFFb");
+}
+
+// A sheet name with what an .xlsx workbook cannot hold loses neither the
+// workbook nor the rest of the name: each such character is replaced.
+void TestKeptWorkbook::sheetNamesAsTheFormatHoldsThem()
+{
+    QFETCH(QString, name);
+    const QString book = m_runner.path(QStringLiteral("named.xlsx"));
+    QFile::remove(book);
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, name, 1, false});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QString written = QStringLiteral("a\uFFFDb");
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: The sheet name held characters the workbook "
+                                                           "cannot hold; each was replaced with \uFFFD: '%1'.")
+                                                .arg(written)),
+             qPrintable(result.standardOutput));
+    const QJsonObject read = python(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "print(json.dumps({'names': openpyxl.load_workbook(sys.argv[1]).sheetnames}))\n"),
+                                    {book});
+    QCOMPARE(read.value(QStringLiteral("names")).toArray(), QJsonArray({written}));
+}
+
+// Writing sheet "data" into a workbook that has "Data" replaces nothing:
+// the workbook refuses a second name that differs only in letter case, and
+// the item says so. Reading "data" still reads "Data".
+void TestKeptWorkbook::sheetsFoundByExactName()
+{
+    const QString book = m_runner.path(QStringLiteral("cases.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral("import openpyxl, sys\n"
+                          "book = openpyxl.Workbook(); sheet = book.active; sheet.title = 'Data'\n"
+                          "sheet['A1'] = 'v'; sheet['A2'] = 'keep me'; book.create_sheet('Other'); book.save(sys.argv[1])\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    for (const bool append : {false, true}) {
+        const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx,
+                                          QStringLiteral("data"), append ? 2 : 1, !append});
+        QVERIFY(result.finished);
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("Unable to add sheet to '%1'.").arg(book)),
+                 qPrintable(result.standardOutput));
+    }
+    const QJsonObject read = python(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(json.dumps({'names': book.sheetnames, "
+                                                   "'cells': [[c.value for c in r] for r in book['Data'].iter_rows()]}))\n"),
+                                    {book});
+    QCOMPARE(read.value(QStringLiteral("names")).toArray(), QJsonArray({QStringLiteral("Data"), QStringLiteral("Other")}));
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[\"v\"],[\"keep me\"]]"));
+    QCOMPARE(firstValue(book, Xlsx, QStringLiteral("data")), QStringLiteral("keep me"));
+}
+
+// A workbook may come without a styles part (only its workbook and sheet
+// parts): the formats of the new cells get one of their own.
+void TestKeptWorkbook::workbookWithoutStyles()
+{
+    const QString book = m_runner.path(QStringLiteral("bare.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral(
+               "import sys, zipfile\n"
+               "main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'\n"
+               "rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
+               "pkg = 'http://schemas.openxmlformats.org/package/2006/'\n"
+               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+               "    z.writestr('[Content_Types].xml', '<Types xmlns=\"%scontent-types\"><Default Extension=\"rels\" '\n"
+               "        'ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" '\n"
+               "        'ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"application/'\n"
+               "        'vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/'\n"
+               "        'sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>'\n"
+               "        '</Types>' % pkg)\n"
+               "    z.writestr('_rels/.rels', '<Relationships xmlns=\"%srelationships\"><Relationship Id=\"rId1\" '\n"
+               "        'Type=\"%s/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>' % (pkg, rel))\n"
+               "    z.writestr('xl/workbook.xml', '<workbook xmlns=\"%s\" xmlns:r=\"%s\"><sheets><sheet name=\"One\" '\n"
+               "        'sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>' % (main, rel))\n"
+               "    z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"%srelationships\"><Relationship '\n"
+               "        'Id=\"rId1\" Type=\"%s/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>' % (pkg, rel))\n"
+               "    z.writestr('xl/worksheets/sheet1.xml', '<worksheet xmlns=\"%s\"><sheetData><row r=\"1\"><c r=\"A1\">'\n"
+               "        '<v>7</v></c></row></sheetData></worksheet>' % main)\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Two"), 1, true});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(json.dumps({'cells': [[c.value for c in r] for s in book.worksheets "
+                                                   "for r in s.iter_rows()], 'bold': book['Two']['A1'].font.b}))\n"),
+                                    {book});
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[7],[\"x\",\"y\"],[1,2],[3,4]]"));
+    QVERIFY(read.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(firstValue(book, Xlsx, QStringLiteral("Two"), QStringLiteral("x")), QStringLiteral("1"));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestKeptWorkbook)
+#include "tst_keptworkbook.moc"

@@ -70,6 +70,8 @@ bool RowCollector::isStoredAsItIs(const char *utf8, qsizetype size) const
             if (uchar(utf8[i]) < 0x20 || uchar(utf8[i]) >= 0x80)
                 return false;
         }
+        // Printable ASCII alone: well-formed.
+        return true;
     }
     return isWellFormedUtf8(utf8, size);
 }

@@ -287,6 +287,9 @@ void TestMemoryCeilingRuns::wideResultWithinTheCeiling()
 // under it.
 void TestMemoryCeilingRuns::longLinesWrittenWithinTheCeiling()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
     const QString name = QStringLiteral("long_lines");
     writeDocument(name, {QStringLiteral("lookup.csv"), QStringLiteral("lookup.csv")}, QStringLiteral("Lookup"),
                   QVariantMap{{"Top_Lookup_Column", 1}, {"Bottom_Lookup_Column", 1}, {"Bottom_Value_Column", 2},

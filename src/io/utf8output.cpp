@@ -11,22 +11,21 @@
 namespace {
 
 constexpr int bufferSize = 1 << 20;
-constexpr qint64 writeBackStep = qint64(32) << 20;
-
-// A large file's written pages go to the disk while the rest is still being
-// written, so that the sync that ends the write finds little left to wait for.
-void startWriteBack(QIODevice &device)
-{
-    auto *file = qobject_cast<QFileDevice *>(&device);
-    if (file && file->handle() >= 0)
-        ::sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-}
+constexpr qint64 writeBackStep = qint64(8) << 20;
+// What the device may still hold in a buffer of its own lies within this
+// much of the end: it is asked for again with the next step.
+constexpr qint64 deviceBuffer = qint64(1) << 20;
 
 } // namespace
 
 Utf8Output::Utf8Output(QIODevice &device, bool byteOrderMark)
     : m_device(device), m_buffer(bufferSize, Qt::Uninitialized), m_byteOrderMark(byteOrderMark)
 {
+    if (auto *file = qobject_cast<QFileDevice *>(&device)) {
+        m_handle = file->handle();
+        m_written = file->pos();
+        m_sentFrom = m_written;
+    }
     m_end = m_buffer.data();
     m_limit = m_end + m_buffer.size();
 }
@@ -97,10 +96,13 @@ bool Utf8Output::write(const char *bytes, qint64 size)
         m_failed = true;
         return false;
     }
-    m_unsent += size;
-    if (m_unsent >= writeBackStep) {
-        m_unsent = 0;
-        startWriteBack(m_device);
+    m_written += size;
+    // A large file's written pages go to the disk while the rest is still
+    // being written, so that the sync that ends the write finds little left
+    // to wait for. Only the pages since the last step are looked at.
+    if (m_handle >= 0 && m_written - m_sentFrom >= writeBackStep) {
+        ::sync_file_range(m_handle, m_sentFrom, 0, SYNC_FILE_RANGE_WRITE);
+        m_sentFrom = qMax(m_sentFrom, m_written - deviceBuffer);
     }
     return true;
 }

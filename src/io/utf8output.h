@@ -32,7 +32,9 @@ private:
     QByteArray m_buffer;
     char *m_end;
     char *m_limit;
-    qint64 m_unsent = 0; // bytes written since the disk was last asked to take them
+    int m_handle = -1; // the file's, when the device is one
+    qint64 m_written = 0;  // where the file ends
+    qint64 m_sentFrom = 0; // where the pages not yet handed to the disk start
     bool m_byteOrderMark;
     bool m_failed = false;
 };

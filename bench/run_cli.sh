@@ -83,11 +83,15 @@ for job in $jobs; do
     : >"$work/$job.peer"
     for ((run = 1; run <= runs; ++run)); do
         rm -f "$work/${job}_out.csv"
+        # Each run starts with the disk idle: what the run before left in
+        # memory to write (the peer syncs nothing) is written first, untimed.
+        sync
         result=$(timed "$build/bin/dartfold" "$work/$job.transform" -cli)
         [ "${result##* }" = 0 ] || echo "$job: the program ended with code ${result##* }" >&2
         echo "$result" >>"$work/$job.prog"
         if [ -n "${PEER:-}" ]; then
             rm -f "$work/${job}_peer.csv"
+            sync
             # shellcheck disable=SC2086
             timed $PEER "$job" "$csv" "$work/${job}_peer.csv" "$join_csv" >>"$work/$job.peer"
         fi

@@ -110,8 +110,13 @@ void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &val
     line.truncate(0);
     QString scratch;
     for (int c = 0; c < widths.size(); ++c) {
-        const QString &value = characters.guarded(values.value(c), scratch, row, c);
-        appendPadded(line, markdownCellText(value), widths.at(c));
+        QString cell = values.value(c);
+        // Markdown readers replace a NUL; the change is told.
+        if (cell.contains(QChar())) {
+            cell.replace(QChar(), QChar(QChar::ReplacementCharacter));
+            characters.note(WrittenCharacters::Nul, row, c);
+        }
+        appendPadded(line, markdownCellText(characters.guarded(cell, scratch, row, c)), widths.at(c));
     }
     line += QLatin1Char('|');
     stream << line << eol;

@@ -17,11 +17,12 @@ bool isNameCharacter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
 }
 
-// Characters that would end the property's name or its line.
+// Characters that would end the property's name or its line, or that no
+// reader takes in a line.
 bool breaksPropertyLine(QChar c)
 {
     const ushort u = c.unicode();
-    return u == '\n' || u == '\r' || u == ':' || u == 0x85 || u == 0x2028 || u == 0x2029;
+    return u < 0x20 || u == 0x7F || u == ':' || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 } // namespace
@@ -41,9 +42,7 @@ bool isVCardPropertyName(const QString &name)
         return true;
     const QStringList list = name.mid(parameters + 1).split(QLatin1Char(';'));
     return std::none_of(list.begin(), list.end(), [](const QString &parameter) {
-        return parameter.isEmpty() || std::any_of(parameter.begin(), parameter.end(), [](QChar c) {
-                   return breaksPropertyLine(c) || c.unicode() < 0x20;
-               });
+        return parameter.isEmpty() || std::any_of(parameter.begin(), parameter.end(), breaksPropertyLine);
     });
 }
 
@@ -94,9 +93,10 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
     for (int c = 0; c < names.size(); ++c) {
         const QString &held = characters.guarded(names.at(c), scratch, -1, c);
         const QString written = vCardPropertyName(held);
-        if (written != held && warnings) {
-            warnings->append(QStringLiteral("Column name '%1' is not a vCard property name: "
-                                            "written as '%2', which a line break or ':' would cut.")
+        if (warnings && !isVCardPropertyName(held)) {
+            warnings->append(QStringLiteral("Column name '%1' is not a vCard property name (letters, "
+                                            "digits and '-', with a group and parameters), written as "
+                                            "'%2': other programs may not read its lines.")
                                  .arg(names.at(c), written));
         }
         names[c] = written;

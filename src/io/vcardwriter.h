@@ -23,8 +23,8 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
 // parameters: TEL;TYPE=CELL, item1.EMAIL.
 bool isVCardPropertyName(const QString &name);
 // The name as it is written: a property name unchanged, any other with
-// every character that would end the name or the line (a line break, ":")
-// as "-".
+// every character that would end the name or the line (a line break, ":",
+// a control character) as "-".
 QString vCardPropertyName(const QString &name);
 
 // A trimmed cell as a vCard 3.0 value: backslash, comma and semicolon

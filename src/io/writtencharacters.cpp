@@ -1,5 +1,6 @@
 #include "io/writtencharacters.h"
 
+#include "core/codepoints.h"
 #include "core/enumtexts.h"
 
 #include <QtCore/QMutexLocker>
@@ -70,7 +71,7 @@ bool WrittenCharacters::encodable(uint code) const
     if (m_unicode)
         return true;
     if (code > 0xFFFF)
-        return roundTrips(m_codec, QString::fromUcs4(&code, 1));
+        return roundTrips(m_codec, codePointText(code));
     const int block = int(code >> 8);
     if (!m_blockKnown[std::size_t(block)]) {
         for (uint u = uint(block) << 8, end = u + 0x100; u < end; ++u) {
@@ -89,7 +90,7 @@ void WrittenCharacters::appendReplacement(QString &out, uint code) const
         out += QStringLiteral("&#%1;").arg(code);
         break;
     case References::Json: {
-        const QString units = QString::fromUcs4(&code, 1);
+        const QString units = codePointText(code);
         for (const QChar unit : units)
             out += QStringLiteral("\\u%1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
         break;
@@ -146,7 +147,7 @@ int WrittenCharacters::rewrite(QString &text, int from) const
             code = ReplacementCharacter;
         }
         if (encodable(code)) {
-            tail += QString::fromUcs4(&code, 1);
+            tail += codePointText(code);
         } else {
             unencodable = true;
             appendReplacement(tail, code);
@@ -154,7 +155,9 @@ int WrittenCharacters::rewrite(QString &text, int from) const
     }
     text.truncate(first);
     text += tail;
-    return (lone ? 1 << LoneSurrogate : 0) | (unencodable ? 1 << Unencodable : 0);
+    // A reference loses nothing: only "?" is told.
+    const bool told = unencodable && m_references == References::None;
+    return (lone ? 1 << LoneSurrogate : 0) | (told ? 1 << Unencodable : 0);
 }
 
 void WrittenCharacters::replaceUnheld(QString &text, QChar by) const
@@ -218,13 +221,9 @@ QStringList WrittenCharacters::warnings() const
         case Unencodable:
             texts.append(
                 QStringLiteral("%1 data value(s) held characters that the encoding %2 cannot hold, "
-                               "written %3; the first in %4. Choose a Unicode encoding (UTF-8) to "
-                               "write them as they are.")
-                    .arg(count, encodingName(),
-                         m_references == References::None
-                             ? QStringLiteral("as one '?' each")
-                             : QStringLiteral("as character references"),
-                         place));
+                               "written as one '?' each; the first in %3. Choose a Unicode encoding "
+                               "(UTF-8) to write them as they are.")
+                    .arg(count, encodingName(), place));
             break;
         case LoneSurrogate:
             texts.append(QStringLiteral("%1 data value(s) held half of a character (a lone surrogate), "
@@ -238,10 +237,10 @@ QStringList WrittenCharacters::warnings() const
                              .arg(count, place));
             break;
         case Nul:
-            texts.append(QStringLiteral("%1 data value(s) held NUL characters, which HTML readers "
-                                        "drop, or C1 control characters, which they read as other "
-                                        "characters outside Unicode encodings, written as '\uFFFD' "
-                                        "(U+FFFD); the first in %2.")
+            texts.append(QStringLiteral("%1 data value(s) held NUL characters, which HTML and Markdown "
+                                        "readers drop or replace, or C1 control characters, which HTML "
+                                        "readers take for other characters outside Unicode encodings, "
+                                        "written as '\uFFFD' (U+FFFD); the first in %2.")
                              .arg(count, place));
             break;
         case UnquotedQuote:

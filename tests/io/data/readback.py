@@ -5,7 +5,7 @@ and controls pass unchanged), the column names first where the format has
 them.
 
 Usage: readback.py FORMAT ENCODING PATH
-FORMAT: csv, json, xml, yaml, html, markdown, vcard, plain
+FORMAT: csv, json, xml, xml-lxml, yaml, html, markdown, vcard, plain
 """
 import json
 import subprocess
@@ -31,9 +31,15 @@ def read_json(data, encoding):
 
 def read_xml(data, encoding):
     import xml.parsers.expat
-    from lxml import etree
     # Both must take the file: expat and libxml2.
     xml.parsers.expat.ParserCreate().Parse(data, True)
+    return read_xml_lxml(data, encoding)
+
+
+def read_xml_lxml(data, encoding):
+    """As read_xml, by libxml2 alone, which judges names by XML 1.0's fifth
+    edition (expat keeps the name tables of the editions before it)."""
+    from lxml import etree
     root = etree.fromstring(data, etree.XMLParser(recover=False, resolve_entities=False))
     records = list(root)
     rows = [[points(child.tag) for child in records[0]]] if records else []
@@ -99,7 +105,7 @@ def read_plain(data, encoding):
 
 
 READERS = {
-    'csv': read_csv, 'json': read_json, 'xml': read_xml, 'yaml': read_yaml, 'html': read_html,
+    'csv': read_csv, 'json': read_json, 'xml': read_xml, 'xml-lxml': read_xml_lxml, 'yaml': read_yaml, 'html': read_html,
     'markdown': read_markdown, 'vcard': read_vcard, 'plain': read_plain,
 }
 

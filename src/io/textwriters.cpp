@@ -192,7 +192,7 @@ public:
     {
         const QString *text = nullptr;
         bool changed = false; // replaced characters (quoting "never")
-        uchar faults = 0; // see Utf8DelimitedLine's fault bits
+        uchar faults = 0; // changes to tell, as WrittenCharacters::noteChanges takes them
         uchar length = 0;
         char bytes[54];
     };
@@ -248,7 +248,7 @@ public:
             else
                 faults = appendBytes(out, cell.utf8, cell.size, changedValues);
             if (faults)
-                noteFaults(characters, faults, row, int(i));
+                characters.noteChanges(faults, row, int(i));
         }
     }
 
@@ -257,11 +257,6 @@ private:
     static constexpr int quoteNever = 2;
 
     static constexpr uchar unquotedQuote = 1 << WrittenCharacters::UnquotedQuote;
-
-    static void noteFaults(WrittenCharacters &characters, uchar faults, int row, int column)
-    {
-        characters.noteChanges(faults, row, column);
-    }
 
     uchar appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
                             int *changedValues, const WrittenCharacters &characters) const

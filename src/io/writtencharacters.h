@@ -16,7 +16,9 @@ QT_END_NAMESPACE
 // character reference, or one "?" where the format has none; a lone
 // surrogate (half of a character) becomes U+FFFD. It also counts the values
 // a writer had to change otherwise, each change with its first cell, and
-// words the item's warnings. Notes may come from several threads.
+// words the item's warnings. Notes may come from several threads; so may
+// the tests of a Unicode encoding, while another encoding's table of the
+// characters it holds is filled as they are met, on one thread.
 class WrittenCharacters
 {
 public:

@@ -194,8 +194,9 @@ public:
         bool changed = false; // replaced characters (quoting "never")
         uchar faults = 0; // changes to tell, as WrittenCharacters::noteChanges takes them
         uchar length = 0;
-        char bytes[54];
+        char bytes[53]; // the entry fills one cache line
     };
+    static_assert(sizeof(Entry) == 64, "an entry is one cache line");
 
     // Emptied for each write: the addresses of an earlier one may be reused.
     void startWrite(quint64 write)
@@ -236,19 +237,30 @@ public:
     void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts *written,
                 int *changedValues, WrittenCharacters &characters, int row) const
     {
+        const qsizetype start = out.size();
+        const int changedBefore = *changedValues;
         for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
             if (i > 0)
                 out.appendByte(m_byte);
             const CellText &cell = cells[i];
             uchar faults = 0;
             if (cell.text && written)
-                faults = appendWrittenText(out, cell.text, *written, changedValues, characters);
+                faults = appendWrittenText(out, cell.text, *written, changedValues);
             else if (cell.text)
-                faults = appendText(out, *cell.text, changedValues, characters);
+                faults = appendText(out, *cell.text, changedValues);
             else
                 faults = appendBytes(out, cell.utf8, cell.size, changedValues);
             if (faults)
                 characters.noteChanges(faults, row, int(i));
+        }
+        // Only a string can hold a lone surrogate (the bytes are valid
+        // UTF-8), which UTF-8 writes as "?": only a line with a "?" is looked
+        // at again, and written anew when one of its strings holds one.
+        if (memchr(out.data() + start, '?', std::size_t(out.size() - start))
+            && !holdsAll(cells, characters)) {
+            out.setEnd(out.data() + start);
+            *changedValues = changedBefore;
+            appendWhole(out, cells, changedValues, characters, row);
         }
     }
 
@@ -258,8 +270,32 @@ private:
 
     static constexpr uchar unquotedQuote = 1 << WrittenCharacters::UnquotedQuote;
 
+    static bool holdsAll(const std::vector<CellText> &cells, const WrittenCharacters &characters)
+    {
+        return std::all_of(cells.begin(), cells.end(), [&characters](const CellText &cell) {
+            return !cell.text || characters.holdsAll(*cell.text);
+        });
+    }
+
+    // The line again, each lone surrogate as U+FFFD; the other changes are
+    // told already.
+    void appendWhole(Utf8Chunk &out, const std::vector<CellText> &cells, int *changedValues,
+                     WrittenCharacters &characters, int row) const
+    {
+        QString scratch;
+        for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
+            if (i > 0)
+                out.appendByte(m_byte);
+            const CellText &cell = cells[i];
+            if (cell.text)
+                appendText(out, characters.guarded(*cell.text, scratch, row, int(i)), changedValues);
+            else
+                appendBytes(out, cell.utf8, cell.size, changedValues);
+        }
+    }
+
     uchar appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
-                            int *changedValues, const WrittenCharacters &characters) const
+                            int *changedValues) const
     {
         WrittenTexts::Entry &entry = written.entryFor(value);
         if (entry.text == value) {
@@ -270,7 +306,7 @@ private:
         }
         const int changedBefore = *changedValues;
         const qsizetype start = out.size();
-        const uchar faults = appendText(out, *value, changedValues, characters);
+        const uchar faults = appendText(out, *value, changedValues);
         const qsizetype length = out.size() - start;
         if (length <= qsizetype(sizeof(entry.bytes))) {
             entry.text = value;
@@ -282,31 +318,19 @@ private:
         return faults;
     }
 
-    // Only a string can hold a lone surrogate: the bytes are valid UTF-8.
-    uchar appendText(Utf8Chunk &out, const QString &value, int *changedValues,
-                     const WrittenCharacters &characters) const
+    uchar appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
     {
-        uchar faults = 0;
-        QString whole;
-        const QString *checked = &value;
-        if (!characters.holdsAll(value)) {
-            whole = value;
-            faults = uchar(characters.rewrite(whole, 0));
-            checked = &whole;
-        }
-        if (m_quoting == quoteNever && checked->startsWith(QLatin1Char('"')))
-            faults |= unquotedQuote;
         const QChar quote = QLatin1Char('"');
         bool quoted = false;
         QString scratch;
         const QString &text =
-            delimitedValueText(*checked, m_delimiter, m_quoting, &quoted, &scratch, changedValues);
+            delimitedValueText(value, m_delimiter, m_quoting, &quoted, &scratch, changedValues);
         if (quoted)
             out.append(&quote, 1);
         out.append(text);
         if (quoted)
             out.append(&quote, 1);
-        return faults;
+        return m_quoting == quoteNever && value.startsWith(QLatin1Char('"')) ? unquotedQuote : 0;
     }
 
     bool isSpecial(char c) const { return c == m_byte || c == '\n' || c == '\r'; }
@@ -678,7 +702,9 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         stream << htmlComment(fileComment, eol) << eol;
     stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
     stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
-    stream << i2 << "<title>" << title.toHtmlEscaped() << "</title>" << eol;
+    QString titleText = title.toHtmlEscaped();
+    characters.rewrite(titleText, 0);
+    stream << i2 << "<title>" << titleText << "</title>" << eol;
     stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
            << eol;
     stream << i1 << "</head>" << eol << i1 << "<body>" << eol;

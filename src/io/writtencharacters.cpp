@@ -56,6 +56,15 @@ WrittenCharacters::WrittenCharacters(const QTextCodec *codec, References referen
 
 WrittenCharacters::~WrittenCharacters() = default;
 
+bool WrittenCharacters::holdsAllFrom(const QChar *text, int size, int from) const
+{
+    for (int i = from; i < size; ++i) {
+        if (text[i].unicode() >= m_firstDoubtful && !holdsAt(text, size, i))
+            return false;
+    }
+    return true;
+}
+
 bool WrittenCharacters::holdsAt(const QChar *text, int size, int &i) const
 {
     const QChar c = text[i];
@@ -194,12 +203,6 @@ void WrittenCharacters::note(Change change, int row, int column)
         noted.column = column;
     }
     ++noted.values;
-}
-
-int WrittenCharacters::count(Change change) const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_noted[std::size_t(change)].values;
 }
 
 QString WrittenCharacters::encodingName() const

@@ -14,8 +14,9 @@ QT_END_NAMESPACE
 // What a text writer does so that a reader gets back what it wrote, or hears
 // why not: a character the encoding cannot hold becomes the format's
 // character reference, or one "?" where the format has none; a lone
-// surrogate (half of a character) becomes U+FFFD. It also counts the values
-// a writer had to change otherwise, each change with its first cell, and
+// surrogate (half of a character) becomes U+FFFD. A "?" and a U+FFFD lose
+// the character, so they are told; a reference does not. It also counts the
+// other changes a writer makes, each with its first cell, and
 // words the item's warnings. Notes may come from several threads; so may
 // the tests of a Unicode encoding, while another encoding's table of the
 // characters it holds is filled as they are met, on one thread.
@@ -33,9 +34,10 @@ public:
     // quick test of every value, a compare per unit for plain text.
     bool holdsAll(const QChar *text, int size) const
     {
+        const ushort first = m_firstDoubtful;
         for (int i = 0; i < size; ++i) {
-            if (text[i].unicode() >= m_firstDoubtful && !holdsAt(text, size, i))
-                return false;
+            if (text[i].unicode() >= first)
+                return holdsAllFrom(text, size, i);
         }
         return true;
     }
@@ -56,7 +58,6 @@ public:
 
     void note(Change change, int row, int column);
     void noteChanges(int changes, int row, int column);
-    int count(Change change) const;
     // One warning per kind of change made, with the count and the first cell.
     QStringList warnings() const;
     bool isUnicode() const { return m_unicode; }
@@ -64,6 +65,7 @@ public:
     QString encodingName() const;
 
 private:
+    bool holdsAllFrom(const QChar *text, int size, int from) const;
     bool holdsAt(const QChar *text, int size, int &i) const;
     bool encodable(uint code) const;
     void appendReplacement(QString &out, uint code) const;

@@ -256,12 +256,8 @@ public:
         // Only a string can hold a lone surrogate (the bytes are valid
         // UTF-8), which UTF-8 writes as "?": only a line with a "?" is looked
         // at again, and written anew when one of its strings holds one.
-        if (memchr(out.data() + start, '?', std::size_t(out.size() - start))
-            && !holdsAll(cells, characters)) {
-            out.setEnd(out.data() + start);
-            *changedValues = changedBefore;
-            appendWhole(out, cells, changedValues, characters, row);
-        }
+        if (memchr(out.data() + start, '?', std::size_t(out.size() - start)))
+            checkLoneSurrogates(out, start, changedBefore, cells, changedValues, characters, row);
     }
 
 private:
@@ -270,11 +266,18 @@ private:
 
     static constexpr uchar unquotedQuote = 1 << WrittenCharacters::UnquotedQuote;
 
-    static bool holdsAll(const std::vector<CellText> &cells, const WrittenCharacters &characters)
+    Q_NEVER_INLINE void checkLoneSurrogates(Utf8Chunk &out, qsizetype start, int changedBefore,
+                                            const std::vector<CellText> &cells, int *changedValues,
+                                            WrittenCharacters &characters, int row) const
     {
-        return std::all_of(cells.begin(), cells.end(), [&characters](const CellText &cell) {
+        const bool whole = std::all_of(cells.begin(), cells.end(), [&characters](const CellText &cell) {
             return !cell.text || characters.holdsAll(*cell.text);
         });
+        if (whole)
+            return;
+        out.setEnd(out.data() + start);
+        *changedValues = changedBefore;
+        appendWhole(out, cells, changedValues, characters, row);
     }
 
     // The line again, each lone surrogate as U+FFFD; the other changes are
@@ -338,7 +341,9 @@ private:
     // One copying pass that also notes any byte as low as a special one;
     // letters and digits lie above them all as a rule, and only a cell with
     // such a byte is looked at again.
-    uchar appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
+    // The highest special byte is held apart: the bytes written could be
+    // any object's, this line maker's too, for the compiler.
+    Q_ALWAYS_INLINE uchar appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
     {
         char *to = out.room(2 * qsizetype(size) + 2);
         char *at = to;
@@ -346,10 +351,11 @@ private:
         if (always)
             *at++ = '"';
         bool low = false;
+        const uchar highest = m_highest;
         for (int i = 0; i < size; ++i) {
             const char c = bytes[i];
             at[i] = c;
-            low |= uchar(c) <= m_highest;
+            low |= uchar(c) <= highest;
         }
         uchar faults = 0;
         if (low) {

@@ -7,6 +7,7 @@
 #include "io/datatreenode.h"
 #include "io/jsonvalue.h"
 #include "io/textwriters.h"
+#include "io/writtencharacters.h"
 
 #include <QtCore/QTextStream>
 
@@ -175,6 +176,10 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
 
     const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
+    // A character the encoding cannot hold, and half of one, are written as
+    // escapes: nothing is lost, so nothing is told.
+    const WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Json,
+                                       dataset.columnNames());
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, indentSize, eol, issueCount, issueTexts);
     stream << '[' << eol;
@@ -187,6 +192,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
             removeEmptyNodes(record.get());
         out.truncate(0);
         writer.writeRecord(*record, i + 1 < recordRows.size(), out);
+        characters.rewrite(out, 0);
         stream << out;
     }
     stream << ']' << eol;

@@ -281,17 +281,22 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
             return false;
     } else if (type == int(FileFormat::Html)) {
         writeHtml(stream, dataset, bom, encoding(), indentSize, path(), fileComment(true), ending,
-                  header, m_htmlEncode, &progress);
+                  header, m_htmlEncode, &progress, &report.warnings);
     } else if (type == int(FileFormat::Markdown)) {
-        writeMarkdown(stream, dataset, bom, encoding(), fileComment(true), ending, header, &progress);
+        writeMarkdown(stream, dataset, bom, encoding(), fileComment(true), ending, header, &progress,
+                      &report.warnings);
     } else if (type == int(FileFormat::PlainText)) {
-        writePlainText(stream, dataset, bom, encoding(), ending, header, &progress);
+        writePlainText(stream, dataset, bom, encoding(), ending, header, &progress, &report.warnings);
     } else {
         QString warning;
         writeDelimited(stream, dataset, bom, encoding(), toDelimiter(delimiterType()),
                        delimiterChar(), toOutputQuoting(m_quote), ending, header, &warning,
-                       &progress);
+                       &progress, &report.warnings);
         if (!warning.isEmpty())
+            addWarning(warning);
+    }
+    if (!isStructuredFormat(type)) {
+        for (const QString &warning : qAsConst(report.warnings))
             addWarning(warning);
     }
     stream.flush();

@@ -16,13 +16,14 @@ bool writeStructuredOutput(QTextStream &stream, const Dataset &dataset, const St
         return true;
     case FileFormat::Xml:
         writeXml(stream, dataset, o.bom, o.encoding, o.xmlAboveRoot, o.xmlRoot, o.xmlBelowRoot, o.xmlRow,
-                 o.indentSize, o.fileComment, o.removeEmpty, o.lineEnding, progress);
+                 o.indentSize, o.fileComment, o.removeEmpty, o.lineEnding, progress, &report.warnings);
         return true;
     case FileFormat::Yaml:
-        writeYaml(stream, dataset, o.bom, o.encoding, o.indentSize, o.fileComment, o.lineEnding, progress);
+        writeYaml(stream, dataset, o.bom, o.encoding, o.indentSize, o.fileComment, o.lineEnding, progress,
+                  &report.warnings);
         return true;
     case FileFormat::VCard:
-        writeVCard(stream, dataset, o.bom, o.encoding, o.lineEnding, progress);
+        writeVCard(stream, dataset, o.bom, o.encoding, o.lineEnding, progress, &report.warnings);
         return true;
     default:
         return false;

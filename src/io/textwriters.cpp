@@ -8,6 +8,7 @@
 #include "io/utf32codec.h"
 #include "io/utf8chunks.h"
 #include "io/utf8output.h"
+#include "io/writtencharacters.h"
 
 #include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
@@ -24,18 +25,34 @@ constexpr int ProgressStep = 1000;
 
 const QLatin1Char Space(' ');
 
-// The HTML escapes of QString::toHtmlEscaped, appended without a temporary.
-void appendHtmlEscaped(QString &out, const QString &text)
+// The HTML escapes of QString::toHtmlEscaped, appended without a temporary,
+// and a carriage return as a reference, which readers would take for a line
+// feed. A NUL, which readers drop, becomes U+FFFD; so does a C1 control when
+// `c1` is set: HTML readers take the bytes and references of C1 controls for
+// windows-1252 characters outside Unicode encodings. Returns whether one did.
+bool appendHtmlEscaped(QString &out, const QString &text, bool c1)
 {
+    bool nul = false;
     for (const QChar c : text) {
+        if (c1 && c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
+            out += QChar(QChar::ReplacementCharacter);
+            nul = true;
+            continue;
+        }
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case 0:
+            out += QChar(QChar::ReplacementCharacter);
+            nul = true;
+            break;
         default: out += c;
         }
     }
+    return nul;
 }
 
 bool needsMarkdownEscape(const QString &text)
@@ -84,12 +101,23 @@ void appendPadded(QString &line, const QString &text, int width)
     line += Space;
 }
 
+// The row's cells are guarded before they are padded: no replacement is
+// longer than what it replaces, so the widths counted before still hold.
 void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &values,
-                      const QVector<int> &widths, const QString &eol)
+                      const QVector<int> &widths, const QString &eol, WrittenCharacters &characters,
+                      int row)
 {
     line.truncate(0);
-    for (int c = 0; c < widths.size(); ++c)
-        appendPadded(line, markdownCellText(values.value(c)), widths.at(c));
+    QString scratch;
+    for (int c = 0; c < widths.size(); ++c) {
+        QString cell = values.value(c);
+        // Markdown readers replace a NUL; the change is told.
+        if (cell.contains(QChar())) {
+            cell.replace(QChar(), QChar(QChar::ReplacementCharacter));
+            characters.note(WrittenCharacters::Nul, row, c);
+        }
+        appendPadded(line, markdownCellText(characters.guarded(cell, scratch, row, c)), widths.at(c));
+    }
     line += QLatin1Char('|');
     stream << line << eol;
 }
@@ -100,21 +128,26 @@ struct HtmlRowFormat
     QString cellIndent;
     bool escape = true;
     QString eol;
+    bool replaceC1 = false;
 };
 
 void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
-                  const QString &tag, const HtmlRowFormat &format)
+                  const QString &tag, const HtmlRowFormat &format, WrittenCharacters &characters,
+                  int row)
 {
     const QString &eol = format.eol;
     line.truncate(0);
     line += format.rowIndent + QLatin1String("<tr>") + eol;
-    for (const QString &value : values) {
+    for (int c = 0, size = values.size(); c < size; ++c) {
+        const QString &value = values.at(c);
         line += format.cellIndent;
         line += QLatin1Char('<') + tag + QLatin1Char('>');
-        if (format.escape)
-            appendHtmlEscaped(line, value);
-        else
+        const int start = line.size();
+        if (!format.escape)
             line += value;
+        else if (appendHtmlEscaped(line, value, format.replaceC1))
+            characters.note(WrittenCharacters::Nul, row, c);
+        characters.guard(line, start, row, c);
         line += QLatin1String("</") + tag + QLatin1Char('>');
         line += eol;
     }
@@ -159,9 +192,11 @@ public:
     {
         const QString *text = nullptr;
         bool changed = false; // replaced characters (quoting "never")
+        uchar faults = 0; // changes to tell, as WrittenCharacters::noteChanges takes them
         uchar length = 0;
-        char bytes[54];
+        char bytes[53]; // the entry fills one cache line
     };
+    static_assert(sizeof(Entry) == 64, "an entry is one cache line");
 
     // Emptied for each write: the addresses of an earlier one may be reused.
     void startWrite(quint64 write)
@@ -198,49 +233,95 @@ public:
     static bool suits(const QString &delimiter) { return delimiter.size() == 1 && delimiter.at(0).unicode() < 0x80; }
 
     // `written` only for packed rows, whose strings lie each at one address.
+    // What the values need changed or warned of goes to `characters`.
     void append(Utf8Chunk &out, const std::vector<CellText> &cells, WrittenTexts *written,
-                int *changedValues) const
+                int *changedValues, WrittenCharacters &characters, int row) const
     {
+        const qsizetype start = out.size();
+        const int changedBefore = *changedValues;
         for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
             if (i > 0)
                 out.appendByte(m_byte);
             const CellText &cell = cells[i];
+            uchar faults = 0;
             if (cell.text && written)
-                appendWrittenText(out, cell.text, *written, changedValues);
+                faults = appendWrittenText(out, cell.text, *written, changedValues);
             else if (cell.text)
-                appendText(out, *cell.text, changedValues);
+                faults = appendText(out, *cell.text, changedValues);
             else
-                appendBytes(out, cell.utf8, cell.size, changedValues);
+                faults = appendBytes(out, cell.utf8, cell.size, changedValues);
+            if (faults)
+                characters.noteChanges(faults, row, int(i));
         }
+        // Only a string can hold a lone surrogate (the bytes are valid
+        // UTF-8), which UTF-8 writes as "?": only a line with a "?" is looked
+        // at again, and written anew when one of its strings holds one.
+        if (memchr(out.data() + start, '?', std::size_t(out.size() - start)))
+            checkLoneSurrogates(out, start, changedBefore, cells, changedValues, characters, row);
     }
 
 private:
     static constexpr int quoteAlways = 1;
     static constexpr int quoteNever = 2;
 
-    void appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
-                           int *changedValues) const
+    static constexpr uchar unquotedQuote = 1 << WrittenCharacters::UnquotedQuote;
+
+    Q_NEVER_INLINE void checkLoneSurrogates(Utf8Chunk &out, qsizetype start, int changedBefore,
+                                            const std::vector<CellText> &cells, int *changedValues,
+                                            WrittenCharacters &characters, int row) const
+    {
+        const bool whole = std::all_of(cells.begin(), cells.end(), [&characters](const CellText &cell) {
+            return !cell.text || characters.holdsAll(*cell.text);
+        });
+        if (whole)
+            return;
+        out.setEnd(out.data() + start);
+        *changedValues = changedBefore;
+        appendWhole(out, cells, changedValues, characters, row);
+    }
+
+    // The line again, each lone surrogate as U+FFFD; the other changes are
+    // told already.
+    void appendWhole(Utf8Chunk &out, const std::vector<CellText> &cells, int *changedValues,
+                     WrittenCharacters &characters, int row) const
+    {
+        QString scratch;
+        for (std::size_t i = 0, size = cells.size(); i < size; ++i) {
+            if (i > 0)
+                out.appendByte(m_byte);
+            const CellText &cell = cells[i];
+            if (cell.text)
+                appendText(out, characters.guarded(*cell.text, scratch, row, int(i)), changedValues);
+            else
+                appendBytes(out, cell.utf8, cell.size, changedValues);
+        }
+    }
+
+    uchar appendWrittenText(Utf8Chunk &out, const QString *value, WrittenTexts &written,
+                            int *changedValues) const
     {
         WrittenTexts::Entry &entry = written.entryFor(value);
         if (entry.text == value) {
             out.appendBytes(entry.bytes, entry.length);
             if (entry.changed)
                 ++*changedValues;
-            return;
+            return entry.faults;
         }
         const int changedBefore = *changedValues;
         const qsizetype start = out.size();
-        appendText(out, *value, changedValues);
+        const uchar faults = appendText(out, *value, changedValues);
         const qsizetype length = out.size() - start;
         if (length <= qsizetype(sizeof(entry.bytes))) {
             entry.text = value;
             entry.changed = *changedValues != changedBefore;
+            entry.faults = faults;
             entry.length = uchar(length);
             memcpy(entry.bytes, out.data() + start, std::size_t(length));
         }
+        return faults;
     }
 
-    void appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
+    uchar appendText(Utf8Chunk &out, const QString &value, int *changedValues) const
     {
         const QChar quote = QLatin1Char('"');
         bool quoted = false;
@@ -252,6 +333,7 @@ private:
         out.append(text);
         if (quoted)
             out.append(&quote, 1);
+        return m_quoting == quoteNever && value.startsWith(QLatin1Char('"')) ? unquotedQuote : 0;
     }
 
     bool isSpecial(char c) const { return c == m_byte || c == '\n' || c == '\r'; }
@@ -259,7 +341,9 @@ private:
     // One copying pass that also notes any byte as low as a special one;
     // letters and digits lie above them all as a rule, and only a cell with
     // such a byte is looked at again.
-    void appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
+    // The highest special byte is held apart: the bytes written could be
+    // any object's, this line maker's too, for the compiler.
+    Q_ALWAYS_INLINE uchar appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
     {
         char *to = out.room(2 * qsizetype(size) + 2);
         char *at = to;
@@ -267,26 +351,29 @@ private:
         if (always)
             *at++ = '"';
         bool low = false;
+        const uchar highest = m_highest;
         for (int i = 0; i < size; ++i) {
             const char c = bytes[i];
             at[i] = c;
-            low |= uchar(c) <= m_highest;
+            low |= uchar(c) <= highest;
         }
+        uchar faults = 0;
         if (low) {
             if (m_quoting == quoteNever) {
-                replaceSpecials(at, size, changedValues);
+                faults = replaceSpecials(at, size, changedValues);
             } else if (needsQuotes(bytes, size)) {
                 out.setEnd(quoted(to, bytes, size));
-                return;
+                return 0;
             }
         }
         at += size;
         if (always)
             *at++ = '"';
         out.setEnd(at);
+        return faults;
     }
 
-    void replaceSpecials(char *text, int size, int *changedValues) const
+    uchar replaceSpecials(char *text, int size, int *changedValues) const
     {
         bool replaced = false;
         for (int i = 0; i < size; ++i) {
@@ -295,8 +382,10 @@ private:
                 replaced = true;
             }
         }
+        const bool quote = size > 0 && text[0] == '"';
         if (replaced && changedValues)
             ++*changedValues;
+        return quote ? unquotedQuote : 0;
     }
 
     bool needsQuotes(const char *bytes, int size) const
@@ -401,7 +490,8 @@ QString htmlComment(const QString &comment, const QString &lineEnd)
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, DelimiterType delimiterType,
                     const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
-                    bool writeHeader, QString *warning, ProgressReporter *progress)
+                    bool writeHeader, QString *warning, ProgressReporter *progress,
+                    QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
@@ -415,20 +505,58 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
     // no row at all; quoted, it survives the round trip.
     const bool quoteLoneEmpty = quoting != OutputQuoting::Never;
     const QString loneEmpty = QStringLiteral("\"\"");
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+                                 dataset.columnNames());
+    // Without quoting, a value that begins with a quote is written as it is;
+    // readers take it for a quoted value, so it is told. Quotes further in
+    // are read as they are.
+    const bool never = quoting == OutputQuoting::Never;
+    const int rows = dataset.rowCount();
+    // Readers take a U+FEFF at the very start for a byte-order mark: the
+    // first field that starts with one goes between quotes.
+    const int firstRow = writeHeader ? -1 : 0;
+    const bool quoteFirst = !bom && quoting == OutputQuoting::AsNeeded
+                            && (writeHeader ? dataset.columnNames().value(0)
+                                            : rows > 0 ? dataset.constRow(0).value(0) : QString())
+                                   .startsWith(QChar(0xFEFF));
     int changed = 0;
-    const auto writeLine = [&](auto &output, const QStringList &values, int *changedValues) {
-        if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty())
+    const auto writeLine = [&](auto &output, const QStringList &values, int row, int *changedValues) {
+        if (quoteLoneEmpty && values.size() == 1 && values.first().isEmpty()) {
             output.append(loneEmpty);
-        else
-            appendDelimitedLine(output, values, delimiter, quotingValue, changedValues);
+            output.append(eol);
+            return;
+        }
+        const QStringList *line = &values;
+        QStringList changedLine;
+        for (int c = 0, size = values.size(); c < size; ++c) {
+            const QString &value = values.at(c);
+            if (!characters.holdsAll(value)) {
+                if (line == &values) {
+                    changedLine = values;
+                    line = &changedLine;
+                }
+                characters.guard(changedLine[c], 0, row, c);
+            }
+            if (never && value.startsWith(QLatin1Char('"')))
+                characters.note(WrittenCharacters::UnquotedQuote, row, c);
+        }
+        if (quoteFirst && row == firstRow && !line->isEmpty()) {
+            output.append(QLatin1Char('"') + QString(line->first()).replace(QLatin1String("\""), QLatin1String("\"\""))
+                          + QLatin1Char('"'));
+            if (line->size() > 1) {
+                output.append(delimiter);
+                appendDelimitedLine(output, line->mid(1), delimiter, quotingValue, changedValues);
+            }
+        } else {
+            appendDelimitedLine(output, *line, delimiter, quotingValue, changedValues);
+        }
         output.append(eol);
     };
-    const int rows = dataset.rowCount();
     if (writesUtf8Bytes(stream)) {
         // Straight to the device: no line strings, no second copy of the text.
         Utf8Output output(*stream.device(), bom);
         if (writeHeader)
-            writeLine(output, dataset.columnNames(), &changed);
+            writeLine(output, dataset.columnNames(), -1, &changed);
         // The cells' bytes as they lie, for a delimiter that allows it; each
         // thread keeps its own line maker.
         const bool fromBytes = Utf8DelimitedLine::suits(delimiter);
@@ -446,8 +574,8 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
         changed += writeLinesInChunks(
             output, rows,
             [&](Utf8Chunk &chunk, int r) {
-                if (!fromBytes) {
-                    writeLine(chunk, dataset.constRow(r), &chunk.changedValues);
+                if (!fromBytes || (quoteFirst && r == firstRow)) {
+                    writeLine(chunk, dataset.constRow(r), r, &chunk.changedValues);
                     return;
                 }
                 thread_local LineScratch scratch;
@@ -463,7 +591,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     if (packed)
                         scratch.written.startWrite(write);
                     lineFromBytes.append(chunk, cells, packed ? &scratch.written : nullptr,
-                                         &chunk.changedValues);
+                                         &chunk.changedValues, characters, r);
                 }
                 chunk.appendBytes(eolBytes.constData(), eolBytes.size());
             },
@@ -473,10 +601,10 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
     } else {
         StreamOutput output(stream);
         if (writeHeader)
-            writeLine(output, dataset.columnNames(), &changed);
+            writeLine(output, dataset.columnNames(), -1, &changed);
         for (int r = 0; r < rows; ++r) {
             reportRowProgress(progress, r, rows);
-            writeLine(output, dataset.constRow(r), &changed);
+            writeLine(output, dataset.constRow(r), r, &changed);
         }
         output.flush();
     }
@@ -490,33 +618,42 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                        .arg(QString::number(changed), QString(delimitedReplacementChar(delimiter.at(0))),
                             outputQuotingText(OutputQuoting::AsNeeded));
     }
+    if (warnings)
+        *warnings += characters.warnings();
 }
 
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,
-                    ProgressReporter *progress)
+                    ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+                                 dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
-    const auto writeLine = [&](const QStringList &values) {
-        for (const QString &value : values)
-            stream << value;
+    QString scratch;
+    const auto writeLine = [&](const QStringList &values, int row) {
+        for (int c = 0, size = values.size(); c < size; ++c)
+            stream << characters.guarded(values.at(c), scratch, row, c);
         stream << eol;
     };
     if (writeHeader)
-        writeLine(dataset.columnNames());
+        writeLine(dataset.columnNames(), -1);
     for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
         reportRowProgress(progress, r, rows);
-        writeLine(dataset.constRow(r));
+        writeLine(dataset.constRow(r), r);
     }
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }
 
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
                    const QString &encoding, const QString &fileComment, LineEnding lineEnding,
-                   bool writeHeader, ProgressReporter *progress)
+                   bool writeHeader, ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+                                 dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     if (!fileComment.isEmpty())
         stream << htmlComment(fileComment, eol) << eol << eol;
@@ -537,7 +674,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
 
     QString line;
     if (writeHeader) {
-        writeMarkdownRow(stream, line, names, widths, eol);
+        writeMarkdownRow(stream, line, names, widths, eol, characters, -1);
         line.truncate(0);
         for (const int width : qAsConst(widths)) {
             line += QLatin1Char('|');
@@ -548,17 +685,21 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     }
     for (int r = 0; r < rows; ++r) {
         reportRowProgress(progress, r, rows);
-        writeMarkdownRow(stream, line, dataset.constRow(r), widths, eol);
+        writeMarkdownRow(stream, line, dataset.constRow(r), widths, eol, characters, r);
     }
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress)
+               ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
+                                 dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     const QString i1(qMax(indentSize, 0), Space);
     const QString i2 = i1.repeated(2);
@@ -567,22 +708,27 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         stream << htmlComment(fileComment, eol) << eol;
     stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
     stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
-    stream << i2 << "<title>" << title.toHtmlEscaped() << "</title>" << eol;
+    QString titleText = title.toHtmlEscaped();
+    characters.rewrite(titleText, 0);
+    stream << i2 << "<title>" << titleText << "</title>" << eol;
     stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
            << eol;
     stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
     stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
 
-    const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
+    const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol,
+                               !characters.isUnicode()};
     QString line;
     if (writeHeader)
-        writeHtmlRow(stream, line, dataset.columnNames(), QStringLiteral("th"), format);
+        writeHtmlRow(stream, line, dataset.columnNames(), QStringLiteral("th"), format, characters, -1);
     const QString td = QStringLiteral("td");
     for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
         reportRowProgress(progress, r, rows);
-        writeHtmlRow(stream, line, dataset.constRow(r), td, format);
+        writeHtmlRow(stream, line, dataset.constRow(r), td, format, characters, r);
     }
     stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
     stream << i1 << "</body>" << eol << "</html>" << eol;
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }

@@ -16,21 +16,25 @@ class ProgressReporter;
 // and every option as plain arguments, writes the whole document, ends every
 // line with the chosen line end and flushes the stream. They never fail:
 // trouble comes back through out-arguments. The progress reporter may be null.
+// A character the encoding cannot hold, a lone surrogate and the other
+// changes a writer makes so that a reader gets the values back are told in
+// `warnings`, with their count and first cell.
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, DelimiterType delimiterType,
                     const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
-                    bool writeHeader, QString *warning, ProgressReporter *progress);
+                    bool writeHeader, QString *warning, ProgressReporter *progress,
+                    QStringList *warnings = nullptr);
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,
-                    ProgressReporter *progress);
+                    ProgressReporter *progress, QStringList *warnings = nullptr);
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
                    const QString &encoding, const QString &fileComment, LineEnding lineEnding,
-                   bool writeHeader, ProgressReporter *progress);
+                   bool writeHeader, ProgressReporter *progress, QStringList *warnings = nullptr);
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress);
+               ProgressReporter *progress, QStringList *warnings = nullptr);
 
 // True when the encoding's name holds "utf" in any letter case.
 bool isUnicodeEncoding(const QString &encoding);

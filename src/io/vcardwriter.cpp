@@ -2,9 +2,61 @@
 
 #include "core/dataset.h"
 #include "io/textwriters.h"
+#include "io/writtencharacters.h"
 
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
+
+#include <algorithm>
+
+namespace {
+
+bool isNameCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+}
+
+// Characters that would end the property's name or its line, or that no
+// reader takes in a line.
+bool breaksPropertyLine(QChar c)
+{
+    const ushort u = c.unicode();
+    return u < 0x20 || u == 0x7F || u == ':' || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+bool isVCardPropertyName(const QString &name)
+{
+    // [group "."] name *(";" parameter), as vCard readers take a line's start.
+    const int parameters = name.indexOf(QLatin1Char(';'));
+    const QString head = parameters < 0 ? name : name.left(parameters);
+    const int dot = head.indexOf(QLatin1Char('.'));
+    const QStringList parts = dot < 0 ? QStringList{head} : QStringList{head.left(dot), head.mid(dot + 1)};
+    for (const QString &part : parts) {
+        if (part.isEmpty() || !std::all_of(part.begin(), part.end(), isNameCharacter))
+            return false;
+    }
+    if (parameters < 0)
+        return true;
+    const QStringList list = name.mid(parameters + 1).split(QLatin1Char(';'));
+    return std::none_of(list.begin(), list.end(), [](const QString &parameter) {
+        return parameter.isEmpty() || std::any_of(parameter.begin(), parameter.end(), breaksPropertyLine);
+    });
+}
+
+QString vCardPropertyName(const QString &name)
+{
+    if (isVCardPropertyName(name))
+        return name;
+    QString written = name;
+    for (QChar &c : written) {
+        if (breaksPropertyLine(c))
+            c = QLatin1Char('-');
+    }
+    return written;
+}
 
 QString vCardValue(const QString &text)
 {
@@ -30,11 +82,25 @@ QString vCardValue(const QString &text)
 }
 
 void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
-                LineEnding lineEnding, ProgressReporter *progress)
+                LineEnding lineEnding, ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+                                 dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
-    const QStringList names = outputColumnNames(dataset);
+    QStringList names = outputColumnNames(dataset);
+    QString scratch;
+    for (int c = 0; c < names.size(); ++c) {
+        const QString &held = characters.guarded(names.at(c), scratch, -1, c);
+        const QString written = vCardPropertyName(held);
+        if (warnings && !isVCardPropertyName(held)) {
+            warnings->append(QStringLiteral("Column name '%1' is not a vCard property name (letters, "
+                                            "digits and '-', with a group and parameters), written as "
+                                            "'%2': other programs may not read its lines.")
+                                 .arg(names.at(c), written));
+        }
+        names[c] = written;
+    }
     const QString version = QStringLiteral("VERSION");
     QVector<int> written;
     for (int c = 0; c < names.size(); ++c) {
@@ -49,9 +115,12 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
         out.truncate(0);
         out += QLatin1String("BEGIN:VCARD") + eol + QLatin1String("VERSION:3.0") + eol;
         for (const int c : qAsConst(written))
-            out += names.at(c) + QLatin1Char(':') + vCardValue(row.value(c)) + eol;
+            out += names.at(c) + QLatin1Char(':')
+                   + vCardValue(characters.guarded(row.value(c), scratch, r, c)) + eol;
         out += QLatin1String("END:VCARD") + eol;
         stream << out;
     }
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }

@@ -3,6 +3,7 @@
 #include "core/enums.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 QT_BEGIN_NAMESPACE
 class QTextStream;
@@ -16,7 +17,15 @@ class ProgressReporter;
 // without a header). The card's own VERSION:3.0 line stands for any column
 // named VERSION. The progress reporter may be null.
 void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
-                LineEnding lineEnding, ProgressReporter *progress);
+                LineEnding lineEnding, ProgressReporter *progress, QStringList *warnings = nullptr);
+
+// Whether readers take the name for a property name, with its group and
+// parameters: TEL;TYPE=CELL, item1.EMAIL.
+bool isVCardPropertyName(const QString &name);
+// The name as it is written: a property name unchanged, any other with
+// every character that would end the name or the line (a line break, ":",
+// a control character) as "-".
+QString vCardPropertyName(const QString &name);
 
 // A trimmed cell as a vCard 3.0 value: backslash, comma and semicolon
 // escaped with a backslash, every line break (CR LF, LF or CR) as \n.

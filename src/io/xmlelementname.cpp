@@ -1,19 +1,19 @@
 #include "io/xmlelementname.h"
 
 #include "core/textutilities.h"
+#include "io/xmlnamecharacters.h"
 
 #include <QtCore/QVector>
 
+// A colon would make a namespace prefix that no declaration binds.
 bool isXmlNameStart(uint c)
 {
-    return c == '_' || (c <= 0xFFFF && QChar::isLetter(c));
+    return c != ':' && c <= 0xFFFF && xmlNameStartChar(c);
 }
 
 bool isXmlNameCharacter(uint c)
 {
-    if (isXmlNameStart(c) || c == '-' || c == '.' || c == 0xB7 || (c >= '0' && c <= '9'))
-        return true;
-    return c <= 0xFFFF && (QChar::isDigit(c) || QChar::isMark(c));
+    return c != ':' && c <= 0xFFFF && xmlNameChar(c);
 }
 
 QString xmlElementNameProblem(const QString &name)

@@ -8,8 +8,8 @@
 QString xmlElementNameProblem(const QString &name);
 
 // The characters the writer keeps in a name, judged per whole character
-// (code point); it replaces any other with "-". As the common XML readers
-// judge names (XML 1.0 before its fifth edition), a character outside the
-// Basic Multilingual Plane is neither.
+// (code point) by XML 1.0's name productions; it replaces any other with "-".
+// A character outside the Basic Multilingual Plane is neither, as readers
+// that follow the editions before the fifth judge it, and so is ":".
 bool isXmlNameStart(uint c);
 bool isXmlNameCharacter(uint c);

@@ -5,6 +5,7 @@
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/textwriters.h"
+#include "io/writtencharacters.h"
 #include "io/xmlelementname.h"
 
 #include <QtCore/QMap>
@@ -26,8 +27,10 @@ bool isXmlCharacter(QChar c)
     return u != 0xFFFE && u != 0xFFFF;
 }
 
-void appendEscaped(QString &out, const QString &text, bool attribute)
+// Returns whether a character XML cannot hold was replaced.
+bool appendEscaped(QString &out, const QString &text, bool attribute)
 {
+    bool replaced = false;
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -43,9 +46,15 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
             out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
             break;
         default:
-            out += isXmlCharacter(c) ? c : ReplacementCharacter;
+            if (isXmlCharacter(c)) {
+                out += c;
+            } else {
+                out += ReplacementCharacter;
+                replaced = true;
+            }
         }
     }
+    return replaced;
 }
 
 QStringList dottedParts(const QString &name)
@@ -62,9 +71,22 @@ struct ElementChildren
 class XmlElementWriter
 {
 public:
-    XmlElementWriter(int indentSize, const QString &eol)
-        : m_indentSize(qMax(indentSize, 0)), m_eol(eol)
+    XmlElementWriter(int indentSize, const QString &eol, WrittenCharacters &characters)
+        : m_indentSize(qMax(indentSize, 0)), m_eol(eol), m_characters(characters)
     {
+    }
+
+    // The dataset row whose record is written next, for the warnings.
+    void setRow(int row) { m_row = row; }
+
+    // A name the encoding can write: a character it cannot hold is no name
+    // character either.
+    QString name(const QString &text) const
+    {
+        QString formed = xmlName(text);
+        if (!m_characters.holdsAll(formed))
+            m_characters.replaceUnheld(formed, QLatin1Char('-'));
+        return formed;
     }
 
     QString indent(int depth) const { return QString(depth * m_indentSize, QLatin1Char(' ')); }
@@ -74,7 +96,7 @@ public:
         if (!node.hasChildren())
             return;
         const QString a = indent(depth);
-        const QString tag = xmlName(node.name());
+        const QString tag = name(node.name());
         const ElementChildren children = divideChildren(node);
         if (children.attributes.isEmpty()) {
             out += a + QLatin1Char('<') + tag + QLatin1Char('>') + m_eol;
@@ -92,13 +114,24 @@ public:
         } else if (node.value().isEmpty()) {
             out += QLatin1String("/>") + m_eol;
         } else {
-            out += QLatin1Char('>') + xmlValueText(node.value()) + QLatin1String("</") + tag
-                   + QLatin1Char('>') + m_eol;
+            out += QLatin1Char('>') + text(node.value(), false, node.columnIndex().value())
+                   + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
         }
     }
 
 private:
-    static ElementChildren divideChildren(const DataTreeNode &node)
+    // A value or attribute as it can be written, its changes noted.
+    QString text(const QString &value, bool attribute, int column) const
+    {
+        QString out;
+        out.reserve(value.size());
+        if (appendEscaped(out, value, attribute))
+            m_characters.note(WrittenCharacters::NotXml, m_row, column);
+        m_characters.guard(out, 0, m_row, column);
+        return out;
+    }
+
+    ElementChildren divideChildren(const DataTreeNode &node) const
     {
         ElementChildren divided;
         for (const DataTreeNode *child : node.children()) {
@@ -107,16 +140,16 @@ private:
                 divided.elements.append(child);
                 continue;
             }
-            const QString value = xmlAttributeText(child->value());
+            const QString value = text(child->value(), true, child->columnIndex().value());
             const QString bareName = child->name().mid(1);
             if (!value.isEmpty() && !bareName.isEmpty())
-                divided.attributes.insert(xmlName(bareName), value);
+                divided.attributes.insert(name(bareName), value);
         }
         if (!divided.elements.isEmpty() && !node.value().isEmpty()) {
             QString name = QStringLiteral("value");
             while (divided.attributes.contains(name))
                 name.prepend(QLatin1Char('_'));
-            divided.attributes.insert(name, xmlAttributeText(node.value()));
+            divided.attributes.insert(name, text(node.value(), true, node.columnIndex().value()));
         }
         std::stable_sort(divided.elements.begin(), divided.elements.end(),
                          [](const DataTreeNode *a, const DataTreeNode *b) {
@@ -134,14 +167,17 @@ private:
                 writeElement(*element, depth, out);
                 continue;
             }
-            const QString name = xmlName(element->name());
-            out += b + QLatin1Char('<') + name + QLatin1Char('>') + xmlValueText(element->value())
-                   + QLatin1String("</") + name + QLatin1Char('>') + m_eol;
+            const QString tag = name(element->name());
+            out += b + QLatin1Char('<') + tag + QLatin1Char('>')
+                   + text(element->value(), false, element->columnIndex().value())
+                   + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
         }
     }
 
     int m_indentSize;
     QString m_eol;
+    WrittenCharacters &m_characters;
+    int m_row = 0;
 };
 
 // A record renamed by the row name's first part and wrapped by the others.
@@ -209,11 +245,13 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
               const QString &textAboveRoot, const QString &rootName,
               const QString &textBelowRoot, const QString &rowName, int indentSize,
               const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
-              ProgressReporter *progress)
+              ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
-    const XmlElementWriter writer(indentSize, eol);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
+                                 dataset.columnNames());
+    XmlElementWriter writer(indentSize, eol, characters);
 
     const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
@@ -226,10 +264,10 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     const QStringList rootParts = dottedParts(rootName);
     const int recordDepth = rootParts.size();
     writeTextLines(stream, textAboveRoot, QString(), eol);
-    stream << '<' << xmlName(rootParts.first()) << '>' << eol;
+    stream << '<' << writer.name(rootParts.first()) << '>' << eol;
     writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
     for (int depth = 1; depth < recordDepth; ++depth) {
-        const QString tag = xmlName(rootParts.at(depth));
+        const QString tag = writer.name(rootParts.at(depth));
         if (depth == recordDepth - 1 && recordRows.isEmpty())
             stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
         else
@@ -246,6 +284,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         if (removeEmpty)
             removeEmptyNodes(record.get());
         nameRecord(record.get(), rowParts);
+        writer.setRow(recordRows.at(i));
         out.truncate(0);
         writer.writeElement(*record, recordDepth, out);
         stream << out;
@@ -253,7 +292,9 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
 
     const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
     for (int depth = lastOpen; depth >= 1; --depth)
-        stream << writer.indent(depth) << "</" << xmlName(rootParts.at(depth)) << '>' << eol;
-    stream << "</" << xmlName(rootParts.first()) << '>' << eol;
+        stream << writer.indent(depth) << "</" << writer.name(rootParts.at(depth)) << '>' << eol;
+    stream << "</" << writer.name(rootParts.first()) << '>' << eol;
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }

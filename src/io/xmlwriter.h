@@ -3,6 +3,7 @@
 #include "core/enums.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 QT_BEGIN_NAMESPACE
 class QTextStream;
@@ -22,7 +23,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
               const QString &textAboveRoot, const QString &rootName,
               const QString &textBelowRoot, const QString &rowName, int indentSize,
               const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
-              ProgressReporter *progress);
+              ProgressReporter *progress, QStringList *warnings = nullptr);
 
 // Element text: the five special characters as entities, a carriage return
 // as a character reference (a parser would turn a raw one into a line feed),

@@ -3,6 +3,7 @@
 #include "core/codepoints.h"
 #include "core/dataset.h"
 #include "io/textwriters.h"
+#include "io/writtencharacters.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QTextStream>
@@ -10,12 +11,12 @@
 namespace {
 
 // Characters a single-quoted scalar cannot carry as they are: line breaks
-// would be folded, the others are not printable YAML. Judged per whole
-// character: a pair of surrogates is a printable character outside the
-// Basic Multilingual Plane, a lone one is not.
+// would be folded, the others (C0 and C1 controls among them) are not
+// printable YAML. Judged per whole character: a pair of surrogates is a
+// printable character outside the Basic Multilingual Plane, a lone one is not.
 bool needsEscapes(uint u)
 {
-    return u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029 || u == 0xFEFF
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF
            || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF;
 }
 
@@ -114,9 +115,12 @@ QString yamlValue(const QString &text)
 
 void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &fileComment, LineEnding lineEnding,
-               ProgressReporter *progress)
+               ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+                                 dataset.columnNames());
+    QString scratch;
     const QString eol = lineEndingChars(lineEnding);
     if (!fileComment.isEmpty()) {
         // Every line of the comment stays inside the comment.
@@ -127,8 +131,8 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     }
 
     QStringList keys = outputColumnNames(dataset);
-    for (QString &key : keys)
-        key = yamlKey(key);
+    for (int c = 0; c < keys.size(); ++c)
+        keys[c] = yamlKey(characters.guarded(keys.at(c), scratch, -1, c));
     const QString indent(qMax(indentSize, 1), QLatin1Char(' '));
 
     stream << "---" << eol;
@@ -139,8 +143,11 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out.truncate(0);
         out += QLatin1Char('-') + eol;
         for (int c = 0; c < keys.size(); ++c)
-            out += indent + keys.at(c) + QLatin1String(": ") + yamlValue(row.value(c)) + eol;
+            out += indent + keys.at(c) + QLatin1String(": ")
+                   + yamlValue(characters.guarded(row.value(c), scratch, r, c)) + eol;
         stream << out;
     }
     stream.flush();
+    if (warnings)
+        *warnings += characters.warnings();
 }

@@ -3,6 +3,7 @@
 #include "core/enums.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 QT_BEGIN_NAMESPACE
 class QTextStream;
@@ -16,7 +17,7 @@ class ProgressReporter;
 // the document, each of its lines after "#". The progress reporter may be null.
 void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &fileComment, LineEnding lineEnding,
-               ProgressReporter *progress);
+               ProgressReporter *progress, QStringList *warnings = nullptr);
 
 // The text as a YAML scalar that reads back as the same text: bare when
 // nothing in it could be taken for another type or for syntax, else in

@@ -7,6 +7,7 @@
 #include "transforms/transformkinds.h"
 #include "ui/widgets/helptopics.h"
 #include "ui/widgets/howdoibutton.h"
+#include "io/fileformat.h"
 
 #include "../core/testapplication.h"
 
@@ -23,6 +24,7 @@ private slots:
     void everyTopicIsShown_data();
     void everyTopicIsShown();
     void linksLeadToPages();
+    void fileFormatsWrittenAsTheProgramWrites();
 
 private:
     TestApplication m_application;
@@ -85,6 +87,25 @@ void TestHelpTopics::linksLeadToPages()
             QVERIFY2(pages.exists(target), qPrintable(file + QStringLiteral(" -> ") + target));
         }
     }
+}
+
+// The page's table says "yes" under Write for exactly the formats an output
+// can be given: fixed-width text is read only.
+void TestHelpTopics::fileFormatsWrittenAsTheProgramWrites()
+{
+    QFile page(helpFilePath() + QStringLiteral("/File_formats.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    const QRegularExpression row(QStringLiteral("<tr><td>([^<]*)</td><td>(yes|no)</td><td>(yes|no)</td>"));
+    QMap<QString, bool> written;
+    for (auto it = row.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        written.insert(match.captured(1), match.captured(3) == QLatin1String("yes"));
+    }
+    QVERIFY(written.contains(QStringLiteral("Fixed width text")));
+    QCOMPARE(written.value(QStringLiteral("Fixed width text")),
+             outputFileFormats().contains(int(FileFormat::FixedWidth)));
+    QCOMPARE(written.value(QStringLiteral("XML")), outputFileFormats().contains(int(FileFormat::Xml)));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestHelpTopics)

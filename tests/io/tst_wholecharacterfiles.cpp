@@ -9,6 +9,7 @@
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
 #include "io/xmlelementname.h"
+#include "io/xmlnamecharacters.h"
 #include "io/xmlreader.h"
 #include "outputtestsupport.h"
 
@@ -185,11 +186,11 @@ void TestWholeCharacterFiles::xmlNamesAndValues()
     // After the declaration, whose "?" are its own.
     QVERIFY2(!holdsHalfCharacter(text.mid(text.indexOf(QLatin1String("?>")) + 2)), qPrintable(text));
     // The model: each whole character kept in the name or replaced by one
-    // "-"; outside the Basic Multilingual Plane none is a name character for
-    // the common XML readers.
+    // "-", by XML 1.0's name productions; outside the Basic Multilingual
+    // Plane none is a name character for readers before its fifth edition.
     QString formed;
     for (const uint code : codePointsOf(name)) {
-        const bool kept = code <= 0xFFFF && (QChar::isLetter(code) || QChar::isDigit(code) || QChar::isMark(code));
+        const bool kept = code <= 0xFFFF && xmlNameChar(code);
         formed += kept ? textOf({code}) : QStringLiteral("-");
     }
     TextReadOptions options;

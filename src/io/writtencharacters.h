@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QTextCodec;
+QT_END_NAMESPACE
+
+// What a text writer does so that a reader gets back what it wrote, or hears
+// why not: a character the encoding cannot hold becomes the format's
+// character reference, or one "?" where the format has none; a lone
+// surrogate (half of a character) becomes U+FFFD. A "?" and a U+FFFD lose
+// the character, so they are told; a reference does not. It also counts the
+// other changes a writer makes, each with its first cell, and
+// words the item's warnings. Notes may come from several threads; so may
+// the tests of a Unicode encoding, while another encoding's table of the
+// characters it holds is filled as they are met, on one thread.
+class WrittenCharacters
+{
+public:
+    enum class References { None, Markup, Json };
+    // The changes a writer notes, in the order of their warnings.
+    enum Change { Unencodable, LoneSurrogate, NotXml, Nul, UnquotedQuote, ChangeCount };
+
+    WrittenCharacters(const QTextCodec *codec, References references, const QStringList &columnNames);
+    ~WrittenCharacters();
+
+    // True when every character of the text can be written as it is: the
+    // quick test of every value, a compare per unit for plain text.
+    bool holdsAll(const QChar *text, int size) const
+    {
+        const ushort first = m_firstDoubtful;
+        for (int i = 0; i < size; ++i) {
+            if (text[i].unicode() >= first)
+                return holdsAllFrom(text, size, i);
+        }
+        return true;
+    }
+    bool holdsAll(const QString &text) const { return holdsAll(text.constData(), text.size()); }
+
+    // Rewrites the text from `from` on (a value just appended, escaped as
+    // the format wants) where it holds characters the file cannot, noting
+    // the changes for the cell at row (-1 for the column names) and column.
+    void guard(QString &text, int from, int row, int column);
+    // The same rewriting without a note: returns the changes made, a bit
+    // (1 << Change) each, for noteChanges.
+    int rewrite(QString &text, int from) const;
+    // Every character the encoding cannot hold as `by`, without a note: for
+    // names, where a reference cannot stand.
+    void replaceUnheld(QString &text, QChar by) const;
+    // The value as it can be written: itself, or a changed copy in scratch.
+    const QString &guarded(const QString &value, QString &scratch, int row, int column);
+
+    void note(Change change, int row, int column);
+    void noteChanges(int changes, int row, int column);
+    // One warning per kind of change made, with the count and the first cell.
+    QStringList warnings() const;
+    bool isUnicode() const { return m_unicode; }
+    // The encoding's name, as the warnings give it.
+    QString encodingName() const;
+
+private:
+    bool holdsAllFrom(const QChar *text, int size, int from) const;
+    bool holdsAt(const QChar *text, int size, int &i) const;
+    bool encodable(uint code) const;
+    void appendReplacement(QString &out, uint code) const;
+
+    const QTextCodec *m_codec;
+    const References m_references;
+    const QStringList m_columnNames;
+    bool m_unicode = true;
+    ushort m_firstDoubtful = 0xD800;
+    // Encodable units of the Basic Multilingual Plane, a bit each, filled
+    // a block of 256 at a time as they are asked about.
+    mutable std::unique_ptr<quint64[]> m_encodable;
+    mutable std::array<bool, 256> m_blockKnown{};
+
+    struct Noted
+    {
+        int values = 0;
+        int row = 0;
+        int column = 0;
+    };
+    mutable QMutex m_mutex;
+    std::array<Noted, ChangeCount> m_noted{};
+};
+
+// Who the warnings name: "row 3, column 'name'".
+QString cellPlace(int row, const QString &column);

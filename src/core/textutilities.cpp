@@ -24,17 +24,7 @@ bool continuesWord(uint c)
 {
     if (c < 0x80)
         return isLetterCharacter(c) || c == '\'';
-    switch (characterCategory(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-        return true;
-    default:
-        return c == '\'';
-    }
+    return UnicodeCharacters::isLetter(c) || characterCategory(c) == QChar::Mark_NonSpacing;
 }
 
 // The text with each character replaced by change(character, previous), where

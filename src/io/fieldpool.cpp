@@ -86,6 +86,12 @@ bool FieldPool::holds(const Entry &entry, const Key &key, const char *bytes) con
     return std::memcmp(m_keys.data() + entry.key.second, bytes, std::size_t(key.size)) == 0;
 }
 
+// A long field's key holds its full hash already.
+Q_ALWAYS_INLINE quint64 FieldPool::hashOf(const Key &key)
+{
+    return key.size > longestInEntry ? key.first : finished(mixed(mixed(quint64(key.size), key.first), key.second));
+}
+
 FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
 {
     if (!m_pooling)
@@ -93,7 +99,7 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
     const char *data = static_cast<const char *>(bytes);
     const Key key = keyOf(data, size);
     m_lastKey = key;
-    m_lastHash = size > longestInEntry ? key.first : finished(mixed(mixed(quint64(size), key.first), key.second));
+    m_lastHash = hashOf(key);
     ++m_lookups;
     if (!m_entries.empty()) {
         const std::size_t mask = m_entries.size() - 1;
@@ -132,15 +138,12 @@ void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
         const char *data = static_cast<const char *>(bytes);
         m_keys.insert(m_keys.end(), data, data + size);
     }
-    place(entry);
+    place(entry, m_lastHash);
     ++m_count;
 }
 
-void FieldPool::place(const Entry &entry)
+void FieldPool::place(const Entry &entry, quint64 hash)
 {
-    const Key &key = entry.key;
-    const quint64 hash = key.size > longestInEntry ? key.first
-                                                   : finished(mixed(mixed(quint64(key.size), key.first), key.second));
     const std::size_t mask = m_entries.size() - 1;
     std::size_t at = std::size_t(hash) & mask;
     while (m_entries[at].key.size != freeSlot)
@@ -156,7 +159,7 @@ void FieldPool::grow()
     old.swap(m_entries);
     for (const Entry &entry : old) {
         if (entry.key.size != freeSlot)
-            place(entry);
+            place(entry, hashOf(entry.key));
     }
 }
 

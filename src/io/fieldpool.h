@@ -50,7 +50,8 @@ private:
     static constexpr qsizetype freeSlot = -1;
     static Key keyOf(const char *bytes, qsizetype size);
     bool holds(const Entry &entry, const Key &key, const char *bytes) const;
-    void place(const Entry &entry);
+    static quint64 hashOf(const Key &key);
+    void place(const Entry &entry, quint64 hash);
     void grow();
     void stopPooling();
 

@@ -7,3 +7,11 @@ struct SpreadsheetColumn
     int format = -1;     // the column's format; negative for none
     bool hidden = false;
 };
+
+// Neighbouring columns with the same settings, written as one range.
+struct SpreadsheetColumnRange
+{
+    int first = 0;
+    int last = 0;
+    SpreadsheetColumn settings;
+};

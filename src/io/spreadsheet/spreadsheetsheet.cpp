@@ -437,3 +437,21 @@ bool SpreadsheetSheet::addMerge(const SpreadsheetRange &range)
     m_merges.append(range);
     return true;
 }
+
+std::vector<SpreadsheetColumnRange> SpreadsheetSheet::columnRanges() const
+{
+    std::vector<SpreadsheetColumnRange> ranges;
+    for (auto it = m_columns.constBegin(); it != m_columns.constEnd(); ++it) {
+        const SpreadsheetColumn &settings = it.value();
+        if (!ranges.empty()) {
+            SpreadsheetColumnRange &range = ranges.back();
+            if (it.key() == range.last + 1 && settings.width == range.settings.width
+                && settings.format == range.settings.format && settings.hidden == range.settings.hidden) {
+                range.last = it.key();
+                continue;
+            }
+        }
+        ranges.push_back(SpreadsheetColumnRange{it.key(), it.key(), settings});
+    }
+    return ranges;
+}

@@ -97,6 +97,7 @@ public:
     // For the workbook readers and writers.
     const std::vector<SpreadsheetRow> &rows() const { return m_rows; }
     const QMap<int, SpreadsheetColumn> &columns() const { return m_columns; }
+    std::vector<SpreadsheetColumnRange> columnRanges() const;
     // Appends a cell to a row; cells must come in column order.
     void appendCell(int row, SpreadsheetCell &&cell);
     void setFormulaText(int row, int column, const QString &formula);

@@ -124,18 +124,12 @@ QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active)
 
 void XlsSheetWriter::writeColumns(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const
 {
-    const QMap<int, SpreadsheetColumn> &columns = sheet.columns();
-    auto it = columns.constBegin();
-    while (it != columns.constEnd() && it.key() < MaximumColumns) {
-        const int first = it.key();
-        const SpreadsheetColumn settings = it.value();
-        int last = first;
-        ++it;
-        while (it != columns.constEnd() && it.key() == last + 1 && it.key() < MaximumColumns
-               && it->width == settings.width && it->format == settings.format && it->hidden == settings.hidden) {
-            last = it.key();
-            ++it;
-        }
+    for (const SpreadsheetColumnRange &range : sheet.columnRanges()) {
+        if (range.first >= MaximumColumns)
+            break;
+        const int first = range.first;
+        const int last = qMin(range.last, MaximumColumns - 1);
+        const SpreadsheetColumn &settings = range.settings;
         const double width = settings.width >= 0.0 ? settings.width : sheet.defaultColumnWidth();
         QByteArray data;
         BiffBytes::appendU16(data, quint16(first));

@@ -299,22 +299,11 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
 
 void XlsxBookWriter::writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet)
 {
-    const QMap<int, SpreadsheetColumn> &columns = sheet.columns();
-    auto it = columns.constBegin();
-    while (it != columns.constEnd()) {
-        // Neighbouring columns with the same settings go as one range.
-        const int first = it.key();
-        const SpreadsheetColumn settings = it.value();
-        int last = first;
-        ++it;
-        while (it != columns.constEnd() && it.key() == last + 1 && it->width == settings.width
-               && it->format == settings.format && it->hidden == settings.hidden) {
-            last = it.key();
-            ++it;
-        }
+    for (const SpreadsheetColumnRange &range : sheet.columnRanges()) {
+        const SpreadsheetColumn &settings = range.settings;
         lxw_row_col_options options = {};
         options.hidden = settings.hidden ? 1 : 0;
-        worksheet_set_column_opt(worksheet, lxw_col_t(first), lxw_col_t(last),
+        worksheet_set_column_opt(worksheet, lxw_col_t(range.first), lxw_col_t(range.last),
                                  settings.width >= 0.0 ? settings.width : LXW_DEF_COL_WIDTH,
                                  formatFor(settings.format), &options);
     }

@@ -200,20 +200,11 @@ QByteArray XlsxSheetPart::relationships(const QByteArray &oldPart)
 
 QByteArray XlsxSheetPart::columns() const
 {
-    const QMap<int, SpreadsheetColumn> &columns = m_sheet.columns();
     QByteArray text;
-    auto it = columns.constBegin();
-    while (it != columns.constEnd()) {
-        // Neighbouring columns with the same settings go as one range.
-        const int first = it.key();
-        const SpreadsheetColumn settings = it.value();
-        int last = first;
-        ++it;
-        while (it != columns.constEnd() && it.key() == last + 1 && it->width == settings.width
-               && it->format == settings.format && it->hidden == settings.hidden) {
-            last = it.key();
-            ++it;
-        }
+    for (const SpreadsheetColumnRange &range : m_sheet.columnRanges()) {
+        const int first = range.first;
+        const int last = range.last;
+        const SpreadsheetColumn &settings = range.settings;
         if (first >= MaximumColumns)
             break;
         text += '<' + m_prefix + "col min=\"" + QByteArray::number(first + 1) + "\" max=\""

@@ -6,8 +6,9 @@
 // Usage: bench_xlsworkbooks FOLDER CSV [CSV ...]
 // Writes into FOLDER new.transform (the first CSV to new.xls),
 // keep1.transform to keep6.transform (the CSVs in turn to sheets S1 to S6 of
-// kept.xls, the workbook kept) and read.transform (sheet S3 of kept.xls to
-// read.csv).
+// kept.xls, the workbook kept), read.transform (sheet S3 of kept.xls to
+// read.csv) and append.transform (the last CSV appended to sheet Bench of
+// append.xls, which run_xls.sh makes as a copy of new.xls).
 #include "core/application.h"
 #include "core/enums.h"
 #include "graph/connection.h"
@@ -25,7 +26,7 @@
 namespace {
 
 bool writeDocument(const QString &folder, const QString &name, const QString &input, const QString &inputSheet,
-                   const QString &output, const QString &outputSheet, bool keep)
+                   const QString &output, const QString &outputSheet, bool keep, bool append = false)
 {
     GraphScene scene;
     const bool fromBook = input.endsWith(QLatin1String(".xls"));
@@ -37,7 +38,7 @@ bool writeDocument(const QString &folder, const QString &name, const QString &in
     auto *out = new OutputNode(int(toBook ? FileFormat::ExcelXls : FileFormat::DelimitedText), output, outputSheet,
                                QStringLiteral("out"));
     out->setOptionsFromDefaults();
-    out->setWriteMode(int(WriteMode::Overwrite));
+    out->setWriteMode(int(append ? WriteMode::Append : WriteMode::Overwrite));
     out->setOverwriteSheet(keep ? 1 : 0);
     scene.addItem(out);
     out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
@@ -76,5 +77,7 @@ int main(int argc, char **argv)
                                  QString(), kept, QStringLiteral("S%1").arg(i), true);
     ok = ok && writeDocument(folder.path(), QStringLiteral("read"), kept, QStringLiteral("S3"),
                              folder.absoluteFilePath(QStringLiteral("read.csv")), QString(), false);
+    ok = ok && writeDocument(folder.path(), QStringLiteral("append"), csvs.last(), QString(),
+                             folder.absoluteFilePath(QStringLiteral("append.xls")), QStringLiteral("Bench"), true, true);
     return ok ? 0 : 1;
 }

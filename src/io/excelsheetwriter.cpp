@@ -309,6 +309,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                 sheet->deleteHyperlink(i);
         } else if (sheet) {
             row = sheet->lastRow();
+            book->setAppendedFrom(index, row);
         }
     }
     if (!sheet) {
@@ -360,6 +361,6 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         return false;
     }
     if (warnings)
-        *warnings += notes + texts.warnings();
+        *warnings += notes + texts.warnings() + book->saveWarnings();
     return true;
 }

@@ -39,6 +39,7 @@ void SpreadsheetBook::reset()
     m_date1904 = false;
     m_loadedRecords.reset();
     m_sheetsRead.clear();
+    m_appendedFrom.clear();
     auto font = std::make_unique<SpreadsheetFont>(this, 0);
     if (m_kind == Kind::Binary) {
         font->setName(QStringLiteral("Arial"));
@@ -118,10 +119,11 @@ bool SpreadsheetBook::saveNew(const QString &path)
 bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
 {
     m_error.clear();
+    m_saveWarnings.clear();
     QString error;
     bool ok = false;
     if (m_kind == Kind::Binary)
-        ok = XlsBookWriter().write(*this, path, mode, &error);
+        ok = XlsBookWriter().write(*this, path, mode, &error, &m_saveWarnings);
     else if (!m_origin.path.isEmpty())
         ok = XlsxBookUpdate().write(*this, path, mode, &error);
     else
@@ -129,6 +131,20 @@ bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
     if (!ok)
         m_error = error;
     return ok;
+}
+
+void SpreadsheetBook::setAppendedFrom(int index, int firstRow)
+{
+    if (index < 0)
+        return;
+    if (size_t(index) >= m_appendedFrom.size())
+        m_appendedFrom.resize(size_t(index) + 1, -1);
+    m_appendedFrom[size_t(index)] = firstRow;
+}
+
+int SpreadsheetBook::appendedFrom(int index) const
+{
+    return index >= 0 && size_t(index) < m_appendedFrom.size() ? m_appendedFrom[size_t(index)] : -1;
 }
 
 SpreadsheetSheet *SpreadsheetBook::addSheet(const QString &name)

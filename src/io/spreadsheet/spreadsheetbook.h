@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -110,6 +111,12 @@ public:
     };
     const Origin &origin() const { return m_origin; }
     void setSheetRead(int index);
+    // A kept sheet appended to: a save carries its own records over and
+    // adds only the rows from firstRow on. -1 for a sheet written whole.
+    void setAppendedFrom(int index, int firstRow);
+    int appendedFrom(int index) const;
+    // What the last save could not hold and wrote otherwise, one text each.
+    const QStringList &saveWarnings() const { return m_saveWarnings; }
 
 private:
     bool saveAs(const QString &path, WriteMode mode);
@@ -124,5 +131,7 @@ private:
     std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
     std::shared_ptr<const XlsWorkbookStream> m_loadedRecords;
     std::vector<bool> m_sheetsRead;
+    std::vector<int> m_appendedFrom;
+    QStringList m_saveWarnings;
     Origin m_origin;
 };

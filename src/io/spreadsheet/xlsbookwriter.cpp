@@ -101,12 +101,50 @@ void writeGlobalsStart(BiffRecordStream &stream, const SpreadsheetBook &book, in
     stream.write(DateModeRecord, dateMode);
 }
 
+// A FORMAT record's code.
+QString formatCode(const QByteArray &data)
+{
+    if (data.size() < 5)
+        return QString();
+    const int count = qFromLittleEndian<quint16>(data.constData() + 2);
+    const bool wide = data.at(4) & 0x01;
+    const int bytes = count * (wide ? 2 : 1);
+    if (5 + bytes > data.size())
+        return QString();
+    if (wide)
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + 5), count);
+    return QString::fromLatin1(data.constData() + 5, count);
+}
+
+// What the written sheets could not hold as asked.
+void addWarnings(const XlsStyleTable &styles, const XlsSheetWriter &sheets, QStringList *warnings)
+{
+    if (styles.formatsLeftOut() > 0)
+        warnings->append(QStringLiteral("The workbook's table of cell formats is full (%1, the most an .xls file "
+                                        "holds): %2 cell format(s) could not be added, and their cells were "
+                                        "written in the default format (dates and times as plain numbers).")
+                             .arg(XlsStyleTable::MaximumXfCount)
+                             .arg(styles.formatsLeftOut()));
+    if (sheets.rowsLeftOut() > 0)
+        warnings->append(QStringLiteral("The sheet holds formatted cells below its last value: %1 row(s) appended "
+                                        "below them did not fit in the %2 rows of an .xls sheet and were left out.")
+                             .arg(sheets.rowsLeftOut())
+                             .arg(65536));
+    if (sheets.linksLeftOut() > 0)
+        warnings->append(QStringLiteral("%1 link(s) were longer than an .xls file holds; their cells keep the "
+                                        "text without the link, first in cell %2.")
+                             .arg(sheets.linksLeftOut())
+                             .arg(sheets.firstCellWithoutLink()));
+}
+
 } // namespace
 
-bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
+bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error,
+                          QStringList *warnings)
 {
     QByteArray stream;
-    if (!(book.loadedRecords() ? writeKept(book, &stream, error) : writeNew(book, &stream, error)))
+    QStringList notes;
+    if (!(book.loadedRecords() ? writeKept(book, &stream, error, &notes) : writeNew(book, &stream, error, &notes)))
         return false;
     if (stream.size() > 0xFFFFFFFFLL) {
         *error = QStringLiteral("the workbook is too large for the .xls format");
@@ -125,10 +163,13 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
         *error = file.errorString();
         return false;
     }
+    if (warnings)
+        *warnings += notes;
     return true;
 }
 
-bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QString *error)
+bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QString *error,
+                             QStringList *warnings)
 {
     XlsStyleTable styles(book);
     XlsSharedStringTable strings;
@@ -153,6 +194,7 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
     QList<QByteArray> sheetStreams;
     for (int i = 0; i < sheets.size(); ++i)
         sheetStreams.append(sheetWriter.write(*sheets.at(i), i == active));
+    addWarnings(styles, sheetWriter, warnings);
 
     BiffRecordStream globals;
     writeGlobalsStart(globals, book, active);
@@ -180,7 +222,8 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
     return true;
 }
 
-bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, QString *error)
+bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, QString *error,
+                              QStringList *warnings)
 {
     const XlsWorkbookStream &kept = *book.loadedRecords();
     const QVector<XlsWorkbookStream::Record> &records = kept.globals();
@@ -200,15 +243,22 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         switch (record.type) {
         case FontRecord:
             ++counts.fontRecords;
+            counts.fonts.append(kept.data(record));
             lastFont = i;
             break;
         case FormatRecord:
-            if (record.size >= 2)
-                counts.lastNumberFormat = qMax<int>(counts.lastNumberFormat, qFromLittleEndian<quint16>(data));
+            if (record.size >= 2) {
+                const quint16 id = qFromLittleEndian<quint16>(data);
+                counts.lastNumberFormat = qMax<int>(counts.lastNumberFormat, id);
+                const QString code = formatCode(kept.data(record));
+                if (!code.isEmpty() && !counts.numberFormats.contains(code))
+                    counts.numberFormats.insert(code, id);
+            }
             lastFormat = i;
             break;
         case XfRecord:
             ++counts.xfRecords;
+            counts.cellXfs.append(kept.data(record));
             lastXf = i;
             break;
         case BoundSheetRecord:
@@ -232,17 +282,26 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     XlsFormulaCompiler compiler;
     XlsSheetWriter sheetWriter(styles, strings, compiler);
 
-    // The sheets read or added are written anew; the others stay as they are.
+    // The sheets read or added are written anew, a sheet appended to keeps
+    // its records; the others stay as they are.
     QList<QByteArray> written;
     QList<int> writtenIndexes;
+    QList<int> appendedIndexes;
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (i < keptSheets.size() && !book.sheetWasRead(i))
             continue;
         if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
             continue;
-        written.append(sheetWriter.write(*book.sheet(i), i == activeSheet));
+        if (i < keptSheets.size() && book.appendedFrom(i) >= 0) {
+            const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
+            written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.appendedFrom(i)));
+            appendedIndexes.append(i);
+        } else {
+            written.append(sheetWriter.write(*book.sheet(i), i == activeSheet, i < keptSheets.size()));
+        }
         writtenIndexes.append(i);
     }
+    addWarnings(styles, sheetWriter, warnings);
 
     BiffRecordStream globals;
     QVector<int> offsetPositions(book.sheetCount(), -1);
@@ -319,6 +378,8 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         if (index >= 0) {
             stream.append(written.at(index));
             written[index].clear();
+            if (appendedIndexes.contains(i))
+                moveIndexRecords(stream, position, position);
             continue;
         }
         const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);

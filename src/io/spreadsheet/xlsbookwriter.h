@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class SpreadsheetBook;
 
@@ -13,13 +14,16 @@ class SpreadsheetBook;
 // A workbook loaded from a file keeps that file's records: its global
 // records with the new fonts, formats and strings added after their own,
 // and the substream of every sheet not read, as it stands. Only the sheets
-// read or added are written anew.
+// read or added are written anew, except that a sheet appended to keeps its
+// records with the new rows added.
 class XlsBookWriter
 {
 public:
-    bool write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error);
+    // What had to be written otherwise than asked goes to warnings.
+    bool write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error,
+               QStringList *warnings = nullptr);
 
 private:
-    bool writeNew(const SpreadsheetBook &book, QByteArray *stream, QString *error);
-    bool writeKept(const SpreadsheetBook &book, QByteArray *stream, QString *error);
+    bool writeNew(const SpreadsheetBook &book, QByteArray *stream, QString *error, QStringList *warnings);
+    bool writeKept(const SpreadsheetBook &book, QByteArray *stream, QString *error, QStringList *warnings);
 };

@@ -2,10 +2,13 @@
 
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsformulacompiler.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
 #include "io/spreadsheet/xlsstyletable.h"
+
+#include <QtEndian>
 
 #include <cmath>
 
@@ -28,10 +31,66 @@ constexpr quint16 StringRecord = 0x0207;
 constexpr quint16 Window2Record = 0x023E;
 constexpr quint16 MergedCellsRecord = 0x00E5;
 constexpr quint16 HyperlinkRecord = 0x01B8;
+constexpr quint16 DbCellRecord = 0x00D7;
+constexpr int RowRecordSize = 16;
 constexpr int RowsPerBlock = 32;
 constexpr int MergesPerRecord = 1026;
 constexpr int MaximumRows = 65536;
 constexpr int MaximumColumns = 256;
+
+constexpr quint16 ContinueRecord = 0x003C;
+constexpr quint16 IndexRecord = 0x020B;
+constexpr quint16 HyperlinkTooltipRecord = 0x0800;
+
+// The records of a sheet's cell table: its rows, cells and row index.
+bool isCellTableRecord(quint16 type)
+{
+    switch (type) {
+    case RowRecord:
+    case BlankRecord:
+    case 0x00BE: // MULBLANK
+    case NumberRecord:
+    case RkRecord:
+    case 0x00BD: // MULRK
+    case LabelSstRecord:
+    case 0x0204: // LABEL
+    case 0x00D6: // RSTRING
+    case BoolErrRecord:
+    case FormulaRecord:
+    case StringRecord:
+    case 0x0221: // ARRAY
+    case 0x04BC: // SHRFMLA
+    case 0x0236: // TABLE
+    case DbCellRecord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The cell table's records that begin with their row.
+bool hasRowFirst(quint16 type)
+{
+    return isCellTableRecord(type) && type != StringRecord && type != DbCellRecord && type != 0x0221
+           && type != 0x04BC && type != 0x0236;
+}
+
+// Records a sheet holds after its links, where a sheet without links gets them.
+bool isAfterLinks(quint16 type)
+{
+    switch (type) {
+    case 0x01B2: // DVAL
+    case 0x01BA: // CODENAME
+    case 0x0862: // SHEETEXT
+    case 0x0867: // SHEETPROTECTION
+    case 0x0868: // FEAT
+    case 0x0871: // FEATHDR11
+    case 0x0872: // FEAT11
+        return true;
+    default:
+        return false;
+    }
+}
 
 const char StandardLinkId[] = "\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
 const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
@@ -73,8 +132,9 @@ XlsSheetWriter::XlsSheetWriter(const XlsStyleTable &styles, XlsSharedStringTable
 {
 }
 
-QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active)
+QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active, bool writtenRowsShown)
 {
+    m_writtenRowsShown = writtenRowsShown;
     BiffRecordStream stream;
     QByteArray bof;
     BiffBytes::appendU16(bof, 0x0600);
@@ -103,6 +163,7 @@ QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active)
     stream.write(DimensionsRecord, dimensions);
 
     writeRows(stream, sheet);
+    m_writtenRowsShown = false;
 
     QByteArray window;
     BiffBytes::appendU16(window, active ? 0x06B6 : 0x00B6);
@@ -143,17 +204,20 @@ void XlsSheetWriter::writeColumns(BiffRecordStream &stream, const SpreadsheetShe
     }
 }
 
-void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet &sheet)
+void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int firstRow,
+                              QVector<qint64> *dbCells)
 {
     const std::vector<SpreadsheetRow> &rows = sheet.rows();
     QVector<int> used;
-    for (int r = 0, count = qMin(int(rows.size()), MaximumRows); r < count; ++r) {
+    for (int r = qMax(0, firstRow), count = qMin(int(rows.size()), MaximumRows - m_rowShift); r < count; ++r) {
         if (!rows[size_t(r)].cells.empty() || rows[size_t(r)].hasSettings())
             used.append(r);
     }
-    // Rows go in blocks of 32: their ROW records, then their cells.
+    // Rows go in blocks of 32: their ROW records, then their cells, and
+    // where the sheet keeps a row index, a DBCELL that finds them.
     for (int start = 0; start < used.size(); start += RowsPerBlock) {
         const int end = qMin(start + RowsPerBlock, used.size());
+        const qint64 blockStart = stream.size();
         for (int i = start; i < end; ++i) {
             const int r = used.at(i);
             const SpreadsheetRow &row = rows[size_t(r)];
@@ -163,25 +227,42 @@ void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet 
                 firstColumn = row.cells.front().column;
                 lastColumn = qMin(int(row.cells.back().column) + 1, MaximumColumns);
             }
-            const bool customHeight = row.height >= 0.0 && row.height != sheet.defaultRowHeight();
+            // A row written into is seen, at the sheet's height.
+            const bool shown = m_writtenRowsShown && !row.cells.empty();
+            const bool hidden = row.hidden && !shown;
+            const bool customHeight = !shown && row.height >= 0.0 && row.height != sheet.defaultRowHeight();
             QByteArray data;
-            BiffBytes::appendU16(data, quint16(r));
+            BiffBytes::appendU16(data, quint16(r + m_rowShift));
             BiffBytes::appendU16(data, quint16(firstColumn));
             BiffBytes::appendU16(data, quint16(lastColumn));
             BiffBytes::appendU16(data, quint16(std::lround((customHeight ? row.height : sheet.defaultRowHeight()) * 20.0) & 0x7FFF));
             BiffBytes::appendU16(data, 0);
             BiffBytes::appendU16(data, 0);
-            BiffBytes::appendU16(data, quint16(0x0100 | (row.hidden ? 0x0020 : 0) | (customHeight ? 0x0040 : 0)
+            BiffBytes::appendU16(data, quint16(0x0100 | (hidden ? 0x0020 : 0) | (customHeight ? 0x0040 : 0)
                                                | (row.format >= 0 ? 0x0080 : 0)));
             BiffBytes::appendU16(data, row.format >= 0 ? m_styles.xfIndex(row.format) : XlsStyleTable::DefaultCellXf);
             stream.write(RowRecord, data);
         }
+        // Each row's first cell, counted from the end of the first ROW
+        // record, then from the previous row's first cell.
+        QByteArray offsets;
+        qint64 previous = blockStart + 4 + RowRecordSize;
         for (int i = start; i < end; ++i) {
             const int r = used.at(i);
+            const qint64 first = stream.size();
+            BiffBytes::appendU16(offsets, quint16(qMin<qint64>(first - previous, 0xFFFF)));
+            previous = first;
             for (const SpreadsheetCell &cell : rows[size_t(r)].cells) {
                 if (cell.column < MaximumColumns)
                     writeCell(stream, sheet, r, cell);
             }
+        }
+        if (dbCells) {
+            QByteArray data;
+            BiffBytes::appendU32(data, quint32(stream.size() - blockStart));
+            data.append(offsets);
+            dbCells->append(stream.size());
+            stream.write(DbCellRecord, data);
         }
     }
 }
@@ -193,7 +274,7 @@ void XlsSheetWriter::writeCell(BiffRecordStream &stream, const SpreadsheetSheet 
         return;
     const quint16 xf = m_styles.xfIndex(cell.format);
     QByteArray data;
-    appendCellStart(data, row, cell.column, xf);
+    appendCellStart(data, row + m_rowShift, cell.column, xf);
     if (cell.formula) {
         // A formula the format cannot hold stays visible as its text.
         BiffBytes::appendU32(data, m_strings.add(QLatin1Char('=') + sheet.readFormula(row, cell.column)));
@@ -240,7 +321,7 @@ bool XlsSheetWriter::writeFormula(BiffRecordStream &stream, const SpreadsheetShe
     if (!m_compiler.compile(sheet.readFormula(row, cell.column), &tokens) || tokens.size() > 0xFFFF)
         return false;
     QByteArray data;
-    appendCellStart(data, row, cell.column, m_styles.xfIndex(cell.format));
+    appendCellStart(data, row + m_rowShift, cell.column, m_styles.xfIndex(cell.format));
     const auto kind = SpreadsheetCellKind(cell.kind);
     const bool textResult = kind == SpreadsheetCellKind::Text && !cell.text.isEmpty();
     auto appendSpecial = [&](quint8 type, quint8 value) {
@@ -293,9 +374,11 @@ void XlsSheetWriter::writeMerges(BiffRecordStream &stream, const SpreadsheetShee
     }
 }
 
-void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetHyperlink &link) const
+void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetHyperlink &link)
 {
-    const SpreadsheetRange &range = link.range;
+    SpreadsheetRange range = link.range;
+    range.firstRow += m_rowShift;
+    range.lastRow += m_rowShift;
     if (range.lastRow >= MaximumRows || range.lastColumn >= MaximumColumns)
         return;
     const int hash = link.target.indexOf(QLatin1Char('#'));
@@ -322,5 +405,164 @@ void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetH
     }
     if (!location.isEmpty())
         appendLinkString(data, location);
+    // A link record goes on in no CONTINUE record: readers cannot open one
+    // that does. The cell keeps its text without the link.
+    if (data.size() > BiffRecordStream::MaximumRecordData) {
+        if (m_linksLeftOut++ == 0)
+            m_firstCellWithoutLink = spreadsheetCellName(range.firstRow, range.firstColumn);
+        return;
+    }
     stream.write(HyperlinkRecord, data);
+}
+
+QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+                                  int firstRow)
+{
+    // The sheet's own records, nested chart substreams skipped over.
+    qint64 indexAt = -1;
+    int indexSize = 0;
+    qint64 dimensionsAt = -1;
+    qint64 cellsEnd = -1;
+    qint64 windowAt = -1;
+    qint64 linksEnd = -1;
+    qint64 beforeLinks = -1;
+    qint64 eofAt = end;
+    int recordRows = 0;
+    QVector<qint64> oldDbCells;
+    bool inCells = false;
+    int depth = 0;
+    for (qint64 at = start; at + 4 <= end;) {
+        const auto *bytes = reinterpret_cast<const uchar *>(old.constData()) + at;
+        const quint16 type = qFromLittleEndian<quint16>(bytes);
+        const int size = qFromLittleEndian<quint16>(bytes + 2);
+        const qint64 next = at + 4 + size;
+        if (type == BofRecord)
+            ++depth;
+        const bool own = depth == 1 && type != BofRecord;
+        if (type == EofRecord && --depth == 0) {
+            eofAt = at;
+            break;
+        }
+        if (!own) {
+            at = next;
+            continue;
+        }
+        if (type == ContinueRecord) {
+            if (inCells)
+                cellsEnd = next;
+            at = next;
+            continue;
+        }
+        inCells = isCellTableRecord(type);
+        if (inCells) {
+            cellsEnd = next;
+            if (type == DbCellRecord)
+                oldDbCells.append(at);
+            else if (hasRowFirst(type) && size >= 2)
+                recordRows = qMax(recordRows, qFromLittleEndian<quint16>(bytes + 4) + 1);
+        } else if (type == IndexRecord && indexAt < 0 && size >= 16) {
+            indexAt = at;
+            indexSize = size;
+        } else if (type == DimensionsRecord && size >= 14) {
+            dimensionsAt = at;
+        } else if (type == Window2Record && windowAt < 0) {
+            windowAt = at;
+        } else if (type == HyperlinkRecord || (type == HyperlinkTooltipRecord && linksEnd == at)) {
+            linksEnd = next;
+        } else if (beforeLinks < 0 && isAfterLinks(type)) {
+            beforeLinks = at;
+        }
+        at = next;
+    }
+    if (cellsEnd < 0)
+        cellsEnd = dimensionsAt >= 0 ? dimensionsAt + 4 + 14 : windowAt >= 0 ? windowAt : eofAt;
+    if (linksEnd < 0)
+        linksEnd = beforeLinks >= 0 ? beforeLinks : eofAt;
+    linksEnd = qMax(linksEnd, cellsEnd);
+
+    // Rows the sheet's records hold below those read (cells with only a
+    // format) push the new rows further down.
+    m_rowShift = qMax(0, recordRows - firstRow);
+    BiffRecordStream rows;
+    QVector<qint64> newDbCells;
+    writeRows(rows, sheet, firstRow, indexAt >= 0 ? &newDbCells : nullptr);
+    BiffRecordStream links;
+    for (int i = 0; i < sheet.hyperlinkCount(); ++i) {
+        if (sheet.hyperlink(i).range.firstRow >= firstRow)
+            writeHyperlink(links, sheet.hyperlink(i));
+    }
+
+    // The extent of the rows and columns added.
+    int addedFirstRow = -1;
+    int addedLastRow = -1;
+    int addedFirstColumn = MaximumColumns;
+    int addedLastColumn = 0;
+    const std::vector<SpreadsheetRow> &modelRows = sheet.rows();
+    for (int r = qMax(0, firstRow), count = qMin(int(modelRows.size()), MaximumRows - m_rowShift); r < count; ++r) {
+        const std::vector<SpreadsheetCell> &cells = modelRows[size_t(r)].cells;
+        if (cells.empty() || cells.front().column >= MaximumColumns)
+            continue;
+        if (addedFirstRow < 0)
+            addedFirstRow = r + m_rowShift;
+        addedLastRow = r + m_rowShift;
+        addedFirstColumn = qMin<int>(addedFirstColumn, cells.front().column);
+        addedLastColumn = qMax(addedLastColumn, qMin(int(cells.back().column), MaximumColumns - 1));
+    }
+    for (int r = qMax(firstRow, MaximumRows - m_rowShift); r < int(modelRows.size()); ++r) {
+        if (!modelRows[size_t(r)].cells.empty())
+            ++m_rowsLeftOut;
+    }
+    m_rowShift = 0;
+
+    const int newIndexSize = indexAt >= 0 ? 16 + 4 * (oldDbCells.size() + newDbCells.size()) : 0;
+    const int shift = indexAt >= 0 ? newIndexSize - indexSize : 0;
+    // Where a record of the old substream lands in the new one.
+    auto moved = [&](qint64 at) { return at - start + (indexAt >= 0 && at > indexAt ? shift : 0); };
+
+    QByteArray out;
+    out.reserve(int(end - start + shift + rows.size() + links.size()));
+    if (indexAt >= 0) {
+        const char *fields = old.constData() + indexAt + 4;
+        const quint32 oldFirst = qFromLittleEndian<quint32>(fields + 4);
+        const quint32 oldLast = qFromLittleEndian<quint32>(fields + 8);
+        const quint32 columnWidth = qFromLittleEndian<quint32>(fields + 12);
+        QByteArray data;
+        BiffBytes::appendU32(data, 0);
+        BiffBytes::appendU32(data, oldLast > 0 || addedFirstRow < 0 ? oldFirst : quint32(addedFirstRow));
+        BiffBytes::appendU32(data, addedFirstRow < 0 ? oldLast : quint32(addedLastRow + 1));
+        // The places held count from the old stream's start; here from the substream's.
+        BiffBytes::appendU32(data, columnWidth >= quint32(start) && columnWidth < quint32(end)
+                                       ? quint32(moved(columnWidth))
+                                       : 0);
+        for (const qint64 at : qAsConst(oldDbCells))
+            BiffBytes::appendU32(data, quint32(moved(at)));
+        const qint64 rowsAt = moved(cellsEnd);
+        for (const qint64 at : qAsConst(newDbCells))
+            BiffBytes::appendU32(data, quint32(rowsAt + at));
+        out.append(old.constData() + start, int(indexAt - start));
+        BiffRecordStream record;
+        record.write(IndexRecord, data);
+        out.append(record.bytes());
+        out.append(old.constData() + indexAt + 4 + indexSize, int(cellsEnd - (indexAt + 4 + indexSize)));
+    } else {
+        out.append(old.constData() + start, int(cellsEnd - start));
+    }
+    if (dimensionsAt >= 0 && addedFirstRow >= 0) {
+        const int place = int(moved(dimensionsAt)) + 4;
+        const quint32 oldFirst = qFromLittleEndian<quint32>(out.constData() + place);
+        const quint32 oldLast = qFromLittleEndian<quint32>(out.constData() + place + 4);
+        const quint16 oldFirstColumn = qFromLittleEndian<quint16>(out.constData() + place + 8);
+        const quint16 oldLastColumn = qFromLittleEndian<quint16>(out.constData() + place + 10);
+        const bool wasEmpty = oldLast == 0;
+        BiffBytes::putU32(out, place, wasEmpty ? quint32(addedFirstRow) : oldFirst);
+        BiffBytes::putU32(out, place + 4, qMax(oldLast, quint32(addedLastRow + 1)));
+        BiffBytes::putU16(out, place + 8, wasEmpty ? quint16(addedFirstColumn) : qMin(oldFirstColumn, quint16(addedFirstColumn)));
+        BiffBytes::putU16(out, place + 10, wasEmpty ? quint16(addedLastColumn + 1)
+                                                    : qMax(oldLastColumn, quint16(addedLastColumn + 1)));
+    }
+    out.append(rows.bytes());
+    out.append(old.constData() + cellsEnd, int(linksEnd - cellsEnd));
+    out.append(links.bytes());
+    out.append(old.constData() + linksEnd, int(end - linksEnd));
+    return out;
 }

@@ -41,41 +41,88 @@ QByteArray styleXf(bool first)
 
 XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book) : m_book(book)
 {
-    collectCodes(NumberFormats::FirstCustom);
+    collectCodes(NumberFormats::FirstCustom, {});
 }
 
 XlsStyleTable::XlsStyleTable(const SpreadsheetBook &book, const Kept &kept)
-    : m_book(book), m_fontBase(kept.fontRecords), m_xfBase(kept.xfRecords)
+    : m_book(book), m_kept(true), m_fontBase(kept.fontRecords), m_xfBase(kept.xfRecords)
 {
-    collectCodes(quint16(qMax<int>(NumberFormats::FirstCustom, kept.lastNumberFormat + 1)));
+    collectCodes(quint16(qMax<int>(NumberFormats::FirstCustom, kept.lastNumberFormat + 1)), kept.numberFormats);
+    for (int i = kept.fonts.size() - 1; i >= 0; --i)
+        m_fontsByData.insert(kept.fonts.at(i), quint16(i < 4 ? i : i + 1));
+    for (int i = kept.cellXfs.size() - 1; i >= 0; --i) {
+        const QByteArray &data = kept.cellXfs.at(i);
+        // Style XFs are no cell's format.
+        if (data.size() >= 6 && (quint8(data.at(4)) & 0x04) == 0)
+            m_xfsByData.insert(data, quint16(i));
+    }
 }
 
-void XlsStyleTable::collectCodes(quint16 first)
+void XlsStyleTable::collectCodes(quint16 first, const QHash<QString, quint16> &held)
 {
     quint16 next = first;
     for (int i = 0; i < m_book.formatCount(); ++i) {
         const QString code = m_book.format(i)->numberFormatCode();
-        if (!code.isEmpty() && !m_customCodes.contains(code)) {
-            m_customCodes.insert(code, next++);
-            m_customCodeOrder.append(code);
+        if (code.isEmpty() || m_customCodes.contains(code))
+            continue;
+        const auto found = held.constFind(code);
+        if (found != held.constEnd()) {
+            m_customCodes.insert(code, found.value());
+            continue;
         }
+        m_customCodes.insert(code, next++);
+        m_customCodeOrder.append(code);
     }
 }
 
 quint16 XlsStyleTable::xfIndex(int formatIndex) const
 {
-    if (formatIndex <= 0 || formatIndex >= m_book.formatCount() || m_xfBase + formatIndex - 1 >= MaximumXfCount)
+    if (formatIndex <= 0 || formatIndex >= m_book.formatCount())
+        return DefaultCellXf;
+    if (m_kept)
+        return keptXfIndex(formatIndex);
+    if (m_xfBase + formatIndex - 1 >= MaximumXfCount)
         return DefaultCellXf;
     return quint16(m_xfBase + formatIndex - 1);
 }
 
+quint16 XlsStyleTable::keptXfIndex(int formatIndex) const
+{
+    const auto known = m_xfOfFormat.constFind(formatIndex);
+    if (known != m_xfOfFormat.constEnd())
+        return known.value();
+    const QByteArray data = cellXfData(*m_book.format(formatIndex));
+    quint16 xf = m_xfsByData.value(data, 0);
+    if (xf == 0) {
+        if (m_xfBase + m_addedXfs.size() < MaximumXfCount) {
+            xf = quint16(m_xfBase + m_addedXfs.size());
+            m_addedXfs.append(data);
+            m_xfsByData.insert(data, xf);
+        } else {
+            xf = DefaultCellXf;
+            ++m_leftOut;
+        }
+    }
+    m_xfOfFormat.insert(formatIndex, xf);
+    return xf;
+}
+
 quint16 XlsStyleTable::fontIndex(const SpreadsheetFont *font) const
 {
-    // The file format has no font 4: the fifth record is numbered 5.
     if (!font || font->index() <= 0)
         return 0;
-    const int record = m_fontBase + font->index() - 1;
-    return quint16(record < 4 ? record : record + 1);
+    // The file format has no font 4: the fifth record is numbered 5.
+    auto numbered = [](int record) { return quint16(record < 4 ? record : record + 1); };
+    if (!m_kept)
+        return numbered(m_fontBase + font->index() - 1);
+    const QByteArray data = fontData(*font);
+    const auto found = m_fontsByData.constFind(data);
+    if (found != m_fontsByData.constEnd())
+        return found.value();
+    const quint16 index = numbered(m_fontBase + m_addedFonts.size());
+    m_addedFonts.append(data);
+    m_fontsByData.insert(data, index);
+    return index;
 }
 
 quint16 XlsStyleTable::numberFormatId(const SpreadsheetFormat &format) const
@@ -85,7 +132,7 @@ quint16 XlsStyleTable::numberFormatId(const SpreadsheetFormat &format) const
     return quint16(qBound(0, format.numberFormat(), 0xFFFF));
 }
 
-void XlsStyleTable::writeFont(BiffRecordStream &stream, const SpreadsheetFont &font) const
+QByteArray XlsStyleTable::fontData(const SpreadsheetFont &font) const
 {
     QByteArray data;
     BiffBytes::appendU16(data, quint16(qBound(1.0, font.size(), 409.0) * 20.0));
@@ -101,10 +148,10 @@ void XlsStyleTable::writeFont(BiffRecordStream &stream, const SpreadsheetFont &f
     BiffBytes::appendU8(data, 0);
     const QString name = font.name().isEmpty() ? QStringLiteral("Arial") : font.name().left(255);
     BiffBytes::appendString(data, name, true);
-    stream.write(FontRecord, data);
+    return data;
 }
 
-void XlsStyleTable::writeCellXf(BiffRecordStream &stream, const SpreadsheetFormat &format) const
+QByteArray XlsStyleTable::cellXfData(const SpreadsheetFormat &format) const
 {
     using Side = SpreadsheetFormat::Side;
     QByteArray data;
@@ -135,13 +182,18 @@ void XlsStyleTable::writeCellXf(BiffRecordStream &stream, const SpreadsheetForma
     const quint32 background = pattern ? colorIndex(format.patternBackground(), ExcelPalette::SystemBackground)
                                        : ExcelPalette::SystemBackground;
     BiffBytes::appendU16(data, quint16(foreground | (background << 7)));
-    stream.write(XfRecord, data);
+    return data;
 }
 
 void XlsStyleTable::writeAddedFonts(BiffRecordStream &stream) const
 {
+    if (m_kept) {
+        for (const QByteArray &data : qAsConst(m_addedFonts))
+            stream.write(FontRecord, data);
+        return;
+    }
     for (int i = 1; i < m_book.fontCount(); ++i)
-        writeFont(stream, *m_book.font(i));
+        stream.write(FontRecord, fontData(*m_book.font(i)));
 }
 
 void XlsStyleTable::writeAddedNumberFormats(BiffRecordStream &stream) const
@@ -156,20 +208,25 @@ void XlsStyleTable::writeAddedNumberFormats(BiffRecordStream &stream) const
 
 void XlsStyleTable::writeAddedCellXfs(BiffRecordStream &stream) const
 {
+    if (m_kept) {
+        for (const QByteArray &data : qAsConst(m_addedXfs))
+            stream.write(XfRecord, data);
+        return;
+    }
     const int formats = qMin(m_book.formatCount(), MaximumXfCount - m_xfBase + 1);
     for (int i = 1; i < formats; ++i)
-        writeCellXf(stream, *m_book.format(i));
+        stream.write(XfRecord, cellXfData(*m_book.format(i)));
 }
 
 void XlsStyleTable::write(BiffRecordStream &stream) const
 {
     for (int i = 0; i < 4; ++i)
-        writeFont(stream, *m_book.font(0));
+        stream.write(FontRecord, fontData(*m_book.font(0)));
     writeAddedFonts(stream);
     writeAddedNumberFormats(stream);
     for (int i = 0; i < DefaultCellXf; ++i)
         stream.write(XfRecord, styleXf(i == 0));
-    writeCellXf(stream, *m_book.format(0));
+    stream.write(XfRecord, cellXfData(*m_book.format(0)));
     writeAddedCellXfs(stream);
 
     QByteArray normal;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class BiffRecordStream;
 class SpreadsheetBook;
@@ -12,9 +13,11 @@ class SpreadsheetFormat;
 // The fonts, number formats and cell formats (XF records) of a binary
 // workbook, made from the formats of the workbook being saved. In a new file
 // format i of the workbook becomes XF 15 + i: the first 15 XF records are
-// the styles the file format asks for. Added to a kept file, the workbook's
-// fonts and formats after the first go after the file's own records, whose
-// numbers stay, and its first font and format are the file's.
+// the styles the file format asks for. In a kept file the workbook's first
+// font and format are the file's; each other format used is the file's own
+// XF where it holds the same one (font and number format alike), else a new
+// one after the file's records, whose numbers stay. Kept files are written
+// into again and again: only reuse keeps their table from filling up.
 class XlsStyleTable
 {
 public:
@@ -27,6 +30,9 @@ public:
         int fontRecords = 0;
         int xfRecords = 0;
         int lastNumberFormat = 0;
+        QVector<QByteArray> fonts;             // each FONT record's data, in order
+        QVector<QByteArray> cellXfs;           // each XF record's data, in order
+        QHash<QString, quint16> numberFormats; // each FORMAT record's code and number
     };
 
     explicit XlsStyleTable(const SpreadsheetBook &book);
@@ -38,18 +44,30 @@ public:
     void writeAddedFonts(BiffRecordStream &stream) const;
     void writeAddedNumberFormats(BiffRecordStream &stream) const;
     void writeAddedCellXfs(BiffRecordStream &stream) const;
+    // In a kept file, a format met for the first time is found or added here.
     quint16 xfIndex(int formatIndex) const;
+    // Formats used that a full table could not take: their cells got the default.
+    int formatsLeftOut() const { return m_leftOut; }
 
 private:
-    void collectCodes(quint16 first);
+    void collectCodes(quint16 first, const QHash<QString, quint16> &held);
     quint16 fontIndex(const SpreadsheetFont *font) const;
+    quint16 keptXfIndex(int formatIndex) const;
     quint16 numberFormatId(const SpreadsheetFormat &format) const;
-    void writeFont(BiffRecordStream &stream, const SpreadsheetFont &font) const;
-    void writeCellXf(BiffRecordStream &stream, const SpreadsheetFormat &format) const;
+    QByteArray fontData(const SpreadsheetFont &font) const;
+    QByteArray cellXfData(const SpreadsheetFormat &format) const;
 
     const SpreadsheetBook &m_book;
+    bool m_kept = false;
     int m_fontBase = 4;         // the record of the workbook's second font
     int m_xfBase = DefaultCellXf + 1; // the XF of its second format
     QHash<QString, quint16> m_customCodes;
     QStringList m_customCodeOrder;
+    // A kept file's fonts and XFs by their data, its own and those added.
+    mutable QHash<QByteArray, quint16> m_fontsByData;
+    mutable QHash<QByteArray, quint16> m_xfsByData;
+    mutable QHash<int, quint16> m_xfOfFormat;
+    mutable QVector<QByteArray> m_addedFonts;
+    mutable QVector<QByteArray> m_addedXfs;
+    mutable int m_leftOut = 0;
 };

@@ -37,6 +37,8 @@ struct Run
     WriteMode mode = WriteMode::Overwrite;
     bool overwriteSheet = false;
     bool formulas = false; // the first column written as formulas
+    bool links = false;    // the first column written as links
+    bool verbose = false;  // every item's warnings shown
     QString shellSetup;    // run first by the shell that starts the program
 };
 
@@ -66,6 +68,13 @@ private slots:
     void charactersStayWholeAcrossRecords();
     void formulasCarryNoFalseResult();
     void readUnderAddressLimits();
+    void appendKeepsTheSheet_data();
+    void appendKeepsTheSheet();
+    void keptWritesReuseFormats();
+    void everySheetOfOneRunKeepsItsDates();
+    void writtenRowsAreShown();
+    void linksLongerThanARecord_data();
+    void linksLongerThanARecord();
 
 private:
     ProgramResult run(const Run &run);
@@ -99,16 +108,19 @@ ProgramResult TestKeptXlsWorkbook::run(const Run &run)
     scene.addItem(out);
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));
-    if (run.formulas) {
+    if (run.formulas || run.links) {
         in->process(false, false); // the columns the formats are given to
         out->setExcelFormatsMode(int(ExcelFormatsMode::Manual));
-        out->setExcelManualFormats({int(ExcelCellFormat::Formula)});
+        out->setExcelManualFormats({int(run.formulas ? ExcelCellFormat::Formula : ExcelCellFormat::Hyperlink)});
     }
     QString error;
     const QString document = m_runner.path(QStringLiteral("run.transform"));
     if (!saveTransformDocument(scene, QString(), BatchValues(), document, true, &error))
         qWarning() << error;
-    return m_runner.run({document, QStringLiteral("-cli")}, QString(), run.shellSetup);
+    QStringList arguments{document, QStringLiteral("-cli")};
+    if (run.verbose)
+        arguments.append(QStringLiteral("-verbose"));
+    return m_runner.run(arguments, QString(), run.shellSetup);
 }
 
 QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
@@ -142,9 +154,10 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere_data()
 
     const QStringList written{"'value'", "'new one'", "'new two'"};
     QTest::newRow("overwrite sheet") << "make" << "Data" << int(WriteMode::Overwrite) << false << written;
-    // Below the last row, without a second header.
+    // Below the last row, without a second header; the blank cells of the
+    // merged range stay.
     QTest::newRow("append") << "make" << "Data" << int(WriteMode::Append) << false
-                            << QStringList{"'merged'", "1.0", "2.0", "'new one'", "'new two'"};
+                            << QStringList{"'merged'", "''", "1.0", "2.0", "'new one'", "'new two'"};
     // Its column widths stay.
     QTest::newRow("overwrite sheet with widths") << "make" << "Calc" << int(WriteMode::Overwrite) << false << written;
     QTest::newRow("new sheet") << "make" << "Added" << int(WriteMode::Overwrite) << true << written;
@@ -219,6 +232,8 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
         QCOMPARE(written.value(QStringLiteral("merges")).toArray(), QJsonArray());
         QCOMPARE(written.value(QStringLiteral("widths")), sheetOf(before, sheet).value(QStringLiteral("widths")));
     }
+    if (mode == int(WriteMode::Append))
+        QCOMPARE(written.value(QStringLiteral("merges")), sheetOf(before, sheet).value(QStringLiteral("merges")));
 }
 
 void TestKeptXlsWorkbook::workbookWithChartsIsRead_data()
@@ -383,6 +398,239 @@ void TestKeptXlsWorkbook::readUnderAddressLimits()
     }
     QVERIFY(read > 0);
     QVERIFY(refused > 0);
+}
+
+void TestKeptXlsWorkbook::appendKeepsTheSheet_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("runs");
+
+    // Formulas without results, bold, fills, borders, a number format, a
+    // row height and a chart inside the sheet.
+    QTest::newRow("formulas, formats, chart") << "make" << "Calc" << 3 << 1;
+    // A rich text, a date, an image, an autofilter and Excel's row index,
+    // whose blocks the new rows continue, twice.
+    QTest::newRow("rich text, image, row index") << "records" << "Rich" << 40 << 2;
+    QTest::newRow("a row index over many blocks") << "records" << "Rich" << 300 << 1;
+}
+
+// Append carries the sheet's records over as they stand and adds the new
+// rows below; its DIMENSIONS, INDEX and DBCELL records match what it holds.
+void TestKeptXlsWorkbook::appendKeepsTheSheet()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, sheet);
+    QFETCH(int, rows);
+    QFETCH(int, runs);
+
+    const QString book = m_runner.path(QStringLiteral("appended.xls"));
+    const QString original = m_runner.path(QStringLiteral("original.xls"));
+    QFile::remove(book);
+    QFile::remove(original);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(BookScript, {fixture, book}, &output), output.constData());
+    QVERIFY(QFile::copy(book, original));
+    const QJsonObject before = dump(book);
+    const QJsonArray cellsBefore = sheetOf(before, sheet).value(QStringLiteral("cells")).toArray();
+    int rowsBefore = 0;
+    for (const QJsonValue &cell : cellsBefore)
+        rowsBefore = qMax(rowsBefore, cell.toArray().at(0).toInt() + 1);
+
+    QStringList lines{QStringLiteral("value")};
+    for (int r = 0; r < rows; ++r)
+        lines.append(QStringLiteral("added %1").arg(r));
+    writeCsv(QStringLiteral("added.csv"), lines);
+    for (int i = 0; i < runs; ++i) {
+        const ProgramResult result
+            = run({m_runner.path(QStringLiteral("added.csv")), QString(), book, sheet, WriteMode::Append, true});
+        QVERIFY(result.finished);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    }
+
+    output.clear();
+    QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("check"), original, book, sheet}, &output),
+             output.constData());
+    QCOMPARE(QJsonDocument::fromJson(output).object().value(QStringLiteral("problems")).toArray(), QJsonArray());
+
+    // xlrd reads every old cell as it was, formats included, and the new
+    // rows below them, once per run.
+    const QJsonObject after = dump(book);
+    QJsonArray cellsAfter = sheetOf(after, sheet).value(QStringLiteral("cells")).toArray();
+    for (const QJsonValue &cell : cellsBefore)
+        QVERIFY2(cellsAfter.contains(cell), qPrintable(QJsonDocument(cell.toArray()).toJson()));
+    QStringList added;
+    for (const QJsonValue &cell : qAsConst(cellsAfter)) {
+        const QJsonArray values = cell.toArray();
+        if (values.at(0).toInt() >= rowsBefore) {
+            QCOMPARE(values.at(1).toInt(), 0);
+            QCOMPARE(values.at(0).toInt(), rowsBefore + added.size());
+            added.append(values.at(3).toString());
+        }
+    }
+    QCOMPARE(added.size(), rows * runs);
+    QCOMPARE(added.first(), QStringLiteral("'added 0'"));
+    QCOMPARE(added.last(), QStringLiteral("'added %1'").arg(rows - 1));
+    const QJsonArray stringsBefore = before.value(QStringLiteral("strings")).toArray();
+    const QJsonArray stringsAfter = after.value(QStringLiteral("strings")).toArray();
+    for (int i = 0; i < stringsBefore.size(); ++i)
+        QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
+}
+
+// Kept writes, run after run into one workbook (a sheet written again and
+// a sheet appended to), use the formats the file holds once they are there:
+// the table of formats, counted by xlrd, stops growing and dates stay dates.
+void TestKeptXlsWorkbook::keptWritesReuseFormats()
+{
+    const QString book = m_runner.path(QStringLiteral("daily.xls"));
+    QFile::remove(book);
+    python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\n"
+                          "b.add_sheet('Log').write(0, 0, 45000, xlwt.easyxf(num_format_str='YYYY-MM-DD'))\n"
+                          "b.add_sheet('Day').write(0, 0, 'day')\nb.save(sys.argv[1])\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    writeCsv(QStringLiteral("daily.csv"), {QStringLiteral("date,time,amount,note"),
+                                           QStringLiteral("2024-01-15,12:30:00,3.5,one")});
+    const QString count = QStringLiteral(
+        "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+        "def kinds(name, first):\n"
+        "    s = b.sheet_by_name(name)\n"
+        "    return sorted(set(s.cell_type(r, 0) for r in range(first, s.nrows)))\n"
+        "print(len(b.xf_list), len(b.font_list), len(b.format_map), kinds('Log', 0), kinds('Day', 1))\n");
+    QByteArray afterFirst;
+    constexpr int Runs = 600;
+    for (int i = 0; i < Runs; ++i) {
+        const bool append = i % 2 == 0;
+        Run daily{m_runner.path(QStringLiteral("daily.csv")), QString(), book,
+                  append ? QStringLiteral("Log") : QStringLiteral("Day"),
+                  append ? WriteMode::Append : WriteMode::Overwrite, true};
+        daily.verbose = true;
+        const ProgramResult result = run(daily);
+        QVERIFY(result.finished);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+        QVERIFY2(!result.standardOutput.contains(QStringLiteral("full")), qPrintable(result.standardOutput));
+        if (i == 1)
+            afterFirst = python(count, {book}).trimmed();
+    }
+    const QByteArray afterLast = python(count, {book}).trimmed();
+    QCOMPARE(afterLast, afterFirst);
+    // Every row's date, the template's own and those appended, is a date (3).
+    QVERIFY2(afterLast.endsWith("[3] [3]"), afterLast.constData());
+}
+
+// One run splitting its rows into 800 sheets of one workbook: each write
+// keeps the workbook, and every sheet holds its date as a date.
+void TestKeptXlsWorkbook::everySheetOfOneRunKeepsItsDates()
+{
+    const QString book = m_runner.path(QStringLiteral("split.xls"));
+    QFile::remove(book);
+    QStringList lines{QStringLiteral("target,date")};
+    for (int i = 0; i < 800; ++i)
+        lines.append(QStringLiteral("%1[S%2],2024-01-%3").arg(book).arg(i).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+    writeCsv(QStringLiteral("split.csv"), lines);
+
+    GraphScene scene;
+    auto *in = new InputNode(int(FileFormat::DelimitedText), m_runner.path(QStringLiteral("split.csv")), QString(),
+                             QStringLiteral("in"));
+    in->setHasHeader(true);
+    scene.addItem(in);
+    auto *out = new OutputNode(int(FileFormat::ExcelXls), book, QString(), QStringLiteral("out"));
+    out->setSingleOrMulti(int(OutputFileMode::MultipleFiles));
+    out->setMultiFileConfirm(false);
+    out->setWriteMode(int(WriteMode::Overwrite));
+    out->setOverwriteSheet(1);
+    scene.addItem(out);
+    out->setCentre({240, 0});
+    scene.addItem(new Connection(in, out));
+    in->process(false, false);
+    out->setMultiFileColumnRef(in->dataset().columnId(0));
+    QString error;
+    const QString document = m_runner.path(QStringLiteral("split.transform"));
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+
+    const QByteArray read = python(QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                                  "print(b.nsheets, sorted(set(s.cell_type(1, 0) for s in b.sheets())), len(b.xf_list))\n"),
+                                   {book});
+    QVERIFY2(read.startsWith("800 [3] "), read.constData());
+}
+
+// Overwriting a sheet whose rows were hidden or tall: the rows written are
+// shown at the sheet's height, a hidden row below them stays hidden.
+void TestKeptXlsWorkbook::writtenRowsAreShown()
+{
+    const QString book = m_runner.path(QStringLiteral("hidden.xls"));
+    QFile::remove(book);
+    python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n"
+                          "for r in range(6):\n"
+                          "    s.write(r, 0, 'old %d' % r)\n"
+                          "for r in (1, 2, 5):\n"
+                          "    s.row(r).hidden = True\n"
+                          "s.row(0).height_mismatch = True\ns.row(0).height = 900\nb.save(sys.argv[1])\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    writeCsv(QStringLiteral("shown.csv"), {QStringLiteral("value"), QStringLiteral("one"), QStringLiteral("two")});
+    const ProgramResult result = run({m_runner.path(QStringLiteral("shown.csv")), QString(), book, QStringLiteral("S"),
+                                      WriteMode::Overwrite, true});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray read = python(QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                                  "s = b.sheet_by_name('S')\ni = s.rowinfo_map\n"
+                                                  "print([(r, i[r].hidden, i[r].height_mismatch) for r in sorted(i)])\n"
+                                                  "print([s.cell_value(r, 0) for r in range(s.nrows)])\n"),
+                                   {book});
+    QCOMPARE(read.trimmed(), QByteArray("[(0, 0, 0), (1, 0, 0), (2, 0, 0), (5, 1, 0)]\n['value', 'one', 'two']"));
+}
+
+void TestKeptXlsWorkbook::linksLongerThanARecord_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("keep");
+
+    QTest::newRow("new workbook") << int(WriteMode::Overwrite) << false;
+    QTest::newRow("overwrite sheet") << int(WriteMode::Overwrite) << true;
+    QTest::newRow("append") << int(WriteMode::Append) << true;
+}
+
+// A link longer than one record holds is not written in pieces that readers
+// cannot open: its cell keeps the text, and a warning names the cell.
+void TestKeptXlsWorkbook::linksLongerThanARecord()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, keep);
+
+    const QString book = m_runner.path(QStringLiteral("links.xls"));
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(BookScript, {QStringLiteral("make"), book}, &output), output.constData());
+    const QString longLink = QStringLiteral("https://example.com/") + QStringLiteral("a").repeated(4980);
+    writeCsv(QStringLiteral("links.csv"), {QStringLiteral("link"), QStringLiteral("https://example.com/short"),
+                                           longLink, longLink, QStringLiteral("https://example.com/last")});
+    Run links{m_runner.path(QStringLiteral("links.csv")), QString(), book, QStringLiteral("Data"), WriteMode(mode), keep};
+    links.links = true;
+    links.verbose = true;
+    const ProgramResult result = run(links);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const int first = mode == int(WriteMode::Append) ? 4 : 1; // Data holds 4 rows
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("2 link(s) were longer than an .xls file holds; their "
+                                                           "cells keep the text without the link, first in cell A%1.")
+                                                .arg(first + 2)),
+             qPrintable(result.standardOutput));
+
+    const QByteArray read = python(QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                                  "s = b.sheet_by_name('Data')\n"
+                                                  "print(sorted((r, l.url_or_path) for (r, c), l in s.hyperlink_map.items()))\n"
+                                                  "print([len(s.cell_value(r, 0)) for r in range(int(sys.argv[2]), s.nrows)])\n"),
+                                   {book, QString::number(first)});
+    const QList<QByteArray> lines = read.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("[(%1, 'https://example.com/short'), (%2, 'https://example.com/last')]")
+                              .arg(first).arg(first + 3).toUtf8());
+    QCOMPARE(lines.at(1), QByteArray("[25, 5000, 5000, 24]"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestKeptXlsWorkbook)

@@ -15,6 +15,17 @@ formats, widths, heights, merges, visibility), the names, and the records of
 every sheet of the workbook, chart sheets too, as hex, the places of INDEX
 records left out.
 
+records writes sheets First and Rich: Rich holds a rich text ("Red plain",
+"Red" in bold), fonts, fills, a date, formulas, an image and 70 rows of
+values, and what xlwt cannot write: an autofilter's record, a chart inside
+the sheet, and the row index Excel writes (an INDEX record and a DBCELL
+after each block of 32 rows).
+
+check BEFORE AFTER SHEET prints, as JSON, the problems found in sheet SHEET
+of AFTER, a sheet appended to: each record of it in BEFORE is still there,
+in its order, only rows, cells, row index and links were added, and its
+DIMENSIONS, INDEX and DBCELL records match its cells.
+
 phonetic writes a sheet S of Japanese texts whose shared strings carry
 phonetic data, some formatting runs too, with the records of the string
 table cut so that runs and phonetic blocks begin in one record and go on in
@@ -206,6 +217,189 @@ def dump(path):
     print(json.dumps(result))
 
 
+CELL_RECORDS = {0x0201, 0x00BE, 0x0203, 0x027E, 0x00BD, 0x00FD, 0x0204, 0x00D6, 0x0205, 0x0006}
+TABLE_RECORDS = CELL_RECORDS | {0x0208, 0x0207, 0x0221, 0x04BC, 0x0236, 0x00D7}
+
+
+def tiny_bitmap():
+    """A 2 x 2 24-bit BMP file."""
+    pixels = (b"\x00\x00\xff\x00\xff\x00" + b"\x00\x00") * 2
+    info = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
+
+
+def add_row_index(stream, start):
+    """The sheet at start given Excel's row index; returns the change in size."""
+    own = list(records(stream, start))
+    end = next(at + 4 + len(body) for at, kind, body in own if kind == 0x000A)
+    own = [(at, kind, body) for at, kind, body in own if at < end]
+    table = [i for i, (_, kind, _) in enumerate(own) if kind in TABLE_RECORDS]
+    first, last = table[0], table[-1]
+    rows, cells = {}, {}
+    for _, kind, body in own[first:last + 1]:
+        row = struct.unpack_from("<H", body)[0]
+        if kind == 0x0208:
+            rows[row] = body
+        else:
+            cells.setdefault(row, []).append(struct.pack("<HH", kind, len(body)) + body)
+
+    def raw(i):
+        return struct.pack("<HH", own[i][1], len(own[i][2])) + own[i][2]
+
+    head = b"".join(raw(i) for i in range(1, first))
+    tail = b"".join(raw(i) for i in range(last + 1, len(own)))
+    blocks = sorted({row // 32 for row in rows})
+    index_size = 4 + 16 + 4 * len(blocks)
+    body = bytearray()
+    dbcells = []
+    for block in blocks:
+        block_rows = [row for row in sorted(rows) if row // 32 == block]
+        block_start = len(body)
+        for row in block_rows:
+            body += struct.pack("<HH", 0x0208, 16) + rows[row]
+        offsets = []
+        previous = block_start + 20
+        for row in block_rows:
+            offsets.append(len(body) - previous)
+            previous = len(body)
+            body += b"".join(cells.get(row, []))
+        dbcells.append(len(body))
+        data = struct.pack("<I", len(body) - block_start) + struct.pack("<%dH" % len(offsets), *offsets)
+        body += struct.pack("<HH", 0x00D7, len(data)) + data
+    base = start + len(raw(0)) + index_size + len(head)
+    column_width = 0
+    at = start + len(raw(0)) + index_size
+    for _, kind, data in records(head):
+        if kind == 0x0055:
+            column_width = at
+        at += 4 + len(data)
+    index = struct.pack("<IIII", 0, min(rows), max(rows) + 1, column_width)
+    index += b"".join(struct.pack("<I", base + at) for at in dbcells)
+    new = raw(0) + struct.pack("<HH", 0x020B, len(index)) + index + head + bytes(body) + tail
+    stream[start:end] = new
+    return len(new) - (end - start)
+
+
+def make_records(path):
+    book = xlwt.Workbook()
+    book.add_sheet("First").write(0, 0, "first")
+    rich = book.add_sheet("Rich")
+    bold = xlwt.Font()
+    bold.bold = True
+    rich.write_rich_text(0, 0, [("Red", bold), " plain"])
+    rich.write(0, 1, "filled", xlwt.easyxf("font: italic on, colour red; pattern: pattern solid, fore_colour yellow"))
+    rich.write(0, 2, 45000, xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+    rich.write(1, 0, xlwt.Formula("A3*2"))
+    rich.write(1, 1, xlwt.Formula("SUM(A3:A70)"))
+    for row in range(2, 70):
+        rich.write(row, 0, row)
+        rich.write(row, 1, "text %d" % row)
+    rich.insert_bitmap_data(tiny_bitmap(), 3, 4)
+    stream = bytearray(book.get_biff_data())
+    sheets = [struct.unpack_from("<I", body)[0] for _, kind, body in records(stream) if kind == 0x0085]
+    start = sheets[1]
+    # An autofilter's record before DIMENSIONS, a chart before WINDOW2.
+    dimensions = next(at for at, kind, _ in records(stream, start) if kind == 0x0200)
+    stream[dimensions:dimensions] = struct.pack("<HHH", 0x009D, 2, 2)
+    bof = struct.pack("<HHHHII", 0x0600, 0x0020, 0x0DBB, 0x07CC, 0, 6)
+    chart = (struct.pack("<HH", 0x0809, len(bof)) + bof + struct.pack("<HH", 0x1002, 16) + bytes(16)
+             + struct.pack("<HH", 0x000A, 0))
+    window = next(at for at, kind, _ in records(stream, start) if kind == 0x023E)
+    stream[window:window] = chart
+    add_row_index(stream, start)
+    XlsDoc().save(path, bytes(stream))
+
+
+def own_records(stream, start):
+    """The sheet's records from its BOF to its EOF, as (place, kind, data, depth)."""
+    out = []
+    depth = 0
+    for at, kind, body in records(stream, start):
+        if kind == 0x0809:
+            depth += 1
+        out.append((at, kind, bytes(body), depth))
+        if kind == 0x000A:
+            depth -= 1
+            if depth == 0:
+                break
+    return out
+
+
+def sheet_start(stream, name):
+    for _, kind, body in records(stream):
+        if kind == 0x0085:
+            text = body[8:8 + body[6] * (2 if body[7] & 1 else 1)]
+            if text.decode("utf-16-le" if body[7] & 1 else "latin-1") == name:
+                return struct.unpack_from("<I", body)[0]
+        if kind == 0x000A:
+            break
+    raise KeyError(name)
+
+
+def check(before_path, after_path, name):
+    problems = []
+    streams = [compdoc.CompDoc(open(p, "rb").read()).get_named_stream("Workbook") for p in (before_path, after_path)]
+    before = own_records(streams[0], sheet_start(streams[0], name))
+    stream = streams[1]
+    after = own_records(stream, sheet_start(stream, name))
+    changed = {0x020B, 0x0200}  # INDEX and DIMENSIONS are made to match
+    added = TABLE_RECORDS | {0x01B8, 0x0800}
+    i = 0
+    for _, kind, body, depth in after:
+        if i < len(before) and kind == before[i][1] and (kind in changed or body == before[i][2]):
+            i += 1
+        elif depth != 1 or kind not in added:
+            problems.append("record %04x added" % kind)
+    if i != len(before):
+        problems.append("record %04x (number %d) lost" % (before[i][1], i))
+
+    at_of = {at: (kind, body) for at, kind, body, depth in after if depth == 1}
+    last_row = -1
+    last_column = -1
+    for _, kind, body, depth in after:
+        if depth == 1 and kind in CELL_RECORDS | {0x0208}:
+            last_row = max(last_row, struct.unpack_from("<H", body)[0])
+        if depth == 1 and kind in CELL_RECORDS:
+            column = struct.unpack_from("<H", body, len(body) - 2 if kind in (0x00BD, 0x00BE) else 2)[0]
+            last_column = max(last_column, column)
+    for _, kind, body, depth in after:
+        if depth == 1 and kind == 0x0200:
+            first_row, end_row, first_column, end_column = struct.unpack_from("<IIHH", body)
+            if end_row != last_row + 1 or end_column < last_column + 1:
+                problems.append("DIMENSIONS %d..%d, %d..%d for rows to %d, columns to %d"
+                                % (first_row, end_row, first_column, end_column, last_row, last_column))
+        if depth == 1 and kind == 0x020B:
+            _, first_row, end_row, column_width = struct.unpack_from("<IIII", body)
+            if end_row < last_row + 1:
+                problems.append("INDEX ends at row %d, cells at %d" % (end_row, last_row + 1))
+            if column_width and at_of.get(column_width, (0,))[0] != 0x0055:
+                problems.append("INDEX does not find DEFCOLWIDTH")
+            places = struct.unpack_from("<%dI" % ((len(body) - 16) // 4), body, 16)
+            dbcells = [at for at, kind, _, depth in after if depth == 1 and kind == 0x00D7]
+            if list(places) != dbcells:
+                problems.append("INDEX lists %s, DBCELLs at %s" % (list(places), dbcells))
+            for place in places:
+                if at_of.get(place, (0,))[0] != 0x00D7:
+                    continue
+                data = at_of[place][1]
+                row_at = place - struct.unpack_from("<I", data)[0]
+                if at_of.get(row_at, (0,))[0] != 0x0208:
+                    problems.append("DBCELL at %d finds no ROW" % place)
+                    continue
+                rows = []
+                at = row_at
+                while at_of.get(at, (0,))[0] == 0x0208:
+                    rows.append(struct.unpack_from("<H", at_of[at][1])[0])
+                    at += 4 + len(at_of[at][1])
+                cell = row_at + 20
+                for n, offset in enumerate(struct.unpack_from("<%dH" % ((len(data) - 4) // 2), data, 4)):
+                    cell += offset
+                    kind, body = at_of.get(cell, (0, b""))
+                    if kind not in CELL_RECORDS or struct.unpack_from("<H", body)[0] != rows[n]:
+                        problems.append("DBCELL at %d: row %d's first cell not found" % (place, rows[n]))
+    print(json.dumps({"problems": problems}))
+
+
 def split_strings(strings, total):
     """The SST record and its CONTINUE records for (text, runs, phonetic) strings."""
     limit = 8224
@@ -285,4 +479,7 @@ def phonetic(path):
 
 
 if __name__ == "__main__":
-    {"make": make, "dump": dump, "phonetic": phonetic}[sys.argv[1]](sys.argv[2])
+    if sys.argv[1] == "check":
+        check(*sys.argv[2:5])
+    else:
+        {"make": make, "dump": dump, "phonetic": phonetic, "records": make_records}[sys.argv[1]](sys.argv[2])

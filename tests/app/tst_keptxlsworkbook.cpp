@@ -72,6 +72,7 @@ private slots:
     void appendKeepsTheSheet();
     void keptWritesReuseFormats();
     void everySheetOfOneRunKeepsItsDates();
+    void fullFormatTableIsTold();
     void writtenRowsAreShown();
     void linksLongerThanARecord_data();
     void linksLongerThanARecord();
@@ -583,6 +584,42 @@ void TestKeptXlsWorkbook::writtenRowsAreShown()
                                                   "print([s.cell_value(r, 0) for r in range(s.nrows)])\n"),
                                    {book});
     QCOMPARE(read.trimmed(), QByteArray("[(0, 0, 0), (1, 0, 0), (2, 0, 0), (5, 1, 0)]\n['value', 'one', 'two']"));
+}
+
+// A workbook whose table of formats is full (4,050 XF records): the dates
+// written into it go in as numbers in the default format, and a warning
+// says so; the file keeps a table that Excel opens.
+void TestKeptXlsWorkbook::fullFormatTableIsTold()
+{
+    const QString book = m_runner.path(QStringLiteral("full.xls"));
+    QFile::remove(book);
+    python(QStringLiteral("import sys, itertools, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Full')\n"
+                          "combos = itertools.product(range(8, 64), range(14), range(7))\n"
+                          "for i, (colour, border, horz) in enumerate(itertools.islice(combos, 4033)):\n"
+                          "    st = xlwt.XFStyle()\n"
+                          "    st.pattern.pattern = 1\n"
+                          "    st.pattern.pattern_fore_colour = colour\n"
+                          "    st.borders.left = border\n"
+                          "    st.alignment.horz = horz\n"
+                          "    s.write(i // 200, i % 200, i, st)\n"
+                          "b.save(sys.argv[1])\n"),
+           {book});
+    const QString count = QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                         "s = b.sheet_by_name(sys.argv[2]) if sys.argv[2] in b.sheet_names() else None\n"
+                                         "print(len(b.xf_list), s and s.cell_type(1, 0))\n");
+    QCOMPARE(python(count, {book, QStringLiteral("Added")}).trimmed(), QByteArray("4050 None"));
+    writeCsv(QStringLiteral("dates.csv"), {QStringLiteral("date"), QStringLiteral("2024-01-15")});
+    Run dates{m_runner.path(QStringLiteral("dates.csv")), QString(), book, QStringLiteral("Added"),
+              WriteMode::Overwrite, true};
+    dates.verbose = true;
+    const ProgramResult result = run(dates);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("The workbook's table of cell formats is full (4050, the most "
+                                                           "an .xls file holds): 2 cell format(s) could not be added")),
+             qPrintable(result.standardOutput));
+    // The date as its number (2).
+    QCOMPARE(python(count, {book, QStringLiteral("Added")}).trimmed(), QByteArray("4050 2"));
 }
 
 void TestKeptXlsWorkbook::linksLongerThanARecord_data()

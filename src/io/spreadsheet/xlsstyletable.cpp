@@ -91,17 +91,19 @@ quint16 XlsStyleTable::keptXfIndex(int formatIndex) const
     const auto known = m_xfOfFormat.constFind(formatIndex);
     if (known != m_xfOfFormat.constEnd())
         return known.value();
+    const int fontsBefore = m_addedFonts.size();
     const QByteArray data = cellXfData(*m_book.format(formatIndex));
     quint16 xf = m_xfsByData.value(data, 0);
-    if (xf == 0) {
-        if (m_xfBase + m_addedXfs.size() < MaximumXfCount) {
-            xf = quint16(m_xfBase + m_addedXfs.size());
-            m_addedXfs.append(data);
-            m_xfsByData.insert(data, xf);
-        } else {
-            xf = DefaultCellXf;
-            ++m_leftOut;
-        }
+    if (xf == 0 && m_xfBase + m_addedXfs.size() < MaximumXfCount) {
+        xf = quint16(m_xfBase + m_addedXfs.size());
+        m_addedXfs.append(data);
+        m_xfsByData.insert(data, xf);
+    } else if (xf == 0) {
+        // No XF for the font either: it is not added.
+        while (m_addedFonts.size() > fontsBefore)
+            m_fontsByData.remove(m_addedFonts.takeLast());
+        xf = DefaultCellXf;
+        ++m_leftOut;
     }
     m_xfOfFormat.insert(formatIndex, xf);
     return xf;

@@ -1,7 +1,8 @@
 // A kept .xls written through real "-cli" runs: every other sheet stays as
-// it was, record for record, as xlrd reads it; the .xls reader reads what
-// xlrd reads; the writer never splits a character nor gives a formula a
-// false result.
+// it was, record for record, as xlrd reads it, and a sheet appended to keeps
+// its own records; kept writes reuse the file's formats; the .xls reader
+// reads what xlrd reads; the writer never splits a character nor a link's
+// record, nor gives a formula a false result.
 #include <QtTest>
 
 #include "core/enums.h"

@@ -18,30 +18,14 @@
 
 #include "../core/testapplication.h"
 #include "../io/pythonscripts.h"
+#include "keptxlsrun.h"
 #include "programrun.h"
+
+using KeptXlsRun::Run;
 
 namespace {
 
 const QString BookScript = QStringLiteral("../../io/data/kept_xls_book.py");
-
-int fileTypeOf(const QString &path)
-{
-    return path.endsWith(QLatin1String(".xls")) ? int(FileFormat::ExcelXls) : int(FileFormat::DelimitedText);
-}
-
-struct Run
-{
-    QString input;
-    QString inputSheet;
-    QString output;
-    QString outputSheet;
-    WriteMode mode = WriteMode::Overwrite;
-    bool overwriteSheet = false;
-    bool formulas = false; // the first column written as formulas
-    bool links = false;    // the first column written as links
-    bool verbose = false;  // every item's warnings shown
-    QString shellSetup;    // run first by the shell that starts the program
-};
 
 QJsonObject sheetOf(const QJsonObject &dump, const QString &name)
 {
@@ -71,9 +55,6 @@ private slots:
     void readUnderAddressLimits();
     void appendKeepsTheSheet_data();
     void appendKeepsTheSheet();
-    void keptWritesReuseFormats();
-    void everySheetOfOneRunKeepsItsDates();
-    void fullFormatTableIsTold();
     void writtenRowsAreShown();
     void linksLongerThanARecord_data();
     void linksLongerThanARecord();
@@ -96,33 +77,7 @@ void TestKeptXlsWorkbook::initTestCase()
 
 ProgramResult TestKeptXlsWorkbook::run(const Run &run)
 {
-    GraphScene scene;
-    const bool inBook = fileTypeOf(run.input) == int(FileFormat::ExcelXls);
-    auto *in = new InputNode(fileTypeOf(run.input), run.input, inBook ? run.inputSheet : QString(),
-                             QStringLiteral("in"));
-    in->setHasHeader(!inBook);
-    scene.addItem(in);
-    auto *out = new OutputNode(fileTypeOf(run.output), run.output, run.outputSheet, QStringLiteral("out"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    out->setWriteMode(int(run.mode));
-    out->setOverwriteSheet(run.overwriteSheet ? 1 : 0);
-    scene.addItem(out);
-    out->setCentre({240, 0});
-    scene.addItem(new Connection(in, out));
-    if (run.formulas || run.links) {
-        in->process(false, false); // the columns the formats are given to
-        out->setExcelFormatsMode(int(ExcelFormatsMode::Manual));
-        out->setExcelManualFormats({int(run.formulas ? ExcelCellFormat::Formula : ExcelCellFormat::Hyperlink)});
-    }
-    QString error;
-    const QString document = m_runner.path(QStringLiteral("run.transform"));
-    if (!saveTransformDocument(scene, QString(), BatchValues(), document, true, &error))
-        qWarning() << error;
-    QStringList arguments{document, QStringLiteral("-cli")};
-    if (run.verbose)
-        arguments.append(QStringLiteral("-verbose"));
-    return m_runner.run(arguments, QString(), run.shellSetup);
+    return runKeptXlsFlow(m_runner, run);
 }
 
 QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
@@ -135,10 +90,7 @@ QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
 
 QByteArray TestKeptXlsWorkbook::python(const QString &code, const QStringList &arguments)
 {
-    QByteArray output;
-    if (!PythonScripts::runCode(code, arguments, &output))
-        qWarning().noquote() << QString::fromUtf8(output);
-    return output;
+    return KeptXlsRun::python(code, arguments);
 }
 
 void TestKeptXlsWorkbook::writeCsv(const QString &name, const QStringList &lines)
@@ -480,86 +432,6 @@ void TestKeptXlsWorkbook::appendKeepsTheSheet()
         QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
 }
 
-// Kept writes, run after run into one workbook (a sheet written again and
-// a sheet appended to), use the formats the file holds once they are there:
-// the table of formats, counted by xlrd, stops growing and dates stay dates.
-void TestKeptXlsWorkbook::keptWritesReuseFormats()
-{
-    const QString book = m_runner.path(QStringLiteral("daily.xls"));
-    QFile::remove(book);
-    python(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\n"
-                          "b.add_sheet('Log').write(0, 0, 45000, xlwt.easyxf(num_format_str='YYYY-MM-DD'))\n"
-                          "b.add_sheet('Day').write(0, 0, 'day')\nb.save(sys.argv[1])\n"),
-           {book});
-    QVERIFY(QFile::exists(book));
-    writeCsv(QStringLiteral("daily.csv"), {QStringLiteral("date,time,amount,note"),
-                                           QStringLiteral("2024-01-15,12:30:00,3.5,one")});
-    const QString count = QStringLiteral(
-        "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
-        "def kinds(name, first):\n"
-        "    s = b.sheet_by_name(name)\n"
-        "    return sorted(set(s.cell_type(r, 0) for r in range(first, s.nrows)))\n"
-        "print(len(b.xf_list), len(b.font_list), len(b.format_map), kinds('Log', 0), kinds('Day', 1))\n");
-    QByteArray afterFirst;
-    constexpr int Runs = 600;
-    for (int i = 0; i < Runs; ++i) {
-        const bool append = i % 2 == 0;
-        Run daily{m_runner.path(QStringLiteral("daily.csv")), QString(), book,
-                  append ? QStringLiteral("Log") : QStringLiteral("Day"),
-                  append ? WriteMode::Append : WriteMode::Overwrite, true};
-        daily.verbose = true;
-        const ProgramResult result = run(daily);
-        QVERIFY(result.finished);
-        QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
-        QVERIFY2(!result.standardOutput.contains(QStringLiteral("full")), qPrintable(result.standardOutput));
-        if (i == 1)
-            afterFirst = python(count, {book}).trimmed();
-    }
-    const QByteArray afterLast = python(count, {book}).trimmed();
-    QCOMPARE(afterLast, afterFirst);
-    // Every row's date, the template's own and those appended, is a date (3).
-    QVERIFY2(afterLast.endsWith("[3] [3]"), afterLast.constData());
-}
-
-// One run splitting its rows into 800 sheets of one workbook: each write
-// keeps the workbook, and every sheet holds its date as a date.
-void TestKeptXlsWorkbook::everySheetOfOneRunKeepsItsDates()
-{
-    const QString book = m_runner.path(QStringLiteral("split.xls"));
-    QFile::remove(book);
-    QStringList lines{QStringLiteral("target,date")};
-    for (int i = 0; i < 800; ++i)
-        lines.append(QStringLiteral("%1[S%2],2024-01-%3").arg(book).arg(i).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
-    writeCsv(QStringLiteral("split.csv"), lines);
-
-    GraphScene scene;
-    auto *in = new InputNode(int(FileFormat::DelimitedText), m_runner.path(QStringLiteral("split.csv")), QString(),
-                             QStringLiteral("in"));
-    in->setHasHeader(true);
-    scene.addItem(in);
-    auto *out = new OutputNode(int(FileFormat::ExcelXls), book, QString(), QStringLiteral("out"));
-    out->setSingleOrMulti(int(OutputFileMode::MultipleFiles));
-    out->setMultiFileConfirm(false);
-    out->setWriteMode(int(WriteMode::Overwrite));
-    out->setOverwriteSheet(1);
-    scene.addItem(out);
-    out->setCentre({240, 0});
-    scene.addItem(new Connection(in, out));
-    in->process(false, false);
-    out->setMultiFileColumnRef(in->dataset().columnId(0));
-    QString error;
-    const QString document = m_runner.path(QStringLiteral("split.transform"));
-    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
-    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
-    QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
-
-    const QByteArray read = python(QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
-                                                  "print(b.nsheets, sorted(set(s.cell_type(1, 0) for s in b.sheets())), len(b.xf_list))\n"),
-                                   {book});
-    QVERIFY2(read.startsWith("800 [3] "), read.constData());
-}
-
 // Overwriting a sheet whose rows were hidden or tall: the rows written are
 // shown at the sheet's height, a hidden row below them stays hidden.
 void TestKeptXlsWorkbook::writtenRowsAreShown()
@@ -585,42 +457,6 @@ void TestKeptXlsWorkbook::writtenRowsAreShown()
                                                   "print([s.cell_value(r, 0) for r in range(s.nrows)])\n"),
                                    {book});
     QCOMPARE(read.trimmed(), QByteArray("[(0, 0, 0), (1, 0, 0), (2, 0, 0), (5, 1, 0)]\n['value', 'one', 'two']"));
-}
-
-// A workbook whose table of formats is full (4,050 XF records): the dates
-// written into it go in as numbers in the default format, and a warning
-// says so; the file keeps a table that Excel opens.
-void TestKeptXlsWorkbook::fullFormatTableIsTold()
-{
-    const QString book = m_runner.path(QStringLiteral("full.xls"));
-    QFile::remove(book);
-    python(QStringLiteral("import sys, itertools, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Full')\n"
-                          "combos = itertools.product(range(8, 64), range(14), range(7))\n"
-                          "for i, (colour, border, horz) in enumerate(itertools.islice(combos, 4033)):\n"
-                          "    st = xlwt.XFStyle()\n"
-                          "    st.pattern.pattern = 1\n"
-                          "    st.pattern.pattern_fore_colour = colour\n"
-                          "    st.borders.left = border\n"
-                          "    st.alignment.horz = horz\n"
-                          "    s.write(i // 200, i % 200, i, st)\n"
-                          "b.save(sys.argv[1])\n"),
-           {book});
-    const QString count = QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
-                                         "s = b.sheet_by_name(sys.argv[2]) if sys.argv[2] in b.sheet_names() else None\n"
-                                         "print(len(b.xf_list), s and s.cell_type(1, 0))\n");
-    QCOMPARE(python(count, {book, QStringLiteral("Added")}).trimmed(), QByteArray("4050 None"));
-    writeCsv(QStringLiteral("dates.csv"), {QStringLiteral("date"), QStringLiteral("2024-01-15")});
-    Run dates{m_runner.path(QStringLiteral("dates.csv")), QString(), book, QStringLiteral("Added"),
-              WriteMode::Overwrite, true};
-    dates.verbose = true;
-    const ProgramResult result = run(dates);
-    QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
-    QVERIFY2(result.standardOutput.contains(QStringLiteral("The workbook's table of cell formats is full (4050, the most "
-                                                           "an .xls file holds): 2 cell format(s) could not be added")),
-             qPrintable(result.standardOutput));
-    // The date as its number (2).
-    QCOMPARE(python(count, {book, QStringLiteral("Added")}).trimmed(), QByteArray("4050 2"));
 }
 
 void TestKeptXlsWorkbook::linksLongerThanARecord_data()

@@ -72,6 +72,11 @@ public:
     qint64 textAfterQuoteCount() const { return m_textAfterQuote; }
     qint64 firstTextAfterQuoteRow() const { return m_firstTextAfterQuoteRow; }
     int firstTextAfterQuoteField() const { return m_firstTextAfterQuoteField; }
+    // After finish: whether the text ended inside a quoted field, which then
+    // holds all the rest, and the 1-based row and field where its quote opened.
+    bool quoteLeftOpen() const { return m_quoteLeftOpen; }
+    qint64 openQuoteRow() const { return m_quoteRow; }
+    int openQuoteField() const { return m_quoteField; }
     // True at the start and right after a row's line end: text that follows
     // parses as if it began the file.
     bool isBetweenRows() const
@@ -185,6 +190,9 @@ private:
     qint64 m_textAfterQuote = 0;
     qint64 m_firstTextAfterQuoteRow = 0;
     int m_firstTextAfterQuoteField = 0;
+    qint64 m_quoteRow = 0;
+    int m_quoteField = 0;
+    bool m_quoteLeftOpen = false;
     // The field being read: the text gathered from earlier pieces (or past a
     // doubled quote), followed by a run of the current piece.
     QVarLengthArray<Char, 256> m_pending;
@@ -242,6 +250,8 @@ void DelimitedParser<Char, Sink>::parse(const Char *chars, qsizetype size)
         }
         case 2:
             clearField();
+            m_quoteRow = m_rows + 1;
+            m_quoteField = m_fieldsInRow + 1;
             break;
         case 5:
             if (m_syntax.ignoreRepeatedDelimiters && (quoted ? fieldIsEmpty() : previous == 5))
@@ -265,6 +275,7 @@ template <typename Char, typename Sink>
 void DelimitedParser<Char, Sink>::finish()
 {
     const bool startedEmptyQuote = m_state == 2 || m_state == 4;
+    m_quoteLeftOpen = m_state == 2 || m_state == 3;
     if (!fieldIsEmpty() || m_fieldsInRow > 0 || (startedEmptyQuote && m_syntax.lastEmptyQuotedFieldCounts))
         endField();
     if (m_fieldsInRow > 0)

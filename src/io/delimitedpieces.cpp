@@ -143,7 +143,7 @@ bool feedUtf8Bytes(QIODevice &device, qint64 limit, bool fileStart, Utf8Parser &
 
 bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const TextReadOptions &options,
                     Dataset &dataset, RowCollector &rows, const std::function<void(qint64)> &progress,
-                    FirstPlaceCount *textAfterQuote)
+                    QuoteFaults *quoteFaults)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -226,8 +226,8 @@ bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const Te
         if (!piece)
             continue;
         rows.append(std::move(piece->rows), rowOffset);
-        if (textAfterQuote)
-            addTextAfterQuote(piece->parser, rowOffset, *textAfterQuote);
+        if (quoteFaults)
+            addQuoteFaults(piece->parser, rowOffset, *quoteFaults);
         rowOffset += piece->sink.recordCount();
         piece.reset();
         progress(size);

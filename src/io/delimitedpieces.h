@@ -12,13 +12,22 @@ struct TextReadOptions;
 
 using Utf8Parser = DelimitedParser<char, CollectorSink>;
 
-// Adds the quoted fields with text after their closing quote that the
-// parser met, its rows numbered after rowOffset records.
-template <typename Parser>
-void addTextAfterQuote(const Parser &parser, int rowOffset, FirstPlaceCount &count)
+// Quotes that a read met out of place: quoted fields with text after their
+// closing quote, and a quote never closed (at most one, the last field).
+struct QuoteFaults
 {
-    count.add(parser.textAfterQuoteCount(), int(parser.firstTextAfterQuoteRow()) + rowOffset,
-              parser.firstTextAfterQuoteField());
+    FirstPlaceCount textAfterQuote;
+    FirstPlaceCount unclosedQuote;
+};
+
+// Adds what the parser met, its rows numbered after rowOffset records.
+template <typename Parser>
+void addQuoteFaults(const Parser &parser, int rowOffset, QuoteFaults &faults)
+{
+    faults.textAfterQuote.add(parser.textAfterQuoteCount(), int(parser.firstTextAfterQuoteRow()) + rowOffset,
+                              parser.firstTextAfterQuoteField());
+    if (parser.quoteLeftOpen())
+        faults.unclosedQuote.add(1, int(parser.openQuoteRow()) + rowOffset, parser.openQuoteField());
 }
 
 // Hands up to limit bytes of the device to the parser, a block at a time,
@@ -34,11 +43,11 @@ bool feedUtf8Bytes(QIODevice &device, qint64 limit, bool fileStart, Utf8Parser &
 // the one before it. Progress is called on this thread with the bytes read
 // so far; whatever it throws ends the read. Returns false, having added
 // nothing to rows, when the file is too small to be worth splitting or a
-// piece cannot be read; the caller then reads the file whole. Fields with
-// text after their closing quote are counted in textAfterQuote, when given.
+// piece cannot be read; the caller then reads the file whole. Quotes out of
+// place are counted in quoteFaults, when given.
 bool readUtf8Pieces(const QString &path, const DelimitedSyntax &syntax, const TextReadOptions &options,
                     Dataset &dataset, RowCollector &rows, const std::function<void(qint64)> &progress,
-                    FirstPlaceCount *textAfterQuote = nullptr);
+                    QuoteFaults *quoteFaults = nullptr);
 
 // The smallest piece worth a thread of its own, in bytes (8 MB), and the
 // most pieces (0: one per processor, at most 8). Tests set them to split

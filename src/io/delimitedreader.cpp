@@ -50,16 +50,23 @@ void addEmptyRowText(const RowCollector &rows, TextReadResult &result)
         result.information.append(QStringLiteral("%1 empty row(s) ignored").arg(rows.emptyRowCount()));
 }
 
-void finishDelimitedRead(RowCollector &rows, const FirstPlaceCount &textAfterQuote, TextReadResult &result)
+void finishDelimitedRead(RowCollector &rows, const QuoteFaults &quoteFaults, TextReadResult &result)
 {
     rows.finish();
     addEmptyRowText(rows, result);
+    const FirstPlaceCount &textAfterQuote = quoteFaults.textAfterQuote;
     if (textAfterQuote.count() > 0)
         result.warnings.append(QStringLiteral("%1 field(s) have text after their closing quote, read as part of the "
                                               "field up to the next delimiter; the first in input row %2, column %3.")
                                    .arg(textAfterQuote.count())
                                    .arg(textAfterQuote.firstRow())
                                    .arg(textAfterQuote.firstColumn()));
+    const FirstPlaceCount &unclosed = quoteFaults.unclosedQuote;
+    if (unclosed.count() > 0)
+        result.warnings.append(QStringLiteral("The quote that opens the field in input row %1, column %2 is never "
+                                              "closed: the rest of the text is read as part of that field.")
+                                   .arg(unclosed.firstRow())
+                                   .arg(unclosed.firstColumn()));
     result.warnings.append(rows.widths().warnings());
     result.undecodable = rows.undecodable();
 }
@@ -173,7 +180,7 @@ private:
 
 // The decoded text of the stream, a chunk at a time.
 void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
-               const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
+               const ReadProgress &progress, QuoteFaults &quoteFaults)
 {
     DelimitedParser<QChar, CollectorSink> parser(syntax, sink);
     StepProgress steps(progress, total);
@@ -190,7 +197,7 @@ void parseText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
         steps.advance(chunk.size());
     }
     parser.finish();
-    addTextAfterQuote(parser, 0, textAfterQuote);
+    addQuoteFaults(parser, 0, quoteFaults);
 }
 
 // UTF-8 files are split as bytes and each field decoded once, straight into
@@ -209,29 +216,29 @@ bool readsAsUtf8Bytes(QTextStream &stream, uint delimiter)
 }
 
 void parseUtf8Bytes(QIODevice &device, qint64 total, const DelimitedSyntax &syntax, CollectorSink &sink,
-                    const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
+                    const ReadProgress &progress, QuoteFaults &quoteFaults)
 {
     Utf8Parser parser(syntax, sink);
     StepProgress steps(progress, total);
     feedUtf8Bytes(device, std::numeric_limits<qint64>::max(), true, parser,
                   [&steps](qint64 bytes) { steps.advance(bytes); });
     parser.finish();
-    addTextAfterQuote(parser, 0, textAfterQuote);
+    addQuoteFaults(parser, 0, quoteFaults);
 }
 
 // A large file is split and read on several threads when it can be.
 void readUtf8File(QIODevice &device, qint64 total, const DelimitedSyntax &syntax,
                   const TextReadOptions &options, Dataset &dataset, RowCollector &rows,
-                  const ReadProgress &progress, FirstPlaceCount &textAfterQuote)
+                  const ReadProgress &progress, QuoteFaults &quoteFaults)
 {
     StepProgress steps(progress, total);
     const auto *file = qobject_cast<const QFile *>(&device);
     if (file && readUtf8Pieces(file->fileName(), syntax, options, dataset, rows,
-                               [&steps](qint64 done) { steps.reportAt(done); }, &textAfterQuote))
+                               [&steps](qint64 done) { steps.reportAt(done); }, &quoteFaults))
         return;
     device.seek(0);
     CollectorSink sink(rows, options.ignoredRows);
-    parseUtf8Bytes(device, total, syntax, sink, progress, textAfterQuote);
+    parseUtf8Bytes(device, total, syntax, sink, progress, quoteFaults);
 }
 
 void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax &syntax,
@@ -239,15 +246,15 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 {
     result.dataset.clear();
     RowCollector rows(result.dataset, options);
-    FirstPlaceCount textAfterQuote;
+    QuoteFaults quoteFaults;
     if (readsAsUtf8Bytes(stream, syntax.delimiter)) {
         stream.seek(0);
-        readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress, textAfterQuote);
+        readUtf8File(*stream.device(), total, syntax, options, result.dataset, rows, progress, quoteFaults);
     } else {
         CollectorSink sink(rows, options.ignoredRows);
-        parseText(stream, total, syntax, sink, progress, textAfterQuote);
+        parseText(stream, total, syntax, sink, progress, quoteFaults);
     }
-    finishDelimitedRead(rows, textAfterQuote, result);
+    finishDelimitedRead(rows, quoteFaults, result);
 }
 
 } // namespace

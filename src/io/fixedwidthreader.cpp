@@ -56,6 +56,52 @@ void noteUndecodable(const QString &line, int inputRow, const QList<int> &widths
         undecodable.add(line.count(replacement), inputRow, columnAt(widths, codePointCount(line.left(first))));
 }
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Calls mark with the position of every non-blank character of the line
+// below length, positions counting whole characters as the widths do.
+template <typename Mark>
+void markNonBlank(const QString &line, int length, Mark mark)
+{
+    int position = 0;
+    for (int i = 0, size = line.size(); i < size && position < length; i += codePointUnitsAt(line, i)) {
+        if (!isBlank(line.at(i)))
+            mark(position);
+        ++position;
+    }
+}
+
+// Moves every start that some line has a non-blank character on both sides
+// of back to where none has, so that a right-aligned value longer than the
+// others ("100%" under "0%") is never cut; a start that finds no such place
+// after the one before it is dropped.
+QList<int> startsBetweenValues(const QList<int> &starts, const QStringList &lines, int length)
+{
+    QVector<bool> joined(qMax(length, 0), false);
+    for (const QString &line : lines) {
+        int previous = -2;
+        markNonBlank(line, length, [&](int position) {
+            if (previous == position - 1)
+                joined[position] = true;
+            previous = position;
+        });
+    }
+    QList<int> kept;
+    for (int start : starts) {
+        if (!kept.isEmpty()) {
+            while (start > kept.last() && joined.at(start))
+                --start;
+            if (start <= kept.last())
+                continue;
+        }
+        kept.append(start);
+    }
+    return kept;
+}
+
 } // namespace
 
 void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
@@ -196,6 +242,7 @@ QList<int> guessFixedWidths(const QStringList &lines)
 
     if (starts.isEmpty())
         return {length};
+    starts = startsBetweenValues(starts, sample, length);
     QList<int> widths;
     for (int i = 0; i < starts.size(); ++i)
         widths.append((i + 1 < starts.size() ? starts.at(i + 1) : length) - starts.at(i));
@@ -205,16 +252,8 @@ QList<int> guessFixedWidths(const QStringList &lines)
 QList<int> guessColumnStarts(const QStringList &group, int length)
 {
     QVector<bool> nonBlank(qMax(length, 0), false);
-    for (const QString &line : group) {
-        // Positions of whole characters, as the widths count them.
-        int position = 0;
-        for (int i = 0, size = line.size(); i < size && position < length; i += codePointUnitsAt(line, i)) {
-            const QChar c = line.at(i);
-            if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-                nonBlank[position] = true;
-            ++position;
-        }
-    }
+    for (const QString &line : group)
+        markNonBlank(line, length, [&nonBlank](int position) { nonBlank[position] = true; });
     QList<int> starts;
     bool previousBlank = true;
     for (int i = 0; i < nonBlank.size(); ++i) {

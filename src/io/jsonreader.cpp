@@ -134,6 +134,11 @@ TextReadResult readJson(const QString &text, const TextReadOptions &options,
                                               "are read into numbered columns, the first '%2' as '%3'.")
                                    .arg(clashes.count)
                                    .arg(clashes.firstKey, clashes.firstName));
+    if (read && clashes.repeatedKeys > 0)
+        result.warnings.append(QStringLiteral("%1 key(s) repeat a key of the same object; only the last value "
+                                              "of each is read, the first '%2'.")
+                                   .arg(clashes.repeatedKeys)
+                                   .arg(clashes.firstRepeatedKey));
     if (read) {
         table.fillDataset(result.dataset, options.ignoreEmptyRows);
         result.state = ItemStatus::UpToDate;

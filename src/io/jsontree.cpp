@@ -30,12 +30,21 @@ int memberPass(const JsonValue &value)
     }
 }
 
-// Member positions in writing order; a repeated key keeps its last value.
-QVector<int> memberOrder(const JsonValue &object)
+// Member positions in writing order; a repeated key keeps its last value,
+// as JSON parsers do, and is counted.
+QVector<int> memberOrder(const JsonValue &object, JsonNameClashes *clashes)
 {
     QHash<QString, int> lastOfKey;
-    for (int i = 0; i < object.keys.size(); ++i)
-        lastOfKey.insert(object.keys.at(i), i);
+    for (int i = 0; i < object.keys.size(); ++i) {
+        const auto found = lastOfKey.find(object.keys.at(i));
+        if (found == lastOfKey.end()) {
+            lastOfKey.insert(object.keys.at(i), i);
+            continue;
+        }
+        *found = i;
+        if (clashes && clashes->repeatedKeys++ == 0)
+            clashes->firstRepeatedKey = object.keys.at(i);
+    }
     QVector<int> order;
     order.reserve(lastOfKey.size());
     for (int i = 0; i < object.keys.size(); ++i) {
@@ -169,7 +178,7 @@ void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *pa
     }
     case JsonValue::Object: {
         auto *node = new DataTreeNode(parent, nodeName, QString(), DataTreeNode::JsonObject);
-        const QVector<int> order = memberOrder(value);
+        const QVector<int> order = memberOrder(value, clashes);
         const QStringList names = memberNames(value, order, trim, simplify, clashes);
         for (int k = 0; k < order.size(); ++k)
             buildJsonTree(value.children.at(size_t(order.at(k))), names.at(k), node, noIndexNames, trim, simplify,

@@ -15,6 +15,9 @@ struct JsonNameClashes
     int count = 0;
     QString firstKey;
     QString firstName;
+    // Keys written twice in one object: only the last value is read.
+    int repeatedKeys = 0;
+    QString firstRepeatedKey;
 };
 
 // Builds the value under the parent: a node named name holding the value's
@@ -22,7 +25,8 @@ struct JsonNameClashes
 // noIndexNames) or its members, scalars first, then objects, then arrays,
 // each group in ascending order of the keys. Names and texts are trimmed or
 // flattened as asked and interned in the JSON string pool; a "." in a key
-// becomes "-". Keys that clash are counted in clashes when given.
+// becomes "-". Keys that clash, and keys an object repeats, are counted in
+// clashes when given.
 void buildJsonTree(const JsonValue &value, const QString &name, DataTreeNode *parent,
                    bool noIndexNames, bool trim, bool simplify, JsonNameClashes *clashes = nullptr);
 

@@ -78,15 +78,48 @@ bool isQuotedPrintable(const QString &line)
     return std::any_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter);
 }
 
+bool isBase64Parameter(const QString &parameter)
+{
+    const QString trimmed = parameter.trimmed();
+    return trimmed.compare(QLatin1String("ENCODING=BASE64"), Qt::CaseInsensitive) == 0
+           || trimmed.compare(QLatin1String("ENCODING=B"), Qt::CaseInsensitive) == 0
+           || trimmed.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBase64(const QString &line)
+{
+    const int end = nameEnd(line);
+    if (end < 0)
+        return false;
+    const QStringList parts = nameParts(line.left(end));
+    return std::any_of(parts.cbegin() + 1, parts.cend(), isBase64Parameter);
+}
+
+// A line of base64 characters only: how vCard 2.1 writers go on with a
+// base64 value without indenting it. A property line always holds a ":".
+bool isBase64Line(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    return std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
+        const ushort u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+               || u == '=';
+    });
+}
+
 // Joins what belongs to one property: a line that begins with a space or a
-// tab continues the one before it (after any line end), and a
+// tab continues the one before it (after any line end), a
 // quoted-printable value whose line ends in "=" goes on in the next line
-// whole.
+// whole, and a base64 value goes on in the lines of base64 characters that
+// follow it up to a blank line (vCard 2.1 does not indent them).
 QVector<LogicalLine> logicalLines(const QString &text)
 {
     const QStringList lines = splitLines(text, false);
     QVector<LogicalLine> joined;
     bool softBreak = false;
+    bool base64 = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         if (softBreak) {
@@ -96,8 +129,11 @@ QVector<LogicalLine> logicalLines(const QString &text)
         } else if (!joined.isEmpty() && !line.isEmpty()
                    && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
             joined.last().text += line.midRef(1);
+        } else if (base64 && isBase64Line(line)) {
+            joined.last().text += line.trimmed();
         } else {
             joined.append({line, i + 1});
+            base64 = isBase64(line);
         }
         const QString &current = joined.last().text;
         softBreak = current.endsWith(QLatin1Char('=')) && isQuotedPrintable(current);
@@ -106,8 +142,10 @@ QVector<LogicalLine> logicalLines(const QString &text)
 }
 
 // The escapes of RFC 6350 (and of the writers before it): "\\", "\,",
-// "\;" and "\n" or "\N" for a line break. Any other backslash is kept.
-QString unescaped(const QString &value)
+// "\;" and "\n" or "\N" for a line break. Any other backslash is kept; so
+// are "\," and "\;" in a structured or list value, where the plain ones
+// separate its parts.
+QString unescaped(const QString &value, bool keepSeparators)
 {
     if (!value.contains(QLatin1Char('\\')))
         return value;
@@ -121,9 +159,14 @@ QString unescaped(const QString &value)
             continue;
         }
         switch (next.unicode()) {
-        case '\\':
         case ',':
         case ';':
+            if (keepSeparators)
+                result += c;
+            result += next;
+            ++i;
+            break;
+        case '\\':
             result += next;
             ++i;
             break;
@@ -242,6 +285,68 @@ private:
     QString m_firstInvalidCodec;
 };
 
+// The property's own name: without its group ("item1.") and parameters.
+QString propertyName(const QString &name)
+{
+    const QString property = name.section(QLatin1Char(';'), 0, 0).trimmed();
+    return property.mid(property.lastIndexOf(QLatin1Char('.')) + 1);
+}
+
+// The structured and list values of RFC 6350, whose parts are separated by
+// plain ";" or ",".
+bool hasParts(const QString &name)
+{
+    static const QStringList structured{QStringLiteral("N"), QStringLiteral("ADR"), QStringLiteral("ORG"),
+                                        QStringLiteral("GENDER"), QStringLiteral("CATEGORIES")};
+    return structured.contains(propertyName(name), Qt::CaseInsensitive);
+}
+
+bool isLine(const QString &line, const QString &expected)
+{
+    return line.trimmed().compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+const QString BeginLine = QStringLiteral("BEGIN:VCARD");
+const QString EndLine = QStringLiteral("END:VCARD");
+
+// Whether an END line comes from the index on before any BEGIN line.
+bool outerCardEnds(const QVector<LogicalLine> &lines, int from)
+{
+    for (int i = from; i < lines.size(); ++i) {
+        if (isLine(lines.at(i).text, BeginLine))
+            return false;
+        if (isLine(lines.at(i).text, EndLine))
+            return true;
+    }
+    return false;
+}
+
+// vCard 2.1 writes an agent's card in the lines after "AGENT:" (or after
+// "AGENT:" on the same line): the index of the END line that closes it,
+// -1 when the property holds no card, or when the card or the card around
+// it is never closed (the lines are then read as they stand).
+int embeddedCardEnd(const QVector<LogicalLine> &lines, int k, const QString &name, const QString &value)
+{
+    if (propertyName(name).compare(QLatin1String("AGENT"), Qt::CaseInsensitive) != 0)
+        return -1;
+    int first = k;
+    if (value.trimmed().isEmpty()) {
+        if (k + 1 >= lines.size() || !isLine(lines.at(k + 1).text, BeginLine))
+            return -1;
+        first = k + 1;
+    } else if (!isLine(value, BeginLine)) {
+        return -1;
+    }
+    int depth = 0;
+    for (int i = first; i < lines.size(); ++i) {
+        if (i == k || isLine(lines.at(i).text, BeginLine))
+            ++depth;
+        else if (isLine(lines.at(i).text, EndLine) && --depth == 0)
+            return outerCardEnds(lines, i + 1) ? i : -1;
+    }
+    return -1;
+}
+
 // The column for a property in the row: its name, or for a property the
 // card already holds a value of, the first of name.1, name.2, ... that is
 // new or still empty in the row.
@@ -260,6 +365,35 @@ int propertyColumn(FlatTable &table, const QString &name, const QStringList &row
     }
 }
 
+// Properties a card holds more than once, each read into a numbered column.
+struct RepeatedProperties
+{
+    int count = 0;
+    QString firstName;
+    QString firstColumn;
+    int firstLine = 0;
+
+    void add(const QString &name, const QString &column, int line)
+    {
+        if (count++ > 0)
+            return;
+        firstName = name;
+        firstColumn = column;
+        firstLine = line;
+    }
+
+    void addWarning(QStringList &warnings) const
+    {
+        if (count > 0)
+            warnings.append(QStringLiteral("%1 property line(s) repeat a property of the same card and are read "
+                                           "into numbered columns, the first '%2' in line %3 as '%4'.")
+                                .arg(count)
+                                .arg(firstName)
+                                .arg(firstLine)
+                                .arg(firstColumn));
+    }
+};
+
 } // namespace
 
 TextReadResult readVCard(const QString &text, const TextReadOptions &options,
@@ -271,12 +405,9 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
         result.state = ItemStatus::Error;
         return result;
     }
-    const QString begin = QStringLiteral("BEGIN:VCARD");
-    const QString end = QStringLiteral("END:VCARD");
-    const QString version = QStringLiteral("VERSION");
-
     const QVector<LogicalLine> lines = logicalLines(text);
     VCardDecoder decoder(options);
+    RepeatedProperties repeated;
     FlatTable table;
     FlatRows rows;
     QStringList current;
@@ -286,11 +417,11 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
     for (int k = 0; k < lines.size(); ++k) {
         reportReadProgress(progress, k, lines.size(), LineProgressStep);
         const QString &line = lines.at(k).text;
-        const QString trimmed = line.trimmed();
-        if (trimmed == begin) {
+        // Names are case-insensitive: older mail programs write "begin:vcard".
+        if (isLine(line, BeginLine)) {
             inCard = true;
             ++begins;
-        } else if (trimmed == end) {
+        } else if (isLine(line, EndLine)) {
             rows.append(current);
             current.clear();
             inCard = false;
@@ -299,17 +430,33 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
             const int colon = nameEnd(line);
             if (colon < 0)
                 continue;
+            const int lineNumber = lines.at(k).firstLine;
             QString name;
             QString value;
-            decoder.decode(line, colon, lines.at(k).firstLine, &name, &value);
-            if (name == version)
+            decoder.decode(line, colon, lineNumber, &name, &value);
+            if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
                 continue;
-            value = unescaped(value);
+            const int cardEnd = embeddedCardEnd(lines, k, name, value);
+            if (cardEnd >= 0) {
+                // The agent's card, its lines as written, is the value.
+                QStringList card;
+                if (!value.trimmed().isEmpty())
+                    card.append(value.trimmed());
+                for (int i = k + 1; i <= cardEnd; ++i)
+                    card.append(lines.at(i).text);
+                value = card.join(QLatin1Char('\n'));
+                k = cardEnd;
+            } else {
+                value = unescaped(value, hasParts(name));
+            }
             if (options.trimWhitespace)
                 value = value.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
-            table.storeValue(current, propertyColumn(table, name, current), value);
+            const int position = propertyColumn(table, name, current);
+            if (table.columnNames().at(position) != name)
+                repeated.add(name, table.columnNames().at(position), lineNumber);
+            table.storeValue(current, position, value);
         }
     }
     if (begins != ends)
@@ -317,6 +464,7 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
                                    .arg(begins)
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
+    repeated.addWarning(result.warnings);
     table.appendRows(rows);
     table.fillDataset(result.dataset, options.ignoreEmptyRows);
     return result;

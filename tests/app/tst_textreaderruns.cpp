@@ -96,6 +96,7 @@ void TestTextReaderRuns::copied_data()
     const int vCard = int(FileFormat::VCard);
     const int delimited = int(FileFormat::DelimitedText);
     const int fixedWidth = int(FileFormat::FixedWidth);
+    const QByteArray photo72 = QByteArray(54, 'x').toBase64(); // one line of 72
 
     QTest::newRow("XML names of the fifth edition")
         << "names.xml" << xml
@@ -140,7 +141,30 @@ void TestTextReaderRuns::copied_data()
     QTest::newRow("vCard repeated property")
         << "repeated.vcf" << vCard
         << QByteArray("BEGIN:VCARD\nTEL;CELL:111\nTEL;CELL:222\nEMAIL;TYPE=INTERNET:a@x\nEMAIL;TYPE=INTERNET:b@x\nEND:VCARD\n")
-        << QByteArray("TEL;CELL,TEL;CELL.1,EMAIL;TYPE=INTERNET,EMAIL;TYPE=INTERNET.1\n111,222,a@x,b@x\n") << QString();
+        << QByteArray("TEL;CELL,TEL;CELL.1,EMAIL;TYPE=INTERNET,EMAIL;TYPE=INTERNET.1\n111,222,a@x,b@x\n")
+        << "2 property line(s) repeat a property of the same card and are read into numbered columns, the first "
+           "'TEL;CELL' in line 3 as 'TEL;CELL.1'.";
+    QTest::newRow("vCard in lower case")
+        << "lower.vcf" << vCard << QByteArray("begin:vcard\r\nversion:2.1\r\nfn:Ann Lee\r\ntel:123\r\nend:vcard\r\n")
+        << QByteArray("fn,tel\nAnn Lee,123\n") << QString();
+    QTest::newRow("vCard 2.1 photo in lines not indented")
+        << "photo.vcf" << vCard
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jo\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:" + photo72
+                      + "\r\n" + photo72 + "\r\nQUJD\r\n\r\nTEL;CELL:555\r\nEND:VCARD\r\n")
+        << QByteArray("N,PHOTO;ENCODING=BASE64;TYPE=JPEG,TEL;CELL\nDoe;Jo," + photo72 + photo72 + "QUJD,555\n")
+        << QString();
+    QTest::newRow("vCard 2.1 agent holding a card")
+        << "agent.vcf" << vCard
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss;Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N:Helper;Bob\r\nTEL:111\r\nEND:VCARD\r\nTEL;WORK:222\r\nEMAIL:a@x\r\nEND:VCARD\r\n")
+        << QByteArray("N,AGENT,TEL;WORK,EMAIL\nBoss;Ann,\"BEGIN:VCARD\nVERSION:2.1\nN:Helper;Bob\nTEL:111\nEND:VCARD\","
+                      "222,a@x\n")
+        << QString();
+    QTest::newRow("vCard escaped separators in structured values")
+        << "structured.vcf" << vCard
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Pat\\;rick;;;\r\nCATEGORIES:friends,work\\,stuff\r\n"
+                      "NOTE:a\\,b\r\nEND:VCARD\r\n")
+        << QByteArray("N,CATEGORIES,NOTE\nDoe;Pat\\;rick;;;,\"friends,work\\,stuff\",\"a,b\"\n") << QString();
     QTest::newRow("vCard folded in a file of CR line ends")
         << "mac.vcf" << vCard << QByteArray("BEGIN:VCARD\rNOTE:abc\r def\rFN:x\rEND:VCARD\r")
         << QByteArray("NOTE,FN\nabcdef,x\n") << QString();
@@ -151,6 +175,28 @@ void TestTextReaderRuns::copied_data()
         << QByteArray("name,city\nSmith ,Boston\nJones,Leeds\n")
         << "1 field(s) have text after their closing quote, read as part of the field up to the next delimiter; "
            "the first in input row 2, column 1.";
+    QTest::newRow("JSON key twice in one object")
+        << "twice.json" << json << QByteArray("{\"k\": 1, \"k\": 2}") << QByteArray("k\n2\n")
+        << "1 key(s) repeat a key of the same object; only the last value of each is read, the first 'k'.";
+    QTest::newRow("delimited: a quote never closed")
+        << "open.csv" << delimited << QByteArray("id,text\n1,one\n2,\"open\n3,three\n")
+        << QByteArray("id,text\n1,one\n2,\"open\n3,three\n\"\n")
+        << "The quote that opens the field in input row 3, column 2 is never closed: the rest of the text is read as "
+           "part of that field.";
+    QTest::newRow("fixed width: df -h")
+        << "df.txt" << fixedWidth
+        << QByteArray("Filesystem      Size  Used Avail Use% Mounted on\n"
+                      "udev            7.8G     0  7.8G   0% /dev\n"
+                      "tmpfs           1.6G  2.1M  1.6G   1% /run\n"
+                      "/dev/sda1       100G   95G  5.0G  95% /\n"
+                      "tmpfs           7.8G     0  7.8G   0% /dev/shm\n"
+                      "/dev/sdb1       917G  917G     0 100% /data\n")
+        << QByteArray("Filesystem,Size,Used,Avail,Use%,Mounted on\nudev,7.8G,0,7.8G,0%,/dev\ntmpfs,1.6G,2.1M,1.6G,1%,/run\n"
+                      "/dev/sda1,100G,95G,5.0G,95%,/\ntmpfs,7.8G,0,7.8G,0%,/dev/shm\n/dev/sdb1,917G,917G,0,100%,/data\n")
+        << QString();
+    QTest::newRow("fixed width: right-aligned report")
+        << "right.txt" << fixedWidth << QByteArray("id    n\na     5\nb     6\nc   123\nd     7\n")
+        << QByteArray("id,n\na,5\nb,6\nc,123\nd,7\n") << QString();
     QTest::newRow("JSON keys of one name")
         << "keys.json" << json << QByteArray("[{\"a.b\": 1, \"a-b\": 2}]") << QByteArray("a-b,a-b.1\n2,1\n")
         << "1 key(s) give the name of another key of the same object and are read into numbered columns, the first "

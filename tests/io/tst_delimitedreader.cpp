@@ -50,6 +50,8 @@ private slots:
     void cellsArePooled();
     void textAfterClosingQuote_data();
     void textAfterClosingQuote();
+    void quoteNeverClosed_data();
+    void quoteNeverClosed();
 };
 
 void TestDelimitedReader::automaticGuesses_data()
@@ -521,11 +523,12 @@ void TestDelimitedReader::textAfterClosingQuote_data()
 // A closing quote ends the quoted part, whatever follows it: the rest joins
 // the field up to the next delimiter, as other programs read it, and the
 // rows after it read as they are.
-void TestDelimitedReader::textAfterClosingQuote()
+namespace {
+
+// Reads the bytes as a file, in pieces read side by side, as decoded text
+// and in another encoding: each must give the rows and the warnings.
+void checkEveryRoad(const QByteArray &bytes, const Rows &rows, const QStringList &warnings)
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(Rows, rows);
-    QFETCH(QString, warning);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("stray.csv"));
     writeFile(path, bytes);
@@ -534,9 +537,8 @@ void TestDelimitedReader::textAfterClosingQuote()
     options.delimiterType = DelimiterType::Comma;
     const auto check = [&](const TextReadResult &result) {
         QCOMPARE(rowsOf(result.dataset), rows);
-        QCOMPARE(result.warnings, QStringList{warning});
+        QCOMPARE(result.warnings, warnings);
     };
-    // As bytes, in pieces read side by side, and as decoded text.
     check(readTextFile(options));
     setUtf8Pieces(1, 4);
     check(readTextFile(options));
@@ -544,6 +546,55 @@ void TestDelimitedReader::textAfterClosingQuote()
     check(readTextContent(QString::fromUtf8(bytes), options));
     options.encoding = QStringLiteral("ISO-8859-1");
     check(readTextFile(options));
+}
+
+} // namespace
+
+void TestDelimitedReader::textAfterClosingQuote()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(QString, warning);
+    checkEveryRoad(bytes, rows, {warning});
+}
+
+void TestDelimitedReader::quoteNeverClosed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("warning");
+
+    const QString warning = QStringLiteral("The quote that opens the field in input row %1, column %2 is never "
+                                           "closed: the rest of the text is read as part of that field.");
+    QTest::newRow("in a row's last field")
+        << QByteArray("a,b\nc,\"d\ne,f\n") << Rows{{"a", "b"}, {"c", "d\ne,f\n"}} << warning.arg(2).arg(2);
+    QTest::newRow("doubled quotes before and inside")
+        << QByteArray("\"x\"\"y\",1\n2,\"z\"\"q\n3\n") << Rows{{"x\"y", "1"}, {"2", "z\"q\n3\n"}}
+        << warning.arg(2).arg(2);
+    QTest::newRow("a lone quote at the end") << QByteArray("a,b\nc,\"") << Rows{{"a", "b"}, {"c", ""}}
+                                            << warning.arg(2).arg(2);
+    QByteArray many;
+    Rows manyRows;
+    for (int i = 1; i <= 390; ++i) {
+        many += "k" + QByteArray::number(i) + (i == 380 ? ",\"v\n" : i > 380 ? ",w\n" : ",\"v\"\n");
+        if (i <= 380)
+            manyRows.append({QStringLiteral("k%1").arg(i), QStringLiteral("v")});
+    }
+    QString rest = QStringLiteral("v\n");
+    for (int i = 381; i <= 390; ++i)
+        rest += QStringLiteral("k%1,w\n").arg(i);
+    manyRows.last()[1] = rest;
+    QTest::newRow("in a later row") << many << manyRows << warning.arg(380).arg(2);
+}
+
+// A quote never closed takes the rest of the text, as other programs read
+// it; the row where it opened is told.
+void TestDelimitedReader::quoteNeverClosed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(QString, warning);
+    checkEveryRoad(bytes, rows, {warning});
 }
 
 DARTFOLD_TEST_MAIN(TestDelimitedReader)

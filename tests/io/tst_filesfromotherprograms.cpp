@@ -55,6 +55,29 @@ TextReadResult readFile(const QString &path, FileFormat type, bool ignoreEmptyRo
     return readTextFile(options);
 }
 
+// A structured or list value's parts, split at the separators that are not
+// escaped and then unescaped, joined by U+001F as the independent reading
+// gives them, empty parts at the end left out.
+QString valueParts(const QString &value, QChar separator)
+{
+    QStringList parts{QString()};
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            parts.last() += next == QLatin1Char('n') || next == QLatin1Char('N') ? QChar('\n') : next;
+        } else if (c == separator) {
+            parts.append(QString());
+        } else {
+            parts.last() += c;
+        }
+    }
+    QString joined = parts.join(QChar(0x1F));
+    while (joined.endsWith(QChar(0x1F)))
+        joined.chop(1);
+    return joined;
+}
+
 // A card's values by property name, parameters and numbering left out, in
 // the order of its columns.
 QMap<QString, QStringList> cardValues(const QStringList &header, const QStringList &row)
@@ -65,8 +88,13 @@ QMap<QString, QStringList> cardValues(const QStringList &header, const QStringLi
         QString name = header.at(c);
         name.remove(numbered);
         name = name.section(QLatin1Char(';'), 0, 0).toUpper();
-        if (name != QLatin1String("N") && !row.value(c).isEmpty())
-            values[name].append(row.value(c));
+        QString value = row.value(c);
+        if (name == QLatin1String("CATEGORIES"))
+            value = valueParts(value, QLatin1Char(','));
+        else if (name == QLatin1String("N") || name == QLatin1String("ADR") || name == QLatin1String("ORG"))
+            value = valueParts(value, QLatin1Char(';'));
+        if (!value.isEmpty())
+            values[name].append(value);
     }
     return values;
 }
@@ -88,6 +116,8 @@ private slots:
     void vCard_data();
     void vCard();
     void fixedWidth();
+    void fixedWidthShapes_data();
+    void fixedWidthShapes();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -146,18 +176,25 @@ void TestFilesFromOtherPrograms::xml()
 void TestFilesFromOtherPrograms::json_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("json.dumps, ASCII with escapes") << "json-ascii.json";
-    QTest::newRow("json.dumps, UTF-8 indented") << "json-utf-8.json";
-    QTest::newRow("JSON lines") << "json-lines.json";
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("json.dumps, ASCII with escapes") << "json-ascii.json" << QStringList();
+    QTest::newRow("json.dumps, UTF-8 indented") << "json-utf-8.json" << QStringList();
+    QTest::newRow("JSON lines") << "json-lines.json" << QStringList();
+    // Python's json, like every parser, keeps the last value of a key.
+    QTest::newRow("a key twice in one object")
+        << "json-repeated-key.json"
+        << QStringList{"3 key(s) repeat a key of the same object; only the last value of each is read, the first "
+                       "'k'."};
 }
 
 void TestFilesFromOtherPrograms::json()
 {
     QFETCH(QString, file);
+    QFETCH(QStringList, warnings);
     const TextReadResult result = readFile(path(file), FileFormat::Json, true);
     const Table expected = independentReading({QStringLiteral("json"), path(file)});
     QVERIFY(!expected.rows.isEmpty());
-    QCOMPARE(result.warnings, QStringList());
+    QCOMPARE(result.warnings, warnings);
     QCOMPARE(result.dataset.header(), expected.header);
     QCOMPARE(datasetRows(result.dataset), expected.rows);
 }
@@ -175,6 +212,10 @@ void TestFilesFromOtherPrograms::delimited_data()
         << "csv-text-after-quote.csv" << ","
         << QStringList{"2 field(s) have text after their closing quote, read as part of the field up to the next "
                        "delimiter; the first in input row 2, column 1."};
+    QTest::newRow("a quote never closed")
+        << "csv-unclosed-quote.csv" << ","
+        << QStringList{"The quote that opens the field in input row 3, column 2 is never closed: the rest of the "
+                       "text is read as part of that field."};
 }
 
 void TestFilesFromOtherPrograms::delimited()
@@ -195,14 +236,36 @@ void TestFilesFromOtherPrograms::vCard_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("header"); // empty: compared with vobject's reading
     QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("warnings");
 
-    QTest::newRow("vobject, version 3.0") << "vobject.vcf" << QStringList() << Rows();
+    QByteArray photoBytes(256 + 44, '\0');
+    for (int i = 0; i < 256; ++i)
+        photoBytes[i] = char(i);
+    const QString photo = QString::fromLatin1(photoBytes.toBase64());
+    QTest::newRow("vobject, version 3.0")
+        << "vobject.vcf" << QStringList() << Rows()
+        << QStringList{"18 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'TEL;TYPE=CELL' in line 9 as 'TEL;TYPE=CELL.1'."};
+    QTest::newRow("lower-case names of older mail programs")
+        << "lower-case.vcf" << QStringList() << Rows() << QStringList();
+    QTest::newRow("escaped separators in structured values")
+        << "structured.vcf" << QStringList() << Rows() << QStringList();
+    QTest::newRow("version 2.1 photo in lines not indented")
+        << "photo-2.1.vcf" << QStringList{"N", "PHOTO;ENCODING=BASE64;TYPE=JPEG", "TEL;CELL"}
+        << Rows{{"Doe;Jo", photo, "555"}} << QStringList();
+    QTest::newRow("version 2.1 agent holding a card")
+        << "agent-2.1.vcf" << QStringList{"N", "AGENT", "TEL;WORK", "EMAIL"}
+        << Rows{{"Boss;Ann", "BEGIN:VCARD\nVERSION:2.1\nN:Helper;Bob\nTEL:111\nEND:VCARD", "222", "ann@example.com"},
+                {"Next;Cy", "", "333", ""}}
+        << QStringList();
     QTest::newRow("a phone's version 2.1, quoted-printable")
         << "phone-2.1.vcf" << QStringList{"N", "FN", "TEL;CELL", "TEL;CELL.1", "NOTE"}
         << Rows{{QString::fromUtf8("M\xc3\xbcller;J\xc3\xbcrgen;;;"), QString::fromUtf8("J\xc3\xbcrgen M\xc3\xbcller"),
-                 "+49 170 1", "+49 170 2", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e: first line\r\nsecond line: done")}};
+                 "+49 170 1", "+49 170 2", QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e: first line\r\nsecond line: done")}}
+        << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'TEL;CELL' in line 6 as 'TEL;CELL.1'."};
     QTest::newRow("CR line ends, folded") << "mac-cr.vcf" << QStringList{"FN", "NOTE", "EMAIL"}
-                                          << Rows{{"Ann Smith", "a note folded across lines", "a@x"}};
+                                          << Rows{{"Ann Smith", "a note folded across lines", "a@x"}} << QStringList();
 }
 
 void TestFilesFromOtherPrograms::vCard()
@@ -210,8 +273,9 @@ void TestFilesFromOtherPrograms::vCard()
     QFETCH(QString, file);
     QFETCH(QStringList, header);
     QFETCH(Rows, rows);
+    QFETCH(QStringList, warnings);
     const TextReadResult result = readFile(path(file), FileFormat::VCard, true);
-    QCOMPARE(result.warnings, QStringList());
+    QCOMPARE(result.warnings, warnings);
     if (!header.isEmpty()) {
         QCOMPARE(result.dataset.header(), header);
         QCOMPARE(datasetRows(result.dataset), rows);
@@ -219,7 +283,7 @@ void TestFilesFromOtherPrograms::vCard()
     }
     const Table expected = independentReading({QStringLiteral("vcard"), path(file)});
     QCOMPARE(result.dataset.rowCount(), expected.cards.size());
-    QVERIFY(expected.cards.size() > 10);
+    QVERIFY(expected.cards.size() > (file == QLatin1String("vobject.vcf") ? 10 : 0));
     for (int r = 0; r < expected.cards.size(); ++r) {
         QMap<QString, QStringList> values;
         const QJsonObject card = expected.cards.at(r).toObject();
@@ -247,6 +311,43 @@ void TestFilesFromOtherPrograms::fixedWidth()
                                  : QStringLiteral("ok-%1").arg(i)});
     QCOMPARE(result.warnings, QStringList());
     QCOMPARE(datasetRows(result.dataset), expected);
+}
+
+// Shell tools right-align numbers: a value longer than the others of its
+// column reaches further left, and the guess must not cut it.
+void TestFilesFromOtherPrograms::fixedWidthShapes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Rows>("rows");
+    QTest::newRow("df -h")
+        << "df-h.txt"
+        << Rows{{"Filesystem", "Size", "Used", "Avail", "Use%", "Mounted on"},
+                {"udev", "7.8G", "0", "7.8G", "0%", "/dev"},
+                {"tmpfs", "1.6G", "2.1M", "1.6G", "1%", "/run"},
+                {"/dev/sda1", "100G", "95G", "5.0G", "95%", "/"},
+                {"tmpfs", "7.8G", "0", "7.8G", "0%", "/dev/shm"},
+                {"/dev/sdb1", "917G", "917G", "0", "100%", "/data"}};
+    QTest::newRow("ls -l")
+        << "ls-l.txt"
+        << Rows{{"-rw-r--r--", "1", "root", "root", "234", "Dec", "12", "2023", "old.txt"},
+                {"drwxr-xr-x", "2", "root", "root", "4096", "Mar", "30", "2024", "src"},
+                {"-rw-r--r--", "1", "root", "root", "1234", "Jan", "5", "02:11", "notes.txt"},
+                {"-rw-r--r--", "1", "root", "root", "56789", "Feb", "1", "12:30", "data.csv"}};
+    QTest::newRow("right-aligned report")
+        << "right-aligned.txt" << Rows{{"a", "5"}, {"b", "6"}, {"c", "123"}, {"d", "7"}};
+}
+
+void TestFilesFromOtherPrograms::fixedWidthShapes()
+{
+    QFETCH(QString, file);
+    QFETCH(Rows, rows);
+    TextReadOptions options;
+    options.path = path(file);
+    options.fileType = FileFormat::FixedWidth;
+    options.trimWhitespace = true;
+    const TextReadResult result = readTextFile(options);
+    QCOMPARE(result.warnings, QStringList());
+    QCOMPARE(datasetRows(result.dataset), rows);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestFilesFromOtherPrograms)

@@ -75,8 +75,20 @@ void TestFixedWidthReader::guessWidths_data()
     QTest::newRow("tabs are blank") << QStringList{"ab\tcd", "ef\tgh"} << IntList{3, 2};
     QTest::newRow("no lines") << QStringList{} << IntList{};
     QTest::newRow("blank lines only") << QStringList{"   ", ""} << IntList{0};
-    // The title is sampled too: it outvoted, but the longest line.
-    QTest::newRow("title does not disturb the guess") << tableWithTitle(1000) << IntList{10, 7, 20};
+    // The title is sampled too: it is outvoted, but the longest line, and no
+    // start falls inside one of its words ("la|id"); the table's values read
+    // as before, as its columns are blank there.
+    QTest::newRow("title does not disturb the guess") << tableWithTitle(1000) << IntList{8, 9, 20};
+    // Right-aligned values: the longest reaches further left than the
+    // groups' starts, and is never cut.
+    QTest::newRow("right-aligned value longer than the others")
+        << QStringList{"a    5", "b    6", "c  123", "d    7"} << IntList{3, 3};
+    QTest::newRow("right-aligned in the middle")
+        << QStringList{"x   5 y", "x   6 y", "x 123 y", "x   7 y"} << IntList{2, 4, 1};
+    QTest::newRow("a start after a blank stays")
+        << QStringList{"Alice Smith  x", "Bob   Jones  y"} << IntList{6, 7, 1};
+    QTest::newRow("a start with no blank before the one before it goes")
+        << QStringList{"ab 1", "cd 2", "efgh", "ij 3"} << IntList{4};
 }
 
 void TestFixedWidthReader::guessWidths()

@@ -88,8 +88,6 @@ void TestJsonReader::records_data()
     QTest::newRow("null, booleans, dotted key")
         << R"([{"a": null, "b": true, "c": false, "d.e": "s"}])" << false << true
         << QStringList{"a", "b", "c", "d-e"} << Rows{{"null", "true", "false", "s"}};
-    QTest::newRow("repeated key keeps the last value")
-        << R"([{"a": 1, "a": 2}])" << false << true << QStringList{"a"} << Rows{{"2"}};
     QTest::newRow("escapes")
         << R"([{"s": "caf\u00e9 \"q\" \\ \/ \n\t\ud83d\ude00"}])" << false << true
         << QStringList{"s"}
@@ -259,6 +257,14 @@ void TestJsonReader::keysOfOneName_data()
                                                  "read into numbered columns, the first 'p.q' as 'p-q.1'.";
     QTest::newRow("the same key in two objects is no clash")
         << R"([{"a.b": 1, "c": {"a.b": 2}}])" << false << QStringList{"a-b", "c.a-b"} << Rows{{"1", "2"}} << QString();
+    // A key written twice keeps its last value, as JSON parsers read it, and is told.
+    QTest::newRow("repeated key keeps the last value")
+        << R"([{"a": 1, "a": 2}])" << false << QStringList{"a"} << Rows{{"2"}}
+        << "1 key(s) repeat a key of the same object; only the last value of each is read, the first 'a'.";
+    QTest::newRow("a key twice in one object, and nested")
+        << R"([{"k": 1, "o": {"v": 1, "v": [2]}, "k": 3}, {"k": 4}])" << false << QStringList{"k", "o.v.0"}
+        << Rows{{"3", "2"}, {"4", ""}}
+        << "2 key(s) repeat a key of the same object; only the last value of each is read, the first 'k'.";
 }
 
 // Keys that become one name lose no value: the later ones are numbered.

@@ -8,6 +8,7 @@ written byte by byte in the shapes that phones, mail programs and
 spreadsheets export. Reading uses the same modules, never the program's
 code: expat for XML, json, csv and vobject.
 """
+import base64
 import csv
 import io
 import json
@@ -67,6 +68,9 @@ def make_json(folder):
     write(folder, "json-utf-8.json", json.dumps(records, ensure_ascii=False, indent=2).encode("utf-8"))
     write(folder, "json-lines.json",
           "".join(json.dumps(r, ensure_ascii=False) + "\n" for r in records).encode("utf-8"))
+    # A key written twice in one object, as hand-made and concatenated files hold.
+    write(folder, "json-repeated-key.json",
+          b'[{"id": 1, "k": "a", "k": "b"}, {"id": 2, "k": "c", "k": "d", "k": "e", "x": null}]')
 
 
 def make_csv(folder):
@@ -81,6 +85,10 @@ def make_csv(folder):
     # A quote closed before the field ends, as hand-edited files hold.
     write(folder, "csv-text-after-quote.csv",
           b'name,city\r\n"Smith" ,Boston\r\n"Jones"x,"Leeds"\r\nBrown,"York"\r\n')
+    # A quote never closed, as a cut or hand-edited file holds: the rest of
+    # the file belongs to that field.
+    write(folder, "csv-unclosed-quote.csv",
+          b'id,text\r\n1,"closed, ""quoted"""\r\n2,"never closed\r\n3,three\r\n4,four\r\n')
 
 
 def make_vcard(folder):
@@ -108,9 +116,36 @@ def make_vcard(folder):
         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Gr=C3=BC=C3=9Fe: first line=0D=0Asecond=\r\n"
         " line: done\r\n"
         "END:VCARD\r\n").encode("ascii"))
+    # Older mail programs write every name in lower case.
+    write(folder, "lower-case.vcf", (
+        "begin:vcard\r\nversion:2.1\r\nn:Lee;Ann\r\nfn:Ann Lee\r\ntel;work:+1 555 0101\r\n"
+        "email;internet:ann@example.com\r\nend:vcard\r\n"
+        "Begin:VCard\r\nVersion:3.0\r\nfn:Bob Roe\r\norg:Roe & Co\r\nEnd:VCard\r\n").encode("utf-8"))
+    # Escaped separators inside the parts of structured and list values.
+    write(folder, "structured.vcf", (
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Pat Doe\r\nN:Doe;Pat\\;rick;;;\r\n"
+        "ORG:Acme\\, Inc;R\\;D\r\nADR;TYPE=HOME:;;1 Main St\\, Apt 2;Town;;12345;\r\n"
+        "CATEGORIES:friends,work\\,stuff\r\nNOTE:a\\,b\\;c\\\\d\\ne\r\nEND:VCARD\r\n").encode("utf-8"))
     write(folder, "mac-cr.vcf", (
         "BEGIN:VCARD\rVERSION:3.0\rFN:Ann Smith\rNOTE:a note folded\r  across lines\rEMAIL:a@x\rEND:VCARD\r"
     ).encode("utf-8"))
+
+
+# Version 2.1 as phones write it, which vobject cannot read: a base64
+# photo whose lines are not indented (its value ends at a blank line), and
+# an agent's card embedded in the lines after "AGENT:".
+PHOTO = base64.b64encode(bytes(range(256)) + bytes(44)).decode("ascii")
+
+
+def make_vcard_2_1(folder):
+    lines = "\r\n".join(PHOTO[i:i + 72] for i in range(0, len(PHOTO), 72))
+    write(folder, "photo-2.1.vcf", (
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jo\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:" + lines + "\r\n\r\n"
+        "TEL;CELL:555\r\nEND:VCARD\r\n").encode("ascii"))
+    write(folder, "agent-2.1.vcf", (
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss;Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+        "N:Helper;Bob\r\nTEL:111\r\nEND:VCARD\r\nTEL;WORK:222\r\nEMAIL:ann@example.com\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Next;Cy\r\nTEL;WORK:333\r\nEND:VCARD\r\n").encode("ascii"))
 
 
 def make_fixed_width(folder):
@@ -119,6 +154,21 @@ def make_fixed_width(folder):
         comment = "a far longer comment than any other line holds" if i == 60 else "ok-%d" % i
         lines.append("%-10s%-10s%s" % ("P%d" % i, "C%d" % (i % 7), comment))
     write(folder, "fixed-report.txt", ("\n".join(lines) + "\n").encode("utf-8"))
+    # The shapes of shell tools: right-aligned numbers whose longest value
+    # reaches further left than the others.
+    write(folder, "df-h.txt", (
+        "Filesystem      Size  Used Avail Use% Mounted on\n"
+        "udev            7.8G     0  7.8G   0% /dev\n"
+        "tmpfs           1.6G  2.1M  1.6G   1% /run\n"
+        "/dev/sda1       100G   95G  5.0G  95% /\n"
+        "tmpfs           7.8G     0  7.8G   0% /dev/shm\n"
+        "/dev/sdb1       917G  917G     0 100% /data\n").encode("utf-8"))
+    write(folder, "ls-l.txt", (
+        "-rw-r--r-- 1 root root   234 Dec 12  2023 old.txt\n"
+        "drwxr-xr-x 2 root root  4096 Mar 30  2024 src\n"
+        "-rw-r--r-- 1 root root  1234 Jan  5 02:11 notes.txt\n"
+        "-rw-r--r-- 1 root root 56789 Feb  1 12:30 data.csv\n").encode("utf-8"))
+    write(folder, "right-aligned.txt", "a    5\nb    6\nc  123\nd    7\n".encode("utf-8"))
 
 
 def make(folder):
@@ -126,6 +176,7 @@ def make(folder):
     make_json(folder)
     make_csv(folder)
     make_vcard(folder)
+    make_vcard_2_1(folder)
     make_fixed_width(folder)
 
 
@@ -186,6 +237,18 @@ def read_csv(path, delimiter):
     return {"header": [], "rows": rows}
 
 
+def vcard_text(name, value):
+    # Structured and list values as their parts, joined by U+001F, empty
+    # parts at the end left out.
+    if name == "N":
+        value = [value.family, value.given, value.additional, value.prefix, value.suffix]
+    elif name == "ADR":
+        value = [value.box, value.extended, value.street, value.city, value.region, value.code, value.country]
+    if isinstance(value, list):
+        return "\x1f".join(" ".join(part) if isinstance(part, list) else part for part in value).rstrip("\x1f")
+    return value
+
+
 def read_vcard(path):
     # Values of each property by its name, in the order of the card.
     import vobject
@@ -196,9 +259,9 @@ def read_vcard(path):
         values = {}
         for line in card.getChildren():
             name = line.name.upper()
-            if name in ("VERSION", "N"):
+            if name == "VERSION":
                 continue
-            values.setdefault(name, []).append(line.value)
+            values.setdefault(name, []).append(vcard_text(name, line.value))
         cards.append(values)
     return {"header": [], "rows": [], "cards": cards}
 

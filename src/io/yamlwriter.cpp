@@ -90,7 +90,9 @@ QString doubleQuoted(const QString &text, const WrittenCharacters *characters = 
         case '\t': out += QLatin1String("\\t"); break;
         case 0: out += QLatin1String("\\0"); break;
         default:
-            if (needsEscapes(c) || (characters && !characters->holds(c)))
+            if (needsEscapes(c))
+                out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+            else if (characters && !characters->holds(c))
                 out += escaped(c);
             else
                 out += codePointText(c);

@@ -297,6 +297,13 @@ void TestWrittenCharacters::readBack()
     dataset.setHeader(header);
 
     const Written written = write(kind, encoding, dataset);
+    // A file that declares plain UTF-16 or UTF-32 says its byte order by
+    // its mark: without one XML reads it big-endian, the web little-endian.
+    if ((kind == Reader::Xml || kind == Reader::Html) && needsMark(encoding)) {
+        const QByteArray mark = encoding == QLatin1String("UTF-16") ? QByteArray("\xff\xfe", 2)
+                                                                    : QByteArray("\xff\xfe\0\0", 4);
+        QVERIFY(written.bytes.startsWith(mark));
+    }
     const QString path = m_dir.filePath(QStringLiteral("written"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written.bytes) == written.bytes.size());

@@ -85,7 +85,8 @@ def read_html(data, encoding):
     import html5lib
     # The bytes, as a browser gets them: the page's own meta element names
     # the encoding, which UTF-16 without a byte-order mark cannot do.
-    transport = encoding if encoding.lower().startswith('utf-16') else None
+    # A page in plain UTF-16 says which by its byte-order mark.
+    transport = encoding if encoding.lower() in ('utf-16le', 'utf-16be') else None
     # A character the page may not hold (a control, a noncharacter) refuses
     # it, as html5lib's strict mode does. "&#13;", a parse error too, is the
     # one way a page keeps a carriage return, which browsers keep.

@@ -12,10 +12,12 @@ class QTextCodec;
 QT_END_NAMESPACE
 
 // What a text writer does so that a reader gets back what it wrote, or hears
-// why not: a character the encoding cannot hold becomes the format's
+// why not: a character the encoding cannot hold (judged by writing it and
+// reading it back, in bytes the encoding defines) becomes the format's
 // character reference, or one "?" where the format has none; a lone
-// surrogate (half of a character) becomes U+FFFD. A "?" and a U+FFFD lose
-// the character, so they are told; a reference does not. It also counts the
+// surrogate (half of a character) becomes U+FFFD, or "?" where that cannot
+// be written either. A "?" and a U+FFFD lose the character, so they are
+// told, each once; a reference does not. It also counts the
 // other changes a writer makes, each with its first cell, and
 // words the item's warnings. Notes may come from several threads; so may
 // the tests of a Unicode encoding, while another encoding's table of the

@@ -30,9 +30,14 @@ QString xmlElementNameProblem(const QString &name, const QString &encoding)
                                        WrittenCharacters::References::None, QStringList());
     const QString bare = name.startsWith(QLatin1Char('_')) ? name.mid(1) : name;
     for (int i = 0; i < bare.size(); i += codePointUnitsAt(bare, i)) {
-        if (!characters.holdsAll(bare.constData() + i, codePointUnitsAt(bare, i)))
-            return QStringLiteral("the encoding %1 cannot hold '%2', written as '%3'")
-                .arg(characters.encodingName(), bare.mid(i, codePointUnitsAt(bare, i)), xmlNameIn(bare, characters));
+        if (characters.holdsAll(bare.constData() + i, codePointUnitsAt(bare, i)))
+            continue;
+        // Each dotted part is an element of its own.
+        QStringList written = bare.split(QLatin1Char('.'));
+        for (QString &part : written)
+            part = xmlNameIn(part, characters);
+        return QStringLiteral("the encoding %1 cannot hold '%2', written as '%3'")
+            .arg(characters.encodingName(), bare.mid(i, codePointUnitsAt(bare, i)), written.join(QLatin1Char('.')));
     }
     return QString();
 }

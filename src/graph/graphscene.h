@@ -144,7 +144,9 @@ public:
     void disconnectSelected(DisconnectMode mode);
     void deleteSelected();
 
-    // Aliases, branch copies and the connection being drawn.
+    // Aliases, branch copies and the connection being drawn. An alias is
+    // made of the file's base name, its first 30 units cut on a whole character.
+    static QString aliasBase(const QString &path);
     QString uniqueAlias(const QString &path) const;
     Node *branchRoot() const;
     void duplicateNodes(const QList<Node *> &items, QHash<Node *, Node *> *copies);

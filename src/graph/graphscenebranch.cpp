@@ -10,10 +10,15 @@
 #include <QFileInfo>
 #include <QSet>
 
-QString GraphScene::uniqueAlias(const QString &path) const
+QString GraphScene::aliasBase(const QString &path)
 {
     // Cut on a whole character, so the alias can name the item in "-file".
-    const QString base = leftWholeCharacters(QFileInfo(path).baseName(), 30);
+    return leftWholeCharacters(QFileInfo(path).baseName(), 30);
+}
+
+QString GraphScene::uniqueAlias(const QString &path) const
+{
+    const QString base = aliasBase(path);
     QSet<QString> taken;
     for (const Node *node : nodes())
         taken.insert(node->alias());

@@ -359,7 +359,7 @@ bool OutputNode::writesHeader(const QString &path, const QString &sheet) const
 
 void OutputNode::checkXmlElementName(const QString &name)
 {
-    const QString problem = xmlElementNameProblem(name);
+    const QString problem = xmlElementNameProblem(name, encoding());
     if (!problem.isEmpty())
         addWarning(QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, problem));
 }

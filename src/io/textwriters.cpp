@@ -25,71 +25,137 @@ constexpr int ProgressStep = 1000;
 
 const QLatin1Char Space(' ');
 
+// Characters HTML's parser counts as errors (strict readers refuse the page):
+// controls other than the white space, and noncharacters, in every plane.
+bool isHtmlErrorCharacter(uint c)
+{
+    if (c < 0x20)
+        return c != '\t' && c != '\n' && c != '\f' && c != '\r';
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
 // The HTML escapes of QString::toHtmlEscaped, appended without a temporary,
 // and a carriage return as a reference, which readers would take for a line
-// feed. A NUL, which readers drop, becomes U+FFFD; so does a C1 control when
-// `c1` is set: HTML readers take the bytes and references of C1 controls for
+// feed. A control or noncharacter (NUL, which readers drop, among them)
+// becomes U+FFFD; so do the C1 controls, which HTML readers also take for
 // windows-1252 characters outside Unicode encodings. Returns whether one did.
-bool appendHtmlEscaped(QString &out, const QString &text, bool c1)
+bool appendHtmlEscaped(QString &out, const QString &text)
 {
-    bool nul = false;
-    for (const QChar c : text) {
-        if (c1 && c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
-            out += QChar(QChar::ReplacementCharacter);
-            nul = true;
-            continue;
-        }
+    bool replaced = false;
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar c = text.at(i);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         case '\r': out += QLatin1String("&#13;"); break;
-        case 0:
-            out += QChar(QChar::ReplacementCharacter);
-            nul = true;
-            break;
-        default: out += c;
+        default: {
+            const bool pair = c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate();
+            const uint code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
+            if (isHtmlErrorCharacter(code)) {
+                out += QChar(QChar::ReplacementCharacter);
+                replaced = true;
+            } else {
+                out += c;
+                if (pair)
+                    out += text.at(i + 1);
+            }
+            if (pair)
+                ++i;
+        }
         }
     }
-    return nul;
+    return replaced;
+}
+
+bool isAsciiPunctuation(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`') || (u >= '{' && u <= '~');
+}
+
+bool isAsciiAlphanumeric(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// Whether the character at i would be read as markup inside a table cell:
+// a pipe ends the cell; emphasis, code, strike-through, links, autolinks,
+// raw HTML and entities start with the others; a backslash escapes the
+// punctuation after it; "_" acts only at the edge of a word.
+bool isMarkdownMarkup(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    switch (c.unicode()) {
+    case '|': case '*': case '`': case '~': case '[': case '<':
+        return true;
+    case '\\':
+        return i + 1 < text.size() && isAsciiPunctuation(text.at(i + 1));
+    case '&':
+        return i + 1 < text.size() && (text.at(i + 1) == QLatin1Char('#') || isAsciiAlphanumeric(text.at(i + 1)));
+    case '_':
+        return i == 0 || i + 1 == text.size() || !isAsciiAlphanumeric(text.at(i - 1))
+               || !isAsciiAlphanumeric(text.at(i + 1));
+    default:
+        return false;
+    }
+}
+
+bool isMarkdownBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
 bool needsMarkdownEscape(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c == QLatin1Char('|') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+    if (!text.isEmpty() && (isMarkdownBlank(text.front()) || isMarkdownBlank(text.back())))
+        return true;
+    for (int i = 0, size = text.size(); i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || (isAsciiPunctuation(c) && isMarkdownMarkup(text, i)))
             return true;
     }
     return false;
 }
 
-// A pipe would end the cell and a line break the row: pipes become "\|"
-// (with any backslashes just before them doubled, so that they do not escape
-// the escape) and each line break "<br>".
+// A cell's text as Markdown reads it back: markup characters escaped with a
+// backslash, each line break "<br>" (a table row is one line), and the
+// blanks at either end, which readers trim from a cell, as references.
 QString markdownCellText(const QString &text)
 {
     if (!needsMarkdownEscape(text))
         return text;
     QString out;
     out.reserve(text.size() + 8);
-    int backslashes = 0;
-    for (int i = 0, size = text.size(); i < size; ++i) {
+    int first = 0;
+    int end = text.size();
+    while (first < end && isMarkdownBlank(text.at(first)))
+        ++first;
+    while (end > first && isMarkdownBlank(text.at(end - 1)))
+        --end;
+    const auto appendBlank = [&out](QChar c) {
+        out += c == QLatin1Char(' ') ? QLatin1String("&#32;") : QLatin1String("&#9;");
+    };
+    for (int i = 0; i < first; ++i)
+        appendBlank(text.at(i));
+    for (int i = first; i < end; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('|')) {
-            out += QString(backslashes, QLatin1Char('\\'));
-            out += QLatin1String("\\|");
-        } else if (c == QLatin1Char('\r')) {
+        if (c == QLatin1Char('\r')) {
             out += QLatin1String("<br>");
-            if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            if (i + 1 < end && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('\n')) {
             out += QLatin1String("<br>");
         } else {
+            if (isAsciiPunctuation(c) && isMarkdownMarkup(text, i))
+                out += QLatin1Char('\\');
             out += c;
         }
-        backslashes = c == QLatin1Char('\\') ? backslashes + 1 : 0;
     }
+    for (int i = end; i < text.size(); ++i)
+        appendBlank(text.at(i));
     return out;
 }
 
@@ -111,11 +177,14 @@ void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &val
     QString scratch;
     for (int c = 0; c < widths.size(); ++c) {
         QString cell = values.value(c);
-        // Markdown readers replace a NUL; the change is told.
+        // Markdown readers replace a NUL, and read a carriage return
+        // (a "<br>") as a line feed; the changes are told.
         if (cell.contains(QChar())) {
-            cell.replace(QChar(), QChar(QChar::ReplacementCharacter));
+            cell.replace(QChar(), characters.replacementCharacter());
             characters.note(WrittenCharacters::Nul, row, c);
         }
+        if (cell.contains(QLatin1Char('\r')))
+            characters.note(WrittenCharacters::CarriageReturn, row, c);
         appendPadded(line, markdownCellText(characters.guarded(cell, scratch, row, c)), widths.at(c));
     }
     line += QLatin1Char('|');
@@ -128,7 +197,6 @@ struct HtmlRowFormat
     QString cellIndent;
     bool escape = true;
     QString eol;
-    bool replaceC1 = false;
 };
 
 void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
@@ -145,7 +213,7 @@ void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
         const int start = line.size();
         if (!format.escape)
             line += value;
-        else if (appendHtmlEscaped(line, value, format.replaceC1))
+        else if (appendHtmlEscaped(line, value))
             characters.note(WrittenCharacters::Nul, row, c);
         characters.guard(line, start, row, c);
         line += QLatin1String("</") + tag + QLatin1Char('>');
@@ -445,6 +513,12 @@ void reportRowProgress(ProgressReporter *progress, int row, int rows)
         progress->reportProgress(row, rows, ProgressStep, 0.0, 1.0);
 }
 
+bool needsByteOrderMark(const QString &encoding)
+{
+    const QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    return codec && (codec->mibEnum() == 1015 || codec->mibEnum() == 1017);
+}
+
 bool isUnicodeEncoding(const QString &encoding)
 {
     return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
@@ -697,7 +771,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
                ProgressReporter *progress, QStringList *warnings)
 {
-    prepareTextStream(stream, bom, encoding);
+    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
@@ -716,8 +790,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
     stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
 
-    const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol,
-                               !characters.isUnicode()};
+    const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
     QString line;
     if (writeHeader)
         writeHtmlRow(stream, line, dataset.columnNames(), QStringLiteral("th"), format, characters, -1);

@@ -36,6 +36,10 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
                ProgressReporter *progress, QStringList *warnings = nullptr);
 
+// Whether the encoding's name alone (UTF-16, UTF-32) leaves the byte order
+// to a byte-order mark: without one XML and Unicode read it big-endian, web
+// browsers little-endian. A file that declares its encoding has the mark.
+bool needsByteOrderMark(const QString &encoding);
 // True when the encoding's name holds "utf" in any letter case.
 bool isUnicodeEncoding(const QString &encoding);
 

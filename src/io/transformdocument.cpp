@@ -296,7 +296,7 @@ void DocumentLoader::nameUniquely(const QList<IONode *> &items)
         taken.insert(node->alias());
     QHash<QString, int> nextNumber;
     for (IONode *item : items) {
-        const QString base = QFileInfo(item->path()).baseName().left(30);
+        const QString base = GraphScene::aliasBase(item->path());
         int &number = nextNumber[base];
         QString alias = base;
         while (taken.contains(alias))

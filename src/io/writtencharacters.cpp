@@ -19,16 +19,36 @@ bool isUnicodeCodec(const QTextCodec *codec)
            || codec->name().toLower().startsWith("utf");
 }
 
-// Whether the codec writes the character and reads it back the same: a test
-// every codec answers alike, whatever it counts as invalid.
+// Whether the bytes the toolkit writes for the character are ones the
+// encoding defines, as strict readers decode it. The windows code pages
+// leave some bytes from 0x80 to 0x9F undefined, which the toolkit maps to the
+// C1 controls; its Shift_JIS is Microsoft's, which swaps three controls and
+// adds rows (NEC's, IBM's, the user area) that Shift_JIS does not have.
+bool definedBytes(const QTextCodec *codec, uint code, const QByteArray &bytes)
+{
+    const int mib = codec->mibEnum();
+    if (mib >= 2250 && mib <= 2258)
+        return code < 0x80 || code > 0x9F;
+    if (mib == 17) {
+        const auto first = uchar(bytes.at(0));
+        if (bytes.size() == 1)
+            return (first < 0x80 && first == code) || (first >= 0xA1 && first <= 0xDF);
+        return first != 0x87 && first < 0xED;
+    }
+    return true;
+}
+
+// Whether the codec writes the character and reads it back the same, in
+// bytes the encoding defines: a test every codec answers alike, whatever it
+// counts as invalid.
 bool roundTrips(const QTextCodec *codec, const QString &text)
 {
     QTextEncoder encoder(codec, QTextCodec::IgnoreHeader);
     const QByteArray bytes = encoder.fromUnicode(text);
-    if (encoder.hasFailure())
+    if (encoder.hasFailure() || bytes.isEmpty())
         return false;
     QTextDecoder decoder(codec, QTextCodec::IgnoreHeader);
-    return decoder.toUnicode(bytes) == text;
+    return decoder.toUnicode(bytes) == text && definedBytes(codec, text.toUcs4().value(0), bytes);
 }
 
 } // namespace
@@ -47,6 +67,11 @@ WrittenCharacters::WrittenCharacters(const QTextCodec *codec, References referen
 {
     if (m_unicode)
         return;
+    // Shift_JIS readers take 0x5C and 0x7E for the backslash and the tilde
+    // (ASCII) or for the yen sign and the overline (JIS X 0201): where the
+    // format has a character reference, it says which. (JSON's and YAML's
+    // escapes begin with the backslash themselves.)
+    m_jisRoman = codec->mibEnum() == 17 && references == References::Markup;
     m_encodable.reset(new quint64[0x10000 / 64]());
     // Every unit below the first one the codec cannot write goes unchecked.
     m_firstDoubtful = 0;
@@ -79,6 +104,8 @@ bool WrittenCharacters::encodable(uint code) const
 {
     if (m_unicode)
         return true;
+    if (m_jisRoman && (code == '\\' || code == '~'))
+        return false;
     if (code > 0xFFFF)
         return roundTrips(m_codec, codePointText(code));
     const int block = int(code >> 8);
@@ -92,8 +119,12 @@ bool WrittenCharacters::encodable(uint code) const
     return (m_encodable[code / 64] >> (code % 64)) & 1;
 }
 
-void WrittenCharacters::appendReplacement(QString &out, uint code) const
+void WrittenCharacters::appendReplacement(QString &out, uint code, bool told) const
 {
+    if (told && encodable(code)) {
+        out += codePointText(code);
+        return;
+    }
     switch (m_references) {
     case References::Markup:
         out += QStringLiteral("&#%1;").arg(code);
@@ -105,6 +136,7 @@ void WrittenCharacters::appendReplacement(QString &out, uint code) const
         break;
     }
     case References::None:
+    case References::Escapes:
         out += QLatin1Char('?');
         break;
     }
@@ -152,14 +184,16 @@ int WrittenCharacters::rewrite(QString &text, int from) const
                 tail += QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
                 continue;
             }
+            // Told once, as what is written in its place.
             lone = true;
-            code = ReplacementCharacter;
+            appendReplacement(tail, ReplacementCharacter, true);
+            continue;
         }
         if (encodable(code)) {
             tail += codePointText(code);
         } else {
             unencodable = true;
-            appendReplacement(tail, code);
+            appendReplacement(tail, code, false);
         }
     }
     text.truncate(first);
@@ -167,6 +201,18 @@ int WrittenCharacters::rewrite(QString &text, int from) const
     // A reference loses nothing: only "?" is told.
     const bool told = unencodable && m_references == References::None;
     return (lone ? 1 << LoneSurrogate : 0) | (told ? 1 << Unencodable : 0);
+}
+
+QChar WrittenCharacters::replacementCharacter() const
+{
+    return encodable(ReplacementCharacter) || m_references != References::None ? QChar(QChar::ReplacementCharacter)
+                                                                               : QLatin1Char('?');
+}
+
+QString WrittenCharacters::replacementName() const
+{
+    return replacementCharacter() == QLatin1Char('?') ? QStringLiteral("'?'")
+                                                      : QStringLiteral("'\uFFFD' (U+FFFD)");
 }
 
 void WrittenCharacters::replaceUnheld(QString &text, QChar by) const
@@ -230,8 +276,8 @@ QStringList WrittenCharacters::warnings() const
             break;
         case LoneSurrogate:
             texts.append(QStringLiteral("%1 data value(s) held half of a character (a lone surrogate), "
-                                        "written as '\uFFFD' (U+FFFD); the first in %2.")
-                             .arg(count, place));
+                                        "written as %2; the first in %3.")
+                             .arg(count, replacementName(), place));
             break;
         case NotXml:
             texts.append(QStringLiteral("%1 data value(s) held characters that XML 1.0 cannot hold "
@@ -241,9 +287,15 @@ QStringList WrittenCharacters::warnings() const
             break;
         case Nul:
             texts.append(QStringLiteral("%1 data value(s) held NUL characters, which HTML and Markdown "
-                                        "readers drop or replace, or C1 control characters, which HTML "
-                                        "readers take for other characters outside Unicode encodings, "
-                                        "written as '\uFFFD' (U+FFFD); the first in %2.")
+                                        "readers drop or replace, or, in HTML, other control characters "
+                                        "or noncharacters, which HTML readers refuse or take for other "
+                                        "characters, written as %2; the first in %3.")
+                             .arg(count, replacementName(), place));
+            break;
+        case CarriageReturn:
+            texts.append(QStringLiteral("%1 data value(s) held carriage returns, written as line breaks "
+                                        "('<br>'), which Markdown readers take for line feeds; the first "
+                                        "in %2.")
                              .arg(count, place));
             break;
         case UnquotedQuote:

@@ -12,10 +12,12 @@ class QTextCodec;
 QT_END_NAMESPACE
 
 // What a text writer does so that a reader gets back what it wrote, or hears
-// why not: a character the encoding cannot hold becomes the format's
+// why not: a character the encoding cannot hold (judged by writing it and
+// reading it back, in bytes the encoding defines) becomes the format's
 // character reference, or one "?" where the format has none; a lone
-// surrogate (half of a character) becomes U+FFFD. A "?" and a U+FFFD lose
-// the character, so they are told; a reference does not. It also counts the
+// surrogate (half of a character) becomes U+FFFD, or "?" where that cannot
+// be written either. A "?" and a U+FFFD lose the character, so they are
+// told, each once; a reference does not. It also counts the
 // other changes a writer makes, each with its first cell, and
 // words the item's warnings. Notes may come from several threads; so may
 // the tests of a Unicode encoding, while another encoding's table of the
@@ -23,9 +25,10 @@ QT_END_NAMESPACE
 class WrittenCharacters
 {
 public:
-    enum class References { None, Markup, Json };
+    // Escapes: the format escapes every character itself (YAML).
+    enum class References { None, Markup, Json, Escapes };
     // The changes a writer notes, in the order of their warnings.
-    enum Change { Unencodable, LoneSurrogate, NotXml, Nul, UnquotedQuote, ChangeCount };
+    enum Change { Unencodable, LoneSurrogate, NotXml, Nul, CarriageReturn, UnquotedQuote, ChangeCount };
 
     WrittenCharacters(const QTextCodec *codec, References references, const QStringList &columnNames);
     ~WrittenCharacters();
@@ -42,6 +45,8 @@ public:
         return true;
     }
     bool holdsAll(const QString &text) const { return holdsAll(text.constData(), text.size()); }
+    // Whether the encoding holds the character (a code point, not a surrogate).
+    bool holds(uint code) const { return code < m_firstDoubtful || (!QChar::isSurrogate(code) && encodable(code)); }
 
     // Rewrites the text from `from` on (a value just appended, escaped as
     // the format wants) where it holds characters the file cannot, noting
@@ -56,6 +61,12 @@ public:
     // The value as it can be written: itself, or a changed copy in scratch.
     const QString &guarded(const QString &value, QString &scratch, int row, int column);
 
+    // What stands for a lost character (U+FFFD, or "?" where the encoding
+    // cannot hold it and the format has no reference), and its name in the
+    // warnings: each replacement is told once, as what was written.
+    QChar replacementCharacter() const;
+    QString replacementName() const;
+
     void note(Change change, int row, int column);
     void noteChanges(int changes, int row, int column);
     // One warning per kind of change made, with the count and the first cell.
@@ -68,12 +79,15 @@ private:
     bool holdsAllFrom(const QChar *text, int size, int from) const;
     bool holdsAt(const QChar *text, int size, int &i) const;
     bool encodable(uint code) const;
-    void appendReplacement(QString &out, uint code) const;
+    // A character the encoding cannot hold as its reference or "?"; `told`
+    // (U+FFFD put for what was lost) writes a character it holds as it is.
+    void appendReplacement(QString &out, uint code, bool told) const;
 
     const QTextCodec *m_codec;
     const References m_references;
     const QStringList m_columnNames;
     bool m_unicode = true;
+    bool m_jisRoman = false;
     ushort m_firstDoubtful = 0xD800;
     // Encodable units of the Basic Multilingual Plane, a bit each, filled
     // a block of 256 at a time as they are asked about.

@@ -1,19 +1,45 @@
 #include "io/xmlelementname.h"
 
+#include "core/codepoints.h"
 #include "core/textutilities.h"
+#include "io/writtencharacters.h"
+#include "io/xmlwriter.h"
 #include "io/xmlnamecharacters.h"
 
+#include <QtCore/QTextCodec>
 #include <QtCore/QVector>
 
 // A colon would make a namespace prefix that no declaration binds.
 bool isXmlNameStart(uint c)
 {
-    return c != ':' && c <= 0xFFFF && xmlNameStartChar(c);
+    return c != ':' && xmlNameStartChar(c);
 }
 
 bool isXmlNameCharacter(uint c)
 {
-    return c != ':' && c <= 0xFFFF && xmlNameChar(c);
+    return c != ':' && xmlNameChar(c);
+}
+
+QString xmlElementNameProblem(const QString &name, const QString &encoding)
+{
+    const QString problem = xmlElementNameProblem(name);
+    if (!problem.isEmpty() || name.startsWith(QLatin1Char('!')))
+        return problem;
+    // The name as written, of what the encoding holds.
+    const WrittenCharacters characters(QTextCodec::codecForName(encoding.toLatin1()),
+                                       WrittenCharacters::References::None, QStringList());
+    const QString bare = name.startsWith(QLatin1Char('_')) ? name.mid(1) : name;
+    for (int i = 0; i < bare.size(); i += codePointUnitsAt(bare, i)) {
+        if (characters.holdsAll(bare.constData() + i, codePointUnitsAt(bare, i)))
+            continue;
+        // Each dotted part is an element of its own.
+        QStringList written = bare.split(QLatin1Char('.'));
+        for (QString &part : written)
+            part = xmlNameIn(part, characters);
+        return QStringLiteral("the encoding %1 cannot hold '%2', written as '%3'")
+            .arg(characters.encodingName(), bare.mid(i, codePointUnitsAt(bare, i)), written.join(QLatin1Char('.')));
+    }
+    return QString();
 }
 
 QString xmlElementNameProblem(const QString &name)

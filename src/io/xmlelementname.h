@@ -6,10 +6,12 @@
 // forms it: special characters as entities, spaces as "-"); empty when it
 // can. Names beginning with "_" (attributes) or "!" are not checked.
 QString xmlElementNameProblem(const QString &name);
+// The same, and a character the encoding (named as the writer takes it)
+// cannot hold, which the writer replaces.
+QString xmlElementNameProblem(const QString &name, const QString &encoding);
 
 // The characters the writer keeps in a name, judged per whole character
-// (code point) by XML 1.0's name productions; it replaces any other with "-".
-// A character outside the Basic Multilingual Plane is neither, as readers
-// that follow the editions before the fifth judge it, and so is ":".
+// (code point) by the name productions of XML 1.0's fifth edition, which
+// the reader follows; it replaces any other with "-". ":" is neither.
 bool isXmlNameStart(uint c);
 bool isXmlNameCharacter(uint c);

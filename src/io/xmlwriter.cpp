@@ -9,6 +9,7 @@
 #include "io/xmlelementname.h"
 
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
 
@@ -71,32 +72,44 @@ struct ElementChildren
 class XmlElementWriter
 {
 public:
-    XmlElementWriter(int indentSize, const QString &eol, WrittenCharacters &characters)
-        : m_indentSize(qMax(indentSize, 0)), m_eol(eol), m_characters(characters)
+    XmlElementWriter(int indentSize, const QString &eol, WrittenCharacters &characters,
+                     const QStringList &columnNames)
+        : m_indentSize(qMax(indentSize, 0)), m_eol(eol), m_characters(characters), m_columnNames(columnNames)
     {
     }
 
     // The dataset row whose record is written next, for the warnings.
     void setRow(int row) { m_row = row; }
 
-    // A name the encoding can write: a character it cannot hold is no name
-    // character either.
-    QString name(const QString &text) const
+    // A name the encoding can write, made of what it holds: a character it
+    // cannot hold is no name character either.
+    QString name(const QString &text) const { return xmlNameIn(text, m_characters); }
+
+    // Warnings of the columns whose element names met an earlier column's
+    // and were numbered.
+    QStringList renamedWarnings() const
     {
-        QString formed = xmlName(text);
-        if (!m_characters.holdsAll(formed))
-            m_characters.replaceUnheld(formed, QLatin1Char('-'));
-        return formed;
+        QStringList texts;
+        for (auto it = m_renamed.constBegin(); it != m_renamed.constEnd(); ++it)
+            texts.append(QStringLiteral("Column name '%1' makes the same XML element name as another column; "
+                                        "written as '%2'.")
+                             .arg(it.key(), it.value()));
+        return texts;
     }
 
     QString indent(int depth) const { return QString(depth * m_indentSize, QLatin1Char(' ')); }
 
     void writeElement(const DataTreeNode &node, int depth, QString &out) const
     {
+        writeElement(node, name(node.name()), depth, out);
+    }
+
+private:
+    void writeElement(const DataTreeNode &node, const QString &tag, int depth, QString &out) const
+    {
         if (!node.hasChildren())
             return;
         const QString a = indent(depth);
-        const QString tag = name(node.name());
         const ElementChildren children = divideChildren(node);
         if (children.attributes.isEmpty()) {
             out += a + QLatin1Char('<') + tag + QLatin1Char('>') + m_eol;
@@ -119,7 +132,25 @@ public:
         }
     }
 
-private:
+    // Two children that end up with one name would read back as one
+    // repeated element: the later ones are numbered as a reader numbers
+    // repeated elements ("name.1", "name.2"), and told.
+    QString distinctName(const DataTreeNode &node, QString tag, QSet<QString> &taken) const
+    {
+        if (!taken.contains(tag)) {
+            taken.insert(tag);
+            return tag;
+        }
+        QString numbered;
+        for (int n = 1; taken.contains(numbered = tag + QLatin1Char('.') + QString::number(n)); ++n) {
+        }
+        taken.insert(numbered);
+        const QString column = node.columnIndex().isValid() ? m_columnNames.value(node.columnIndex().value())
+                                                            : node.name();
+        m_renamed.insert(column, numbered);
+        return numbered;
+    }
+
     // A value or attribute as it can be written, its changes noted.
     QString text(const QString &value, bool attribute, int column) const
     {
@@ -134,6 +165,7 @@ private:
     ElementChildren divideChildren(const DataTreeNode &node) const
     {
         ElementChildren divided;
+        QSet<QString> attributeNames;
         for (const DataTreeNode *child : node.children()) {
             const bool isAttribute = !child->hasChildren() && child->name().startsWith(QLatin1Char('_'));
             if (!isAttribute) {
@@ -143,7 +175,7 @@ private:
             const QString value = text(child->value(), true, child->columnIndex().value());
             const QString bareName = child->name().mid(1);
             if (!value.isEmpty() && !bareName.isEmpty())
-                divided.attributes.insert(name(bareName), value);
+                divided.attributes.insert(distinctName(*child, name(bareName), attributeNames), value);
         }
         if (!divided.elements.isEmpty() && !node.value().isEmpty()) {
             QString name = QStringLiteral("value");
@@ -162,12 +194,13 @@ private:
                               QString &out) const
     {
         const QString b = indent(depth);
+        QSet<QString> taken;
         for (const DataTreeNode *element : elements) {
+            const QString tag = distinctName(*element, name(element->name()), taken);
             if (element->hasChildren()) {
-                writeElement(*element, depth, out);
+                writeElement(*element, tag, depth, out);
                 continue;
             }
-            const QString tag = name(element->name());
             out += b + QLatin1Char('<') + tag + QLatin1Char('>')
                    + text(element->value(), false, element->columnIndex().value())
                    + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
@@ -177,6 +210,8 @@ private:
     int m_indentSize;
     QString m_eol;
     WrittenCharacters &m_characters;
+    const QStringList m_columnNames;
+    mutable QMap<QString, QString> m_renamed; // column name, the element name written
     int m_row = 0;
 };
 
@@ -241,17 +276,26 @@ QString xmlName(const QString &text)
     return name;
 }
 
+QString xmlNameIn(const QString &text, const WrittenCharacters &characters)
+{
+    if (characters.holdsAll(text))
+        return xmlName(text);
+    QString held = text;
+    characters.replaceUnheld(held, QLatin1Char('-'));
+    return xmlName(held);
+}
+
 void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
               const QString &textAboveRoot, const QString &rootName,
               const QString &textBelowRoot, const QString &rowName, int indentSize,
               const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
               ProgressReporter *progress, QStringList *warnings)
 {
-    prepareTextStream(stream, bom, encoding);
+    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
     const QString eol = lineEndingChars(lineEnding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
-    XmlElementWriter writer(indentSize, eol, characters);
+    XmlElementWriter writer(indentSize, eol, characters, dataset.columnNames());
 
     const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
@@ -296,5 +340,5 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     stream << "</" << writer.name(rootParts.first()) << '>' << eol;
     stream.flush();
     if (warnings)
-        *warnings += characters.warnings();
+        *warnings += characters.warnings() + writer.renamedWarnings();
 }

@@ -11,6 +11,7 @@ QT_END_NAMESPACE
 
 class Dataset;
 class ProgressReporter;
+class WrittenCharacters;
 
 // Writes the dataset as XML: the declaration, the file comment, then the root
 // element (a dotted root name nests elements, data.items gives data holding
@@ -36,3 +37,6 @@ QString xmlAttributeText(const QString &text);
 // (a space, a colon, ...) as "-", and a "_" in front of a name that cannot
 // begin as it does (a digit, say) or is empty.
 QString xmlName(const QString &text);
+// The name xmlName makes of what the encoding holds of the text: a
+// character it cannot hold is no name character either.
+QString xmlNameIn(const QString &text, const WrittenCharacters &characters);

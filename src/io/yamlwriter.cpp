@@ -64,10 +64,24 @@ bool canStayBare(const QString &text)
     return true;
 }
 
-QString doubleQuoted(const QString &text)
+QString yamlKey(const QString &name);
+
+// The escape of a character by its size: \xXX, \uXXXX or \UXXXXXXXX.
+QString escaped(uint c)
+{
+    if (c <= 0xFF)
+        return QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+    if (c <= 0xFFFF)
+        return QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+    return QStringLiteral("\\U%1").arg(c, 8, 16, QLatin1Char('0'));
+}
+
+// In double quotes, every character YAML or the encoding (when given)
+// cannot carry as it is escaped.
+QString doubleQuoted(const QString &text, const WrittenCharacters *characters = nullptr)
 {
     QString out = QStringLiteral("\"");
-    forEachCodePoint(text, [&out](uint c, int, int) {
+    forEachCodePoint(text, [&out, characters](uint c, int, int) {
         switch (c) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -78,12 +92,33 @@ QString doubleQuoted(const QString &text)
         default:
             if (needsEscapes(c))
                 out += QStringLiteral("\\u%1").arg(c, 4, 16, QLatin1Char('0'));
+            else if (characters && !characters->holds(c))
+                out += escaped(c);
             else
                 out += codePointText(c);
         }
     });
     out += QLatin1Char('"');
     return out;
+}
+
+// A value or name as it can be written: one the encoding cannot hold whole
+// in double quotes with escapes, its lone surrogates (half characters, which
+// YAML cannot hold) as U+FFFD, told.
+QString writtenScalar(const QString &text, bool key, WrittenCharacters &characters, int row, int column)
+{
+    if (characters.holdsAll(text))
+        return key ? yamlKey(text) : yamlValue(text);
+    QString whole;
+    whole.reserve(text.size());
+    bool lone = false;
+    forEachCodePoint(text, [&whole, &lone](uint c, int, int) {
+        lone = lone || QChar::isSurrogate(c);
+        whole += codePointText(QChar::isSurrogate(c) ? uint(QChar::ReplacementCharacter) : c);
+    });
+    if (lone)
+        characters.note(WrittenCharacters::LoneSurrogate, row, column);
+    return doubleQuoted(whole, &characters);
 }
 
 QString singleQuoted(const QString &text)
@@ -118,9 +153,8 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
                ProgressReporter *progress, QStringList *warnings)
 {
     prepareTextStream(stream, bom, encoding);
-    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
+    WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Escapes,
                                  dataset.columnNames());
-    QString scratch;
     const QString eol = lineEndingChars(lineEnding);
     if (!fileComment.isEmpty()) {
         // Every line of the comment stays inside the comment.
@@ -132,7 +166,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
 
     QStringList keys = outputColumnNames(dataset);
     for (int c = 0; c < keys.size(); ++c)
-        keys[c] = yamlKey(characters.guarded(keys.at(c), scratch, -1, c));
+        keys[c] = writtenScalar(keys.at(c), true, characters, -1, c);
     const QString indent(qMax(indentSize, 1), QLatin1Char(' '));
 
     stream << "---" << eol;
@@ -144,7 +178,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out += QLatin1Char('-') + eol;
         for (int c = 0; c < keys.size(); ++c)
             out += indent + keys.at(c) + QLatin1String(": ")
-                   + yamlValue(characters.guarded(row.value(c), scratch, r, c)) + eol;
+                   + writtenScalar(row.value(c), false, characters, r, c) + eol;
         stream << out;
     }
     stream.flush();

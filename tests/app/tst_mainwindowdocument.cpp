@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -65,6 +66,7 @@ private slots:
     void equalLocaleShowsNothing_data();
     void equalLocaleShowsNothing();
     void missingInputLabelFollowsTheNewFile();
+    void aliasOfLongFileNameIsWhole();
 
 private:
     // Two inputs reading in.csv, both run, both selected.
@@ -583,5 +585,40 @@ void TestMainWindowDocument::missingInputLabelFollowsTheNewFile()
     QCOMPARE(onScreen, shown());
 }
 
+// An input saved without an alias takes its file's base name when the
+// document opens, cut on a whole character: its panel shows the alias.
+void TestMainWindowDocument::aliasOfLongFileNameIsWhole()
+{
+    const QString file = m_dir.filePath(QString::fromUtf8("aaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001FAE0tail.csv"));
+    QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("in.csv")), file));
+    m_window->inputDataFromFiles({file}, QPointF());
+    m_window->scene()->inputNodes().first()->setAlias(QString());
+    action("m_runAutoAction")->setChecked(false);
+    const QString document = m_dir.filePath(QStringLiteral("long.transform"));
+    QVERIFY(m_window->saveDocumentTo(document));
+    m_window->setWindowModified(false);
+    m_window->onFileNewAction();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->openDocument(document));
+
+    IONode *input = m_window->scene()->inputNodes().first();
+    m_window->scene()->clearSelection();
+    input->setSelected(true);
+    const QString alias(29, QLatin1Char('a'));
+    QLineEdit *shown = nullptr;
+    const auto findAlias = [&] {
+        for (QLineEdit *edit : m_window->itemPane()->findChildren<QLineEdit *>()) {
+            if (edit->isVisible() && edit->toolTip().startsWith(QLatin1String("Alias for command line")))
+                shown = edit;
+        }
+        return shown != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findAlias(), 20000);
+    QCOMPARE(shown->text(), alias);
+    QVERIFY(!shown->text().contains(QChar(QChar::ReplacementCharacter)));
+}
+
 DARTFOLD_TEST_APPLESS_MAIN(TestMainWindowDocument)
 #include "tst_mainwindowdocument.moc"
+

@@ -1,7 +1,7 @@
-// Real "-cli" runs of a document that reads a CSV file and writes it as XML,
-// vCard or CSV: the names and values that readers used to refuse or misread
-// are written so that a strict reader of the format takes them back, and what
-// had to change is told.
+// Real "-cli" runs of a document that reads a CSV or JSON file and writes it
+// in a text format and an encoding: the names and values that readers used
+// to refuse or misread are written so that a strict reader of the format
+// takes them back, and what had to change is told once.
 #include <QtTest>
 
 #include "core/enums.h"
@@ -30,6 +30,9 @@ private slots:
     void vCardNames();
     void csvFirstFieldAndQuotes_data();
     void csvFirstFieldAndQuotes();
+    void encodedValues_data();
+    void encodedValues();
+    void aliasOfLongName();
 
 private:
     // Writes the CSV text, a document copying it to `output` with the
@@ -100,35 +103,62 @@ QString textOf(const QJsonValue &points)
 void TestWrittenNamesRun::xmlNames_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("warning");
+    const QString utf8 = QStringLiteral("UTF-8");
     // Letters that XML's names do not hold, and letters they do that the
     // toolkit's tables do not know.
-    QTest::newRow("micro sign") << QStringLiteral("\u00b5") << QStringLiteral("_-");
-    QTest::newRow("feminine ordinal") << QStringLiteral("a\u00aa") << QStringLiteral("a-");
-    QTest::newRow("masculine ordinal") << QStringLiteral("\u00bax") << QStringLiteral("_-x");
-    QTest::newRow("Unicode 14 letter") << QStringLiteral("\ua7c1x") << QStringLiteral("\ua7c1x");
-    QTest::newRow("Glagolitic") << QStringLiteral("\u2c00") << QStringLiteral("\u2c00");
-    QTest::newRow("space and colon") << QStringLiteral("a b:c") << QStringLiteral("a-b-c");
+    QTest::newRow("micro sign") << QStringLiteral("\u00b5") << utf8 << QStringLiteral("_-")
+                                << QStringLiteral("doesn't start with a letter");
+    QTest::newRow("feminine ordinal") << QStringLiteral("a\u00aa") << utf8 << QStringLiteral("a-")
+                                      << QStringLiteral("invalid character");
+    QTest::newRow("masculine ordinal") << QStringLiteral("\u00bax") << utf8 << QStringLiteral("_-x")
+                                       << QStringLiteral("doesn't start with a letter");
+    QTest::newRow("Unicode 14 letter") << QStringLiteral("\ua7c1x") << utf8 << QStringLiteral("\ua7c1x") << QString();
+    QTest::newRow("Glagolitic") << QStringLiteral("\u2c00") << utf8 << QStringLiteral("\u2c00") << QString();
+    QTest::newRow("space and colon") << QStringLiteral("a b:c") << utf8 << QStringLiteral("a-b-c")
+                                     << QStringLiteral("invalid character");
+    // Beyond the Basic Multilingual Plane, as XML 1.0's fifth edition allows.
+    QTest::newRow("Vithkuqi") << QString::fromUtf8("\U00010570") << utf8 << QString::fromUtf8("\U00010570")
+                              << QString();
+    QTest::newRow("emoji") << QString::fromUtf8("\U0001FAE0") << utf8 << QString::fromUtf8("\U0001FAE0") << QString();
+    QTest::newRow("CJK extension G") << QString::fromUtf8("\U00031350x") << utf8
+                                     << QString::fromUtf8("\U00031350x") << QString();
+    // Made of what the encoding holds, and told.
+    QTest::newRow("e acute in US-ASCII")
+        << QStringLiteral("\u00e9") << QStringLiteral("US-ASCII") << QStringLiteral("_-")
+        << QStringLiteral("Column name '\u00e9' invalid as an XML tag: the encoding US-ASCII cannot hold '\u00e9', "
+                          "written as '_-'.");
+    QTest::newRow("baht in ISO-8859-1")
+        << QStringLiteral("x\u0e3f") << QStringLiteral("ISO-8859-1") << QStringLiteral("x-")
+        << QStringLiteral("Column name 'x\u0e3f' invalid as an XML tag: the encoding ISO-8859-1 cannot hold '\u0e3f', "
+                          "written as 'x-'.");
 }
 
 void TestWrittenNamesRun::xmlNames()
 {
     QFETCH(QString, name);
+    QFETCH(QString, encoding);
     QFETCH(QString, element);
+    QFETCH(QString, warning);
     if (!PythonScripts::hasModule(QStringLiteral("lxml")))
         QSKIP("python3-lxml is missing (scripts/setup.sh installs it)");
     const ProgramResult result =
         run((QStringLiteral("id,") + name + QStringLiteral("\n1,x\n")).toUtf8(), int(FileFormat::Xml),
-            QStringLiteral("out.xml"));
+            QStringLiteral("out.xml"), [encoding](OutputNode *out) { out->setEncoding(encoding); });
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
     // lxml judges names by XML 1.0's fifth edition, as the writer does.
     QByteArray error;
-    const QJsonArray rows = readBack(QStringLiteral("xml-lxml"), QStringLiteral("UTF-8"), QStringLiteral("out.xml"),
-                                     &error);
+    const QJsonArray rows = readBack(QStringLiteral("xml-lxml"), encoding, QStringLiteral("out.xml"), &error);
     QVERIFY2(!rows.isEmpty(), error.constData());
     QCOMPARE(textOf(rows.at(0).toArray().at(1)), element);
     QCOMPARE(textOf(rows.at(1).toArray().at(1)), QStringLiteral("x"));
+    if (warning.isEmpty())
+        QVERIFY2(!result.standardOutput.contains(QStringLiteral("invalid as an XML tag")), qPrintable(result.standardOutput));
+    else
+        QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
 }
 
 void TestWrittenNamesRun::vCardNames()
@@ -188,6 +218,114 @@ void TestWrittenNamesRun::csvFirstFieldAndQuotes()
         QVERIFY2(!result.standardOutput.contains(QStringLiteral("Warning")), qPrintable(result.standardOutput));
     else
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
+}
+
+void TestWrittenNamesRun::encodedValues_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("warnings");
+    const int csv = int(FileFormat::DelimitedText);
+    const QString replaced = QStringLiteral("cannot hold, written as one '?' each");
+    QTest::newRow("windows-1252 undefined bytes")
+        << QByteArray("\"a\\u0081\\u008d\\u008f\\u0090\\u009d\\u20acb\"") << csv << QStringLiteral("windows-1252")
+        << QStringLiteral("csv") << QString::fromUtf8("a?????\u20acb") << QStringList{replaced};
+    QTest::newRow("Shift_JIS swapped controls and Microsoft's rows")
+        << QByteArray("\"a\\u001a\\u001c\\u007f\\u2460\\u65e5b\"") << csv << QStringLiteral("Shift_JIS")
+        << QStringLiteral("csv") << QString::fromUtf8("a????\u65e5b") << QStringList{replaced};
+    QTest::newRow("YAML escapes in US-ASCII")
+        << QByteArray("\"\\u00b5\\ud83d\\ude00\"") << int(FileFormat::Yaml) << QStringLiteral("US-ASCII")
+        << QStringLiteral("yaml") << QString::fromUtf8("\u00b5\U0001F600") << QStringList();
+    for (const char *encoding : {"UTF-16", "UTF-32"}) {
+        QTest::addRow("XML in %s", encoding) << QByteArray("\"x\\ud83d\\ude00\"") << int(FileFormat::Xml)
+                                             << QString::fromLatin1(encoding) << QStringLiteral("xml")
+                                             << QString::fromUtf8("x\U0001F600") << QStringList();
+    }
+    QTest::newRow("HTML in UTF-16") << QByteArray("\"x\\u00e9\"") << int(FileFormat::Html) << QStringLiteral("UTF-16")
+                                    << QStringLiteral("html") << QString::fromUtf8("x\u00e9") << QStringList();
+    QTest::newRow("Markdown markup")
+        << QByteArray("\"<b>&amp;</b> *x* _y_ `c` [l](u) \\\\*\"") << int(FileFormat::Markdown)
+        << QStringLiteral("UTF-8") << QStringLiteral("markdown") << QStringLiteral("<b>&amp;</b> *x* _y_ `c` [l](u) \\*")
+        << QStringList();
+    QTest::newRow("HTML control character")
+        << QByteArray("\"a\\u0001\\u007fb\"") << int(FileFormat::Html) << QStringLiteral("UTF-8")
+        << QStringLiteral("html") << QString::fromUtf8("a\ufffd\ufffdb")
+        << QStringList{QStringLiteral("1 data value(s) held NUL characters")};
+    QTest::newRow("lone surrogate in ISO-8859-1")
+        << QByteArray("\"a\\ud800b\"") << csv << QStringLiteral("ISO-8859-1") << QStringLiteral("csv")
+        << QStringLiteral("a?b") << QStringList{QStringLiteral("(a lone surrogate), written as '?'")};
+    QTest::newRow("NUL in Markdown in US-ASCII")
+        << QByteArray("\"a\\u0000b\"") << int(FileFormat::Markdown) << QStringLiteral("US-ASCII")
+        << QStringLiteral("markdown") << QStringLiteral("a?b")
+        << QStringList{QStringLiteral("1 data value(s) held NUL characters"), QStringLiteral("written as '?'")};
+}
+
+// One value through a real run: the file reads back by the format's strict
+// reader as the value (or its told replacement), and only the changes made
+// are warned, each once.
+void TestWrittenNamesRun::encodedValues()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, fileType);
+    QFETCH(QString, encoding);
+    QFETCH(QString, format);
+    QFETCH(QString, value);
+    QFETCH(QStringList, warnings);
+    for (const char *module : {"yaml", "lxml", "html5lib"}) {
+        if (!PythonScripts::hasModule(QLatin1String(module)))
+            QSKIP("a python3 module is missing (scripts/setup.sh installs it)");
+    }
+    // ".txt" would make the delimiter a tab.
+    const QString output = fileType == int(FileFormat::DelimitedText) ? QStringLiteral("out.csv") : QStringLiteral("out.txt");
+    const ProgramResult result = run("[{\"id\": \"1\", \"v\": " + json + "}]", fileType, output,
+                                     [encoding](OutputNode *out) { out->setEncoding(encoding); },
+                                     QStringLiteral("in.json"));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QByteArray error;
+    const QJsonArray rows = readBack(format, encoding, output, &error);
+    QVERIFY2(rows.size() == 2, error.constData());
+    QVERIFY2(textOf(rows.at(1).toArray().at(1)) == value, m_runner.readFile(output).toHex(' ').constData());
+    for (const QString &warning : warnings)
+        QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
+    // One warning per replacement: no other change is told.
+    const int told = result.standardOutput.count(QStringLiteral("data value(s)"));
+    QVERIFY2(told == (warnings.isEmpty() ? 0 : 1), qPrintable(result.standardOutput));
+}
+
+// An input without an alias takes its file's base name, cut on a whole
+// character: the alias names the item on the command line.
+void TestWrittenNamesRun::aliasOfLongName()
+{
+    const QString name = QString::fromUtf8("aaaaaaaaaaaaaaaaaaaaaaaaaaaaa\U0001FAE0tail.csv");
+    m_runner.writeFile(name, "v\nold\n");
+    m_runner.writeFile(QStringLiteral("other.csv"), "v\nnew\n");
+    GraphScene scene;
+    auto *in = new InputNode(0, m_runner.path(name), QString(), QString());
+    scene.addItem(in);
+    auto *out = new OutputNode(int(FileFormat::DelimitedText), m_runner.path(QStringLiteral("out.csv")), QString(),
+                               QStringLiteral("out"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    scene.addItem(out);
+    out->setCentre({GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    in->setAlias(QString());
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(QStringLiteral("alias.transform")),
+                                   true, &error),
+             qPrintable(error));
+    const QString alias(29, QLatin1Char('a'));
+    const ProgramResult result =
+        m_runner.run({QStringLiteral("alias.transform"), QStringLiteral("-cli"), QStringLiteral("-file"),
+                      alias + QLatin1Char('=') + m_runner.path(QStringLiteral("other.csv"))});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY2(!result.standardOutput.contains(QStringLiteral("not recognized")), qPrintable(result.standardOutput));
+    QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), QByteArray("v\nnew\n"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestWrittenNamesRun)

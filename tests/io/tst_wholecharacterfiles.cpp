@@ -186,11 +186,11 @@ void TestWholeCharacterFiles::xmlNamesAndValues()
     // After the declaration, whose "?" are its own.
     QVERIFY2(!holdsHalfCharacter(text.mid(text.indexOf(QLatin1String("?>")) + 2)), qPrintable(text));
     // The model: each whole character kept in the name or replaced by one
-    // "-", by XML 1.0's name productions; outside the Basic Multilingual
-    // Plane none is a name character for readers before its fifth edition.
+    // "-", by the name productions of XML 1.0's fifth edition, which cover
+    // every plane.
     QString formed;
     for (const uint code : codePointsOf(name)) {
-        const bool kept = code <= 0xFFFF && xmlNameChar(code);
+        const bool kept = xmlNameChar(code);
         formed += kept ? textOf({code}) : QStringLiteral("-");
     }
     TextReadOptions options;

@@ -31,14 +31,23 @@ def read_json(data, encoding):
 
 def read_xml(data, encoding):
     import xml.parsers.expat
-    # Both must take the file: expat and libxml2.
-    xml.parsers.expat.ParserCreate().Parse(data, True)
+    # All must take the file: expat (which knows no UTF-32), xmllint and lxml.
+    # Expat reads UTF-8, UTF-16 and the single-byte encodings.
+    if not encoding.lower().startswith('utf-32') and encoding.lower() != 'shift_jis':
+        xml.parsers.expat.ParserCreate().Parse(data, True)
     return read_xml_lxml(data, encoding)
 
 
 def read_xml_lxml(data, encoding):
-    """As read_xml, by libxml2 alone, which judges names by XML 1.0's fifth
-    edition (expat keeps the name tables of the editions before it)."""
+    """As read_xml, by libxml2 alone (xmllint and lxml), which judges names
+    by XML 1.0's fifth edition (expat keeps the name tables of the editions
+    before it)."""
+    # xmllint of libxml2 2.9 reads UTF-32 only when declared UTF-32BE or
+    # UCS-4, whatever the bytes; libxml2's parser itself (lxml) reads it.
+    if not encoding.lower().startswith('utf-32'):
+        run = subprocess.run(['xmllint', '--noout', '-'], input=data, capture_output=True)
+        if run.returncode != 0:
+            sys.exit('xmllint: ' + run.stderr.decode('utf-8', 'replace')[:500])
     from lxml import etree
     root = etree.fromstring(data, etree.XMLParser(recover=False, resolve_entities=False))
     records = list(root)
@@ -76,8 +85,17 @@ def read_html(data, encoding):
     import html5lib
     # The bytes, as a browser gets them: the page's own meta element names
     # the encoding, which UTF-16 without a byte-order mark cannot do.
-    transport = encoding if encoding.lower().startswith('utf-16') else None
-    return table_rows(html5lib.parse(data, transport_encoding=transport))
+    # A page in plain UTF-16 says which by its byte-order mark.
+    transport = encoding if encoding.lower() in ('utf-16le', 'utf-16be') else None
+    # A character the page may not hold (a control, a noncharacter) refuses
+    # it, as html5lib's strict mode does. "&#13;", a parse error too, is the
+    # one way a page keeps a carriage return, which browsers keep.
+    parser = html5lib.HTMLParser(namespaceHTMLElements=True)
+    rows = table_rows(parser.parse(data, transport_encoding=transport))
+    refused = [error for error in parser.errors if error[1] == 'invalid-codepoint']
+    if refused:
+        sys.exit('html5lib: %s' % (refused[0],))
+    return rows
 
 
 def read_markdown(data, encoding):

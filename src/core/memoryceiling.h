@@ -31,6 +31,10 @@ public:
     // Compares the memory in use with the ceiling, asks when it is exceeded,
     // stores a raised ceiling, and records a stop. True when the run must stop.
     static bool check();
+    // Asks (when a dialog is installed) whether to raise the ceiling for a
+    // process holding usedGB: true when it was raised, false when the run
+    // must stop (recorded).
+    static bool askToRaise(double usedGB, double limitGB);
     // Records a stop without asking, as check does when the user chooses it.
     static void recordStop();
     static bool exceeded();
@@ -52,7 +56,8 @@ public:
     // and within what a dataset can index.
     static bool allowsDataset(qint64 rows, qint64 columns);
     // Checked before a large block is made: whether it fits under the ceiling
-    // beside what the process holds.
+    // beside what the process holds. In the window the person may raise the
+    // ceiling to hold it; a choice to close is recorded as check records it.
     static bool allowsBytes(double bytes);
     // The warning of an item that the ceiling ended.
     static QString exceededText();

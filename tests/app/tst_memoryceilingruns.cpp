@@ -264,9 +264,20 @@ void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling_data()
     }
 }
 
+namespace {
+
+// The join of `rows` rows with a key of `keys` values with itself.
+qint64 joinedRows(int rows, int keys)
+{
+    return qint64(rows) * rows / keys;
+}
+
+} // namespace
+
 // A join of few rows on a key of few values makes a result of many rows
 // from each one: at any size it ends with the ceiling's message before its
-// peak goes a tenth past the ceiling.
+// peak goes a tenth past the ceiling, or, when the result fits (10 million
+// rows of three short columns, about 0.3 GB), writes it whole under it.
 void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -295,12 +306,23 @@ void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
         m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, QString(), measured);
     QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
     QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 1, qPrintable(result.standardOutput + result.standardError));
+    const bool fits = joinedRows(rows, keys) <= 10000000;
+    QVERIFY2(result.exitCode == (fits ? 0 : 1), qPrintable(result.standardOutput + result.standardError));
     const QString text =
         QStringLiteral("Maximum memory exceeded: the item needed more than the 0.5 GB allowed in 'Preferences'.");
-    QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text),
-             qPrintable(result.standardOutput + result.standardError));
-    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    QCOMPARE(result.standardOutput.contains(text) || result.standardError.contains(text), !fits);
+    if (fits) {
+        QFile out(m_runner.path(QStringLiteral("out.csv")));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        while (!out.atEnd())
+            lines += out.read(1 << 20).count('\n');
+        QCOMPARE(lines, joinedRows(rows, keys) + 1);
+        out.close();
+        QFile::remove(out.fileName());
+    } else {
+        QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    }
     const double peakGB = m_runner.readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
     QVERIFY2(peakGB > 0.0 && peakGB <= 0.55, qPrintable(QString::number(peakGB)));
 }

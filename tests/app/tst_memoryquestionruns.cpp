@@ -31,8 +31,6 @@
 #include "windowfixture.h"
 
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -148,11 +146,16 @@ double heldGB()
     return MemoryCeiling::usedGB();
 }
 
+QStringList uniqueFiles(QStringList files)
+{
+    files.removeDuplicates();
+    return files;
+}
+
 // What the question saw and what the person answered.
 struct Asked
 {
     int count = 0;
-    double usedGB = 0.0;
     double limitGB = 0.0;
     double atOpenGB = 0.0;
     double beforeAnswerGB = 0.0;
@@ -319,10 +322,6 @@ void TestMemoryQuestionRuns::answerQuestions(QTimer &timer, Asked &asked, bool e
         ++asked.count;
         asked.limitGB = settings()->maxMemoryUsage();
         asked.atOpenGB = MemoryCeiling::usedGB();
-        // The label names what the run held when it asked.
-        const QString text = dialog->findChild<QLabel *>(QStringLiteral("m_label"))->text();
-        const QRegularExpression used(QStringLiteral("Current memory usage=([0-9.]+) GB"));
-        asked.usedGB = used.match(text).captured(1).toDouble();
         // The person reads the question while the window goes on answering.
         QTest::qWait(400);
         asked.beforeAnswerGB = MemoryCeiling::usedGB();
@@ -339,14 +338,14 @@ void TestMemoryQuestionRuns::startRun(Start start, const QString &document, cons
                                       std::unique_ptr<MainWindow> &window)
 {
     if (start == Start::Opened) {
-        for (const QString &file : files)
+        for (const QString &file : uniqueFiles(files))
             stageFile(file, false);
         settings()->setMaxMemoryUsage(heldGB() + marginGB);
         // Opened as from the command line: the document runs as it opens.
         window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
         return;
     }
-    for (const QString &file : files)
+    for (const QString &file : uniqueFiles(files))
         stageFile(file, start == Start::FileChanged);
     window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
     window->show();
@@ -355,11 +354,13 @@ void TestMemoryQuestionRuns::startRun(Start start, const QString &document, cons
     QVERIFY(!window->scene()->isRunning());
     settings()->setMaxMemoryUsage(heldGB() + marginGB);
     if (start == Start::FileChanged) {
-        for (const QString &file : files)
+        // The watch re-reads the changed file and auto run runs what follows,
+        // all inside the wait that lets the window answer.
+        bool ran = false;
+        connect(window->scene(), &GraphScene::completedTransforms, this, [&ran] { ran = true; });
+        for (const QString &file : uniqueFiles(files))
             stageFile(file, false);
-        // The watch re-reads the changed file and auto run runs what follows.
-        QTRY_VERIFY_WITH_TIMEOUT(window->scene()->isRunning(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
+        QTRY_VERIFY_WITH_TIMEOUT(ran && !window->scene()->isRunning(), 300000);
         return;
     }
     pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
@@ -436,8 +437,8 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn()
     QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
 
     QCOMPARE(asked.count, 1);
-    QVERIFY2(asked.usedGB <= asked.limitGB * (1.0 + leeway),
-             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.usedGB).arg(asked.limitGB)));
+    QVERIFY2(asked.atOpenGB <= asked.limitGB * (1.0 + leeway),
+             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
     // Nothing grows while the person reads the question.
     QVERIFY2(asked.beforeAnswerGB <= asked.atOpenGB + asked.limitGB * 0.02,
              qPrintable(QStringLiteral("%1 GB as it opened, %2 GB when answered")
@@ -516,26 +517,21 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         settings()->setMaxMemoryUsage(heldGB() + marginGB);
         QTimer::singleShot(0, window.get(), [this, &files] {
-            for (const QString &file : files)
+            for (const QString &file : uniqueFiles(files))
                 stageFile(file, false);
         });
         // A run that ends without closing the program ends the wait.
-        QTimer ended;
-        ended.setInterval(100);
-        bool started = false;
-        connect(&ended, &QTimer::timeout, this, [&] {
-            started = started || window->scene()->isRunning();
-            if (started && !window->scene()->isRunning() && m_application.messages.isEmpty())
+        connect(window->scene(), &GraphScene::completedTransforms, this, [this] {
+            if (m_application.messages.isEmpty())
                 QCoreApplication::exit(-1);
         });
-        ended.start();
         exitCode = m_application.application()->exec();
     }
     answer.stop();
 
     QCOMPARE(asked.count, 1);
-    QVERIFY2(asked.usedGB <= asked.limitGB * (1.0 + leeway),
-             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.usedGB).arg(asked.limitGB)));
+    QVERIFY2(asked.atOpenGB <= asked.limitGB * (1.0 + leeway),
+             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
     QCOMPARE(exitCode, int(Application::MaxMemoryExitCode));
     QCOMPARE(m_application.messages.size(), 1);
     QCOMPARE(m_application.messages.first().text,

@@ -212,6 +212,8 @@ MainWindow::~MainWindow()
     m_itemStatesTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {
+        // No window is left to ask in.
+        MemoryCeiling::setDialog(nullptr);
         Settings *store = settings();
         store->incrementSessions();
         openInstallPageOnce();

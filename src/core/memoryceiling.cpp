@@ -124,14 +124,15 @@ double MemoryCeiling::limitGB()
     return store ? store->maxMemoryUsage() : Settings::defaultMaxMemoryUsageGB;
 }
 
-bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns)
+bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
 {
     constexpr qint64 largestIndex = std::numeric_limits<int>::max();
     if (rows < 0 || columns < 0 || rows > largestIndex || columns > largestIndex)
         return false;
     // A cell is a 4-byte slot and a row a 16-byte reference to its slots
-    // (CellStore); texts shared with the sources cost nothing more.
-    constexpr double bytesPerCell = 4.0;
+    // (CellStore); texts shared with the sources cost nothing more, others
+    // their bytes.
+    const double bytesPerCell = textsShared ? 4.0 : 8.0;
     constexpr double bytesPerRow = 16.0;
     constexpr double bytesPerColumn = 64.0;
     return allowsBytes(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow

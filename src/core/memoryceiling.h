@@ -52,9 +52,10 @@ public:
     static double limitGB();
     // Checked before a result is built: whether a dataset of rows x columns
     // fits under the ceiling beside what the process holds, counted at the
-    // least such a dataset takes (a reference per cell, a record per row),
-    // and within what a dataset can index.
-    static bool allowsDataset(qint64 rows, qint64 columns);
+    // least such a dataset takes (a slot per cell, a reference per row, and
+    // the cell's bytes unless its text is shared with the sources), and
+    // within what a dataset can index.
+    static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false);
     // Checked before a large block is made: whether it fits under the ceiling
     // beside what the process holds. In the window the person may raise the
     // ceiling to hold it; a choice to close is recorded as check records it.

@@ -12,7 +12,9 @@
 #include "core/application.h"
 #include "core/enums.h"
 #include "core/fileformatkind.h"
+#include "core/appaccess.h"
 #include "core/memoryceiling.h"
+#include "core/memoryusage.h"
 #include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -44,6 +46,8 @@ namespace {
 // What the run may grow by before it asks: a ceiling this far above what the
 // process holds when the run starts.
 constexpr double marginGB = 0.04;
+// What an item's own work may grow by before it asks.
+constexpr double itemMarginGB = 0.01;
 // The question comes within a tenth past the ceiling.
 constexpr double leeway = 0.1;
 
@@ -143,13 +147,38 @@ double heldGB()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
-    return MemoryCeiling::usedGB();
+    return processMemoryUsageGB();
 }
 
 QStringList uniqueFiles(QStringList files)
 {
     files.removeDuplicates();
     return files;
+}
+
+// The ceiling for a run whose item must pass it: set when the item starts,
+// a little above what the process holds then, so that it is the item's work
+// and not the reading before it that passes the ceiling. The memory is the
+// process's own, as the program measures it.
+void setCeilingWhenTheItemStarts(double marginGB)
+{
+    settings()->setMaxMemoryUsage(Settings::defaultMaxMemoryUsageGB);
+    bool set = false;
+    MemoryCeiling::setReader([marginGB, set]() mutable {
+        const double used = processMemoryUsageGB();
+        const auto *window = qobject_cast<MainWindow *>(mainWindow());
+        if (set || !window || !window->scene())
+            return used;
+        for (const Node *node : window->scene()->nodes()) {
+            if (dynamic_cast<const TransformNode *>(node) && node->state() == int(ItemStatus::Updating)) {
+                // What the reading freed is given back first: the item's
+                // work must take new memory to pass the ceiling.
+                settings()->setMaxMemoryUsage(heldGB() + marginGB);
+                set = true;
+            }
+        }
+        return used;
+    });
 }
 
 // What the question saw and what the person answered.
@@ -174,6 +203,8 @@ private slots:
     void raisingTheCeilingGoesOn();
     void exitNowClosesTheProgram_data();
     void exitNowClosesTheProgram();
+    void refusedResultOffersTheQuestion_data();
+    void refusedResultOffersTheQuestion();
 
 private:
     // "<name>.transform": an input of the file per entry of files (the
@@ -190,6 +221,9 @@ private:
     // window (it may have been closed by "Exit now").
     void startRun(Start start, const QString &document, const QStringList &files,
                   std::unique_ptr<MainWindow> &window);
+    // The ceiling just above what the process holds: at once, or for a run
+    // with an item, when the item starts.
+    void setSmallCeiling();
     void runInWindow(MainWindow &window);
 
     void stageFile(const QString &file, bool small);
@@ -197,6 +231,7 @@ private:
     TestApplication m_application;
     ProgramRunner m_runner;
     QMap<QString, QByteArray> m_small;
+    bool m_ceilingAtItem = false;
 };
 
 void TestMemoryQuestionRuns::initTestCase()
@@ -210,8 +245,18 @@ void TestMemoryQuestionRuns::initTestCase()
     m_runner.writeFile(QStringLiteral("rows.json.big"), jsonRows(400000));
     m_runner.writeFile(QStringLiteral("rows.xml.big"), xmlRows(400000));
     m_runner.writeFile(QStringLiteral("rows.txt.big"), fixedWidthRows(1500000));
-    m_runner.writeFile(QStringLiteral("items.csv.big"), csvRows(300000));
+    m_runner.writeFile(QStringLiteral("items.csv.big"), csvRows(600000));
+    // Stacked below the items: a second input on the same file would re-read
+    // it on a change of its own, in a run of its own.
+    m_runner.writeFile(QStringLiteral("below.csv"), csvRows(600000));
     m_runner.writeFile(QStringLiteral("script.csv.big"), csvRows(40000));
+    // Joined on the key of 4 values: 4 million rows; crossed: 2 million.
+    QByteArray keyed = "k,v\n";
+    for (int row = 0; row < 4000; ++row)
+        keyed.append(QByteArray('k' + QByteArray::number(row % 4) + ",value" + QByteArray::number(row) + '\n'));
+    m_runner.writeFile(QStringLiteral("keyed.csv"), keyed);
+    m_runner.writeFile(QStringLiteral("thousand.csv"), csvRows(1000));
+    m_runner.writeFile(QStringLiteral("twothousand.csv"), csvRows(2000));
     for (const QString &name : {QStringLiteral("rows.xlsx"), QStringLiteral("rows.xls")}) {
         const QString big = m_runner.path(name + QStringLiteral(".big"));
         const QString small = m_runner.path(name + QStringLiteral(".small"));
@@ -241,7 +286,9 @@ void TestMemoryQuestionRuns::initTestCase()
 void TestMemoryQuestionRuns::cleanup()
 {
     MemoryCeiling::setDialog(nullptr);
+    MemoryCeiling::setReader(nullptr);
     MemoryCeiling::reset();
+    m_ceilingAtItem = false;
     Node::setStopRequest(false);
     settings()->setMaxMemoryUsage(Settings::defaultMaxMemoryUsageGB);
     removeAutoRecoveryFile();
@@ -249,6 +296,9 @@ void TestMemoryQuestionRuns::cleanup()
 
 void TestMemoryQuestionRuns::stageFile(const QString &file, bool small)
 {
+    // A file of one size only stays as it is.
+    if (!m_small.contains(file))
+        return;
     if (small) {
         m_runner.writeFile(file, m_small.value(file));
         return;
@@ -290,7 +340,6 @@ QString TestMemoryQuestionRuns::writeDocument(const QString &name, const QString
             return QString();
         auto *item = new TransformNode(prototype->clone());
         scene.addItem(item);
-        item->setAlias(QStringLiteral("item"));
         item->setCentre({GraphScene::gridColumnSpacing, 0});
         for (Node *in : qAsConst(inputNodes))
             scene.addItem(new Connection(in, item));
@@ -321,6 +370,8 @@ void TestMemoryQuestionRuns::answerQuestions(QTimer &timer, Asked &asked, bool e
             return;
         ++asked.count;
         asked.limitGB = settings()->maxMemoryUsage();
+        // Once the window has drawn the question (and, at start-up, itself).
+        QTest::qWait(200);
         asked.atOpenGB = MemoryCeiling::usedGB();
         // The person reads the question while the window goes on answering.
         QTest::qWait(400);
@@ -334,13 +385,21 @@ void TestMemoryQuestionRuns::answerQuestions(QTimer &timer, Asked &asked, bool e
     timer.start();
 }
 
+void TestMemoryQuestionRuns::setSmallCeiling()
+{
+    if (m_ceilingAtItem)
+        setCeilingWhenTheItemStarts(itemMarginGB);
+    else
+        settings()->setMaxMemoryUsage(heldGB() + marginGB);
+}
+
 void TestMemoryQuestionRuns::startRun(Start start, const QString &document, const QStringList &files,
                                       std::unique_ptr<MainWindow> &window)
 {
     if (start == Start::Opened) {
         for (const QString &file : uniqueFiles(files))
             stageFile(file, false);
-        settings()->setMaxMemoryUsage(heldGB() + marginGB);
+        setSmallCeiling();
         // Opened as from the command line: the document runs as it opens.
         window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
         return;
@@ -352,7 +411,7 @@ void TestMemoryQuestionRuns::startRun(Start start, const QString &document, cons
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(!window->scene()->isRunning());
-    settings()->setMaxMemoryUsage(heldGB() + marginGB);
+    setSmallCeiling();
     if (start == Start::FileChanged) {
         // The watch re-reads the changed file and auto run runs what follows,
         // all inside the wait that lets the window answer.
@@ -386,12 +445,12 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn_data()
         {"CSV", {"rows.csv"}, QString(), {}, 1200000},
         {"JSON", {"rows.json"}, QString(), {}, 400000},
         {"XML", {"rows.xml"}, QString(), {}, 400000},
-        {"fixed width", {"rows.txt"}, QString(), {}, 1500000},
+        {"fixed width", {"rows.txt"}, QString(), {}, 1499999}, // the first line names the columns
         {"xlsx", {"rows.xlsx"}, QString(), {}, 65000},
         {"xls", {"rows.xls"}, QString(), {}, 65000},
-        {"Sort", {"items.csv"}, "Sort", {{"Columns", 3}}, 300000},
-        {"Dedupe", {"items.csv"}, "Dedupe", {{"Columns", 1}}, 150001},
-        {"Stack", {"items.csv", "items.csv"}, "Stack", {}, 600000},
+        {"Sort", {"items.csv"}, "Sort", {{"Columns", 3}}, 600000},
+        {"Dedupe", {"items.csv"}, "Dedupe", {{"Columns", 1}}, 300001},
+        {"Stack", {"items.csv", "below.csv"}, "Stack", {}, 1200000},
         {"Transpose", {"items.csv"}, "Transpose", {}, 3},
         {"JavaScript", {"script.csv"}, "Javascript", {{"Script", script}}, 40000},
     };
@@ -422,6 +481,7 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn()
     QFETCH(QVariantMap, values);
     QFETCH(int, rows);
     const Start start = startOfRow();
+    m_ceilingAtItem = !kind.isEmpty();
     for (const QString &file : files)
         stageFile(file, true);
     const QString document = writeDocument(QStringLiteral("raise"), files, kind, values, start != Start::RunAll);
@@ -439,8 +499,9 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn()
     QCOMPARE(asked.count, 1);
     QVERIFY2(asked.atOpenGB <= asked.limitGB * (1.0 + leeway),
              qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
-    // Nothing grows while the person reads the question.
-    QVERIFY2(asked.beforeAnswerGB <= asked.atOpenGB + asked.limitGB * 0.02,
+    // Nothing grows while the person reads the question (but for the few
+    // batches a script worker holds, which it finishes).
+    QVERIFY2(asked.beforeAnswerGB <= asked.atOpenGB + asked.limitGB * 0.03,
              qPrintable(QStringLiteral("%1 GB as it opened, %2 GB when answered")
                             .arg(asked.atOpenGB)
                             .arg(asked.beforeAnswerGB)));
@@ -471,6 +532,7 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
     QFETCH(QString, kind);
     QFETCH(QVariantMap, values);
     const Start start = startOfRow();
+    m_ceilingAtItem = !kind.isEmpty();
     removeAutoRecoveryFile();
     for (const QString &file : files)
         stageFile(file, true);
@@ -491,7 +553,9 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        settings()->setMaxMemoryUsage(heldGB() + marginGB);
+        // A change not saved, which the recovery document keeps.
+        window->setWindowModified(true);
+        setSmallCeiling();
         QTimer::singleShot(0, window.get(), [this, &window] {
             pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
             // A run that ends without closing the program ends the wait.
@@ -515,7 +579,8 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
         window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        settings()->setMaxMemoryUsage(heldGB() + marginGB);
+        window->setWindowModified(true);
+        setSmallCeiling();
         QTimer::singleShot(0, window.get(), [this, &files] {
             for (const QString &file : uniqueFiles(files))
                 stageFile(file, false);
@@ -537,6 +602,47 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
     QCOMPARE(m_application.messages.first().text,
              QStringLiteral("Dartfold has exceeded the memory allocation set in 'Preferences' and will close."));
     QVERIFY(QFile::exists(autoRecoveryFilePath()));
+    window->setWindowModified(false);
+}
+
+void TestMemoryQuestionRuns::refusedResultOffersTheQuestion_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Join") << QStringList{"keyed.csv", "keyed.csv"} << "Join"
+                          << QVariantMap{{"Column_1", 1}, {"Column_2", 1}} << 4000000;
+    QTest::newRow("Cross") << QStringList{"twothousand.csv", "thousand.csv"} << "Cross" << QVariantMap() << 2000000;
+}
+
+// A result sized before it is built and found too large for the ceiling
+// asks in the window too, before the process holds it, and offers a ceiling
+// that holds it: raised to that, the run goes on to the whole result.
+void TestMemoryQuestionRuns::refusedResultOffersTheQuestion()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, kind);
+    QFETCH(QVariantMap, values);
+    QFETCH(int, rows);
+    const QString document = writeDocument(QStringLiteral("sized"), files, kind, values, false);
+    QVERIFY(!document.isEmpty());
+    Asked asked;
+    QTimer answer;
+    answerQuestions(answer, asked, false);
+    std::unique_ptr<MainWindow> window;
+    startRun(Start::RunAll, document, {}, window);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
+    answer.stop();
+
+    // Asked once: the ceiling offered held the result.
+    QCOMPARE(asked.count, 1);
+    QVERIFY2(asked.atOpenGB <= asked.limitGB * (1.0 + leeway),
+             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
+    Node *out = window->scene()->outputNodes().first();
+    QCOMPARE(out->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(out->rowCount(), rows);
     window->setWindowModified(false);
 }
 

@@ -297,7 +297,7 @@ Dataset TransformJoin::execute(const QList<SourceItem *> &inputs, bool &error)
 }
 
 bool TransformJoin::sizeJoin(const CellStore &topCells, int topColumn, const KeyRowIndex &bottomRows,
-                             bool includeTop, int resultWidth, int parts, std::vector<int> *topGroups,
+                             bool includeTop, int resultWidth, bool textsShared, int parts, std::vector<int> *topGroups,
                              std::vector<std::vector<qint64>> *rowsOfPart, bool &error)
 {
     std::vector<int> groupRows(std::size_t(bottomRows.groupCount()), 0);
@@ -343,13 +343,13 @@ bool TransformJoin::sizeJoin(const CellStore &topCells, int topColumn, const Key
     if (MemoryCeiling::asksUser()) {
         // The window asks to raise the ceiling for it; a result too large for
         // any ceiling ends the item, with its own size.
-        if ((indexable && MemoryCeiling::allowsDataset(resultRows, width))
+        if ((indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
             || resultFitsInMemory(resultRows, resultWidth))
             return true;
         error = true;
         return false;
     }
-    if (indexable && MemoryCeiling::allowsDataset(resultRows, width))
+    if (indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
         return true;
     // Without a window the item ends as the ceiling ends any item.
     MemoryCeiling::recordStop();
@@ -384,8 +384,8 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     const int parts = partCountOf(topCount);
     std::vector<int> topGroups;
     std::vector<std::vector<qint64>> rowsOfPart;
-    if (!sizeJoin(topCells, topColumn, bottomRows, options.includeTop, topWidth + bottomWidth - 1, parts,
-                  &topGroups, &rowsOfPart, error))
+    if (!sizeJoin(topCells, topColumn, bottomRows, options.includeTop, topWidth + bottomWidth - 1,
+                  shared.isValid(), parts, &topGroups, &rowsOfPart, error))
         return Dataset();
     // Which bottom keys met a top row: asked only for the bottom rows without
     // a match and for the detailed report.

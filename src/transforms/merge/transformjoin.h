@@ -46,7 +46,7 @@ private:
     // range of top rows makes (matched, then unmatched); false, with the
     // item's error or the ceiling's stop, when the result would not fit.
     bool sizeJoin(const CellStore &topCells, int topColumn, const KeyRowIndex &bottomRows, bool includeTop,
-                  int resultWidth, int parts, std::vector<int> *topGroups, std::vector<std::vector<qint64>> *rowsOfPart,
+                  int resultWidth, bool textsShared, int parts, std::vector<int> *topGroups, std::vector<std::vector<qint64>> *rowsOfPart,
                   bool &error);
     Dataset joinByRowNumber(const Dataset &top, const Dataset &bottom, const Options &options);
 };

@@ -69,17 +69,17 @@ Dataset TransformTranspose::execute(const QList<SourceItem *> &inputs, bool &)
     for (QStringList &values : transposed)
         values.reserve(rowCount);
     for (int row = 0; row < rowCount; ++row) {
-        reportRowProgress(row, rowCount, 0.0, 0.8);
+        reportRowProgress(row, rowCount);
         const QStringList values = namesFirst && row == 0 ? input.columnNames()
                                                           : input.constRow(DataIndex(row - (namesFirst ? 1 : 0)));
         for (int column = 0; column < columnCount; ++column)
             transposed[column].append(column < values.size() ? values.at(column) : QString());
     }
 
-    // Each gathered row goes as soon as the result holds it.
+    // Each gathered row goes as soon as the result holds it: the result
+    // takes its place rather than adding to it.
     output.setColumnCount(rowCount);
     for (int column = 0; column < columnCount; ++column) {
-        reportProgress(0.8 + 0.2 * column / columnCount);
         output.appendRow(transposed.at(column), true);
         transposed[column] = QStringList();
     }

@@ -156,10 +156,11 @@ QStringList uniqueFiles(QStringList files)
     return files;
 }
 
-// The ceiling for a run whose item must pass it: set when the item starts,
-// a little above what the process holds then, so that it is the item's work
-// and not the reading before it that passes the ceiling. The memory is the
+// The ceiling for a run whose reader or item (Kind) must pass it: set when
+// it starts, a little above what the process holds then, so that it is its
+// work (and not the reading before an item) that passes the ceiling. The memory is the
 // process's own, as the program measures it.
+template <typename Kind>
 void setCeilingWhenTheItemStarts(double marginGB)
 {
     settings()->setMaxMemoryUsage(Settings::defaultMaxMemoryUsageGB);
@@ -170,7 +171,7 @@ void setCeilingWhenTheItemStarts(double marginGB)
         if (set || !window || !window->scene())
             return used;
         for (const Node *node : window->scene()->nodes()) {
-            if (dynamic_cast<const TransformNode *>(node) && node->state() == int(ItemStatus::Updating)) {
+            if (dynamic_cast<const Kind *>(node) && node->state() == int(ItemStatus::Updating)) {
                 // What the reading freed is given back first: the item's
                 // work must take new memory to pass the ceiling.
                 settings()->setMaxMemoryUsage(heldGB() + marginGB);
@@ -387,10 +388,12 @@ void TestMemoryQuestionRuns::answerQuestions(QTimer &timer, Asked &asked, bool e
 
 void TestMemoryQuestionRuns::setSmallCeiling()
 {
+    // Set as the item at work starts, what the window took before it
+    // (drawing itself, the first time) is left out.
     if (m_ceilingAtItem)
-        setCeilingWhenTheItemStarts(itemMarginGB);
+        setCeilingWhenTheItemStarts<TransformNode>(itemMarginGB);
     else
-        settings()->setMaxMemoryUsage(heldGB() + marginGB);
+        setCeilingWhenTheItemStarts<InputNode>(marginGB);
 }
 
 void TestMemoryQuestionRuns::startRun(Start start, const QString &document, const QStringList &files,

@@ -11,7 +11,6 @@
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
 #include "ui/widgets/fileextensiontypedialog.h"
-#include "ui/widgets/insufficientmemorydialog.h"
 #include "ui/widgets/texteditdlg.h"
 #include "ui/views/panelwindows.h"
 #include "ui/widgets/panewidgets.h"
@@ -204,8 +203,6 @@ int main(int argc, char *argv[])
 #endif
         return window.commandLineExitCode();
     }
-    // Only a window asks; a command-line run stops at the ceiling.
-    InsufficientMemoryDialog::install();
     QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit);
     QObject::connect(&window, &MainWindow::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     return application.exec();

@@ -6,6 +6,8 @@
 #include "core/colorutils.h"
 #include "core/dataset.h"
 #include "core/enums.h"
+#include "core/maxmemoryexception.h"
+#include "core/memoryceiling.h"
 #include "core/messagebox.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -16,6 +18,7 @@
 #include "graph/undocheckpoint.h"
 #include "io/autorecovery.h"
 #include "ui/widgets/finditemsdialog.h"
+#include "ui/widgets/insufficientmemorydialog.h"
 #include "ui/widgets/logpane.h"
 #include "ui/widgets/noticequeue.h"
 #include "ui/widgets/stalekeyfilter.h"
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include <optional>
@@ -48,6 +52,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     QString documentArgument;
     readArguments(arguments, &documentArgument);
     if (!m_commandLineMode) {
+        // Before anything runs: the first run of a document opened with the
+        // window asks as every later one does.
+        InsufficientMemoryDialog::install();
         new NoticeQueue(this);
         QCoreApplication::instance()->installEventFilter(new StaleKeyFilter(this));
     }
@@ -167,8 +174,18 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
         runCommandLine(chosen);
         return;
     }
-    if (!chosen.isEmpty() && QFileInfo::exists(chosen) && chosen != m_documentPath)
-        openDocument(chosen);
+    if (!chosen.isEmpty() && QFileInfo::exists(chosen) && chosen != m_documentPath) {
+        try {
+            openDocument(chosen);
+        } catch (const MaxMemoryException &) {
+            // The person chose to close the program at the document's first
+            // run. The application's event guard closes it in order (the
+            // message, the recovery document, the exit code) once its event
+            // loop runs: there is none yet to end.
+            QTimer::singleShot(0, app(), [] { throw MaxMemoryException(); });
+            return;
+        }
+    }
     refreshStartUpView();
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setMenuStatusTips(menu);
@@ -195,6 +212,8 @@ MainWindow::~MainWindow()
     m_itemStatesTimer.stop();
     GraphScene::flushRowsProcessed();
     if (!m_commandLineMode) {
+        // No window is left to ask in.
+        MemoryCeiling::setDialog(nullptr);
         Settings *store = settings();
         store->incrementSessions();
         openInstallPageOnce();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QThread>
 
 #include <limits>
 
@@ -51,27 +52,34 @@ bool MemoryCeiling::check()
     Settings *store = app() ? settings() : nullptr;
     if (!store)
         return false;
-    const double used = usedGB();
+    // What parts are about to take counts as taken: they wait for this check.
+    const double used = usedGB() + partRoomWantedGB();
     const double limit = store->maxMemoryUsage();
     // Parts on other threads look at the process's memory themselves too.
     setPartMemoryCeiling(limit);
     if (used <= limit)
         return false;
+    return !askToRaise(used, limit);
+}
+
+bool MemoryCeiling::askToRaise(double usedGB, double limitGB)
+{
     Answer answer;
     if (dialog()) {
         // The item waits for the answer: its work on other threads too.
         const PartsHold hold;
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        answer = dialog()(used, limit);
+        answer = dialog()(usedGB, limitGB);
         QApplication::restoreOverrideCursor();
     }
     if (answer.exitChosen) {
         exceededFlag = true;
-        return true;
+        return false;
     }
-    store->setMaxMemoryUsage(answer.newLimitGB);
+    if (Settings *store = app() ? settings() : nullptr)
+        store->setMaxMemoryUsage(answer.newLimitGB);
     setPartMemoryCeiling(answer.newLimitGB);
-    return false;
+    return true;
 }
 
 void MemoryCeiling::recordStop()
@@ -116,13 +124,16 @@ double MemoryCeiling::limitGB()
     return store ? store->maxMemoryUsage() : Settings::defaultMaxMemoryUsageGB;
 }
 
-bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns)
+bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
 {
     constexpr qint64 largestIndex = std::numeric_limits<int>::max();
     if (rows < 0 || columns < 0 || rows > largestIndex || columns > largestIndex)
         return false;
-    constexpr double bytesPerCell = 8.0;
-    constexpr double bytesPerRow = 32.0;
+    // A cell is a 4-byte slot and a row a 16-byte reference to its slots
+    // (CellStore); texts shared with the sources cost nothing more, others
+    // their bytes.
+    const double bytesPerCell = textsShared ? 4.0 : 8.0;
+    constexpr double bytesPerRow = 16.0;
     constexpr double bytesPerColumn = 64.0;
     return allowsBytes(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
                        + double(columns) * bytesPerColumn);
@@ -130,7 +141,19 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns)
 
 bool MemoryCeiling::allowsBytes(double bytes)
 {
-    return usedGB() + bytes / double(1ull << 30) <= limitGB();
+    const double neededGB = bytes / double(1ull << 30);
+    for (;;) {
+        const double used = usedGB();
+        const double limit = limitGB();
+        if (used + neededGB <= limit)
+            return true;
+        // In the window the person is asked, as when the process passes the
+        // ceiling, with what the process would hold; the question is the
+        // window's own and is asked on its thread only.
+        const bool windowThread = qApp && QThread::currentThread() == qApp->thread();
+        if (!dialog() || exceededFlag || !windowThread || !askToRaise(used + neededGB, limit))
+            return false;
+    }
 }
 
 QString MemoryCeiling::exceededText()

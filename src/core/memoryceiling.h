@@ -31,6 +31,10 @@ public:
     // Compares the memory in use with the ceiling, asks when it is exceeded,
     // stores a raised ceiling, and records a stop. True when the run must stop.
     static bool check();
+    // Asks (when a dialog is installed) whether to raise the ceiling for a
+    // process holding usedGB: true when it was raised, false when the run
+    // must stop (recorded).
+    static bool askToRaise(double usedGB, double limitGB);
     // Records a stop without asking, as check does when the user chooses it.
     static void recordStop();
     static bool exceeded();
@@ -48,11 +52,13 @@ public:
     static double limitGB();
     // Checked before a result is built: whether a dataset of rows x columns
     // fits under the ceiling beside what the process holds, counted at the
-    // least such a dataset takes (a reference per cell, a record per row),
-    // and within what a dataset can index.
-    static bool allowsDataset(qint64 rows, qint64 columns);
+    // least such a dataset takes (a slot per cell, a reference per row, and
+    // the cell's bytes unless its text is shared with the sources), and
+    // within what a dataset can index.
+    static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false);
     // Checked before a large block is made: whether it fits under the ceiling
-    // beside what the process holds.
+    // beside what the process holds. In the window the person may raise the
+    // ceiling to hold it; a choice to close is recorded as check records it.
     static bool allowsBytes(double bytes);
     // The warning of an item that the ceiling ended.
     static QString exceededText();

@@ -30,6 +30,8 @@ std::condition_variable holdReleased;
 std::atomic<double> memoryCeilingGB{0.0};
 std::atomic<bool> memoryWait{false};
 std::atomic<qint64> lastMemoryLook{0};
+// The blocks the parts waiting for room are about to take.
+std::atomic<qint64> roomWantedBytes{0};
 constexpr qint64 memoryLookMicroseconds = 1000;
 
 qint64 microsecondsNow()
@@ -220,6 +222,32 @@ bool threadShouldStop(const std::atomic<bool> &stopping)
             holdReleased.wait_for(lock, std::chrono::milliseconds(50));
     }
     return stopping.load(std::memory_order_relaxed);
+}
+
+bool partWaitsForRoom(double bytes)
+{
+    const std::atomic<bool> *stopping = runStopping;
+    const double ceiling = memoryCeilingGB.load(std::memory_order_relaxed);
+    if (!stopping || ceiling <= 0.0)
+        return false;
+    const double gigabyte = double(1ull << 30);
+    if (processMemoryUsageGB() + bytes / gigabyte <= ceiling)
+        return *stopping;
+    const qint64 wanted = qint64(bytes);
+    roomWantedBytes += wanted;
+    {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        memoryWait = true;
+        while ((holds > 0 || memoryWait) && !*stopping)
+            holdReleased.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    roomWantedBytes -= wanted;
+    return *stopping;
+}
+
+double partRoomWantedGB()
+{
+    return double(roomWantedBytes.load(std::memory_order_relaxed)) / double(1ull << 30);
 }
 
 void setPartMemoryCeiling(double gigabytes)

@@ -43,6 +43,14 @@ bool partShouldStop();
 // thread has had its next chance to check (and to ask the question, or to
 // end the run), so that parts on many threads do not go far past it.
 void setPartMemoryCeiling(double gigabytes); // 0: none
+// A part about to take a large block (a table that doubles) asks for room
+// first: when the block would take the process past the ceiling, the part
+// waits, as at the ceiling, until the thread that waits has checked the
+// memory with the block counted (and asked the question, or ended the run).
+// True when the run is ending; elsewhere than in a part, false at once.
+bool partWaitsForRoom(double bytes);
+// What the parts waiting for room are about to take, in GB.
+double partRoomWantedGB();
 // partShouldStop for a thread of a pool of its own, whose stop flag is
 // stopping: it waits as a part does; the pool's waiting thread calls
 // memoryChecked after each of its checks of the memory.

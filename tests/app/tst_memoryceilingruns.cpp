@@ -131,6 +131,8 @@ private slots:
     void everyItemHoldsToTheCeiling_data();
     void everyItemHoldsToTheCeiling();
     void wideResultWithinTheCeiling();
+    void joinWithinATenthOfTheCeiling_data();
+    void joinWithinATenthOfTheCeiling();
     void longLinesWrittenWithinTheCeiling();
 
 private:
@@ -250,6 +252,79 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text),
              qPrintable(result.standardOutput + result.standardError));
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+}
+
+void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling_data()
+{
+    QTest::addColumn<int>("rows"); // on each side
+    QTest::addColumn<int>("keys"); // distinct values of the key
+    for (const int rows : {10000, 40000, 200000}) {
+        for (const int keys : {2, 10})
+            QTest::addRow("%d rows a side, %d keys", rows, keys) << rows << keys;
+    }
+}
+
+namespace {
+
+// The join of `rows` rows with a key of `keys` values with itself.
+qint64 joinedRows(int rows, int keys)
+{
+    return qint64(rows) * rows / keys;
+}
+
+} // namespace
+
+// A join of few rows on a key of few values makes a result of many rows
+// from each one: at any size it ends with the ceiling's message before its
+// peak goes a tenth past the ceiling, or, when the result fits (10 million
+// rows of three short columns, about 0.3 GB), writes it whole under it.
+void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
+    QFETCH(int, rows);
+    QFETCH(int, keys);
+    const QString file = QStringLiteral("join_%1_%2.csv").arg(rows).arg(keys);
+    QByteArray bytes = "k,v\n";
+    for (int row = 0; row < rows; ++row)
+        bytes.append(QByteArray('k' + QByteArray::number(row % keys) + ",value" + QByteArray::number(row) + '\n'));
+    m_runner.writeFile(file, bytes);
+    const QString name = QStringLiteral("join_%1_%2").arg(rows).arg(keys);
+    writeDocument(name, {file, file}, QStringLiteral("Join"), QVariantMap{{"Column_1", 1}, {"Column_2", 1}});
+    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.5\n");
+    // The program runs under Python, which reports its peak resident memory.
+    const QString peakFile = m_runner.path(QStringLiteral("peak.txt"));
+    QFile::remove(peakFile);
+    const QString measured = QStringLiteral(
+        "exec /usr/bin/python3 -c 'import resource, subprocess, sys; code = subprocess.call(sys.argv[2:]); "
+        "open(sys.argv[1], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
+        "sys.exit(code)' '%1' \"$0\" \"$@\"").arg(peakFile);
+    const ProgramResult result =
+        m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, QString(), measured);
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    QVERIFY(result.finished);
+    const bool fits = joinedRows(rows, keys) <= 10000000;
+    QVERIFY2(result.exitCode == (fits ? 0 : 1), qPrintable(result.standardOutput + result.standardError));
+    const QString text =
+        QStringLiteral("Maximum memory exceeded: the item needed more than the 0.5 GB allowed in 'Preferences'.");
+    QCOMPARE(result.standardOutput.contains(text) || result.standardError.contains(text), !fits);
+    if (fits) {
+        QFile out(m_runner.path(QStringLiteral("out.csv")));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        while (!out.atEnd())
+            lines += out.read(1 << 20).count('\n');
+        QCOMPARE(lines, joinedRows(rows, keys) + 1);
+        out.close();
+        QFile::remove(out.fileName());
+    } else {
+        QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    }
+    const double peakGB = m_runner.readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
+    QVERIFY2(peakGB > 0.0 && peakGB <= 0.55, qPrintable(QString::number(peakGB)));
 }
 
 // A wide table costs little more than its cells: a pivot to 300,000 columns

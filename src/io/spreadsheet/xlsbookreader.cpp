@@ -163,15 +163,25 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
         if (!read[size_t(i)])
             continue;
         const XlsWorkbookStream::Sheet &entry = layout->sheets().at(i);
+        // Reading the sheet's records is the first half of its progress,
+        // making its cells the second: both grow the memory, and the
+        // ceiling is checked as each reports.
+        const qint64 half = (entry.end - entry.start) / 2;
         XlsCellRecords::Progress progress;
         if (options.progress)
-            progress = [&](qint64 sheetDone, qint64) { options.progress(done + sheetDone, total); };
+            progress = [&](qint64 sheetDone, qint64 sheetTotal) {
+                options.progress(done + (sheetTotal > 0 ? half * sheetDone / sheetTotal : 0), total);
+            };
         XlsCellRecords::Sheet known = m_records->readSheetAt(*layout, i, progress);
         SpreadsheetSheet &sheet = *book.sheet(i);
         addRecordSettings(known, sheet);
+        const qint64 cellCount = qint64(known.cells.size());
+        qint64 made = 0;
         for (XlsCellRecords::Cell &cell : known.cells) {
             appendRecordCell(book, sheet, cell);
             cell.text = QString();
+            if (options.progress && ++made % 4096 == 0)
+                options.progress(done + half + half * made / cellCount, total);
         }
         done += entry.end - entry.start;
         if (options.progress)
@@ -196,8 +206,10 @@ bool XlsBookReader::readThroughLibrary(const QString &path, CompoundFileStream &
     qint64 cellTableSize = 0;
     QString problem = xlsRecordProblem(workbook.bytes, &cellTableSize);
     // Opening the file makes a cell table for every sheet, as large as
-    // the sheet's grid however few cells it holds.
-    if (problem.isEmpty() && !MemoryCeiling::allowsBytes(double(cellTableSize) * LibraryCellBytes))
+    // the sheet's grid however few cells it holds, and the library reads
+    // the workbook's records into memory of its own as well.
+    if (problem.isEmpty()
+        && !MemoryCeiling::allowsBytes(double(cellTableSize) * LibraryCellBytes + double(workbook.bytes.size())))
         problem = QStringLiteral("its sheets need more memory than the %1 GB allowed in 'Preferences'")
                       .arg(QString::number(MemoryCeiling::limitGB()));
     if (!problem.isEmpty()) {

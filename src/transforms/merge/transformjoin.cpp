@@ -1,5 +1,7 @@
 #include "transforms/merge/transformjoin.h"
 
+#include "core/itemstop.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 #include "core/stringpool.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -69,17 +72,30 @@ struct PartStores
     std::string scratch;
 };
 
-// Calls addRows(first, end, part) for each batch of rows, ranges of rows on
-// several threads, each range with `storeCount` stores of its own; answers
-// the stores of all ranges joined in the order of the rows. progress is
-// called on this thread with the share of rows done and may throw to stop.
-std::vector<CellStore> fillInParts(int rowCount, int storeCount, const CellStore::SharedTexts &shared,
-                                   const std::function<void(int, int, PartStores &)> &addRows,
-                                   const std::function<void(double)> &progress)
+// The ranges that the rows are split into, to work on several threads.
+int partCountOf(int rowCount)
 {
     const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
-    const int parts = threads == 1 ? 1 : threads * 8;
+    return threads == 1 ? 1 : threads * 8;
+}
+
+// Calls addRows(first, end, part) for each batch of rows, ranges of rows on
+// several threads (partCountOf), each range with `storeCount` stores of its
+// own; answers the stores of all ranges joined in the order of the rows.
+// progress is called on this thread with the share of rows done and may
+// throw to stop. rowsOfPart, when given, holds the rows each store of each
+// range will have: they are taken at once, not by doubling.
+std::vector<CellStore> fillInParts(int rowCount, int storeCount, const CellStore::SharedTexts &shared,
+                                   const std::function<void(int, int, PartStores &)> &addRows,
+                                   const std::function<void(double)> &progress,
+                                   const std::vector<std::vector<qint64>> &rowsOfPart = {})
+{
+    const int parts = partCountOf(rowCount);
     std::vector<PartStores> storesOfPart(static_cast<std::size_t>(parts), PartStores(storeCount, shared));
+    for (std::size_t part = 0; part < rowsOfPart.size() && part < storesOfPart.size(); ++part) {
+        for (int s = 0; s < storeCount; ++s)
+            storesOfPart[part].stores[std::size_t(s)].reserveRows(int(rowsOfPart[part][std::size_t(s)]));
+    }
     // Reported at the start too: a short run ends before the first wait.
     progress(0.0);
     std::atomic<int> done{0};
@@ -248,7 +264,7 @@ bool TransformJoin::orderInputs(const QList<SourceItem *> &inputs)
     return exchangeIfOutOfOrder(parameters.at(1), parameters.at(3), inputs);
 }
 
-Dataset TransformJoin::execute(const QList<SourceItem *> &inputs, bool &)
+Dataset TransformJoin::execute(const QList<SourceItem *> &inputs, bool &error)
 {
     if (inputs.size() == 1) {
         setResultText(connectSecondDatasetText());
@@ -277,10 +293,71 @@ Dataset TransformJoin::execute(const QList<SourceItem *> &inputs, bool &)
     const Dataset &bottom = inputs.at(1)->dataset();
     if (by->selectedIndex() == ByRowNumber)
         return joinByRowNumber(top, bottom, options);
-    return joinByKey(top, bottom, options);
+    return joinByKey(top, bottom, options, error);
 }
 
-Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Options &options)
+bool TransformJoin::sizeJoin(const CellStore &topCells, int topColumn, const KeyRowIndex &bottomRows,
+                             bool includeTop, int resultWidth, bool textsShared, int parts, std::vector<int> *topGroups,
+                             std::vector<std::vector<qint64>> *rowsOfPart, bool &error)
+{
+    std::vector<int> groupRows(std::size_t(bottomRows.groupCount()), 0);
+    for (int group = 0; group < bottomRows.groupCount(); ++group) {
+        for (int row = bottomRows.firstRow(group); row >= 0; row = bottomRows.nextRow(row))
+            ++groupRows[std::size_t(group)];
+    }
+    const int topCount = topCells.rowCount();
+    topGroups->assign(std::size_t(topCount), -1);
+    rowsOfPart->assign(std::size_t(parts), std::vector<qint64>(2, 0));
+    constexpr int keysAhead = 16;
+    std::atomic<int> done{0};
+    runPartsAside(
+        parts,
+        [&](int part) {
+            std::string scratch;
+            std::vector<qint64> &rows = (*rowsOfPart)[std::size_t(part)];
+            const int first = partStart(topCount, parts, part);
+            const int end = partStart(topCount, parts, part + 1);
+            for (int row = first; row < end; ++row) {
+                if ((row - first) % rowsBetweenCounts == 0) {
+                    stopPartIfAsked();
+                    done += qMin(rowsBetweenCounts, end - row);
+                }
+                if (row + keysAhead < end)
+                    bottomRows.prefetch(topCells.cellText(row + keysAhead, topColumn), scratch);
+                const int group = bottomRows.find(topCells.cellText(row, topColumn), scratch);
+                (*topGroups)[std::size_t(row)] = group;
+                if (group >= 0)
+                    rows[0] += groupRows[std::size_t(group)];
+                else if (includeTop)
+                    ++rows[1];
+            }
+        },
+        [&] { reportProgress(0.1 + 0.05 * (topCount == 0 ? 1.0 : qMin(1.0, double(done) / topCount))); });
+    qint64 resultRows = 0;
+    for (const std::vector<qint64> &rows : *rowsOfPart)
+        resultRows += rows[0] + rows[1];
+    // The parts' lists of rows are copied once into the result's: four more
+    // slots' worth a row while that lasts.
+    const qint64 width = qint64(resultWidth) + 4;
+    const bool indexable = resultRows <= std::numeric_limits<int>::max();
+    if (MemoryCeiling::asksUser()) {
+        // The window asks to raise the ceiling for it; a result too large for
+        // any ceiling ends the item, with its own size.
+        if ((indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
+            || resultFitsInMemory(resultRows, resultWidth))
+            return true;
+        error = true;
+        return false;
+    }
+    if (indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
+        return true;
+    // Without a window the item ends as the ceiling ends any item.
+    MemoryCeiling::recordStop();
+    ItemStop::throwIfRecorded();
+    return false;
+}
+
+Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Options &options, bool &error)
 {
     const int topColumn = options.topKey->toColumnIndex() - 1;
     const int bottomColumn = options.bottomKey->toColumnIndex() - 1;
@@ -299,6 +376,17 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     // the top rows the most of the rest.
     const KeyRowIndex bottomRows(bottomCells, bottomColumn, caseSensitive,
                                  [this](double done) { reportProgress(0.1 * done); });
+
+    // The result is sized before it is built: one that would not fit is
+    // refused before it passes the ceiling, and each range of rows takes its
+    // full size at once, where doubling would pass the ceiling by half.
+    const int topCount = topCells.rowCount();
+    const int parts = partCountOf(topCount);
+    std::vector<int> topGroups;
+    std::vector<std::vector<qint64>> rowsOfPart;
+    if (!sizeJoin(topCells, topColumn, bottomRows, options.includeTop, topWidth + bottomWidth - 1,
+                  shared.isValid(), parts, &topGroups, &rowsOfPart, error))
+        return Dataset();
     // Which bottom keys met a top row: asked only for the bottom rows without
     // a match and for the detailed report.
     const bool notesMatches = options.includeBottom || options.detailedReport;
@@ -314,10 +402,9 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
         part.append(store, runs, 3);
     };
     // Matched rows go to the first store, top rows without a match to the
-    // second. The keys are looked up, and the bottom rows then read, some
-    // rows ahead of their use, so that memory has time to bring them: their
-    // cells' texts too when these are copied.
-    constexpr int keysAhead = 16;
+    // second. The bottom rows are read some rows ahead of their use, so that
+    // memory has time to bring them: their cells' texts too when these are
+    // copied.
     constexpr int rowsAhead = 4;
     const bool copiesTexts = !shared.isValid();
     std::vector<CellStore> stores = fillInParts(
@@ -342,9 +429,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
                 pairs.clear();
             };
             for (int topRow = first; topRow < end; ++topRow) {
-                if (topRow + keysAhead < end)
-                    bottomRows.prefetch(topCells.cellText(topRow + keysAhead, topColumn), part.scratch);
-                const int group = bottomRows.find(topCells.cellText(topRow, topColumn), part.scratch);
+                const int group = topGroups[std::size_t(topRow)];
                 if (group < 0) {
                     if (options.includeTop)
                         pairs.emplace_back(topRow, -1);
@@ -366,7 +451,8 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
             }
             appendPairs();
         },
-        [this](double done) { reportProgress(0.1 + 0.8 * done); });
+        [this](double done) { reportProgress(0.15 + 0.75 * done); }, rowsOfPart);
+    topGroups = std::vector<int>();
     const qint64 matchedRows = stores[0].rowCount();
     CellStore cells = std::move(stores[0]);
     cells.append(std::move(stores[1]));

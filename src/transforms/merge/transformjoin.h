@@ -2,6 +2,11 @@
 
 #include "transform/transform.h"
 
+#include <vector>
+
+class CellStore;
+class KeyRowIndex;
+
 // Places the bottom dataset's columns to the right of the top dataset's,
 // pairing rows by equal keys (inner, left, right or full outer join) or by
 // row number.
@@ -36,6 +41,12 @@ public:
 
 private:
     struct Options;
-    Dataset joinByKey(const Dataset &top, const Dataset &bottom, const Options &options);
+    Dataset joinByKey(const Dataset &top, const Dataset &bottom, const Options &options, bool &error);
+    // Finds each top row's group of bottom rows and counts the rows each
+    // range of top rows makes (matched, then unmatched); false, with the
+    // item's error or the ceiling's stop, when the result would not fit.
+    bool sizeJoin(const CellStore &topCells, int topColumn, const KeyRowIndex &bottomRows, bool includeTop,
+                  int resultWidth, bool textsShared, int parts, std::vector<int> *topGroups, std::vector<std::vector<qint64>> *rowsOfPart,
+                  bool &error);
     Dataset joinByRowNumber(const Dataset &top, const Dataset &bottom, const Options &options);
 };

@@ -54,15 +54,12 @@ Dataset TransformTranspose::execute(const QList<SourceItem *> &inputs, bool &)
     if (!input.hasHeader() && !input.hasRows())
         return output;
 
-    // The input's rows, with its column names as the first one.
-    QList<QStringList> rows;
-    if (input.hasHeader() && input.hasColumns())
-        rows.append(input.columnNames());
-    rows.reserve(rows.size() + input.rowCount());
-    for (int row = 0; row < input.rowCount(); ++row)
-        rows.append(input.constRow(DataIndex(row)));
+    // The input's rows, with its column names as the first one, read one at
+    // a time: a copy of them all beside the result would pass the memory
+    // ceiling between two of its checks.
+    const bool namesFirst = input.hasHeader() && input.hasColumns();
     const int columnCount = input.columnCount();
-    const int rowCount = rows.size();
+    const int rowCount = input.rowCount() + (namesFirst ? 1 : 0);
     if (columnCount == 0 || rowCount == 0)
         return output;
 
@@ -73,14 +70,19 @@ Dataset TransformTranspose::execute(const QList<SourceItem *> &inputs, bool &)
         values.reserve(rowCount);
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
-        const QStringList &values = rows.at(row);
+        const QStringList values = namesFirst && row == 0 ? input.columnNames()
+                                                          : input.constRow(DataIndex(row - (namesFirst ? 1 : 0)));
         for (int column = 0; column < columnCount; ++column)
             transposed[column].append(column < values.size() ? values.at(column) : QString());
     }
 
+    // Each gathered row goes as soon as the result holds it: the result
+    // takes its place rather than adding to it.
     output.setColumnCount(rowCount);
-    for (const QStringList &values : qAsConst(transposed))
-        output.appendRow(values, true);
+    for (int column = 0; column < columnCount; ++column) {
+        output.appendRow(transposed.at(column), true);
+        transposed[column] = QStringList();
+    }
     if (header->toBool() && output.hasRows()) {
         output.setHeader(output.constRow(DataIndex(0)));
         output.removeRow(DataIndex(0));

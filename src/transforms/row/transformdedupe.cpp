@@ -174,6 +174,10 @@ private:
 
     void grow()
     {
+        // The tables of all threads double about together: each asks for
+        // room first, so that the memory ceiling is not passed between checks.
+        if (partWaitsForRoom(2.0 * double(m_entries.size()) * sizeof(Entry)))
+            throw PartStopped();
         std::vector<Entry> old(m_entries.size() * 2);
         old.swap(m_entries);
         m_mask = m_entries.size() - 1;
@@ -302,8 +306,11 @@ std::vector<int> firstRowsOfKeys(const KeyMaker &keys, int rowCount, SearchProgr
             const int begin = partStart(rowCount, ranges, range);
             const int end = partStart(rowCount, ranges, range + 1);
             std::string scratch;
-            for (int row = begin; row < end; ++row)
+            for (int row = begin; row < end; ++row) {
+                if ((row - begin) % 4096 == 0)
+                    stopPartIfAsked();
                 hashes[std::size_t(row)] = keys.hash(row, scratch);
+            }
             done += end - begin;
         },
         [&] { waiting(0.0); });
@@ -317,6 +324,9 @@ std::vector<int> firstRowsOfKeys(const KeyMaker &keys, int rowCount, SearchProgr
                 const uint hash = hashes[std::size_t(row)];
                 if (share == 0 && row % 65536 == 0)
                     done = row;
+                // While the memory question is open the search holds still.
+                if (row % 4096 == 0)
+                    stopPartIfAsked();
                 if (shareOfHash(hash, threads) != share)
                     continue;
                 bool found = false;

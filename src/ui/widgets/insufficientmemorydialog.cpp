@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
+#include <cmath>
+
 InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_ui(std::make_unique<Ui::InsufficientMemoryDialog>())
@@ -25,7 +27,10 @@ InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedG
         QStringLiteral("%1 (%2)")
             .arg(m_ui->m_exitNowRadioButton->text(),
                  unsaved ? QStringLiteral("changes not saved") : QStringLiteral("no changes to save")));
-    m_ui->m_gbMemorySpinBox->setValue(maximumGB + 0.5);
+    // A result sized before it is built may need far more than a step: the
+    // offer holds it, in the spin box's steps.
+    const double holding = std::ceil(usedGB * 2.0) / 2.0;
+    m_ui->m_gbMemorySpinBox->setValue(qMax(maximumGB + 0.5, holding));
     m_ui->m_gbMemorySpinBox->setMinimum(maximumGB + 0.5);
     adjustSize();
 }

@@ -2,6 +2,8 @@
 
 #include "core/codepoints.h"
 
+#include <unicode/casemap.h>
+#include <unicode/stringoptions.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -84,7 +86,9 @@ QChar::Category characterCategory(uint code)
     return fromIcu(u_charType(UChar32(code)));
 }
 
-bool isMarkCharacter(uint code)
+namespace UnicodeCharacters {
+
+bool isMark(uint code)
 {
     switch (characterCategory(code)) {
     case QChar::Mark_NonSpacing:
@@ -95,6 +99,8 @@ bool isMarkCharacter(uint code)
         return false;
     }
 }
+
+} // namespace UnicodeCharacters
 
 bool isPunctuationCharacter(uint code)
 {
@@ -206,6 +212,110 @@ uint caseFolded(uint code)
 
 } // namespace UnicodeCharacters
 
+bool isCapitalCharacter(uint code)
+{
+    if (code < 0x80)
+        return code >= 'A' && code <= 'Z';
+    const QChar::Category category = characterCategory(code);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase;
+}
+
+namespace {
+
+// Latin-1 maps one character to one by the simple mappings, but for ß.
+bool hasSimpleMappings(uint code)
+{
+    return code < 0x100 && code != 0xDF;
+}
+
+using IcuCharacterMapping = int32_t (*)(const UChar *source, int32_t length, UChar *out,
+                                        int32_t capacity, UErrorCode *error);
+
+// A full mapping is at most three characters.
+void appendMapped(QString &out, uint code, IcuCharacterMapping mapping)
+{
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, UChar32(code));
+    UChar mapped[8];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t size = mapping(source, length, mapped, 8, &error);
+    if (U_FAILURE(error))
+        appendCodePoint(out, code);
+    else
+        out.append(reinterpret_cast<const QChar *>(mapped), size);
+}
+
+bool hasProperty(uint code, UProperty property)
+{
+    return u_hasBinaryProperty(UChar32(code), property);
+}
+
+// Unicode's Final_Sigma: a cased letter before the character and none after
+// it, case-ignorable characters (marks, apostrophes) in between skipped.
+bool isFinalSigma(const QString &text, int index)
+{
+    bool casedBefore = false;
+    for (int i = index; i > 0;) {
+        --i;
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate())
+            --i;
+        const uint code = codePointAt(text, i);
+        if (!hasProperty(code, UCHAR_CASE_IGNORABLE)) {
+            casedBefore = hasProperty(code, UCHAR_CASED);
+            break;
+        }
+    }
+    if (!casedBefore)
+        return false;
+    for (int i = index + 1; i < text.size(); i += codePointUnitsAt(text, i)) {
+        const uint code = codePointAt(text, i);
+        if (!hasProperty(code, UCHAR_CASE_IGNORABLE))
+            return !hasProperty(code, UCHAR_CASED);
+    }
+    return true;
+}
+
+} // namespace
+
+void appendUpperCase(QString &out, uint code)
+{
+    if (hasSimpleMappings(code))
+        appendCodePoint(out, upperCaseOf(code));
+    else
+        appendMapped(out, code, [](const UChar *source, int32_t length, UChar *mapped, int32_t capacity,
+                                   UErrorCode *error) {
+            return u_strToUpper(mapped, capacity, source, length, "", error);
+        });
+}
+
+void appendTitleCase(QString &out, uint code)
+{
+    if (hasSimpleMappings(code))
+        appendCodePoint(out, upperCaseOf(code));
+    else
+        appendMapped(out, code, [](const UChar *source, int32_t length, UChar *mapped, int32_t capacity,
+                                   UErrorCode *error) {
+            // The character alone is the word: no break iterator is needed.
+            return icu::CaseMap::toTitle("", U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE, nullptr,
+                                         source, length, mapped, capacity, nullptr, *error);
+        });
+}
+
+void appendLowerCase(QString &out, const QString &text, int index)
+{
+    const uint code = codePointAt(text, index);
+    if (code == 0x3A3)
+        appendCodePoint(out, isFinalSigma(text, index) ? 0x3C2 : 0x3C3);
+    else if (hasSimpleMappings(code))
+        appendCodePoint(out, lowerCaseOf(code));
+    else
+        appendMapped(out, code, [](const UChar *source, int32_t length, UChar *mapped, int32_t capacity,
+                                   UErrorCode *error) {
+            return u_strToLower(mapped, capacity, source, length, "", error);
+        });
+}
+
 QString upperCaseText(const QString &text)
 {
     return isAscii(text) ? text.toUpper() : mapWithIcu(text, u_strToUpper);
@@ -222,15 +332,7 @@ QString caseFoldedText(const QString &text)
         return text.toLower();
     QString result;
     result.reserve(text.size());
-    forEachCodePoint(text, [&](uint code, int, int) {
-        const uint folded = caseFoldedOf(code);
-        if (QChar::requiresSurrogates(folded)) {
-            result += QChar(QChar::highSurrogate(folded));
-            result += QChar(QChar::lowSurrogate(folded));
-        } else {
-            result += QChar(ushort(folded));
-        }
-    });
+    forEachCodePoint(text, [&](uint code, int, int) { appendCodePoint(result, caseFoldedOf(code)); });
     return result;
 }
 

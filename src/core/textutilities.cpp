@@ -32,22 +32,21 @@ QString changeCase(const QString &text, Change change)
     result.reserve(text.size());
     uint before = 0;
     forEachCodePoint(text, [&](uint code, int index, int units) {
-        switch (change(code, before)) {
-        case CaseChange::Keep:
-            result.append(text.constData() + index, units);
-            break;
-        case CaseChange::Lower:
+        const CaseChange wanted = change(code, before);
+        if (wanted == CaseChange::Keep) {
+            result += text.at(index);
+            if (units == 2)
+                result += text.at(index + 1);
+        } else if (code < 0x80) {
+            result += QChar(ushort(wanted == CaseChange::Lower ? lowerCaseOf(code) : upperCaseOf(code)));
+        } else if (wanted == CaseChange::Lower) {
             appendLowerCase(result, text, index);
-            break;
-        case CaseChange::Upper:
+        } else if (wanted == CaseChange::Upper) {
             appendUpperCase(result, code);
-            break;
-        case CaseChange::UpperSimple:
+        } else if (wanted == CaseChange::UpperSimple) {
             appendCodePoint(result, upperCaseOf(code));
-            break;
-        case CaseChange::Title:
+        } else {
             appendTitleCase(result, code);
-            break;
         }
         if (!isMarkCharacter(code))
             before = code;

@@ -18,6 +18,7 @@ bool isSymbolCharacter(uint code);
 // every cell.
 namespace UnicodeCharacters {
 bool isMark(uint code);
+bool isCapital(uint code);
 bool isLetter(uint code);
 bool isUpperCase(uint code);
 bool isLowerCase(uint code);
@@ -102,7 +103,10 @@ inline uint caseFoldedOf(uint code)
 }
 
 // A capital: an upper-case or a title-case letter (the digraphs' middle form).
-bool isCapitalCharacter(uint code);
+inline bool isCapitalCharacter(uint code)
+{
+    return code < 0x80 ? code >= 'A' && code <= 'Z' : UnicodeCharacters::isCapital(code);
+}
 
 // One character's full mappings appended to out (ß gives SS in upper and Ss
 // in title case, ǆ gives ǅ in title case). The lower case of the character at

@@ -412,6 +412,6 @@ QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
 int countWords(const QString &text)
 {
     int words = 0;
-    forEachWord(text, isWordCharacter, [&](int, int) { ++words; });
+    forEachWord(text, [](uint c) { return isWordCharacter(c); }, [&](int, int) { ++words; });
     return words;
 }

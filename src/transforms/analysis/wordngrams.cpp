@@ -14,7 +14,7 @@ bool isWordCharacter(uint code)
 QStringList splitIntoWords(const QString &text, bool caseSensitive)
 {
     QStringList words;
-    forEachWord(text, isWordCharacter, [&](int start, int end) {
+    forEachWord(text, [](uint code) { return isWordCharacter(code); }, [&](int start, int end) {
         const QString word = text.mid(start, end - start);
         words.append(caseSensitive ? word : lowerCaseText(word));
     });

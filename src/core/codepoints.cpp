@@ -81,6 +81,16 @@ QString codePointText(uint code)
     return QString(QChar(ushort(code)));
 }
 
+void appendCodePoint(QString &text, uint code)
+{
+    if (QChar::requiresSurrogates(code)) {
+        text += QChar(QChar::highSurrogate(code));
+        text += QChar(QChar::lowSurrogate(code));
+    } else {
+        text += QChar(ushort(code));
+    }
+}
+
 QVariant characterValue(const QString &text)
 {
     if (text.isEmpty())

@@ -31,6 +31,7 @@ QString midCodePoints(const QString &text, int start, int count = -1);
 
 // The text of one character (a lone surrogate as itself).
 QString codePointText(uint code);
+void appendCodePoint(QString &text, uint code);
 // The value of a one-character option: the first whole character of text,
 // a QChar when it is one unit (as such values always were), else a string;
 // QChar(0) when the text is empty.

@@ -18,32 +18,38 @@ const QRegularExpression &whitespaceRun()
     return expression;
 }
 
-// Case is judged per whole character (code point), so that letters outside
-// the Basic Multilingual Plane count as letters.
-bool continuesWord(uint c)
-{
-    if (c < 0x80)
-        return isLetterCharacter(c) || c == '\'';
-    return UnicodeCharacters::isLetter(c) || characterCategory(c) == QChar::Mark_NonSpacing;
-}
+// UpperSimple: one character for one (ß stays ß).
+enum class CaseChange { Keep, Lower, Upper, UpperSimple, Title };
 
-// The text with each character replaced by change(character, previous), where
-// previous is the character before it (0 for the first).
+// The text with each character changed as change(character, before) says,
+// by Unicode's full mappings. before is the character before it with the
+// marks between them skipped, since a mark belongs to the letter before it
+// (0 at the start).
 template<typename Change>
-QString changeEachCodePoint(const QString &text, Change change)
+QString changeCase(const QString &text, Change change)
 {
     QString result;
     result.reserve(text.size());
-    uint previous = 0;
-    forEachCodePoint(text, [&](uint code, int, int) {
-        const uint changed = change(code, previous);
-        if (QChar::requiresSurrogates(changed)) {
-            result.append(QChar(QChar::highSurrogate(changed)));
-            result.append(QChar(QChar::lowSurrogate(changed)));
+    uint before = 0;
+    forEachCodePoint(text, [&](uint code, int index, int units) {
+        const CaseChange wanted = change(code, before);
+        if (wanted == CaseChange::Keep) {
+            result += text.at(index);
+            if (units == 2)
+                result += text.at(index + 1);
+        } else if (code < 0x80) {
+            result += QChar(ushort(wanted == CaseChange::Lower ? lowerCaseOf(code) : upperCaseOf(code)));
+        } else if (wanted == CaseChange::Lower) {
+            appendLowerCase(result, text, index);
+        } else if (wanted == CaseChange::Upper) {
+            appendUpperCase(result, code);
+        } else if (wanted == CaseChange::UpperSimple) {
+            appendCodePoint(result, upperCaseOf(code));
         } else {
-            result.append(QChar(ushort(changed)));
+            appendTitleCase(result, code);
         }
-        previous = code;
+        if (!isMarkCharacter(code))
+            before = code;
     });
     return result;
 }
@@ -99,39 +105,43 @@ bool bracketedPart(const QString &text, QString *inside)
 
 QString toInvertedCase(const QString &text)
 {
-    return changeEachCodePoint(text, [](uint c, uint) {
+    return changeCase(text, [](uint c, uint) {
         if (isUpperCaseCharacter(c))
-            return lowerCaseOf(c);
-        return isLetterCharacter(c) ? upperCaseOf(c) : c;
+            return CaseChange::Lower;
+        // Other letters (Lo, Lm) have no case.
+        return isLowerCaseCharacter(c) || isCapitalCharacter(c) ? CaseChange::UpperSimple : CaseChange::Keep;
     });
 }
 
+// Lowering changes capitals only.
 QString toSentenceCase(const QString &text, bool keepUpper)
 {
     bool firstLetterSeen = false;
-    return changeEachCodePoint(text, [&](uint c, uint) {
+    return changeCase(text, [&](uint c, uint) {
         if (!isLetterCharacter(c))
-            return c;
+            return CaseChange::Keep;
         if (!firstLetterSeen) {
             firstLetterSeen = true;
-            return upperCaseOf(c);
+            return keepUpper && isCapitalCharacter(c) ? CaseChange::Keep : CaseChange::Title;
         }
-        return keepUpper ? c : lowerCaseOf(c);
+        return !keepUpper && isCapitalCharacter(c) ? CaseChange::Lower : CaseChange::Keep;
     });
 }
 
+// A word goes on over letters and the apostrophe (and the marks on them);
+// only a capital right after a letter is lowered, so O'NEIL gives O'Neil.
 QString toTitleCase(const QString &text, bool keepUpper)
 {
-    bool first = true;
-    return changeEachCodePoint(text, [&](uint c, uint previous) {
-        const bool atStart = first;
-        first = false;
-        const bool insideWord = !atStart && continuesWord(previous);
-        if (!insideWord && isLowerCaseCharacter(c))
-            return upperCaseOf(c);
-        if (!keepUpper && !atStart && isLetterCharacter(previous) && isUpperCaseCharacter(c))
-            return lowerCaseOf(c);
-        return c;
+    return changeCase(text, [keepUpper](uint c, uint before) {
+        if (!isLetterCharacter(c))
+            return CaseChange::Keep;
+        const bool afterLetter = before != 0 && isLetterCharacter(before);
+        if (!afterLetter && before != '\'') {
+            if (isLowerCaseCharacter(c) || (!keepUpper && isCapitalCharacter(c)))
+                return CaseChange::Title;
+            return CaseChange::Keep;
+        }
+        return !keepUpper && afterLetter && isCapitalCharacter(c) ? CaseChange::Lower : CaseChange::Keep;
     });
 }
 
@@ -402,12 +412,6 @@ QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
 int countWords(const QString &text)
 {
     int words = 0;
-    bool inWord = false;
-    forEachCodePoint(text, [&](uint c, int, int) {
-        const bool wordCharacter = isWordCharacter(c);
-        if (wordCharacter && !inWord)
-            ++words;
-        inWord = wordCharacter;
-    });
+    forEachWord(text, [](uint c) { return isWordCharacter(c); }, [&](int, int) { ++words; });
     return words;
 }

@@ -2,8 +2,14 @@
 
 #include "core/codepoints.h"
 
+#include <unicode/casemap.h>
+#include <unicode/stringoptions.h>
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -84,7 +90,9 @@ QChar::Category characterCategory(uint code)
     return fromIcu(u_charType(UChar32(code)));
 }
 
-bool isMarkCharacter(uint code)
+namespace UnicodeCharacters {
+
+bool isMark(uint code)
 {
     switch (characterCategory(code)) {
     case QChar::Mark_NonSpacing:
@@ -95,6 +103,8 @@ bool isMarkCharacter(uint code)
         return false;
     }
 }
+
+} // namespace UnicodeCharacters
 
 bool isPunctuationCharacter(uint code)
 {
@@ -144,6 +154,12 @@ bool isLetter(uint code)
 bool isUpperCase(uint code)
 {
     return characterCategory(code) == QChar::Letter_Uppercase;
+}
+
+bool isCapital(uint code)
+{
+    const QChar::Category category = characterCategory(code);
+    return category == QChar::Letter_Uppercase || category == QChar::Letter_Titlecase;
 }
 
 bool isLowerCase(uint code)
@@ -206,6 +222,157 @@ uint caseFolded(uint code)
 
 } // namespace UnicodeCharacters
 
+namespace {
+
+using IcuCharacterMapping = int32_t (*)(const UChar *source, int32_t length, UChar *out,
+                                        int32_t capacity, UErrorCode *error);
+
+int32_t icuUpper(const UChar *source, int32_t length, UChar *mapped, int32_t capacity, UErrorCode *error)
+{
+    return u_strToUpper(mapped, capacity, source, length, "", error);
+}
+
+int32_t icuLower(const UChar *source, int32_t length, UChar *mapped, int32_t capacity, UErrorCode *error)
+{
+    return u_strToLower(mapped, capacity, source, length, "", error);
+}
+
+// The character alone is the word: no break iterator is needed.
+int32_t icuTitle(const UChar *source, int32_t length, UChar *mapped, int32_t capacity, UErrorCode *error)
+{
+    return icu::CaseMap::toTitle("", U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE, nullptr, source,
+                                 length, mapped, capacity, nullptr, *error);
+}
+
+// A full mapping is at most three characters.
+void appendMapped(QString &out, uint code, IcuCharacterMapping mapping)
+{
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, UChar32(code));
+    UChar mapped[8];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t size = mapping(source, length, mapped, 8, &error);
+    if (U_FAILURE(error))
+        appendCodePoint(out, code);
+    else
+        out.append(reinterpret_cast<const QChar *>(mapped), size);
+}
+
+// The few characters whose full mapping is not their simple one (ß, the
+// ligatures, İ, Greek with iota subscript), found once in ICU's data, so
+// that the others take the quick simple mapping.
+struct SpecialMappings
+{
+    std::vector<uint> upper;
+    std::vector<uint> lower;
+    std::vector<uint> title;
+};
+
+const SpecialMappings &specialMappings()
+{
+    static const SpecialMappings mappings = [] {
+        SpecialMappings found;
+        UErrorCode error = U_ZERO_ERROR;
+        const USet *changing = u_getBinaryPropertySet(UCHAR_CHANGES_WHEN_CASEMAPPED, &error);
+        if (U_FAILURE(error))
+            return found;
+        const auto isSpecial = [](uint code, IcuCharacterMapping mapping, uint simple) {
+            QString full;
+            appendMapped(full, code, mapping);
+            return full != codePointText(simple);
+        };
+        for (int32_t item = 0, count = uset_getItemCount(changing); item < count; ++item) {
+            UChar32 start = 0;
+            UChar32 end = 0;
+            error = U_ZERO_ERROR;
+            if (uset_getItem(changing, item, &start, &end, nullptr, 0, &error) != 0 || U_FAILURE(error))
+                continue;
+            for (UChar32 c = start; c <= end; ++c) {
+                const uint code = uint(c);
+                if (isSpecial(code, icuUpper, uint(u_toupper(c))))
+                    found.upper.push_back(code);
+                if (isSpecial(code, icuLower, uint(u_tolower(c))))
+                    found.lower.push_back(code);
+                if (isSpecial(code, icuTitle, uint(u_totitle(c))))
+                    found.title.push_back(code);
+            }
+        }
+        return found;
+    }();
+    return mappings;
+}
+
+// The simple mapping, or ICU's full one where it differs.
+void appendMapping(QString &out, uint code, const std::vector<uint> &special, IcuCharacterMapping mapping,
+                   uint simple)
+{
+    if (std::binary_search(special.begin(), special.end(), code))
+        appendMapped(out, code, mapping);
+    else
+        appendCodePoint(out, simple);
+}
+
+bool hasProperty(uint code, UProperty property)
+{
+    return u_hasBinaryProperty(UChar32(code), property);
+}
+
+// Unicode's Final_Sigma: a cased letter before the character and none after
+// it, case-ignorable characters (marks, apostrophes) in between skipped.
+bool isFinalSigma(const QString &text, int index)
+{
+    bool casedBefore = false;
+    for (int i = index; i > 0;) {
+        --i;
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate())
+            --i;
+        const uint code = codePointAt(text, i);
+        if (!hasProperty(code, UCHAR_CASE_IGNORABLE)) {
+            casedBefore = hasProperty(code, UCHAR_CASED);
+            break;
+        }
+    }
+    if (!casedBefore)
+        return false;
+    for (int i = index + 1; i < text.size(); i += codePointUnitsAt(text, i)) {
+        const uint code = codePointAt(text, i);
+        if (!hasProperty(code, UCHAR_CASE_IGNORABLE))
+            return !hasProperty(code, UCHAR_CASED);
+    }
+    return true;
+}
+
+} // namespace
+
+// Latin-1 but ß maps one character to one: no search there.
+void appendUpperCase(QString &out, uint code)
+{
+    if (code < 0xDF)
+        appendCodePoint(out, upperCaseOf(code));
+    else
+        appendMapping(out, code, specialMappings().upper, icuUpper, upperCaseOf(code));
+}
+
+void appendTitleCase(QString &out, uint code)
+{
+    if (code < 0xDF)
+        appendCodePoint(out, upperCaseOf(code));
+    else
+        appendMapping(out, code, specialMappings().title, icuTitle, uint(u_totitle(UChar32(code))));
+}
+
+void appendLowerCase(QString &out, const QString &text, int index)
+{
+    const uint code = codePointAt(text, index);
+    if (code == 0x3A3)
+        appendCodePoint(out, isFinalSigma(text, index) ? 0x3C2 : 0x3C3);
+    else if (code < 0x100)
+        appendCodePoint(out, lowerCaseOf(code));
+    else
+        appendMapping(out, code, specialMappings().lower, icuLower, lowerCaseOf(code));
+}
+
 QString upperCaseText(const QString &text)
 {
     return isAscii(text) ? text.toUpper() : mapWithIcu(text, u_strToUpper);
@@ -222,15 +389,7 @@ QString caseFoldedText(const QString &text)
         return text.toLower();
     QString result;
     result.reserve(text.size());
-    forEachCodePoint(text, [&](uint code, int, int) {
-        const uint folded = caseFoldedOf(code);
-        if (QChar::requiresSurrogates(folded)) {
-            result += QChar(QChar::highSurrogate(folded));
-            result += QChar(QChar::lowSurrogate(folded));
-        } else {
-            result += QChar(ushort(folded));
-        }
-    });
+    forEachCodePoint(text, [&](uint code, int, int) { appendCodePoint(result, caseFoldedOf(code)); });
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codepoints.h"
+
 #include <QtCore/QChar>
 #include <QtCore/QString>
 
@@ -9,13 +11,14 @@
 
 QChar::Category characterCategory(uint code);
 
-bool isMarkCharacter(uint code);
 bool isPunctuationCharacter(uint code);
 bool isSymbolCharacter(uint code);
 
 // The rest answer ASCII (some Latin-1) inline: they sit in the loops over
 // every cell.
 namespace UnicodeCharacters {
+bool isMark(uint code);
+bool isCapital(uint code);
 bool isLetter(uint code);
 bool isUpperCase(uint code);
 bool isLowerCase(uint code);
@@ -27,6 +30,12 @@ uint upperCase(uint code);
 uint lowerCase(uint code);
 uint caseFolded(uint code);
 } // namespace UnicodeCharacters
+
+// Combining marks (Mn, Mc, Me); the first is U+0300.
+inline bool isMarkCharacter(uint code)
+{
+    return code >= 0x300 && UnicodeCharacters::isMark(code);
+}
 
 inline bool isLetterCharacter(uint code)
 {
@@ -91,6 +100,42 @@ inline uint lowerCaseOf(uint code)
 inline uint caseFoldedOf(uint code)
 {
     return code < 0x80 ? lowerCaseOf(code) : UnicodeCharacters::caseFolded(code);
+}
+
+// A capital: an upper-case or a title-case letter (the digraphs' middle form).
+inline bool isCapitalCharacter(uint code)
+{
+    return code < 0x80 ? code >= 'A' && code <= 'Z' : UnicodeCharacters::isCapital(code);
+}
+
+// One character's full mappings appended to out (ß gives SS in upper and Ss
+// in title case, ǆ gives ǅ in title case). The lower case of the character at
+// index of text heeds the context (a capital sigma ending a word becomes ς).
+void appendUpperCase(QString &out, uint code);
+void appendTitleCase(QString &out, uint code);
+void appendLowerCase(QString &out, const QString &text, int index);
+
+// Calls visit(start, end) with the units of each word of the text, in order:
+// each maximal run of characters that isWordCharacter accepts. A mark belongs
+// to the character before it, so it goes on with that character's word, or
+// with the gap between words it stands in; only at the start of the text is
+// it judged itself. The word cutters differ in their word characters, not in
+// where a mark goes.
+template<typename IsWordCharacter, typename Visit>
+void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit visit)
+{
+    int start = -1;
+    forEachCodePoint(text, [&](uint code, int index, int) {
+        const bool inWord = index > 0 && isMarkCharacter(code) ? start >= 0 : isWordCharacter(code);
+        if (inWord && start < 0) {
+            start = index;
+        } else if (!inWord && start >= 0) {
+            visit(start, index);
+            start = -1;
+        }
+    });
+    if (start >= 0)
+        visit(start, text.size());
 }
 
 // Whole texts: full case mappings (ß becomes SS), simple folding (so that a

@@ -98,8 +98,10 @@ bool isLower(uint c) { return typeOf(c) == U_LOWERCASE_LETTER; }
 uint upper(uint c) { return uint(u_toupper(UChar32(c))); }
 uint lower(uint c) { return uint(u_tolower(UChar32(c))); }
 uint folded(uint c) { return uint(u_foldCase(UChar32(c), U_FOLD_CASE_DEFAULT)); }
-// A word goes on over letters, non-spacing marks and the apostrophe.
-bool continuesWord(uint c) { return isLetter(c) || typeOf(c) == U_NON_SPACING_MARK || c == '\''; }
+bool isMark(uint c) { return U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK; }
+// A word goes on over letters and the apostrophe; a mark belongs to the
+// character before it.
+bool continuesWord(uint before) { return isLetter(before) || before == '\''; }
 
 QString text(const QVector<uint> &codes) { return QString::fromUcs4(codes.constData(), codes.size()); }
 
@@ -115,12 +117,15 @@ QString titled(const QString &value)
 {
     const QVector<uint> codes = value.toUcs4();
     QVector<uint> result = codes;
+    uint before = 0;
     for (int i = 0; i < codes.size(); ++i) {
-        const bool insideWord = i > 0 && continuesWord(codes.at(i - 1));
+        const bool insideWord = before != 0 && continuesWord(before);
         if (!insideWord && isLower(codes.at(i)))
             result[i] = upper(codes.at(i));
-        else if (i > 0 && isLetter(codes.at(i - 1)) && isUpper(codes.at(i)))
+        else if (isLetter(before) && isUpper(codes.at(i)))
             result[i] = lower(codes.at(i));
+        if (!isMark(codes.at(i)))
+            before = codes.at(i);
     }
     return text(result);
 }
@@ -273,9 +278,11 @@ void TestNewerCharacters::cases()
             lowerCamel += titled(pieces.at(i));
         QCOMPARE(converted(value, "Lower camel case"), lowerCamel);
     }
-    // A letter or a mark continues the word: nothing after it is raised.
-    if (continuesWord(code))
+    // A letter, or a mark on a letter, continues the word: nothing after it is raised.
+    if (isLetter(code))
         QCOMPARE(converted(character + "ab", "Upper camel case"), mapped(character, upper) + "ab");
+    if (isMark(code))
+        QCOMPARE(converted("x" + character + "ab", "Upper camel case"), "X" + character + "ab");
 }
 
 // The words of Ngram and Cluster: runs of letters, digits and apostrophes.

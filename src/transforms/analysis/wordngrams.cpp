@@ -14,22 +14,10 @@ bool isWordCharacter(uint code)
 QStringList splitIntoWords(const QString &text, bool caseSensitive)
 {
     QStringList words;
-    const int length = text.size();
-    int start = -1;
-    auto finishWord = [&](int end) {
+    forEachWord(text, [](uint code) { return isWordCharacter(code); }, [&](int start, int end) {
         const QString word = text.mid(start, end - start);
         words.append(caseSensitive ? word : lowerCaseText(word));
-        start = -1;
-    };
-    forEachCodePoint(text, [&](uint code, int i, int) {
-        const bool inWord = isWordCharacter(code);
-        if (inWord && start < 0)
-            start = i;
-        else if (!inWord && start >= 0)
-            finishWord(i);
     });
-    if (start >= 0)
-        finishWord(length);
     return words;
 }
 

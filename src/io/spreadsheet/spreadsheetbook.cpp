@@ -1,5 +1,6 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 
+#include "io/spreadsheet/compoundfiletree.h"
 #include "io/spreadsheet/sheetnamerules.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
@@ -39,6 +40,7 @@ void SpreadsheetBook::reset()
     m_date1904 = false;
     m_loadedRecords.reset();
     m_sheetsRead.clear();
+    m_loadedContainer.reset();
     auto font = std::make_unique<SpreadsheetFont>(this, 0);
     if (m_kind == Kind::Binary) {
         font->setName(QStringLiteral("Arial"));
@@ -120,12 +122,17 @@ bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
     m_error.clear();
     QString error;
     bool ok = false;
-    if (m_kind == Kind::Binary)
-        ok = XlsBookWriter().write(*this, path, mode, &error);
-    else if (!m_origin.path.isEmpty())
+    m_saveWarnings.clear();
+    if (m_kind == Kind::Binary) {
+        XlsBookWriter writer;
+        ok = writer.write(*this, path, mode, &error);
+        if (ok)
+            m_saveWarnings = writer.warnings();
+    } else if (!m_origin.path.isEmpty()) {
         ok = XlsxBookUpdate().write(*this, path, mode, &error);
-    else
+    } else {
         ok = XlsxBookWriter().write(*this, path, mode, &error);
+    }
     if (!ok)
         m_error = error;
     return ok;

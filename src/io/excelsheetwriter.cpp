@@ -360,6 +360,6 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         return false;
     }
     if (warnings)
-        *warnings += notes + texts.warnings();
+        *warnings += notes + texts.warnings() + book->saveWarnings();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsformulacompiler.h"
+#include "io/spreadsheet/xlsformulareferences.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
 #include "io/spreadsheet/xlssheetwriter.h"
 #include "io/spreadsheet/xlsstyletable.h"
@@ -117,7 +118,7 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
         *error = file.errorString();
         return false;
     }
-    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream)) {
+    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream, book.loadedContainer())) {
         *error = file.writeFailureReason();
         return false;
     }
@@ -126,6 +127,16 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
         return false;
     }
     return true;
+}
+
+void XlsBookWriter::noteTextFormulas(const XlsSheetWriter &sheetWriter)
+{
+    if (sheetWriter.textFormulas() > 0)
+        m_warnings.append(QStringLiteral("%1 formula(s) written as text, as the .xls format cannot hold them (another "
+                                         "workbook, a name the workbook does not define, an unknown function); the "
+                                         "first in %2.")
+                              .arg(sheetWriter.textFormulas())
+                              .arg(sheetWriter.firstTextFormula()));
 }
 
 bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QString *error)
@@ -150,9 +161,16 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
     while (active < sheets.size() - 1 && sheets.at(active)->isHidden())
         ++active;
 
+    QStringList sheetNames;
+    for (const SpreadsheetSheet *sheet : qAsConst(sheets))
+        sheetNames.append(sheet->name());
+    XlsFormulaReferences references(sheetNames);
     QList<QByteArray> sheetStreams;
-    for (int i = 0; i < sheets.size(); ++i)
+    for (int i = 0; i < sheets.size(); ++i) {
+        compiler.setBook(references.book(i));
         sheetStreams.append(sheetWriter.write(*sheets.at(i), i == active));
+    }
+    noteTextFormulas(sheetWriter);
 
     BiffRecordStream globals;
     writeGlobalsStart(globals, book, active);
@@ -162,6 +180,7 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
         offsetPositions.append(int(globals.size()) + 4);
         globals.write(BoundSheetRecord, boundSheet(*sheet, sheets.size() > 1));
     }
+    references.writeTables(globals);
     strings.write(globals);
     globals.write(EofRecord, QByteArray());
 
@@ -231,6 +250,10 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     strings.keep(kept);
     XlsFormulaCompiler compiler;
     XlsSheetWriter sheetWriter(styles, strings, compiler);
+    QStringList sheetNames;
+    for (int i = 0; i < book.sheetCount(); ++i)
+        sheetNames.append(book.sheetName(i));
+    XlsFormulaReferences references(kept, sheetNames);
 
     // The sheets read or added are written anew; the others stay as they are.
     QList<QByteArray> written;
@@ -240,9 +263,11 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
             continue;
         if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
             continue;
+        compiler.setBook(references.book(i));
         written.append(sheetWriter.write(*book.sheet(i), i == activeSheet));
         writtenIndexes.append(i);
     }
+    noteTextFormulas(sheetWriter);
 
     BiffRecordStream globals;
     QVector<int> offsetPositions(book.sheetCount(), -1);
@@ -260,6 +285,8 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 ++i;
             continue;
         }
+        if (references.writeInstead(i, globals))
+            continue;
         const qint64 at = globals.size();
         globals.append(old.mid(int(record.at), 4 + record.size));
         if (record.type == BoundSheetRecord) {
@@ -290,6 +317,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 globals.write(BoundSheetRecord, boundSheet(*book.sheet(s), book.sheetCount() > 1));
             }
         }
+        references.writeAfter(i, globals);
     }
     if (!stringsWritten)
         strings.write(globals);

@@ -2,6 +2,7 @@
 
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsformulacompiler.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
@@ -196,6 +197,9 @@ void XlsSheetWriter::writeCell(BiffRecordStream &stream, const SpreadsheetSheet 
     appendCellStart(data, row, cell.column, xf);
     if (cell.formula) {
         // A formula the format cannot hold stays visible as its text.
+        if (m_textFormulas++ == 0)
+            m_firstTextFormula = QStringLiteral("cell %1 of sheet '%2'")
+                                     .arg(spreadsheetCellName(row, cell.column), sheet.name());
         BiffBytes::appendU32(data, m_strings.add(QLatin1Char('=') + sheet.readFormula(row, cell.column)));
         stream.write(LabelSstRecord, data);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class BiffRecordStream;
 class SpreadsheetSheet;
@@ -20,6 +21,10 @@ public:
                    XlsFormulaCompiler &compiler);
 
     QByteArray write(const SpreadsheetSheet &sheet, bool active);
+    // The formulas written as their text, as the format cannot hold them,
+    // and the first of them as "cell B2 of sheet 'S'".
+    int textFormulas() const { return m_textFormulas; }
+    QString firstTextFormula() const { return m_firstTextFormula; }
 
 private:
     void writeColumns(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const;
@@ -34,4 +39,6 @@ private:
     const XlsStyleTable &m_styles;
     XlsSharedStringTable &m_strings;
     XlsFormulaCompiler &m_compiler;
+    int m_textFormulas = 0;
+    QString m_firstTextFormula;
 };

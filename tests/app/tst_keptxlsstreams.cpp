@@ -87,7 +87,7 @@ void TestKeptXlsStreams::otherStreamsStayAsTheyWere_data()
     QTest::newRow("overwrite sheet") << "Data" << int(WriteMode::Overwrite)
                                      << QStringList{"value", "new one", "new two"};
     QTest::newRow("append") << "Data" << int(WriteMode::Append)
-                            << QStringList{"merged", "1.0", "2.0", "new one", "new two"};
+                            << QStringList{"merged", "", "1.0", "2.0", "new one", "new two"};
     QTest::newRow("new sheet") << "Added" << int(WriteMode::Overwrite) << QStringList{"value", "new one", "new two"};
 }
 

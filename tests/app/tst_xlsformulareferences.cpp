@@ -45,26 +45,28 @@ void TestXlsFormulaReferences::formulasReachOtherSheetsAndNames_data()
     QTest::addColumn<QStringList>("expected"); // as xlrd decompiles each formula, in order
     QTest::addColumn<QString>("warning");      // empty for none
 
-    // The workbook's own EXTERNSHEET entries and NAME records.
+    // As xlrd gives them: a cell of another sheet as a range of one cell,
+    // whole numbers with a decimal point. The workbook's own EXTERNSHEET
+    // entries and NAME records.
     QTest::newRow("kept, new sheet")
         << "make" << "Added"
-        << QStringList{"=Data!A3*3", "=Answer+1", "=SUM(Data!A3:A4)", "='Hidden'!A1&\"x\""}
-        << QStringList{"Data!A3*3", "Answer+1", "SUM(Data!A3:A4)", "Hidden!A1&\"x\""} << QString();
+        << QStringList{"=Data!A3*3", "=Answer+1", "=SUM(Data!$A$3:$A$4)", "='Hidden'!A1&\"x\""}
+        << QStringList{"Data!A3:A3*3.0", "Answer+1.0", "SUM(Data!$A$3:$A$4)", "Hidden!A1:A1&\"x\""} << QString();
     // An entry added to the table for a sheet the file's formulas never reached.
     QTest::newRow("kept, overwrite sheet")
-        << "make" << "Data" << QStringList{"=Calc!B2*2", "=Data!A2"} << QStringList{"Calc!B2*2", "Data!A2"}
+        << "make" << "Data" << QStringList{"=Calc!B2*2", "=Data!A2"} << QStringList{"Calc!B2:B2*2.0", "Data!A2:A2"}
         << QString();
     // A workbook without tables gets them after its list of sheets.
     QTest::newRow("kept, no tables yet")
-        << "plain" << "B" << QStringList{"=A!A1*3", "=B!A2+1"} << QStringList{"A!A1*3", "B!A2+1"} << QString();
+        << "plain" << "B" << QStringList{"=A!A1*3", "=B!A2+1"} << QStringList{"A!A1:A1*3.0", "B!A2:A2+1.0"} << QString();
     QTest::newRow("kept, unknown name")
         << "make" << "Added" << QStringList{"=Data!A3", "=nosuchname+1", "=Nowhere!A1"}
-        << QStringList{"Data!A3"}
+        << QStringList{"Data!A3:A3"}
         << "2 formula(s) written as text, as the .xls format cannot hold them (another workbook, a name the "
            "workbook does not define, an unknown function); the first in cell A3 of sheet 'Added'.";
     // A new file holds the written sheet alone.
     QTest::newRow("new file")
-        << "none" << "S" << QStringList{"=S!A2*3", "=Second!A2*3"} << QStringList{"S!A2*3"}
+        << "none" << "S" << QStringList{"=S!A2*3", "=Second!A2*3"} << QStringList{"S!A2:A2*3.0"}
         << "1 formula(s) written as text, as the .xls format cannot hold them (another workbook, a name the "
            "workbook does not define, an unknown function); the first in cell A3 of sheet 'S'.";
 }
@@ -112,7 +114,7 @@ void TestXlsFormulaReferences::formulasReachOtherSheetsAndNames()
     QString error;
     const QString document = m_runner.path(QStringLiteral("formulas.transform"));
     QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
-    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
     if (warning.isEmpty())
@@ -120,34 +122,63 @@ void TestXlsFormulaReferences::formulasReachOtherSheetsAndNames()
     else
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
 
-    // xlrd opens the file and decompiles the formulas of the written sheet;
-    // the others are texts that keep what was given.
-    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/dump_xls_formulas.py"), {book}, &output),
-             output.constData());
-    QByteArray names;
-    QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1])\n"
-                                                   "s = b.sheet_by_name(sys.argv[2])\n"
-                                                   "print(b.sheet_names().index(sys.argv[2]))\n"
-                                                   "for r in range(1, s.nrows):\n"
-                                                   "    print(repr(s.cell_value(r, 0)))\n"),
-                                    {book, sheet}, &names),
-             names.constData());
-    const QList<QByteArray> read = names.trimmed().split('\n');
-    const int index = read.at(0).toInt();
+    // xlrd opens the file and decompiles the formulas of the written sheet
+    // (its reader of formulas stops at a relative range of another sheet,
+    // which the tests therefore give as fixed); the other cells are texts
+    // that keep what was given.
+    const QString read = QStringLiteral(
+        "import json, struct, sys, xlrd, xlrd.compdoc, xlrd.formula\n"
+        "path, name = sys.argv[1], sys.argv[2]\n"
+        "book = xlrd.open_workbook(path)\n"
+        "sheet = book.sheet_by_name(name)\n"
+        "stream = xlrd.compdoc.CompDoc(open(path, 'rb').read()).get_named_stream('Workbook')\n"
+        "formulas = {}\n"
+        "offsets, position = [], 0\n"
+        "while position + 4 <= len(stream):\n"
+        "    kind, length = struct.unpack_from('<HH', stream, position)\n"
+        "    body = stream[position + 4:position + 4 + length]\n"
+        "    if kind == 0x0085:\n"
+        "        offsets.append(struct.unpack_from('<I', body)[0])\n"
+        "    position += 4 + length\n"
+        "    if kind == 0x000A:\n"
+        "        break\n"
+        "for offset in offsets:\n"
+        "    position = offset\n"
+        "    records = []\n"
+        "    while position + 4 <= len(stream):\n"
+        "        kind, length = struct.unpack_from('<HH', stream, position)\n"
+        "        records.append((kind, stream[position + 4:position + 4 + length]))\n"
+        "        position += 4 + length\n"
+        "        if kind == 0x000A:\n"
+        "            break\n"
+        "    cells = [(k, b) for k, b in records if k == 0x0006]\n"
+        "    formulas[offset] = cells\n"
+        "index = [i for i, s in enumerate(book.sheets()) if s.name == name][0]\n"
+        "worksheets = [o for o in offsets if struct.unpack_from('<H', stream, o + 6)[0] == 0x0010]\n"
+        "out = []\n"
+        "for kind, body in formulas[worksheets[index]]:\n"
+        "    row, column = struct.unpack_from('<HH', body)\n"
+        "    size = struct.unpack_from('<H', body, 20)[0]\n"
+        "    out.append(xlrd.formula.decompile_formula(book, body[22:22 + size], size, "
+        "fmlatype=xlrd.formula.FMLA_TYPE_CELL, browx=row, bcolx=column, r1c1=0))\n"
+        "print(json.dumps({'formulas': out, 'values': [sheet.cell_value(r, 0) for r in range(1, sheet.nrows)]}))\n");
+    QVERIFY2(PythonScripts::runCode(read, {book, sheet}, &output), output.constData());
+    const QJsonObject written = QJsonDocument::fromJson(output).object();
     QStringList decompiled;
-    for (const QJsonValue &formula : QJsonDocument::fromJson(output).array()) {
-        const QJsonArray place = formula.toArray();
-        if (place.at(0).toInt() == index)
-            decompiled.append(place.at(3).toString());
-    }
+    for (const QJsonValue &formula : written.value(QStringLiteral("formulas")).toArray())
+        decompiled.append(formula.toString());
     QCOMPARE(decompiled, expected);
-    QCOMPARE(read.size(), formulas.size() + 1);
+    // Each formula not compiled is its text, whole.
+    const QJsonArray values = written.value(QStringLiteral("values")).toArray();
+    QCOMPARE(values.size(), formulas.size());
+    int texts = 0;
     for (int r = 0; r < formulas.size(); ++r) {
-        const bool asText = read.at(r + 1) != "''";
-        QVERIFY2(!asText || read.at(r + 1).contains(formulas.at(r).mid(1).left(8).toUtf8()), read.at(r + 1).constData());
+        if (values.at(r).toString().isEmpty())
+            continue;
+        QCOMPARE(values.at(r).toString(), formulas.at(r));
+        ++texts;
     }
-    QCOMPARE(read.size() - 1 - int(std::count_if(read.begin() + 1, read.end(), [](const QByteArray &v) { return v != "''"; })),
-             expected.size());
+    QCOMPARE(texts, formulas.size() - expected.size());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestXlsFormulaReferences)

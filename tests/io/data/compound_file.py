@@ -96,7 +96,7 @@ def write(path, root):
                       + struct.pack("<IQQIII", entry.state, entry.created, entry.modified, entry.start,
                                     entry.size, 0))
     while len(directory) % SECTOR:
-        directory += bytes(64) + struct.pack("<HBBIII", 0, 0, 0, NOSTREAM, NOSTREAM, NOSTREAM) + bytes(52)
+        directory += bytes(64) + struct.pack("<HBBIII", 0, 0, 0, NOSTREAM, NOSTREAM, NOSTREAM) + bytes(48)
     directory_start = chain(len(directory) // SECTOR)
     fat_sectors = 1
     while fat_sectors * (SECTOR // 4) < len(fat) + fat_sectors:

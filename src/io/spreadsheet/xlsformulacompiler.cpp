@@ -97,7 +97,9 @@ bool parseCell(const QString &text, quint16 *row, quint16 *column)
     int c = 0;
     int letters = 0;
     while (i < n && text.at(i).isLetter() && text.at(i).unicode() < 128) {
-        c = c * 26 + (text.at(i).toUpper().unicode() - 'A' + 1);
+        // A long word is a name, not a column: its value is never needed.
+        if (letters < 3)
+            c = c * 26 + (text.at(i).toUpper().unicode() - 'A' + 1);
         ++i;
         ++letters;
     }

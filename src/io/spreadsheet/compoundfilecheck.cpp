@@ -1,9 +1,12 @@
 #include "io/spreadsheet/compoundfilecheck.h"
 
+#include "io/spreadsheet/compoundfiletree.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -41,8 +44,10 @@ public:
     // container sound, so every chain is known to be whole.
     QString readStream(const QStringList &names, CompoundFileStream *found)
     {
+        // Only the root's own streams: a workbook embedded in a storage
+        // (an object of ObjectPool) has a stream of the same name.
         int match = -1;
-        for (quint32 entry = 0; entry < m_entryCount; ++entry) {
+        for (const quint32 entry : membersOf(0)) {
             const int at = int(entry) * EntrySize;
             if (m_directory.at(at + 66) != char(Stream) || !names.contains(entryName(at), Qt::CaseInsensitive))
                 continue;
@@ -55,10 +60,51 @@ public:
         const quint64 size = streamSize(quint32(match / EntrySize));
         const quint32 start = u32(m_directory, match + 116);
         found->name = entryName(match);
+        found->entry = match / EntrySize;
         found->inMiniStream = size > 0 && size < MiniStreamCutoff;
         const QString problem = found->inMiniStream ? readMiniChain(start, size, &found->bytes)
                                                     : readChain(start, size, &found->bytes);
         return problem.isEmpty() ? problem : QStringLiteral("%1 cannot be read").arg(found->name);
+    }
+
+    // Every entry reached from the root with its stream's bytes, but for the
+    // entry skipped, whose bytes the caller holds. Only after check().
+    QString readTree(int skipped, CompoundFileTree *tree)
+    {
+        tree->entries.clear();
+        tree->replaced = -1;
+        CompoundFileEntry root = entryAt(0);
+        root.type = CompoundFileEntry::Root;
+        tree->entries.append(root);
+        // Pairs of an entry holding others and its place in the tree.
+        std::vector<std::pair<quint32, int>> storages{{0, 0}};
+        while (!storages.empty()) {
+            const auto [storage, place] = storages.back();
+            storages.pop_back();
+            for (const quint32 member : membersOf(storage)) {
+                const int at = int(member) * EntrySize;
+                CompoundFileEntry entry = entryAt(at);
+                entry.parent = place;
+                const quint8 type = quint8(m_directory.at(at + 66));
+                entry.type = type == Storage ? CompoundFileEntry::Storage : CompoundFileEntry::Stream;
+                if (type == Stream && int(member) == skipped) {
+                    tree->replaced = tree->entries.size();
+                } else if (type == Stream) {
+                    const quint64 size = streamSize(member);
+                    const quint32 start = u32(m_directory, at + 116);
+                    const QString problem = size == 0               ? QString()
+                                            : size < MiniStreamCutoff ? readMiniChain(start, size, &entry.bytes)
+                                                                      : readChain(start, size, &entry.bytes);
+                    if (!problem.isEmpty())
+                        return QStringLiteral("%1 cannot be read").arg(entry.name);
+                    entry.bytes.truncate(int(qMin<quint64>(size, quint64(entry.bytes.size()))));
+                }
+                tree->entries.append(entry);
+                if (type == Storage)
+                    storages.emplace_back(member, tree->entries.size() - 1);
+            }
+        }
+        return QString();
     }
 
     QString check()
@@ -230,6 +276,40 @@ private:
         return name;
     }
 
+    // The entries a storage holds: the tree of siblings below its child
+    // link, in the order of their places in the directory. Only after
+    // checkTree() found every entry reached once.
+    std::vector<quint32> membersOf(quint32 storage) const
+    {
+        std::vector<quint32> members;
+        std::vector<quint32> pending;
+        const quint32 first = u32(m_directory, int(storage) * EntrySize + 76);
+        if (first != NoEntry)
+            pending.push_back(first);
+        while (!pending.empty()) {
+            const quint32 entry = pending.back();
+            pending.pop_back();
+            members.push_back(entry);
+            for (const int link : {68, 72}) {
+                const quint32 other = u32(m_directory, int(entry) * EntrySize + link);
+                if (other != NoEntry)
+                    pending.push_back(other);
+            }
+        }
+        std::sort(members.begin(), members.end());
+        return members;
+    }
+
+    CompoundFileEntry entryAt(int at) const
+    {
+        CompoundFileEntry entry;
+        entry.name = entryName(at);
+        entry.classId = m_directory.mid(at + 80, 16);
+        entry.stateBits = u32(m_directory, at + 96);
+        entry.times = m_directory.mid(at + 100, 16);
+        return entry;
+    }
+
     quint64 streamSize(quint32 entry) const
     {
         const int at = int(entry) * EntrySize;
@@ -386,13 +466,18 @@ QString compoundFileProblem(const QString &path)
     return compoundFileProblem(file);
 }
 
-QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream)
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream,
+                            CompoundFileTree *tree)
 {
     *stream = CompoundFileStream();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     CompoundFileChecker checker(file);
-    const QString problem = checker.check();
-    return problem.isEmpty() ? checker.readStream(names, stream) : problem;
+    QString problem = checker.check();
+    if (problem.isEmpty())
+        problem = checker.readStream(names, stream);
+    if (problem.isEmpty() && tree)
+        problem = checker.readTree(stream->entry, tree);
+    return problem;
 }

@@ -5,6 +5,7 @@
 
 class QIODevice;
 class QStringList;
+struct CompoundFileTree;
 
 // A stream as a reader of the container sees it. One shorter than the cutoff
 // of 4096 bytes lies in the mini stream and ends at its size; any other
@@ -12,6 +13,7 @@ class QStringList;
 struct CompoundFileStream
 {
     QString name; // empty when there is none
+    int entry = -1; // its place in the directory
     bool inMiniStream = false;
     QByteArray bytes;
 };
@@ -28,7 +30,9 @@ struct CompoundFileStream
 QString compoundFileProblem(QIODevice &device);
 QString compoundFileProblem(const QString &path);
 
-// As above, and for a sound container also the stream named one of the names
-// (in any letter case); two streams of such names are a problem, as readers
-// that look for one name may take another stream than the one checked.
-QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream);
+// As above, and for a sound container also the stream of the root named one
+// of the names (in any letter case); two streams of such names are a
+// problem, as readers that look for one name may take another stream than
+// the one checked. With a tree, also every other stream and storage.
+QString compoundFileProblem(const QString &path, const QStringList &names, CompoundFileStream *stream,
+                            CompoundFileTree *tree = nullptr);

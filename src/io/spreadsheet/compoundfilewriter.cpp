@@ -1,68 +1,224 @@
 #include "io/spreadsheet/compoundfilewriter.h"
 
 #include "io/spreadsheet/biffbytes.h"
+#include "io/spreadsheet/compoundfiletree.h"
 
 #include <QIODevice>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int SectorSize = 512;
+constexpr int MiniSectorSize = 64;
+constexpr int EntrySize = 128;
 constexpr int EntriesPerSector = SectorSize / 4;
 constexpr int HeaderDifatEntries = 109;
+constexpr qint64 MiniStreamCutoff = 4096;
 constexpr quint32 FreeSector = 0xFFFFFFFF;
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 FatSector = 0xFFFFFFFD;
 constexpr quint32 DifatSector = 0xFFFFFFFC;
 constexpr quint32 NoStream = 0xFFFFFFFF;
+constexpr quint32 LastSector = 0xFFFFFFFA;
 
-int sectorsFor(qint64 bytes)
+qint64 sectorsFor(qint64 bytes, qint64 size = SectorSize)
 {
-    return int((bytes + SectorSize - 1) / SectorSize);
+    return (bytes + size - 1) / size;
 }
 
-QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint32 start, quint32 size)
+// An entry of the directory to be written.
+struct Node
+{
+    QString name;
+    quint8 type = CompoundFileEntry::Stream;
+    int parent = -1;
+    QByteArray classId = QByteArray(16, '\0');
+    quint32 stateBits = 0;
+    QByteArray times = QByteArray(16, '\0');
+    const QByteArray *bytes = nullptr;
+    qint64 size = 0; // as the directory gives it
+    bool inMiniStream = false;
+    quint32 start = EndOfChain;
+    quint32 left = NoStream;
+    quint32 right = NoStream;
+    quint32 child = NoStream;
+};
+
+// The order of siblings in a directory: shorter names first, then by
+// their characters in capitals.
+bool comesBefore(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (int i = 0; i < a.size(); ++i) {
+        const ushort x = a.at(i).toUpper().unicode();
+        const ushort y = b.at(i).toUpper().unicode();
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+// A balanced search tree of the siblings, all of them black, which the
+// format accepts as a red-black tree.
+quint32 linkSiblings(std::vector<Node> &nodes, const std::vector<int> &siblings, int first, int end)
+{
+    if (first >= end)
+        return NoStream;
+    const int middle = first + (end - first) / 2;
+    Node &node = nodes[size_t(siblings[size_t(middle)])];
+    node.left = linkSiblings(nodes, siblings, first, middle);
+    node.right = linkSiblings(nodes, siblings, middle + 1, end);
+    return quint32(siblings[size_t(middle)]);
+}
+
+QByteArray directoryEntry(const Node &node)
 {
     QByteArray entry;
-    for (const QChar c : name)
+    for (const QChar c : node.name.left(31))
         BiffBytes::appendU16(entry, c.unicode());
     entry.append(64 - entry.size(), '\0');
-    BiffBytes::appendU16(entry, name.isEmpty() ? 0 : quint16((name.size() + 1) * 2));
-    BiffBytes::appendU8(entry, type);
-    BiffBytes::appendU8(entry, 1); // black in the red-black tree
-    BiffBytes::appendU32(entry, NoStream); // left sibling
-    BiffBytes::appendU32(entry, NoStream); // right sibling
-    BiffBytes::appendU32(entry, child);
-    entry.append(16, '\0'); // class id
-    BiffBytes::appendU32(entry, 0); // state bits
-    entry.append(16, '\0'); // creation and modification times
-    BiffBytes::appendU32(entry, start);
-    BiffBytes::appendU32(entry, size);
+    BiffBytes::appendU16(entry, quint16((qMin(node.name.size(), 31) + 1) * 2));
+    BiffBytes::appendU8(entry, node.type);
+    BiffBytes::appendU8(entry, 1); // black
+    BiffBytes::appendU32(entry, node.left);
+    BiffBytes::appendU32(entry, node.right);
+    BiffBytes::appendU32(entry, node.child);
+    entry.append(node.classId.leftJustified(16, '\0', true));
+    BiffBytes::appendU32(entry, node.stateBits);
+    entry.append(node.times.leftJustified(16, '\0', true));
+    BiffBytes::appendU32(entry, node.start);
+    BiffBytes::appendU32(entry, quint32(node.size));
     BiffBytes::appendU32(entry, 0); // high part of the size
     return entry;
 }
 
+QByteArray unusedEntry()
+{
+    QByteArray entry(EntrySize, '\0');
+    BiffBytes::putU32(entry, 68, NoStream);
+    BiffBytes::putU32(entry, 72, NoStream);
+    BiffBytes::putU32(entry, 76, NoStream);
+    return entry;
+}
+
+std::vector<Node> nodesOf(const QString &streamName, const QByteArray &stream, const CompoundFileTree *kept)
+{
+    std::vector<Node> nodes;
+    Node written;
+    written.name = streamName;
+    written.parent = 0;
+    written.bytes = &stream;
+    written.size = qMax<qint64>(stream.size(), CompoundFileWriter::MinimumStreamSize);
+    if (!kept || kept->entries.isEmpty()) {
+        Node root;
+        root.name = QStringLiteral("Root Entry");
+        root.type = CompoundFileEntry::Root;
+        nodes.push_back(root);
+        nodes.push_back(written);
+        return nodes;
+    }
+    for (int i = 0; i < kept->entries.size(); ++i) {
+        const CompoundFileEntry &entry = kept->entries.at(i);
+        Node node;
+        node.name = entry.name;
+        node.type = i == 0 ? quint8(CompoundFileEntry::Root) : entry.type;
+        node.parent = i == 0 ? -1 : entry.parent;
+        node.classId = entry.classId;
+        node.stateBits = entry.stateBits;
+        node.times = entry.times;
+        if (i == kept->replaced) {
+            // An older workbook's stream has another name than the one written.
+            if (node.name.compare(streamName, Qt::CaseInsensitive) != 0)
+                node.name = streamName;
+            node.bytes = written.bytes;
+            node.size = written.size;
+        } else if (node.type == CompoundFileEntry::Stream) {
+            node.bytes = &entry.bytes;
+            node.size = entry.bytes.size();
+        }
+        nodes.push_back(node);
+    }
+    if (kept->replaced < 0 || kept->replaced >= kept->entries.size())
+        nodes.push_back(written);
+    return nodes;
+}
+
+bool writePadded(QIODevice &device, const QByteArray &bytes, qint64 size)
+{
+    if (device.write(bytes) != bytes.size())
+        return false;
+    const qint64 padding = size - bytes.size();
+    return padding <= 0 || device.write(QByteArray(int(padding), '\0')) == padding;
+}
+
 } // namespace
 
-bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, const QByteArray &stream)
+bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, const QByteArray &stream,
+                               const CompoundFileTree *kept)
 {
-    const qint64 streamSize = qMax<qint64>(stream.size(), CompoundFileWriter::MinimumStreamSize);
-    const int streamSectors = sectorsFor(streamSize);
-    const int directorySectors = 1;
+    std::vector<Node> nodes = nodesOf(streamName, stream, kept);
+
+    // Each storage's entries as a tree below its child link.
+    for (size_t storage = 0; storage < nodes.size(); ++storage) {
+        if (nodes[storage].type == CompoundFileEntry::Stream)
+            continue;
+        std::vector<int> members;
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            if (nodes[i].parent == int(storage))
+                members.push_back(int(i));
+        }
+        std::stable_sort(members.begin(), members.end(),
+                         [&](int a, int b) { return comesBefore(nodes[size_t(a)].name, nodes[size_t(b)].name); });
+        nodes[storage].child = linkSiblings(nodes, members, 0, int(members.size()));
+    }
+
+    // Large streams in the regular sectors, from the first; then the mini
+    // stream holding the small ones, its table, the directory and the FAT.
+    qint64 next = 0;
+    qint64 miniSectors = 0;
+    for (Node &node : nodes) {
+        if (node.type != CompoundFileEntry::Stream || node.size == 0)
+            continue;
+        node.inMiniStream = node.size < MiniStreamCutoff;
+        if (node.inMiniStream) {
+            node.start = quint32(miniSectors);
+            miniSectors += sectorsFor(node.size, MiniSectorSize);
+        } else {
+            node.start = quint32(next);
+            next += sectorsFor(node.size);
+        }
+        if (next > LastSector)
+            return false;
+    }
+    const qint64 streamSectors = next;
+    const qint64 miniStreamSectors = sectorsFor(miniSectors * MiniSectorSize);
+    const qint64 miniFatSectors = sectorsFor(miniSectors * 4);
+    const qint64 directorySectors = sectorsFor(qint64(nodes.size()) * EntrySize);
+    const qint64 miniStreamStart = streamSectors;
+    const qint64 miniFatStart = miniStreamStart + miniStreamSectors;
+    const qint64 directoryStart = miniFatStart + miniFatSectors;
+    Node &root = nodes.front();
+    root.start = miniSectors > 0 ? quint32(miniStreamStart) : EndOfChain;
+    root.size = miniSectors * MiniSectorSize;
 
     // Enough FAT sectors to map every sector, the FAT's and DIFAT's own included.
-    int fatSectors = 1;
-    int difatSectors = 0;
+    const qint64 dataSectors = directoryStart + directorySectors;
+    qint64 fatSectors = 1;
+    qint64 difatSectors = 0;
     for (;;) {
         difatSectors = fatSectors > HeaderDifatEntries
                            ? (fatSectors - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1)
                            : 0;
-        const int total = streamSectors + directorySectors + fatSectors + difatSectors;
-        if (qint64(fatSectors) * EntriesPerSector >= total)
+        if (fatSectors * EntriesPerSector >= dataSectors + fatSectors + difatSectors)
             break;
         ++fatSectors;
     }
-    const quint32 directoryStart = quint32(streamSectors);
-    const quint32 fatStart = directoryStart + directorySectors;
+    if (dataSectors + fatSectors + difatSectors > LastSector)
+        return false;
+    const quint32 fatStart = quint32(dataSectors);
     const quint32 difatStart = fatStart + quint32(fatSectors);
 
     QByteArray header;
@@ -76,37 +232,65 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, con
     header.append(6, '\0');
     BiffBytes::appendU32(header, 0); // directory sectors (always 0 in version 3)
     BiffBytes::appendU32(header, quint32(fatSectors));
-    BiffBytes::appendU32(header, directoryStart);
+    BiffBytes::appendU32(header, quint32(directoryStart));
     BiffBytes::appendU32(header, 0); // transactions
-    BiffBytes::appendU32(header, CompoundFileWriter::MinimumStreamSize);
-    BiffBytes::appendU32(header, EndOfChain); // no mini FAT
-    BiffBytes::appendU32(header, 0);
+    BiffBytes::appendU32(header, quint32(MiniStreamCutoff));
+    BiffBytes::appendU32(header, miniFatSectors > 0 ? quint32(miniFatStart) : EndOfChain);
+    BiffBytes::appendU32(header, quint32(miniFatSectors));
     BiffBytes::appendU32(header, difatSectors > 0 ? difatStart : EndOfChain);
     BiffBytes::appendU32(header, quint32(difatSectors));
     for (int i = 0; i < HeaderDifatEntries; ++i)
         BiffBytes::appendU32(header, i < fatSectors ? fatStart + quint32(i) : FreeSector);
-
-    if (device.write(header) != header.size() || device.write(stream) != stream.size())
-        return false;
-    const qint64 padding = qint64(streamSectors) * SectorSize - stream.size();
-    if (padding > 0 && device.write(QByteArray(int(padding), '\0')) != padding)
-        return false;
-
-    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
-    directory += directoryEntry(streamName, 2, NoStream, 0, quint32(streamSize));
-    directory += directoryEntry(QString(), 0, NoStream, 0, 0);
-    directory += directoryEntry(QString(), 0, NoStream, 0, 0);
-    if (device.write(directory) != directory.size())
+    if (device.write(header) != header.size())
         return false;
 
     QByteArray fat;
-    fat.reserve(fatSectors * SectorSize);
-    for (int i = 0; i < streamSectors; ++i)
-        BiffBytes::appendU32(fat, i + 1 < streamSectors ? quint32(i + 1) : EndOfChain);
-    BiffBytes::appendU32(fat, EndOfChain); // the directory
-    for (int i = 0; i < fatSectors; ++i)
+    fat.reserve(int(fatSectors * SectorSize));
+    const auto chain = [&fat](qint64 sectors) {
+        const quint32 first = quint32(fat.size() / 4);
+        for (qint64 i = 0; i < sectors; ++i)
+            BiffBytes::appendU32(fat, i + 1 < sectors ? first + quint32(i) + 1 : EndOfChain);
+    };
+
+    for (const Node &node : nodes) {
+        if (node.type != CompoundFileEntry::Stream || node.size == 0 || node.inMiniStream)
+            continue;
+        const qint64 sectors = sectorsFor(node.size);
+        if (!writePadded(device, *node.bytes, sectors * SectorSize))
+            return false;
+        chain(sectors);
+    }
+
+    QByteArray miniStream;
+    QByteArray miniFat;
+    for (const Node &node : nodes) {
+        if (node.type != CompoundFileEntry::Stream || !node.inMiniStream)
+            continue;
+        const qint64 sectors = sectorsFor(node.size, MiniSectorSize);
+        miniStream.append(*node.bytes);
+        miniStream.append(int(sectors * MiniSectorSize - node.bytes->size()), '\0');
+        for (qint64 i = 0; i < sectors; ++i)
+            BiffBytes::appendU32(miniFat, i + 1 < sectors ? node.start + quint32(i) + 1 : EndOfChain);
+    }
+    while (miniFat.size() < miniFatSectors * SectorSize)
+        BiffBytes::appendU32(miniFat, FreeSector);
+    if (!writePadded(device, miniStream, miniStreamSectors * SectorSize) || device.write(miniFat) != miniFat.size())
+        return false;
+    chain(miniStreamSectors);
+    chain(miniFatSectors);
+
+    QByteArray directory;
+    for (const Node &node : nodes)
+        directory += directoryEntry(node);
+    while (directory.size() < directorySectors * SectorSize)
+        directory += unusedEntry();
+    if (device.write(directory) != directory.size())
+        return false;
+    chain(directorySectors);
+
+    for (qint64 i = 0; i < fatSectors; ++i)
         BiffBytes::appendU32(fat, FatSector);
-    for (int i = 0; i < difatSectors; ++i)
+    for (qint64 i = 0; i < difatSectors; ++i)
         BiffBytes::appendU32(fat, DifatSector);
     while (fat.size() < fatSectors * SectorSize)
         BiffBytes::appendU32(fat, FreeSector);
@@ -116,8 +300,8 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, con
     // FAT sectors beyond the header's 109 are listed in DIFAT sectors, each
     // ending with the number of the next one.
     QByteArray difat;
-    int listed = HeaderDifatEntries;
-    for (int d = 0; d < difatSectors; ++d) {
+    qint64 listed = HeaderDifatEntries;
+    for (qint64 d = 0; d < difatSectors; ++d) {
         for (int i = 0; i < EntriesPerSector - 1; ++i, ++listed)
             BiffBytes::appendU32(difat, listed < fatSectors ? fatStart + quint32(listed) : FreeSector);
         BiffBytes::appendU32(difat, d + 1 < difatSectors ? difatStart + quint32(d + 1) : EndOfChain);

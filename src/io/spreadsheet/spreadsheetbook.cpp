@@ -1,5 +1,6 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 
+#include "io/spreadsheet/compoundfiletree.h"
 #include "io/spreadsheet/sheetnamerules.h"
 #include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
@@ -40,6 +41,7 @@ void SpreadsheetBook::reset()
     m_loadedRecords.reset();
     m_sheetsRead.clear();
     m_appendedFrom.clear();
+    m_loadedContainer.reset();
     auto font = std::make_unique<SpreadsheetFont>(this, 0);
     if (m_kind == Kind::Binary) {
         font->setName(QStringLiteral("Arial"));
@@ -122,12 +124,13 @@ bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
     m_saveWarnings.clear();
     QString error;
     bool ok = false;
-    if (m_kind == Kind::Binary)
+    if (m_kind == Kind::Binary) {
         ok = XlsBookWriter().write(*this, path, mode, &error, &m_saveWarnings);
-    else if (!m_origin.path.isEmpty())
+    } else if (!m_origin.path.isEmpty()) {
         ok = XlsxBookUpdate().write(*this, path, mode, &error);
-    else
+    } else {
         ok = XlsxBookWriter().write(*this, path, mode, &error);
+    }
     if (!ok)
         m_error = error;
     return ok;

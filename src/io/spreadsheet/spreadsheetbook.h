@@ -15,6 +15,7 @@ class SpreadsheetFont;
 class SpreadsheetFormat;
 class SpreadsheetSheet;
 class XlsWorkbookStream;
+struct CompoundFileTree;
 
 // An Excel workbook held in memory: its sheets, formats and fonts. A binary
 // workbook loads and saves .xls files, an XML workbook .xlsx files. Loading
@@ -62,6 +63,8 @@ public:
     bool saveNew(const QString &path);
     // The last error as 8-bit (UTF-8) text, possibly empty.
     QByteArray errorMessage() const { return m_error.toUtf8(); }
+    // What the last save wrote less than the workbook holds.
+    const QStringList &saveWarnings() const { return m_saveWarnings; }
 
     // A new worksheet at the end; null when Excel would refuse the name or
     // another sheet has it already (in any letter case).
@@ -98,6 +101,11 @@ public:
     void keepLoadedRecords(std::shared_ptr<const XlsWorkbookStream> records, std::vector<bool> sheetsRead);
     const XlsWorkbookStream *loadedRecords() const { return m_loadedRecords.get(); }
     bool sheetWasRead(int index) const;
+    // The other streams and storages of the compound file a binary workbook
+    // was loaded from (properties, macros, embedded objects): a save carries
+    // them over as they stand.
+    void keepLoadedContainer(std::shared_ptr<const CompoundFileTree> container) { m_loadedContainer = std::move(container); }
+    const CompoundFileTree *loadedContainer() const { return m_loadedContainer.get(); }
     // The .xlsx file an XML workbook was loaded from: a save writes anew only
     // the sheets whose cells were read and those added, and carries every
     // other part of that file over as it stands.
@@ -115,8 +123,6 @@ public:
     // adds only the rows from firstRow on. -1 for a sheet written whole.
     void setAppendedFrom(int index, int firstRow);
     int appendedFrom(int index) const;
-    // What the last save could not hold and wrote otherwise, one text each.
-    const QStringList &saveWarnings() const { return m_saveWarnings; }
 
 private:
     bool saveAs(const QString &path, WriteMode mode);
@@ -125,6 +131,7 @@ private:
     bool m_date1904 = false;
     bool m_outOfMemory = false;
     QString m_error;
+    QStringList m_saveWarnings;
     std::vector<std::unique_ptr<SpreadsheetSheet>> m_sheets;
     std::vector<SheetKind> m_sheetKinds;
     std::vector<std::unique_ptr<SpreadsheetFormat>> m_formats;
@@ -132,6 +139,6 @@ private:
     std::shared_ptr<const XlsWorkbookStream> m_loadedRecords;
     std::vector<bool> m_sheetsRead;
     std::vector<int> m_appendedFrom;
-    QStringList m_saveWarnings;
+    std::shared_ptr<const CompoundFileTree> m_loadedContainer;
     Origin m_origin;
 };

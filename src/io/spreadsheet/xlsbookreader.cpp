@@ -2,6 +2,7 @@
 
 #include "core/memoryceiling.h"
 #include "io/spreadsheet/compoundfilecheck.h"
+#include "io/spreadsheet/compoundfiletree.h"
 #include "io/spreadsheet/compoundfilewriter.h"
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
@@ -113,17 +114,26 @@ bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, const Sprea
                          QString *error)
 {
     CompoundFileStream workbook;
-    const QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook);
+    // A workbook saved again carries the file's other streams over: its
+    // properties, macros and embedded objects. A list of sheets needs none.
+    auto container = options.sizesOnly ? nullptr : std::make_shared<CompoundFileTree>();
+    const QString problem = compoundFileProblem(path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, &workbook,
+                                                container.get());
     if (!problem.isEmpty()) {
         *error = problem;
         return false;
     }
+    bool read = false;
     if (XlsWorkbookStream::isBiff8(workbook.bytes)) {
         // What other readers refuse as damaged is refused here too.
         *error = xlsRecordProblem(workbook.bytes);
-        return error->isEmpty() && readRecords(workbook, book, options, error);
+        read = error->isEmpty() && readRecords(workbook, book, options, error);
+    } else {
+        read = readThroughLibrary(path, workbook, book, error);
     }
-    return readThroughLibrary(path, workbook, book, error);
+    if (read)
+        book.keepLoadedContainer(std::move(container));
+    return read;
 }
 
 bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetBook &book,

@@ -7,6 +7,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsformulacompiler.h"
+#include "io/spreadsheet/xlsformulareferences.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
 #include "io/spreadsheet/xlssheetwriter.h"
 #include "io/spreadsheet/xlsstyletable.h"
@@ -135,6 +136,12 @@ void addWarnings(const XlsStyleTable &styles, const XlsSheetWriter &sheets, QStr
                                         "text without the link, first in cell %2.")
                              .arg(sheets.linksLeftOut())
                              .arg(sheets.firstCellWithoutLink()));
+    if (sheets.textFormulas() > 0)
+        warnings->append(QStringLiteral("%1 formula(s) written as text, as the .xls format cannot hold them (another "
+                                        "workbook, a name the workbook does not define, an unknown function); the "
+                                        "first in %2.")
+                             .arg(sheets.textFormulas())
+                             .arg(sheets.firstTextFormula()));
 }
 
 } // namespace
@@ -155,7 +162,7 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
         *error = file.errorString();
         return false;
     }
-    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream)) {
+    if (!CompoundFileWriter::write(*file.device(), QStringLiteral("Workbook"), stream, book.loadedContainer())) {
         *error = file.writeFailureReason();
         return false;
     }
@@ -191,9 +198,15 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
     while (active < sheets.size() - 1 && sheets.at(active)->isHidden())
         ++active;
 
+    QStringList sheetNames;
+    for (const SpreadsheetSheet *sheet : qAsConst(sheets))
+        sheetNames.append(sheet->name());
+    XlsFormulaReferences references(sheetNames);
     QList<QByteArray> sheetStreams;
-    for (int i = 0; i < sheets.size(); ++i)
+    for (int i = 0; i < sheets.size(); ++i) {
+        compiler.setBook(references.book(i));
         sheetStreams.append(sheetWriter.write(*sheets.at(i), i == active));
+    }
     addWarnings(styles, sheetWriter, warnings);
 
     BiffRecordStream globals;
@@ -204,6 +217,7 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
         offsetPositions.append(int(globals.size()) + 4);
         globals.write(BoundSheetRecord, boundSheet(*sheet, sheets.size() > 1));
     }
+    references.writeTables(globals);
     strings.write(globals);
     globals.write(EofRecord, QByteArray());
 
@@ -281,6 +295,10 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     strings.keep(kept);
     XlsFormulaCompiler compiler;
     XlsSheetWriter sheetWriter(styles, strings, compiler);
+    QStringList sheetNames;
+    for (int i = 0; i < book.sheetCount(); ++i)
+        sheetNames.append(book.sheetName(i));
+    XlsFormulaReferences references(kept, sheetNames);
 
     // The sheets read or added are written anew, a sheet appended to keeps
     // its records; the others stay as they are.
@@ -292,6 +310,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
             continue;
         if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
             continue;
+        compiler.setBook(references.book(i));
         if (i < keptSheets.size() && book.appendedFrom(i) >= 0) {
             const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
             written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.appendedFrom(i)));
@@ -319,6 +338,8 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 ++i;
             continue;
         }
+        if (references.writeInstead(i, globals))
+            continue;
         const qint64 at = globals.size();
         globals.append(old.mid(int(record.at), 4 + record.size));
         if (record.type == BoundSheetRecord) {
@@ -349,6 +370,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 globals.write(BoundSheetRecord, boundSheet(*book.sheet(s), book.sheetCount() > 1));
             }
         }
+        references.writeAfter(i, globals);
     }
     if (!stringsWritten)
         strings.write(globals);

@@ -7,15 +7,17 @@
 #include <QStringList>
 
 class SpreadsheetBook;
+class XlsSheetWriter;
 
 // Writes a workbook as an .xls file: the binary record format of Excel 97
 // to 2003 in a compound file. The file is put in place only when complete
 // (OutputFile): over the old one, or with New only where no file is.
 // A workbook loaded from a file keeps that file's records: its global
 // records with the new fonts, formats and strings added after their own,
-// and the substream of every sheet not read, as it stands. Only the sheets
-// read or added are written anew, except that a sheet appended to keeps its
-// records with the new rows added.
+// and the substream of every sheet not read, as it stands, and every other
+// stream and storage of its compound file (properties, macros, embedded
+// objects). Only the sheets read or added are written anew, except that a
+// sheet appended to keeps its records with the new rows added.
 class XlsBookWriter
 {
 public:

@@ -308,6 +308,8 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         return;
     int depth = 1;
     int pendingText = -1; // the formula whose text result follows
+    int stringCell = -1;  // the formula whose text result goes on in CONTINUE records
+    int stringLeft = 0;   // its characters still to come
     auto add = [&](const Record &cellRecord, int column, int xf) -> Cell & {
         Cell cell;
         cell.row = cellRecord.u16(0);
@@ -334,6 +336,8 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         if (record.type != StringRecord && record.type != ContinueRecord && record.type != SharedFormulaRecord
             && record.type != ArrayRecord && record.type != TableRecord)
             pendingText = -1;
+        if (record.type != ContinueRecord)
+            stringCell = -1;
         switch (record.type) {
         case NumberRecord:
             if (record.has(6, 8)) {
@@ -422,8 +426,23 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         case StringRecord:
             if (pendingText >= 0) {
                 int at = 2;
-                sheet.cells[size_t(pendingText)].text = characters(record, at, record.u16(0), m_version == 8);
+                const int count = record.u16(0);
+                QString &text = sheet.cells[size_t(pendingText)].text;
+                text = characters(record, at, count, m_version == 8);
+                // A long text goes on in CONTINUE records, each starting
+                // with the width of its characters anew.
+                stringLeft = m_version == 8 ? count - text.size() : 0;
+                stringCell = stringLeft > 0 ? pendingText : -1;
                 pendingText = -1;
+            }
+            break;
+        case ContinueRecord:
+            if (stringCell >= 0 && stringLeft > 0 && record.size > 0) {
+                int at = 0;
+                QString &text = sheet.cells[size_t(stringCell)].text;
+                const int before = text.size();
+                text += characters(record, at, stringLeft, true);
+                stringLeft -= text.size() - before;
             }
             break;
         case RowRecord:

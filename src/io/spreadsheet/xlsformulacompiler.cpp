@@ -11,9 +11,19 @@ enum Ptg : quint8 {
     PtgConcat = 0x08, PtgLt = 0x09, PtgLe = 0x0A, PtgEq = 0x0B, PtgGe = 0x0C, PtgGt = 0x0D,
     PtgNe = 0x0E, PtgUplus = 0x12, PtgUminus = 0x13, PtgPercent = 0x14, PtgParen = 0x15,
     PtgMissArg = 0x16, PtgStr = 0x17, PtgErr = 0x1C, PtgBool = 0x1D, PtgInt = 0x1E, PtgNum = 0x1F,
-    PtgRefR = 0x24, PtgAreaR = 0x25, PtgFuncV = 0x41, PtgFuncVarV = 0x42, PtgRefV = 0x44,
-    PtgAreaV = 0x45
+    PtgRefR = 0x24, PtgAreaR = 0x25, PtgFuncV = 0x41, PtgFuncVarV = 0x42, PtgNameV = 0x43, PtgRefV = 0x44,
+    PtgAreaV = 0x45, PtgRef3dV = 0x5A, PtgArea3dV = 0x5B
 };
+
+// A value-class operand passed to a function as a reference: its token
+// and length.
+bool isValueReference(const QByteArray &tokens, int start)
+{
+    const int length = tokens.size() - start;
+    const quint8 token = quint8(tokens.at(start));
+    return (length == 5 && (token == PtgRefV || token == PtgNameV)) || (length == 9 && token == PtgAreaV)
+           || (length == 7 && token == PtgRef3dV) || (length == 11 && token == PtgArea3dV);
+}
 
 struct Function
 {
@@ -87,7 +97,9 @@ bool parseCell(const QString &text, quint16 *row, quint16 *column)
     int c = 0;
     int letters = 0;
     while (i < n && text.at(i).isLetter() && text.at(i).unicode() < 128) {
-        c = c * 26 + (text.at(i).toUpper().unicode() - 'A' + 1);
+        // A long word is a name, not a column: its value is never needed.
+        if (letters < 3)
+            c = c * 26 + (text.at(i).toUpper().unicode() - 'A' + 1);
         ++i;
         ++letters;
     }
@@ -291,9 +303,15 @@ bool XlsFormulaCompiler::parsePrimary()
         return parseError();
     if (c.isDigit() || c == QLatin1Char('.'))
         return parseNumber();
+    if (c == QLatin1Char('\'')) {
+        const QString sheet = readQuotedSheet();
+        return !sheet.isEmpty() && parseSheetReference(sheet);
+    }
     if (!(c.isLetter() || c == QLatin1Char('$') || c == QLatin1Char('_')))
         return false;
     const QString word = readWord();
+    if (peek() == QLatin1Char('!'))
+        return parseSheetReference(word);
     skipSpaces();
     if (peek() == QLatin1Char('('))
         return parseFunction(word);
@@ -303,7 +321,67 @@ bool XlsFormulaCompiler::parsePrimary()
         m_tokens.append(char(word.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0));
         return true;
     }
-    return parseReference(word);
+    return parseReference(word) || parseName(word);
+}
+
+// 'My sheet' with each doubled quote one quote; empty when it does not end.
+QString XlsFormulaCompiler::readQuotedSheet()
+{
+    QString sheet;
+    ++m_position;
+    for (;;) {
+        if (atEnd())
+            return QString();
+        const QChar c = m_text.at(m_position++);
+        if (c == QLatin1Char('\'')) {
+            if (peek() != QLatin1Char('\''))
+                break;
+            ++m_position;
+        }
+        sheet.append(c);
+    }
+    return peek() == QLatin1Char('!') ? sheet : QString();
+}
+
+// A cell or range of another sheet, after its name: !A2 or !A2:B4.
+bool XlsFormulaCompiler::parseSheetReference(const QString &sheet)
+{
+    const int reference = m_book.sheetReference ? m_book.sheetReference(sheet) : -1;
+    if (reference < 0 || reference > 0xFFFF)
+        return false;
+    ++m_position; // the "!"
+    quint16 firstRow, firstColumn;
+    if (!parseCell(readWord(), &firstRow, &firstColumn))
+        return false;
+    if (peek() != QLatin1Char(':')) {
+        m_tokens.append(char(PtgRef3dV));
+        BiffBytes::appendU16(m_tokens, quint16(reference));
+        BiffBytes::appendU16(m_tokens, firstRow);
+        BiffBytes::appendU16(m_tokens, firstColumn);
+        return true;
+    }
+    ++m_position;
+    quint16 lastRow, lastColumn;
+    if (!parseCell(readWord(), &lastRow, &lastColumn))
+        return false;
+    m_tokens.append(char(PtgArea3dV));
+    BiffBytes::appendU16(m_tokens, quint16(reference));
+    BiffBytes::appendU16(m_tokens, firstRow);
+    BiffBytes::appendU16(m_tokens, lastRow);
+    BiffBytes::appendU16(m_tokens, firstColumn);
+    BiffBytes::appendU16(m_tokens, lastColumn);
+    return true;
+}
+
+bool XlsFormulaCompiler::parseName(const QString &word)
+{
+    const int index = m_book.name ? m_book.name(word) : 0;
+    if (index <= 0 || index > 0xFFFF)
+        return false;
+    m_tokens.append(char(PtgNameV));
+    BiffBytes::appendU16(m_tokens, quint16(index));
+    BiffBytes::appendU16(m_tokens, 0);
+    return true;
 }
 
 bool XlsFormulaCompiler::parseReference(const QString &word)
@@ -347,9 +425,7 @@ bool XlsFormulaCompiler::parseFunction(const QString &name)
                 return false;
             // A bare reference passed to a function is passed as a reference,
             // so that functions over ranges see every cell.
-            const int length = m_tokens.size() - start;
-            if ((length == 5 && quint8(m_tokens.at(start)) == PtgRefV)
-                || (length == 9 && quint8(m_tokens.at(start)) == PtgAreaV))
+            if (isValueReference(m_tokens, start))
                 m_tokens[start] = char(quint8(m_tokens.at(start)) - 0x20);
             ++count;
             if (take(QStringLiteral(",")))

@@ -1,8 +1,10 @@
 #include "io/spreadsheet/xlsrecordcheck.h"
 
 #include "io/spreadsheet/biffbytes.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QVector>
 #include <QtEndian>
 
@@ -18,6 +20,8 @@ constexpr quint16 DimensionRecord = 0x0200;
 constexpr quint16 CellRecords[] = {0x0203, 0x027E, 0x00BD, 0x0204, 0x00FD, 0x0205};
 constexpr quint16 MulRkRecord = 0x00BD;
 constexpr quint16 FormulaRecord = 0x0006;
+constexpr quint16 LabelSstRecord = 0x00FD;
+constexpr quint16 BoundSheetRecord = 0x0085;
 constexpr quint32 MaximumRows = 65536;
 constexpr quint32 MaximumColumns = 256;
 
@@ -85,6 +89,13 @@ public:
                 break; // the library reads no further without a first BOF
             at += 4 + size;
         }
+        // A sheet without its end was cut off: its last rows are missing.
+        if ((m_version == 5 || m_version == 8) && (!m_globalsEnded || (m_depth > 0 && m_inListedSheet)))
+            return m_globalsEnded ? QStringLiteral("the workbook is cut off or damaged: the records of sheet '%1' "
+                                                   "end before the sheet does")
+                                        .arg(m_sheet)
+                                  : QStringLiteral("the workbook is cut off or damaged: its records end before its "
+                                                   "list of sheets does");
         endSheet();
         return QString();
     }
@@ -108,14 +119,27 @@ private:
         switch (type) {
         case BofRecord:
             // A chart inside a sheet has a BOF and EOF of its own.
-            if (m_depth++ == 0)
+            if (m_depth++ == 0) {
                 endSheet();
+                // Only a sheet the workbook lists: bytes past the last sheet are no records.
+                const auto listed = m_sheetNames.constFind(m_recordAt - 4);
+                m_inListedSheet = listed != m_sheetNames.constEnd();
+                m_sheet = m_inListedSheet ? *listed : QString();
+            }
             return QString();
         case EofRecord:
+            if (m_depth == 0)
+                m_globalsEnded = true;
             m_depth = qMax(m_depth - 1, 0);
             if (m_depth == 0)
                 endSheet();
             return QString();
+        case BoundSheetRecord:
+            noteSheetName(record);
+            return QString();
+        case LabelSstRecord:
+            noteCellPlace(record);
+            return m_version == 8 && record.size >= 10 ? stringIndexProblem(record) : cellColumnProblem(record);
         case SstRecord:
             return m_stringsStarted ? continueStrings(record) : startStrings(record);
         case LabelRecord:
@@ -173,6 +197,33 @@ private:
     }
 
     static QString textProblem() { return QStringLiteral("a text is longer than its record"); }
+
+    void noteSheetName(const Record &record)
+    {
+        if (record.size < 8)
+            return;
+        const int count = record.data[6];
+        const bool wide = m_version == 8 && (record.data[7] & 0x01);
+        const int start = m_version == 8 ? 8 : 7;
+        QString name;
+        for (int i = 0; i < count && start + (i + 1) * (wide ? 2 : 1) <= record.size; ++i)
+            name += wide ? QChar(record.u16(start + 2 * i)) : QChar(record.data[start + i]);
+        m_sheetNames.insert(record.u32(0), name);
+    }
+
+    // A cell's text is one of the shared strings the table holds: other
+    // readers drop such a cell or stop, and nothing tells which text it had.
+    QString stringIndexProblem(const Record &record) const
+    {
+        const quint32 index = record.u32(6);
+        if (index < m_stringsRead)
+            return cellColumnProblem(record);
+        return QStringLiteral("the workbook is damaged: cell %1 of sheet '%2' refers to text %3 of a table of %4 "
+                              "shared texts")
+            .arg(spreadsheetCellName(record.u16(0), record.u16(2)), m_sheet)
+            .arg(quint64(index) + 1)
+            .arg(m_stringsRead);
+    }
 
     // A count of characters at the place, then the text's header and its characters, all inside the record.
     static bool textFits(const Record &record, int at)
@@ -301,6 +352,10 @@ private:
     qint64 m_cellTables = 0;
     qint64 m_recordAt = 0;
     int m_depth = 0; // of BOF and EOF records after the first
+    bool m_globalsEnded = false;
+    QHash<qint64, QString> m_sheetNames; // by the place of the sheet's BOF record
+    QString m_sheet; // the name of the sheet being checked
+    bool m_inListedSheet = false;
     qint64 m_dimensionAt = -1;
     QVector<SheetExtent> m_extents;
     qint64 m_lastRow = -1;

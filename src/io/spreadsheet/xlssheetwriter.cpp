@@ -277,6 +277,9 @@ void XlsSheetWriter::writeCell(BiffRecordStream &stream, const SpreadsheetSheet 
     appendCellStart(data, row + m_rowShift, cell.column, xf);
     if (cell.formula) {
         // A formula the format cannot hold stays visible as its text.
+        if (m_textFormulas++ == 0)
+            m_firstTextFormula = QStringLiteral("cell %1 of sheet '%2'")
+                                     .arg(spreadsheetCellName(row, cell.column), sheet.name());
         BiffBytes::appendU32(data, m_strings.add(QLatin1Char('=') + sheet.readFormula(row, cell.column)));
         stream.write(LabelSstRecord, data);
         return;

@@ -38,6 +38,10 @@ public:
     // that were not read (those with only a format).
     int rowsLeftOut() const { return m_rowsLeftOut; }
     QString firstCellWithoutLink() const { return m_firstCellWithoutLink; }
+    // The formulas written as their text, as the format cannot hold them,
+    // and the first of them as "cell B2 of sheet 'S'".
+    int textFormulas() const { return m_textFormulas; }
+    QString firstTextFormula() const { return m_firstTextFormula; }
 
 private:
     void writeColumns(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const;
@@ -58,4 +62,6 @@ private:
     int m_linksLeftOut = 0;
     int m_rowsLeftOut = 0;
     QString m_firstCellWithoutLink;
+    int m_textFormulas = 0;
+    QString m_firstTextFormula;
 };

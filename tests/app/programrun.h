@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <memory>
+#include "testwaits.h"
 
 struct ProgramResult
 {
@@ -120,12 +121,7 @@ private:
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
         process.start(program, arguments);
         ProgramResult result;
-#ifdef __SANITIZE_ADDRESS__
-        constexpr int runMilliseconds = 600000; // the sanitizers slow every run several times
-#else
-        constexpr int runMilliseconds = 120000;
-#endif
-        result.finished = process.waitForFinished(runMilliseconds);
+        result.finished = process.waitForFinished(programRunMs);
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
         result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
         result.standardError = QString::fromUtf8(process.readAllStandardError());

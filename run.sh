@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Dartfold with the given arguments.
+# Installs what is missing, builds the program (not its tests), and starts
+# Dartfold with the given arguments.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$root/scripts/setup.sh" >&2
+# The program target brings what it needs at run time (the script worker).
+"$root/scripts/setup.sh" dartfold >&2
 exec "$root/build/bin/dartfold" "$@"

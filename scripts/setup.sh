@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Dartfold needs (when missing) and builds it in build/.
+#   scripts/setup.sh            builds everything: the program and its tests
+#   scripts/setup.sh TARGET...  builds only the given targets (./run.sh builds the program alone)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -35,4 +37,8 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=Ninja" 
 fi
 # shellcheck disable=SC2086
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${DARTFOLD_CMAKE_OPTIONS:-} >/dev/null
-cmake --build "$build" -j"$jobs"
+if [ $# -gt 0 ]; then
+    cmake --build "$build" -j"$jobs" --target "$@"
+else
+    cmake --build "$build" -j"$jobs"
+fi

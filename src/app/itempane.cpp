@@ -73,6 +73,12 @@ void ItemPane::showNode(Node *node)
     m_panel->setCurrentTab(m_rememberedTab);
     connectPanel(m_panel);
     m_panel->show();
+    // A new panel's table has had no refresh to fit its columns, and a panel
+    // built as a mouse button is released (Ctrl+click adding to the
+    // selection) would otherwise wait for the next release: fitted here, once
+    // laid out in the pane.
+    m_layout->activate();
+    m_panel->fitDataColumns();
 }
 
 ItemWidget *ItemPane::createPanel(Node *node)

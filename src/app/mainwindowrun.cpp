@@ -278,6 +278,10 @@ void MainWindow::onCompletedTransforms()
 
 void MainWindow::showRowsProcessedNotice()
 {
+    // A run without a window has nowhere to show the tip (the toolkit would
+    // complain on standard error): the window's next run shows it.
+    if (m_commandLineMode)
+        return;
     Settings *store = settings();
     const quint64 total = store->totalRowsProcessed() + GraphScene::pendingRowsProcessed();
     if (total < firstNoticedRows)

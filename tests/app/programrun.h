@@ -10,15 +10,24 @@
 #include <QTextStream>
 
 #include <memory>
+#include "testwaits.h"
 
 struct ProgramResult
 {
-    int exitCode = -1;
+    int exitCode = -1; // -2 when a signal ended the program
+    int signal = 0;    // that signal (9: killed, as the kernel does when the machine runs out of memory)
     QString standardOutput;
     QString standardError;
     bool finished = false;
 
     QStringList outputLines() const { return lines(standardOutput); }
+    // How the run ended and all it printed, for the message of a failed check.
+    QString report() const
+    {
+        const QString end = signal != 0 ? QStringLiteral("ended by signal %1").arg(signal)
+                                         : QStringLiteral("exit code %1").arg(exitCode);
+        return end + QLatin1Char('\n') + standardOutput + standardError;
+    }
     // Without the colour codes around warnings.
     QStringList errorLines() const
     {
@@ -120,13 +129,11 @@ private:
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
         process.start(program, arguments);
         ProgramResult result;
-#ifdef __SANITIZE_ADDRESS__
-        constexpr int runMilliseconds = 600000; // the sanitizers slow every run several times
-#else
-        constexpr int runMilliseconds = 120000;
-#endif
-        result.finished = process.waitForFinished(runMilliseconds);
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.finished = process.waitForFinished(programRunMs);
+        const bool crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = crashed ? -2 : process.exitCode();
+        // After a crash the toolkit gives the signal as the exit code.
+        result.signal = crashed ? process.exitCode() : 0;
         result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
         result.standardError = QString::fromUtf8(process.readAllStandardError());
         return result;

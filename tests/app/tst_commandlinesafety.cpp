@@ -1,6 +1,7 @@
-// Documents that once crashed the program, hung it, lost rows or reported the
-// wrong file, run by the real program with "-cli": each ends with a clear
-// report and an exit code, never a signal.
+// Documents that once crashed the program, hung it, lost rows, reported the
+// wrong file or let the toolkit print on standard error, run by the real
+// program with "-cli": each ends with a clear report and an exit code, never
+// a signal.
 #include <QtTest>
 
 #include "core/enums.h"
@@ -33,6 +34,7 @@ private slots:
     void memoryCeilingEndsTheItemNotTheRun();
     void scriptOutOfMemoryEndsItsRows();
     void reportNamesTheWrittenFile();
+    void rowMilestonePrintsNothing();
 
 private:
     // Writes "<name>.transform": input "in" reading "<name>.csv" (with csv),
@@ -235,6 +237,31 @@ void TestCommandLineSafety::reportNamesTheWrittenFile()
     QCOMPARE(m_runner.readFile(written), QByteArray("a\n1\n"));
     QVERIFY2(result.outputLines().contains(QStringLiteral(" Output file: %1, Overwrite, OK").arg(written)),
              qPrintable(result.standardOutput));
+}
+
+// The run that takes the user's total of rows past a power of ten cheers in
+// the window; without one it must not try, or the toolkit complains on
+// standard error about the balloon it cannot place.
+void TestCommandLineSafety::rowMilestonePrintsNothing()
+{
+    const QString settingsFile = m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf"));
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"),
+                       "[General]\ntotal_rows_processed=999999\n");
+    const QString output = m_runner.path(QStringLiteral("milestone_out.csv"));
+    writeDocument(QStringLiteral("milestone"), "t\na\nb\n", QStringLiteral("Whitespace"), {{"Columns", 1}},
+                  output);
+    const ProgramResult result = m_runner.run({QStringLiteral("milestone.transform"), QStringLiteral("-cli")});
+    const quint64 total =
+        QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("total_rows_processed")).toULongLong();
+    QFile::remove(settingsFile);
+    QVERIFY(result.finished);
+    QCOMPARE(result.standardError, QString());
+    QCOMPARE(result.standardOutput, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(m_runner.readFile(output), QByteArray("t\na\nb\n"));
+    // The rows were counted: the total did cross the power of ten.
+    QVERIFY2(total >= 1000000, qPrintable(QString::number(total)));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCommandLineSafety)

@@ -24,6 +24,7 @@
 #include "../ui/modalwatcher.h"
 #include "programrun.h"
 #include "windowfixture.h"
+#include "testwaits.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -184,10 +185,10 @@ std::unique_ptr<QProcess> TestDocumentHold::startHolder(const QStringList &argum
         QString name;
         return lock.getLockInfo(&owner, &host, &name) && owner == program->processId();
     };
-    if (!QTest::qWaitFor([&] { return heldByProgram() || program->state() == QProcess::NotRunning; }, 60000)
+    if (!QTest::qWaitFor([&] { return heldByProgram() || program->state() == QProcess::NotRunning; }, testWaitMs)
         || !heldByProgram()) {
         program->kill();
-        program->waitForFinished();
+        program->waitForFinished(testWaitMs);
         return nullptr;
     }
     return program;
@@ -222,7 +223,7 @@ void TestDocumentHold::heldDocumentOpensReadOnly()
     QVERIFY(otherProgram);
     const auto endProgram = qScopeGuard([&otherProgram] {
         otherProgram->kill();
-        otherProgram->waitForFinished();
+        otherProgram->waitForFinished(testWaitMs);
     });
     const QByteArray bytes = m_runner.readFile(document);
 
@@ -324,7 +325,7 @@ void TestDocumentHold::lockOfEndedProgramIsTakenOver()
     std::unique_ptr<QProcess> program = startHolder({document}, document);
     QVERIFY(program);
     program->kill();
-    QVERIFY(program->waitForFinished());
+    QVERIFY(program->waitForFinished(testWaitMs));
     QVERIFY(QFile::exists(DocumentHold::lockFilePath(document)));
 
     chooseThroughMenu("m_fileOpenAction", document);
@@ -346,7 +347,7 @@ void TestDocumentHold::lockOfEndedProgramOnAFullDisk()
     std::unique_ptr<QProcess> program = startHolder({document}, document);
     QVERIFY(program);
     program->kill();
-    QVERIFY(program->waitForFinished());
+    QVERIFY(program->waitForFinished(testWaitMs));
     QFile file(document);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -448,7 +449,7 @@ void TestDocumentHold::lockOfAnotherUsersEndedProgram()
     std::unique_ptr<QProcess> program = startHolder({document}, document);
     QVERIFY(program);
     program->kill();
-    QVERIFY(program->waitForFinished());
+    QVERIFY(program->waitForFinished(testWaitMs));
     const QString lock = DocumentHold::lockFilePath(document);
     QVERIFY(QFile::exists(lock));
 
@@ -612,7 +613,7 @@ void TestDocumentHold::commandLineRunHoldsTheDocument()
     QVERIFY(run);
     const auto endRun = qScopeGuard([&run] {
         run->kill();
-        run->waitForFinished();
+        run->waitForFinished(testWaitMs);
     });
     answerWith(QMessageBox::Cancel);
     chooseThroughMenu("m_fileOpenAction", document);
@@ -685,7 +686,7 @@ void TestDocumentHold::saveAsksBeforeWritingOverChanges()
     QCOMPARE(m_window->documentPath(), document);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testWaitMs));
     m_window->setWindowModified(true);
 
     const QByteArray theirs = m_runner.readFile(document) + "<!-- changed elsewhere -->\n";

@@ -21,6 +21,7 @@
 #include "../core/testapplication.h"
 #include "../ui/modalwatcher.h"
 #include "scenedescription.h"
+#include "testwaits.h"
 
 #include <QKeyEvent>
 #include <QStatusBar>
@@ -284,7 +285,7 @@ void TestFirstStart::stopOfTheOpeningRunLeavesTheTip()
     QVERIFY(!QFile::exists(writtenFile()));
     QCOMPARE(person.shown().contains(QStringLiteral("GettingStartedDialog")), firstStart);
     QVERIFY(!person.balloonUnderWindow);
-    QTRY_VERIFY(BalloonTip::isBalloonVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(BalloonTip::isBalloonVisible(), testWaitMs);
     const auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("m_mainToolBar"));
     auto *autoRun = window.findChild<QAction *>(QStringLiteral("m_runAutoAction"));
     QCOMPARE(BalloonTip::currentBalloon()->parentWidget(), toolBar->widgetForAction(autoRun));

@@ -22,6 +22,7 @@
 
 #include "../core/testapplication.h"
 #include "../io/emptytextworkbook.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -121,14 +122,16 @@ void TestInputWarningsTab::raggedRowsReport()
     QVERIFY(input()->ignoreEmptyRows());
     if (panel->hasHeaderCheckBox()->isChecked() != header) {
         panel->hasHeaderCheckBox()->click();
-        QTRY_COMPARE(input()->hasHeader(), header);
+        QTRY_COMPARE_WITH_TIMEOUT(input()->hasHeader(), header, testWaitMs);
     }
-    QTRY_COMPARE(input()->state(), int(ItemStatus::UpToDate));
+    QTRY_COMPARE_WITH_TIMEOUT(input()->state(), int(ItemStatus::UpToDate), testWaitMs);
     QCOMPARE(input()->rowCount(), dataRows);
     // The header is an ordinary row of the read: the numbers count it.
-    QTRY_COMPARE(warningsTabText(), QStringLiteral("Number of values per row vary:\n"
-                                                   "1 input row has 1 value: E.g. input row 2\n"
-                                                   "2 input rows have 3 values: E.g. input row 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(warningsTabText(),
+                              QStringLiteral("Number of values per row vary:\n"
+                                             "1 input row has 1 value: E.g. input row 2\n"
+                                             "2 input rows have 3 values: E.g. input row 1"),
+                              testWaitMs);
     QVERIFY(input()->information().contains(QStringLiteral("1 empty row(s) ignored")));
 }
 

@@ -10,6 +10,8 @@
 #include "core/enums.h"
 #include "core/settings.h"
 #include "core/verifyrules.h"
+#include "graph/connection.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "graph/itemfactory.h"
@@ -32,10 +34,13 @@
 #include "ui/widgets/statusbar.h"
 
 #include "../core/testapplication.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,6 +74,8 @@ private slots:
     void longMessagesFitThePane_data();
     void longMessagesFitThePane();
     void verifyRulesWaitingForTheirUpstreamShowAsStored();
+    void columnsFittedWhenThePanelIsBuilt_data();
+    void columnsFittedWhenThePanelIsBuilt();
 
 private:
     // in.csv -> Sort (amount, descending) -> out.csv, run once; the Sort item selected.
@@ -208,7 +215,7 @@ void TestItemPane::delayCountsFromTheLastEdit()
     QSignalSpy sortRuns(m_sort, &Node::processingStart);
     m_sort->setState(int(ItemStatus::NeedsUpdating), true);
     pane->onRestartTimer();
-    QTRY_COMPARE(sortRuns.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sortRuns.size(), 1, testWaitMs);
 }
 
 void TestItemPane::editRunsTheItemAndDownstreamAfterTheDelay()
@@ -224,7 +231,7 @@ void TestItemPane::editRunsTheItemAndDownstreamAfterTheDelay()
     QCOMPARE(m_window->itemPane()->processingTimer()->interval(), 200);
     QCOMPARE(settings()->transformDefault(QStringLiteral("Sort"), QStringLiteral("Rank_Add")).toBool(), true);
     QCOMPARE(sortRuns.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(outputRuns.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(outputRuns.size(), 1, testWaitMs);
     QCOMPARE(sortRuns.size(), 1);
     QCOMPARE(inputRuns.size(), 0);
     QFile out(m_dir.filePath(QStringLiteral("out.csv")));
@@ -308,7 +315,7 @@ void TestItemPane::closingThePanelRunsAPendingScript()
 void TestItemPane::selectedCellsSummaryInStatusBar()
 {
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
     DataTableView *view = m_window->itemPane()->panel()->dataView();
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 2), view->model()->index(2, 2)),
                                    QItemSelectionModel::ClearAndSelect);
@@ -330,14 +337,14 @@ void TestItemPane::paneWidthsAreKept()
     QCOMPARE(splitter->count(), 3);
     QCOMPARE(splitter->widget(2), m_window->itemPane());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
     splitter->setSizes({150, 600, 640});
     const QList<int> sizes = splitter->sizes();
     m_window.reset();
     QCOMPARE(settings()->splitterWidths(), sizes);
     init();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
     QCOMPARE(qobject_cast<QSplitter *>(static_cast<QMainWindow *>(m_window.get())->centralWidget())->sizes(), sizes);
 }
 
@@ -420,7 +427,7 @@ void TestItemPane::longMessagesFitThePane()
     csv.write("key,name\n1,Ann\n2,Cy\xff\xfe\n");
     csv.close();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
     GraphScene *scene = m_window->scene();
     scene->clearSelection();
     m_window->inputDataFromFiles({path}, QPointF(0, 300));
@@ -461,7 +468,7 @@ void TestItemPane::longMessagesFitThePane()
         QPlainTextEdit *messages = tab == ItemWidget::WarningsTab ? panel->warningsPane() : panel->infoPane();
         // And a word wider than the tab, as a path can be.
         messages->setPlainText(messages->toPlainText() + QLatin1Char('\n') + path);
-        QTRY_VERIFY(messages->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(messages->isVisible(), testWaitMs);
         QWidget *view = messages->viewport();
         QVERIFY2(view->mapTo(pane, QPoint(view->width(), 0)).x() <= pane->width(),
                  qPrintable(QStringLiteral("%1 wide in a pane of %2").arg(view->width()).arg(pane->width())));
@@ -527,6 +534,78 @@ void TestItemPane::verifyRulesWaitingForTheirUpstreamShowAsStored()
     QVERIFY(editor);
     QCOMPARE(editor->countLabel()->text(), QStringLiteral("2 rules checked"));
     QVERIFY(!editor->columnRulesNote()->isVisibleTo(editor));
+}
+
+void TestItemPane::columnsFittedWhenThePanelIsBuilt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sort") << QStringLiteral("Sort");
+    QTest::newRow("filter") << QStringLiteral("Filter");
+}
+
+// Ctrl+click on a connection adds it to the selection as the button is
+// released, and the item's panel is built again then: its columns are
+// fitted as they were when the item alone was clicked, not left at the
+// table's default width with the long names cut.
+void TestItemPane::columnsFittedWhenThePanelIsBuilt()
+{
+    QFETCH(QString, kind);
+    const QString longName = QStringLiteral("Smith & Sons Hardware and Timber Supplies");
+    QFile csv(m_dir.filePath(QStringLiteral("names.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("n,company\n1," + longName.toUtf8() + "\n2,Bell\n");
+    csv.close();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
+    GraphScene *scene = m_window->scene();
+    scene->clearSelection();
+    m_window->inputDataFromFiles({csv.fileName()}, QPointF(0, 400));
+    // The new input is the one selected.
+    QCOMPARE(scene->inputNodes(true).size(), 1);
+    Node *input = scene->inputNodes(true).first();
+    QVERIFY(input != m_input);
+    TransformNode *item = scene->addTransform(transformByTypeName(kind));
+    QVERIFY(item);
+    scene->clearSelection();
+    scene->run(GraphScene::Everything, true);
+    QCOMPARE(item->state(), int(ItemStatus::UpToDate));
+    QCOMPARE(item->upstreamNodes(false), QList<Node *>{input});
+    Connection *connection = item->connections(Node::Incoming).value(0);
+    QVERIFY(connection);
+    QCOMPARE(connection->endNode(), item);
+
+    GraphPane *pane = m_window->graphPane();
+    pane->centerOn(item);
+    QApplication::processEvents();
+    auto widthsShown = [this] {
+        ItemWidget *panel = m_window->itemPane()->panel();
+        QList<int> widths;
+        if (DataTableView *view = panel ? panel->dataView() : nullptr) {
+            for (int column = 0; column < view->model()->columnCount(); ++column)
+                widths.append(view->columnWidth(column));
+        }
+        return widths;
+    };
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pane->mapFromScene(item->sceneBoundingRect().center()));
+    QCOMPARE(scene->nodes(true), QList<Node *>{item});
+    const QList<int> fitted = widthsShown();
+    QCOMPARE(fitted.size(), 2);
+    const int nameWidth = m_window->itemPane()->panel()->dataView()->fontMetrics().horizontalAdvance(longName);
+    QVERIFY2(fitted.at(1) > nameWidth, qPrintable(QStringLiteral("%1 <= %2").arg(fitted.at(1)).arg(nameWidth)));
+
+    // A point on the line and on nothing else.
+    const QPointF onLine = connection->mapToScene(connection->path().pointAtPercent(0.5));
+    QCOMPARE(scene->itemAt(onLine, pane->transform()), static_cast<QGraphicsItem *>(connection));
+    const QPointer<ItemWidget> before = m_window->itemPane()->panel();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, pane->mapFromScene(onLine));
+    QCOMPARE(scene->nodes(true), QList<Node *>{item});
+    QCOMPARE(scene->connections(true), QList<Connection *>{connection});
+    // The panel was built again.
+    QVERIFY(!before);
+    QVERIFY(m_window->itemPane()->panel());
+    QCOMPARE(widthsShown(), fitted);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestItemPane)

@@ -17,6 +17,7 @@
 #include "ordersexample.h"
 #include "programrun.h"
 #include "windowfixture.h"
+#include "testwaits.h"
 
 #include <QTimer>
 
@@ -107,7 +108,7 @@ void TestKeptColumnChoices::savedAfterTheInputLostItsData()
     QVERIFY(m_window->openDocument(document));
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testWaitMs));
     press(QKeySequence(Qt::Key_F5));
     GraphScene *scene = m_window->scene();
     QCOMPARE(scene->nodesInState(int(ItemStatus::UpToDate)).size(), 4);

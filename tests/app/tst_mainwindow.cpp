@@ -22,6 +22,7 @@
 
 #include "../core/testapplication.h"
 #include "scenedescription.h"
+#include "testwaits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -580,14 +581,14 @@ void TestMainWindow::findWindowFollowsItsAction()
 // two terms; null when the window does not come.
 QWidget *TestMainWindow::findWindowWithTerms(MainWindow &window)
 {
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, testWaitMs))
         return nullptr;
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     auto *dialog = window.findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
     if (!dialog || !dialog->isVisible())
         return nullptr;
     dialog->activateWindow();
-    if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+    if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, testWaitMs))
         return nullptr;
     auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("m_findLineEdit"));
     field->clear();
@@ -642,7 +643,7 @@ void TestMainWindow::findWindowClosesOnEscape()
     QVERIFY(!action(*window, "m_viewFindAction")->isChecked());
     // Opened again, it holds the terms it was closed with.
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), testWaitMs));
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     dialog = window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
     QVERIFY(dialog && dialog->isVisible());

@@ -33,6 +33,7 @@
 #include "ui/widgets/tips.h"
 
 #include "../core/testapplication.h"
+#include "testwaits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -410,7 +411,8 @@ void TestMainWindowCommands::everyCommandHasItsEffect()
 
     switch (Effect(effect)) {
     case ModalWindow:
-        QTRY_VERIFY2(closer.shown.contains(detail), qPrintable(closer.shown.join(QLatin1Char(','))));
+        QTRY_VERIFY2_WITH_TIMEOUT(closer.shown.contains(detail), qPrintable(closer.shown.join(QLatin1Char(','))),
+                                  testWaitMs);
         break;
     case ToolWindow: {
         const QWidget *found = nullptr;
@@ -484,7 +486,7 @@ void TestMainWindowCommands::everyCommandHasItsEffect()
             QFile started(m_program + QStringLiteral(".started"));
             return started.open(QIODevice::ReadOnly) ? started.readAll() : QByteArray();
         };
-        QTRY_VERIFY(arguments().contains(detail.toUtf8()));
+        QTRY_VERIFY_WITH_TIMEOUT(arguments().contains(detail.toUtf8()), testWaitMs);
         break;
     }
     case WindowClosed:
@@ -584,7 +586,7 @@ void TestMainWindowCommands::howDoIButtonShowsQuestions()
     QVERIFY(window);
     ModalCloser closer;
     window->howDoIButton()->click();
-    QTRY_VERIFY(closer.shown.contains(QStringLiteral("QMenu")));
+    QTRY_VERIFY_WITH_TIMEOUT(closer.shown.contains(QStringLiteral("QMenu")), testWaitMs);
     QVERIFY(settings()->howDoIClicked());
 }
 
@@ -601,11 +603,11 @@ void TestMainWindowCommands::helpOfATransformNotRun()
     Node *transform = window->scene()->transformNodes().first();
     QCOMPARE(transform->state(), int(ItemStatus::NeedsUpdating));
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), testWaitMs));
     transform->setSelected(true);
     QTest::qWait(50);
     QTest::keyClick(window.get(), Qt::Key_F1);
-    QTRY_VERIFY(helpViewer() && helpViewer()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(helpViewer() && helpViewer()->isVisible(), testWaitMs);
     QCOMPARE(helpViewer()->source().fileName(), QStringLiteral("Case.html"));
     window->setWindowModified(false);
 }
@@ -701,7 +703,7 @@ void TestMainWindowCommands::memoryShownAfterTheRun()
     std::unique_ptr<MainWindow> window = openWindow();
     QVERIFY(window);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), testWaitMs));
     GraphScene *scene = window->scene();
     window->findChild<QAction *>(QStringLiteral("m_runAutoAction"))->setChecked(false);
     auto *bar = window->findChild<StatusBar *>();
@@ -838,7 +840,7 @@ void TestMainWindowCommands::localeChangeLeavesNoStaleItem()
         QVERIFY(!action("m_runChangedAction")->isEnabled());
         return;
     }
-    QTRY_COMPARE(statusLine(), QStringLiteral("Item status: 3 need update."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusLine(), QStringLiteral("Item status: 3 need update."), testWaitMs);
     QVERIFY(action("m_runChangedAction")->isEnabled());
     action("m_runChangedAction")->trigger();
     for (Node *node : scene->nodes())
@@ -886,7 +888,7 @@ void TestMainWindowCommands::paletteTips()
     {
         ModalCloser closer;
         window.inputDataFromFiles({m_dir.filePath(QStringLiteral("names.csv"))}, QPointF(0, 0));
-        QTRY_COMPARE(closer.shown, QStringList{QStringLiteral("MovieDlg")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.shown, QStringList{QStringLiteral("MovieDlg")}, testWaitMs);
         window.inputDataFromFiles({m_dir.filePath(QStringLiteral("names.csv"))}, QPointF(0, 240));
         QCoreApplication::processEvents();
         QCOMPARE(closer.shown.size(), 1);

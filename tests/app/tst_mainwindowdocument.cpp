@@ -25,6 +25,7 @@
 #include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
 #include "../ui/modalwatcher.h"
+#include "testwaits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -328,7 +329,7 @@ void TestMainWindowDocument::failedOpenKeepsTheDocument()
     QCOMPARE(m_window->isWindowModified(), modified);
     QCOMPARE(m_window->scene()->nodes().size(), items);
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Loading %1").arg(broken));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(), QString(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage(), QString(), testWaitMs);
 }
 
 namespace {
@@ -467,7 +468,7 @@ void TestMainWindowDocument::failedSaveKeepsTheDocument()
     m_window->setWindowModified(true);
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testWaitMs));
     const QString target = saveAs ? folder.filePath(QStringLiteral("renamed.transform")) : document;
     m_application.messages.clear();
     {
@@ -545,7 +546,7 @@ void TestMainWindowDocument::missingInputLabelFollowsTheNewFile()
     m_window->onFileNewAction();
     QVERIFY(QFile::remove(gone));
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), testWaitMs));
 
     {
         const ModalWatcher watcher([&](QWidget *modal) {

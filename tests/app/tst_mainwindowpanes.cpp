@@ -17,6 +17,7 @@
 
 #include "../core/testapplication.h"
 #include "scenedescription.h"
+#include "testwaits.h"
 
 #include <QMouseEvent>
 #include <QSplitter>
@@ -76,7 +77,7 @@ std::unique_ptr<MainWindow> TestMainWindowPanes::start(const QString &document)
         arguments.append(document);
     auto window = std::make_unique<MainWindow>(arguments);
     window->resize(1400, 900);
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get(), testWaitMs))
         return nullptr;
     return window;
 }

@@ -246,7 +246,7 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
                                               QString(), QStringLiteral("ulimit -v %1").arg(addressLimit));
     QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
     QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 1, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
     // Spread refuses a result it can size in advance with its own form of the message.
     const QString text = kind == QLatin1String("Spread") ? spreadText : ceilingText;
     QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text),
@@ -345,7 +345,7 @@ void TestMemoryCeilingRuns::wideResultWithinTheCeiling()
                                               QString(), QStringLiteral("ulimit -v 1500000"));
     QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
     QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     QFile out(m_runner.path(QStringLiteral("out.csv")));
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = out.readAll().split('\n');
@@ -378,7 +378,7 @@ void TestMemoryCeilingRuns::longLinesWrittenWithinTheCeiling()
     const qint64 size = QFileInfo(out).size();
     QFile::remove(out);
     QVERIFY(result.finished);
-    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     QVERIFY2(size > qint64(0.15 * (1 << 30)), qPrintable(QString::number(size)));
 }
 

@@ -19,6 +19,7 @@
 #include "ordersexample.h"
 #include "programrun.h"
 #include "windowfixture.h"
+#include "testwaits.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -85,7 +86,7 @@ void TestMemoryLimitExit::exitNowClosesTheProgram()
     QVERIFY(window.openDocument(document));
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, testWaitMs));
     // Unsaved changes, which the recovery document keeps.
     window.setWindowModified(true);
     Node *running = itemNamed(*window.scene(), item);

@@ -26,6 +26,7 @@
 
 #include "../core/testapplication.h"
 #include "../ui/modalwatcher.h"
+#include "testwaits.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -281,13 +282,13 @@ void TestMenuActions::viewActions()
             }
         }
     }
-    QTRY_VERIFY(command->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(command->isEnabled(), testWaitMs);
     if (action == QLatin1String("m_viewToggleThemeAction") && !QFile::exists(QStringLiteral(":qdarkstyle/style.qss")))
         QTest::ignoreMessage(QtWarningMsg, "Unable to set dark stylesheet, file not found");
     const QVariantMap before = snapshot(document);
     ModalWatcher watcher;
     command->trigger();
-    QTRY_VERIFY(!watcher.opened.isEmpty() || snapshot(document) != before);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.opened.isEmpty() || snapshot(document) != before, testWaitMs);
     if (effect.endsWith(QLatin1String("Dialog"))) {
         QCOMPARE(watcher.opened, QStringList({effect}));
         return;
@@ -371,7 +372,7 @@ void TestMenuActions::centrePaneEntries()
     ModalWatcher watcher;
     action->trigger();
     if (!effect.front().isLower()) {
-        QTRY_COMPARE(watcher.opened.value(0), effect);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.opened.value(0), effect, testWaitMs);
         return;
     }
     const QStringList fields = effect.split(QLatin1Char('|'));
@@ -387,7 +388,9 @@ void TestMenuActions::centrePaneEntries()
         }
         return false;
     };
-    QTRY_VERIFY2(changed(), qPrintable(effect + QLatin1Char(' ') + watcher.opened.join(QLatin1Char(','))));
+    QTRY_VERIFY2_WITH_TIMEOUT(changed(),
+                              qPrintable(effect + QLatin1Char(' ') + watcher.opened.join(QLatin1Char(','))),
+                              testWaitMs);
 }
 
 void TestMenuActions::everyCentrePaneEntryIsCovered()
@@ -431,7 +434,7 @@ void TestMenuActions::previewKeysOverAnItem()
     ModalWatcher watcher([&title](QWidget *window) { title = window->windowTitle(); });
     QCursor::setPos(pane->viewport()->mapToGlobal(pane->mapFromScene(document.left->sceneBoundingRect().center())));
     QTest::keyClick(document.window.get(), key.toLatin1());
-    QTRY_COMPARE(watcher.opened, QStringList({"DataPreviewDialog"}));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.opened, QStringList({"DataPreviewDialog"}), testWaitMs);
     QCOMPARE(title, QStringLiteral("left.csv (2 cols x 2 rows) - Data Preview"));
 
     // Over empty space nothing opens.
@@ -473,7 +476,7 @@ void TestMenuActions::previewKeysWithFocusInTheRightPane()
     QVERIFY(focus);
     QApplication::setActiveWindow(&window);
     focus->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), focus, testWaitMs);
 
     GraphPane *pane = window.graphPane();
     QCursor::setPos(pane->viewport()->mapToGlobal(pane->mapFromScene(document.left->sceneBoundingRect().center())));
@@ -485,7 +488,7 @@ void TestMenuActions::previewKeysWithFocusInTheRightPane()
         QVERIFY(watcher.opened.isEmpty());
         QVERIFY(static_cast<QLineEdit *>(focus)->text().contains(key));
     } else {
-        QTRY_COMPARE(watcher.opened, QStringList({"DataPreviewDialog"}));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.opened, QStringList({"DataPreviewDialog"}), testWaitMs);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "../core/testapplication.h"
 #include "programrun.h"
 #include "windowfixture.h"
+#include "testwaits.h"
 
 #include <QLockFile>
 
@@ -127,7 +128,7 @@ std::unique_ptr<QProcess> TestRecoveryBeside::startProgram(const QStringList &ar
     process->setProcessEnvironment(environment);
     process->setWorkingDirectory(m_runner.folder());
     process->start(QStringLiteral(DARTFOLD_BINARY), arguments);
-    process->waitForStarted();
+    process->waitForStarted(testWaitMs);
     return process;
 }
 
@@ -163,28 +164,29 @@ void TestRecoveryBeside::windowBesideOtherRuns()
     const auto endAll = qScopeGuard([&running] {
         for (const auto &process : running) {
             process->kill();
-            process->waitForFinished();
+            process->waitForFinished(testWaitMs);
         }
     });
     for (const QString &other : others) {
         if (other == QLatin1String("ended run")) {
             const QString document = writeDocument(QStringLiteral("quick.transform"), false);
             std::unique_ptr<QProcess> run = startProgram({document, QStringLiteral("-cli")}, ownDataHome());
-            QVERIFY(run->waitForFinished(60000));
+            QVERIFY(run->waitForFinished(testWaitMs));
             QCOMPARE(run->exitCode(), 0);
         } else if (other == QLatin1String("run")) {
             const QString document = writeDocument(QStringLiteral("slow.transform"), true);
             running.push_back(startProgram({document, QStringLiteral("-cli")}, ownDataHome()));
             // Running once it holds its document.
-            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(DocumentHold::lockFilePath(document)); }, 60000));
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(DocumentHold::lockFilePath(document)); },
+                                    testWaitMs));
         } else if (other == QLatin1String("window")) {
             running.push_back(startProgram({QStringLiteral("-new_window")}, ownDataHome()));
-            QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, 60000));
+            QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, testWaitMs));
         } else {
             const QString dataHome = m_runner.path(QStringLiteral("other-data"));
             running.push_back(startProgram({QStringLiteral("-new_window")}, dataHome));
             const QString claim = dataHome + QStringLiteral("/Penwick/Dartfold/DFXAutoRecovery.transform.windows");
-            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(claim); }, 60000));
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(claim); }, testWaitMs));
         }
     }
     QCOMPARE(fileBytes(recovery), snapshot);
@@ -227,7 +229,7 @@ void TestRecoveryBeside::snapshotOfAWindowThatDiedIsKept()
     QCOMPARE(questions.size(), 0);
 
     std::unique_ptr<QProcess> other = startProgram({QStringLiteral("-new_window")}, ownDataHome());
-    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 2; }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 2; }, testWaitMs));
     QVERIFY(QFile::copy(writeDocument(QStringLiteral("x-work.transform"), false), recovery));
     // Written more than a minute ago: a snapshot of this window's may be due.
     {
@@ -237,8 +239,8 @@ void TestRecoveryBeside::snapshotOfAWindowThatDiedIsKept()
     }
     const QByteArray snapshot = fileBytes(recovery);
     other->kill();
-    QVERIFY(other->waitForFinished());
-    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, 60000));
+    QVERIFY(other->waitForFinished(testWaitMs));
+    QVERIFY(QTest::qWaitFor([] { return countRunningInstances() == 1; }, testWaitMs));
 
     // An edit in window Y takes its routine snapshot.
     window->scene()->addItem(

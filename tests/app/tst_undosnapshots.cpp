@@ -28,6 +28,7 @@
 #include "ordersexample.h"
 #include "programrun.h"
 #include "windowfixture.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -163,7 +164,7 @@ void TestUndoSnapshots::showWindow()
 {
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), testWaitMs));
 }
 
 QAction *TestUndoSnapshots::action(const char *name) const
@@ -372,7 +373,7 @@ void TestUndoSnapshots::statusCountsFollowItemStates()
     QVERIFY(m_window->addOutputToFile(m_runner.path(QStringLiteral("sorted.csv"))));
     scene->clearSelection();
     press(QKeySequence(Qt::Key_F5));
-    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."), testWaitMs);
     action("m_viewTimingProfileAction")->setChecked(true);
     for (Node *node : scene->nodes())
         QVERIFY(node->timingBar());
@@ -385,20 +386,20 @@ void TestUndoSnapshots::statusCountsFollowItemStates()
     auto *caseSensitive = qobject_cast<QCheckBox *>(panel->parameterWidgetByName(QStringLiteral("Case_Sensitive")));
     QVERIFY(caseSensitive);
     caseSensitive->click();
-    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 1 ok, 2 need update."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusCounts(), QStringLiteral("Item status: 1 ok, 2 need update."), testWaitMs);
     QVERIFY(scene->inputNodes().first()->timingBar());
     QVERIFY(!sort->timingBar());
     QVERIFY(!scene->outputNodes().first()->timingBar());
 
     // Undo and Redo bring copies that have not run yet.
     press(QKeySequence::Undo);
-    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 3 need update."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusCounts(), QStringLiteral("Item status: 3 need update."), testWaitMs);
     for (Node *node : m_window->scene()->nodes())
         QVERIFY(!node->timingBar());
     press(QKeySequence(Qt::Key_F5));
-    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusCounts(), QStringLiteral("Item status: 2 ok, 1 warning."), testWaitMs);
     press(QKeySequence::Redo);
-    QTRY_COMPARE(statusCounts(), QStringLiteral("Item status: 3 need update."));
+    QTRY_COMPARE_WITH_TIMEOUT(statusCounts(), QStringLiteral("Item status: 3 need update."), testWaitMs);
     QVERIFY(action("m_runChangedAction")->isEnabled());
 }
 

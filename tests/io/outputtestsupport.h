@@ -8,6 +8,7 @@
 #include "io/outputnode.h"
 
 #include "../graph/testnodes.h"
+#include "testwaits.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -85,7 +86,7 @@ inline Rows readByPythonCsv(const QString &path, QChar delimiter, const QString 
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"), script, path, encoding, QString::number(delimiter.unicode())});
     Rows rows;
-    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+    if (!python.waitForFinished(testWaitMs) || python.exitCode() != 0) {
         qWarning("%s", python.readAllStandardError().constData());
         return rows;
     }

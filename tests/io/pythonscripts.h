@@ -10,6 +10,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include "testwaits.h"
 
 namespace PythonScripts {
 
@@ -24,7 +25,8 @@ inline bool hasModule(const QString &module)
         return false;
     QProcess python;
     python.start(QLatin1String(interpreter()), {QStringLiteral("-c"), QStringLiteral("import ") + module});
-    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return python.waitForFinished(testWaitMs) && python.exitStatus() == QProcess::NormalExit
+           && python.exitCode() == 0;
 }
 
 // Runs data/<script> with the arguments; false with the error output in *output on failure.
@@ -33,7 +35,7 @@ inline bool run(const QString &script, const QStringList &arguments, QByteArray 
     QProcess python;
     python.start(QLatin1String(interpreter()),
                  QStringList{QStringLiteral(TEST_DATA_DIR "/") + script} + arguments);
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit) {
+    if (!python.waitForFinished(programRunMs) || python.exitStatus() != QProcess::NormalExit) {
         *output = "python did not finish";
         return false;
     }
@@ -50,7 +52,8 @@ inline bool runCode(const QString &code, const QStringList &arguments, QByteArra
 {
     QProcess python;
     python.start(QLatin1String(interpreter()), QStringList{QStringLiteral("-c"), code} + arguments);
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(programRunMs) || python.exitStatus() != QProcess::NormalExit
+        || python.exitCode() != 0) {
         *output = python.readAllStandardError();
         return false;
     }

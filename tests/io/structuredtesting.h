@@ -4,6 +4,7 @@
 // writers.
 
 #include "core/dataset.h"
+#include "testwaits.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -70,7 +71,7 @@ inline QByteArray runPython(const QString &script, const QString &path, bool *ok
 {
     QProcess python;
     python.start(QLatin1String(pythonPath()), {QStringLiteral("-c"), script, path});
-    *ok = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit
+    *ok = python.waitForFinished(testWaitMs) && python.exitStatus() == QProcess::NormalExit
           && python.exitCode() == 0;
     if (!*ok)
         qWarning("%s", python.readAllStandardError().constData());

@@ -5,6 +5,7 @@
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
 #include "structuredtesting.h"
+#include "testwaits.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -29,7 +30,7 @@ Table independentReading(const QStringList &arguments)
 {
     QProcess python;
     python.start(QLatin1String(pythonPath()), QStringList{script, QStringLiteral("read")} + arguments);
-    const bool finished = python.waitForFinished(60000) && python.exitCode() == 0;
+    const bool finished = python.waitForFinished(testWaitMs) && python.exitCode() == 0;
     if (!finished)
         qWarning("%s", python.readAllStandardError().constData());
     const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
@@ -132,7 +133,7 @@ void TestFilesFromOtherPrograms::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/xmllint")), "xmllint is missing: run scripts/setup.sh");
     QProcess python;
     python.start(QLatin1String(pythonPath()), {script, QStringLiteral("make"), m_dir.path()});
-    QVERIFY(python.waitForFinished(60000));
+    QVERIFY(python.waitForFinished(testWaitMs));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 }
 
@@ -161,7 +162,7 @@ void TestFilesFromOtherPrograms::xml()
     QFETCH(Rows, rows);
     QProcess xmllint;
     xmllint.start(QStringLiteral("/usr/bin/xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), path(file)});
-    QVERIFY(xmllint.waitForFinished(30000));
+    QVERIFY(xmllint.waitForFinished(testWaitMs));
     QCOMPARE(xmllint.exitCode(), 0);
 
     const TextReadResult result = readFile(path(file), FileFormat::Xml);

@@ -8,6 +8,7 @@
 #include "../core/testapplication.h"
 #include "../graph/testnodes.h"
 #include "inputtesting.h"
+#include "testwaits.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -72,7 +73,7 @@ void TestInputWatch::burstOfNoticesGivesOneReport()
         sinceSecond.start();
         input.onFileChanged();
     });
-    QVERIFY(reports.wait(10 * changeDelay));
+    QVERIFY(reports.wait(testWaitMs));
     // Timed from the second notice (a coarse timer may fire a little early),
     // not from the first, which would have been 0.4 delays after the second.
     QVERIFY2(sinceSecond.elapsed() >= changeDelay * 9 / 10, qPrintable(QString::number(sinceSecond.elapsed())));
@@ -97,7 +98,7 @@ void TestInputWatch::changedFileIsReadAgain()
 
     QSignalSpy reports(input, &InputNode::sourceChanged);
     writeFile(path, "a,b\n1,2\n3,4\n");
-    QVERIFY(reports.wait(10 * changeDelay));
+    QVERIFY(reports.wait(testWaitMs));
     // The scene marks the item and everything downstream; without Auto Run
     // the next run reads the file.
     QCOMPARE(input->state(), int(ItemStatus::NeedsUpdating));
@@ -129,7 +130,7 @@ void TestInputWatch::noReportWhileTheSceneRuns()
     scene.run(GraphScene::Everything, true);
     const qint64 runTime = sinceRun.elapsed();
     QCOMPARE(reports.size(), 0);
-    QVERIFY(reports.wait(10 * changeDelay));
+    QVERIFY(reports.wait(testWaitMs));
     QVERIFY(!reportedWhileRunning);
     QVERIFY(sinceRun.elapsed() >= runTime);
     QCOMPARE(reports.size(), 1);
@@ -187,13 +188,13 @@ void TestInputWatch::replacedFileWatchedAgainAfterRead()
     writeFile(temporary, "a,b\n5,6\n7,8\n");
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::rename(temporary, path));
-    QVERIFY(reports.wait(10 * changeDelay));
+    QVERIFY(reports.wait(testWaitMs));
     scene.run(GraphScene::Changes, true);
     QCOMPARE(input->rowCount(), 2);
 
     // The read watched the new file.
     writeFile(path, "a,b\n9,10\n");
-    QVERIFY(reports.wait(10 * changeDelay));
+    QVERIFY(reports.wait(testWaitMs));
     QCOMPARE(reports.size(), 2);
 }
 

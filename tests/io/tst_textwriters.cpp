@@ -4,6 +4,7 @@
 #include "io/progressreporter.h"
 #include "io/textwriters.h"
 #include "io/utf8chunks.h"
+#include "testwaits.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
@@ -685,7 +686,7 @@ void TestTextWriters::readBackByPython()
     python.start(QLatin1String(PythonPath),
                  {QStringLiteral("-c"), script, path, pythonEncoding,
                   QString::number(delimiter.unicode())});
-    QVERIFY(python.waitForFinished(30000));
+    QVERIFY(python.waitForFinished(testWaitMs));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 
     Rows read;

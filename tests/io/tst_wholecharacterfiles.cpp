@@ -12,6 +12,7 @@
 #include "io/xmlnamecharacters.h"
 #include "io/xmlreader.h"
 #include "outputtestsupport.h"
+#include "testwaits.h"
 
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -173,7 +174,7 @@ void TestWholeCharacterFiles::yaml()
                   QStringLiteral("import json, sys, yaml\n"
                                  "sys.stdout.write(json.dumps(yaml.safe_load(open(sys.argv[1], encoding='utf-8'))))"),
                   path});
-    QVERIFY(python.waitForFinished(30000));
+    QVERIFY(python.waitForFinished(testWaitMs));
     const QJsonDocument read = QJsonDocument::fromJson(python.readAllStandardOutput());
     QCOMPARE(read.array().at(0).toObject().value(QStringLiteral("a")).toString(), character);
 }

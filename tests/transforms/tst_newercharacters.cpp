@@ -20,6 +20,7 @@
 #include "transforms/format/transformwhitespace.h"
 #include "transforms/merge/keycolumns.h"
 #include "transforms/other/verifychecks.h"
+#include "testwaits.h"
 
 #include <QtTest>
 
@@ -170,7 +171,7 @@ QStringList pythonModel(const QVector<uint> &codes, QString *version)
                                  "    c = chr(int(a))\n"
                                  "    print(u.category(c), ord(c.upper()[0]), ord(c.lower()[0]))\n")}
                      + arguments);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    if (!python.waitForFinished(testWaitMs) || python.exitCode() != 0)
         return {};
     QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     *version = lines.takeFirst();

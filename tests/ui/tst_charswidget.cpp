@@ -10,6 +10,7 @@
 #include "ui/views/charswidget.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "viewtables.h"
+#include "testwaits.h"
 
 #include <QClipboard>
 #include <QTableWidget>
@@ -157,7 +158,7 @@ void TestCharsWidget::filterAndCopy()
              QStringLiteral("Characters,xab,other\r\nUppercase,1,\r\nLowercase,,1"));
     filterButton->click();
     QVERIFY(filter->text().isEmpty());
-    QTRY_VERIFY(!widget.table()->isColumnHidden(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!widget.table()->isColumnHidden(1), testWaitMs);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCharsWidget)

@@ -19,6 +19,7 @@
 #include "ui/widgets/columncombobox.h"
 #include "ui/widgets/completercombobox.h"
 #include "viewtables.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ SingleColumnFilteredWidget *chooser(const QDialog &dialog)
 SingleColumnFilteredWidget *shownChooser(QDialog &dialog)
 {
     dialog.show();
-    return QTest::qWaitForWindowActive(&dialog) ? chooser(dialog) : nullptr;
+    return QTest::qWaitForWindowActive(&dialog, testWaitMs) ? chooser(dialog) : nullptr;
 }
 
 // The window over namesTable(), shown, and the parts of its column chooser.
@@ -293,7 +294,7 @@ void TestColFrequencies::columnPickedByTyping()
         QWidget *popup = filter->completer()->popup();
         QTest::keyClick(popup->isVisible() ? popup : static_cast<QWidget *>(filter->lineEdit()), key);
     }
-    QTRY_VERIFY(combo->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(combo->isVisible(), testWaitMs);
     QCOMPARE(columns->currentIndex(), column);
     QCOMPARE(rowsOf(frequencyTable(dialog)), values);
     QCOMPARE(dialog.findChild<QToolButton *>(QStringLiteral("m_firstToolButton"))->isEnabled(), column > 0);

@@ -15,6 +15,7 @@
 #include "modalwatcher.h"
 #include "parameterfixtures.h"
 #include "viewtables.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,14 +271,14 @@ void TestCompareDatasets::nothingShownLeavesNothingToScroll()
     const auto right = itemWith(tableOf(rightLines), 100, 2);
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     auto *top = child<QToolButton>(dialog, "m_scrollTopButton");
     auto *bottom = child<QToolButton>(dialog, "m_scrollBottomButton");
-    QTRY_VERIFY(bottom->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(bottom->isEnabled(), testWaitMs);
     // Only matches, and no row matches.
     child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(1);
     QCOMPARE(hiddenRows(child<DataTableView>(dialog, "m_leftDataTableView")).size(), 200);
-    QTRY_VERIFY(!bottom->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!bottom->isEnabled(), testWaitMs);
     QVERIFY(!top->isEnabled());
 }
 
@@ -336,7 +337,7 @@ void TestCompareDatasets::keyPickersMarkMissingChoice()
     settings()->setCompareDataByIndex(1);
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     for (const char *name : {"m_leftKeyComboBox", "m_rightKeyComboBox"}) {
         auto *keys = child<QComboBox>(dialog, name);
         QVERIFY(keys->isVisible());
@@ -380,7 +381,7 @@ void TestCompareDatasets::stoppedComparisonSaysSo()
 
     // Over the shown window the panel is part of it, and the window still paints.
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     StopClicker again;
     child<QComboBox>(dialog, "m_showComboBox")->setCurrentIndex(2);
     QVERIFY(again.clicked && again.panelPaints);
@@ -399,7 +400,7 @@ void TestCompareDatasets::destroyedWhileShown()
     auto *dialog = new CompareDatasetsDialog(nullptr, {left.get(), right.get()});
     dialog->resize(600, 300);
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, testWaitMs));
     auto *view = child<DataTableView>(*dialog, "m_leftDataTableView");
     QPointer<QScrollBar> bar = view->verticalScrollBar();
     QPointer<QToolButton> bottom = child<QToolButton>(*dialog, "m_scrollBottomButton");
@@ -455,7 +456,7 @@ void TestCompareDatasets::shownWindowRepaints()
     const auto right = itemWith(tableOf({"a", "1", "3"}), 100, 2);
     CompareDatasetsDialog dialog(nullptr, {left.get(), right.get()});
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     QCOMPARE(dialog.rowDifferences(), 1);
     child<QComboBox>(dialog, "m_compareByComboBox")->setCurrentIndex(1);
     QCOMPARE(dialog.rowDifferences(), 0);

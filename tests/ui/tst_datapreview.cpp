@@ -7,6 +7,7 @@
 #include "ui/views/datatablemodel.h"
 #include "ui/views/datatableview.h"
 #include "viewtables.h"
+#include "testwaits.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -42,7 +43,7 @@ void TestDataPreview::keysClose()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("in.csv (1 col x 1 row) - Data Preview"));
     dialog.show();
     QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, testWaitMs));
     QTest::keyClick(&dialog, key.toLatin1());
     QVERIFY(!dialog.isVisible());
 }

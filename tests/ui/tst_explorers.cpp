@@ -18,6 +18,7 @@
 #include "modalwatcher.h"
 #include "parameterfixtures.h"
 #include "viewtables.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,7 +222,7 @@ void TestExplorers::duplicateColumnPicker()
     const Dataset input = tableOf({"name|city|country|notes", "a|x|y|z"});
     ExploreDuplicatesDialog dialog(nullptr, &input, {1}, 100, false, false, false);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     auto *picker = child<MultipleColumnsWidget>(dialog, "m_columnsListWidget");
     QVERIFY(picker);
     auto *countLabel = picker->findChild<QLabel *>();
@@ -334,7 +335,7 @@ void TestExplorers::keyPickersMarkMissingChoice()
     const auto bottom = itemWith({"ref", "1", "4"}, 2);
     ExploreKeysDialog dialog(nullptr, top.get(), 0, bottom.get(), 1, false);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     auto *topKeys = child<QComboBox>(dialog, "m_topColComboBox");
     auto *bottomKeys = child<QComboBox>(dialog, "m_bottomColComboBox");
     QCOMPARE(topKeys->itemText(0), QStringLiteral("<None selected>"));

@@ -9,6 +9,7 @@
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/widgets/operatorcomboboxdelegate.h"
 #include "ui/widgets/tips.h"
+#include "testwaits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -335,7 +336,7 @@ void TestFilterColumnsParameterWidget::matchTypeFollowsRowCount()
     store->setCachedValue(TipKeys::filterAllAny, false);
     FilterEditor fixture;
     fixture.build(filterTerms({Condition(name, 1, QStringLiteral("x"))}));
-    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get(), testWaitMs));
     QVERIFY(!fixture.matchComboBox()->isEnabled());
     QVERIFY(!store->boolValue(TipKeys::filterAllAny));
     fixture.table()->onAdd();

@@ -11,6 +11,7 @@
 #include "ui/widgets/fileextensiontypedialog.h"
 #include "ui/widgets/helpviewer.h"
 #include "ui/widgets/preferencesdialog.h"
+#include "testwaits.h"
 
 #include <QDialogButtonBox>
 #include <QPointer>
@@ -35,7 +36,7 @@ bool helpTakesKeys(QDialog *dialog, QPointer<HelpViewer> &viewer)
         return false;
     QTest::mouseClick(help, Qt::LeftButton);
     viewer = HelpViewer::instance();
-    if (!viewer->isVisible() || !QTest::qWaitForWindowExposed(viewer))
+    if (!viewer->isVisible() || !QTest::qWaitForWindowExposed(viewer, testWaitMs))
         return false;
     viewer->resize(300, 150);
     viewer->verticalScrollBar()->setValue(0);

@@ -16,6 +16,7 @@
 #include "ui/views/datatableview.h"
 #include "ui/widgets/delayededitplaintextedit.h"
 #include "ui/widgets/delayedfilteredit.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,7 +210,7 @@ void TestItemWidget::escapeLeavesFullScreen()
     // Escape in the open filter box of a column chooser closes the box alone.
     auto *chooser = panel->findChild<SingleColumnFilteredWidget *>();
     QVERIFY(chooser);
-    QVERIFY(QTest::qWaitForWindowActive(panel->window()));
+    QVERIFY(QTest::qWaitForWindowActive(panel->window(), testWaitMs));
     QTest::mouseClick(chooser->findChild<QToolButton *>(), Qt::LeftButton);
     QVERIFY(chooser->isFilterOpen());
     auto *filter = chooser->findChild<CompleterComboBox *>();
@@ -256,7 +257,7 @@ void TestItemWidget::focusStaysWhenAllFieldsDisabled()
     PanelFlow flow;
     auto panel = makePanel(flow);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get(), testWaitMs));
     for (QWidget *editor : panel->parameterWidgets())
         editor->setEnabled(false);
     panel->filterButton()->setFocus();
@@ -426,7 +427,7 @@ void TestItemWidget::scrollButtonsFollowPosition()
     flow.run();
     auto panel = makePanel(flow);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get(), testWaitMs));
     QScrollBar *horizontal = panel->dataView()->horizontalScrollBar();
     QVERIFY(horizontal->maximum() > 0);
     horizontal->setValue(horizontal->minimum());

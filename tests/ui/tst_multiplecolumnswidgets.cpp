@@ -12,6 +12,7 @@
 #include "ui/parameters/multiplecolumnsselectdialog.h"
 #include "ui/widgets/delayedfilteredit.h"
 #include "ui/widgets/delayededitlineedit.h"
+#include "testwaits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,7 +234,7 @@ void TestMultipleColumnsWidgets::clickAndSpaceFlipOnce()
 {
     ColumnsEditor fixture;
     fixture.build();
-    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get(), testWaitMs));
     fixture.clickRow(2);
     QCOMPARE(fixture.parameter.toColumnIndexes(false), QList<int>{3});
     QCOMPARE(fixture.changes->count(), 1);
@@ -278,7 +279,7 @@ void TestMultipleColumnsWidgets::editsAreOneStep()
     fixture.parameter.readValue(stored, 70);
     QCOMPARE(fixture.parameter.writeValue(), stored);
     fixture.build();
-    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.editor.get(), testWaitMs));
     QSignalSpy checked(fixture.editor.get(), &MultipleColumnsWidget::checkedChanged);
     if (action.startsWith(QLatin1String("click")))
         fixture.clickRow(action.section(QLatin1Char(' '), 1).toInt() - 1);

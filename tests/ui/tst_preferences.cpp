@@ -17,6 +17,7 @@
 #include "ui/widgets/preferencesdialog.h"
 #include "ui/widgets/tips.h"
 #include "ui_preferencesdialog.h"
+#include "testwaits.h"
 
 #include <QComboBox>
 #include <QFontDialog>
@@ -323,7 +324,7 @@ void TestPreferences::proportionalDataFontTipOnce()
     store()->setCachedValue(TipKeys::monospaceFont, false);
     PreferencesDialog dialog(nullptr);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, testWaitMs));
     const auto chooseFont = [](const QFont &font) {
         QTimer::singleShot(0, [font] {
             if (auto *fonts = qobject_cast<QFontDialog *>(QApplication::activeModalWidget())) {

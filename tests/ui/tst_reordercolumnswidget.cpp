@@ -9,6 +9,7 @@
 #include "parameterfixtures.h"
 #include "transform/parameter.h"
 #include "ui/parameters/reordercolumnsparameterwidget.h"
+#include "testwaits.h"
 
 #include <QToolButton>
 
@@ -232,7 +233,7 @@ void TestReorderColumnsWidget::keysPressFirstAndLast()
 {
     OrderEditor fixture;
     fixture.build(documentText({1, 2, 3, 4, 5, 6}));
-    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get(), testWaitMs));
     fixture.editor->selectRows({3});
     QTest::keyClick(fixture.editor->listWidget(), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(fixture.parameter.writeValue(), documentText({4, 1, 2, 3, 5, 6}));

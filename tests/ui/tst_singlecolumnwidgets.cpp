@@ -7,6 +7,7 @@
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/widgets/columncombobox.h"
 #include "ui/widgets/completercombobox.h"
+#include "testwaits.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -138,13 +139,13 @@ void TestSingleColumnWidgets::completerSettles()
     box->addItems(names);
     box->setCurrentIndex(-1);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, testWaitMs));
     QCOMPARE(box->lineEdit()->placeholderText(), QStringLiteral("Type column name"));
     QSignalSpy finished(box, &CompleterComboBox::finished);
     box->setFocus();
     QTest::keyClicks(box->lineEdit(), typed);
     pressKey(box, Qt::Key_Tab);
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, testWaitMs);
     QCOMPARE(box->currentIndex(), current);
     QCOMPARE(box->count(), names.size());
 }
@@ -225,7 +226,7 @@ void TestSingleColumnWidgets::filterPicksColumn()
 {
     ColumnEditor fixture;
     fixture.build();
-    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get(), testWaitMs));
     QVERIFY(!fixture.editor->isPopupOpen());
     fixture.filterButton()->click();
     QVERIFY(fixture.editor->isPopupOpen());
@@ -235,7 +236,7 @@ void TestSingleColumnWidgets::filterPicksColumn()
 
     QTest::keyClicks(fixture.filterBox()->lineEdit(), QStringLiteral("country"));
     pressKey(fixture.filterBox(), Qt::Key_Return);
-    QTRY_VERIFY(fixture.combo()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.combo()->isVisible(), testWaitMs);
     QVERIFY(!fixture.filterBox()->isVisible());
     QVERIFY(!fixture.filterButton()->isChecked());
     QVERIFY(!fixture.editor->isPopupOpen());

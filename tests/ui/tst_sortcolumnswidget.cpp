@@ -11,6 +11,7 @@
 #include "ui/parameters/sortcolumnstablewidget.h"
 #include "ui/widgets/columncombobox.h"
 #include "ui/widgets/completercombobox.h"
+#include "testwaits.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -210,7 +211,7 @@ void TestSortColumnsWidget::cellFilterButtonClosesItsBox()
 {
     LevelsEditor fixture;
     fixture.build(documentText({1}));
-    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get()));
+    QVERIFY(QTest::qWaitForWindowActive(fixture.editor.get(), testWaitMs));
     SingleColumnFilteredWidget *chooser = fixture.chooser(0);
     auto *button = chooser->findChild<QToolButton *>();
     auto *filter = chooser->findChild<CompleterComboBox *>();
@@ -218,7 +219,7 @@ void TestSortColumnsWidget::cellFilterButtonClosesItsBox()
     QVERIFY(filter->isVisible());
     QVERIFY(button->isChecked());
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(!filter->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!filter->isVisible(), testWaitMs);
     QVERIFY(!button->isChecked());
     QVERIFY(chooser->findChild<ColumnComboBox *>()->isVisible());
     QCOMPARE(fixture.window.prepared, QStringList());
@@ -228,7 +229,7 @@ void TestSortColumnsWidget::cellFilterButtonClosesItsBox()
     if (filter->completer()->popup()->isVisible())
         QTest::keyClick(filter->completer()->popup(), Qt::Key_Escape);
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(!filter->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!filter->isVisible(), testWaitMs);
     QVERIFY(!button->isChecked());
     QCOMPARE(fixture.parameter.writeValue(), documentText({3}));
     QCOMPARE(fixture.window.prepared, QStringList{QStringLiteral("'Sort by' change")});
@@ -339,7 +340,7 @@ void TestSortColumnsWidget::pivotHeightFollowsRows()
     fixture.build(documentText({1, 2, 3}));
     QCOMPARE(fixture.table()->rowCount(), 3);
     QCOMPARE(fixture.table()->maximumHeight(), fixture.table()->fullContentHeight());
-    QTRY_VERIFY(!fixture.table()->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.table()->verticalScrollBar()->isVisible(), testWaitMs);
     fixture.selectRows({0});
     fixture.button(Remove)->click();
     QCOMPARE(fixture.table()->maximumHeight(), fixture.table()->fullContentHeight());

@@ -4,6 +4,7 @@
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 #include "ui/parameters/tablewidget.h"
 #include "ui/widgets/attentioncolor.h"
+#include "testwaits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -290,7 +291,7 @@ void TestTableWidget::cellWidgets()
     SingleColumnFilteredWidget *chooser = table.setCellWidgetConnected(0, 1, {QStringLiteral("a")}, {}, 0);
     QCOMPARE(table.cellWidget(0, 1), chooser);
     QVERIFY(!replaced->isVisible());
-    QTRY_VERIFY(replaced.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(replaced.isNull(), testWaitMs);
 
     QVERIFY(!table.isColumnPopupOpen(1));
     table.show();
@@ -322,7 +323,7 @@ void TestTableWidget::deleteKeys()
     QSignalSpy triggered(shortcut, &QAction::triggered);
     QSignalSpy interaction(table, &TableWidget::userInteraction);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, testWaitMs));
     table->setFocus();
     QTest::keyClick(table, Qt::Key_Delete);
     QCOMPARE(triggered.count(), accept ? 0 : 1);

@@ -6,6 +6,7 @@
 #include "ui/widgets/helptopics.h"
 #include "ui/widgets/noticequeue.h"
 #include "ui/widgets/tips.h"
+#include "testwaits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,7 +203,7 @@ void TestTips::balloonStaysOnScreen()
     QWidget target(nullptr, Qt::FramelessWindowHint);
     target.setGeometry(wanted.x() - 10, wanted.y() - 10, 20, 20);
     target.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    QVERIFY(QTest::qWaitForWindowExposed(&target, testWaitMs));
     target.move(target.pos() + wanted - target.mapToGlobal(target.rect().center()));
     BalloonTip::showBalloon(&target, title, message, 0, true);
     const BalloonTip *balloon = BalloonTip::currentBalloon();
@@ -222,11 +223,11 @@ void TestTips::balloonPointsAtMovedParent()
     auto *button = new QPushButton(QStringLiteral("in use"), &window);
     button->setGeometry(10, 10, 100, 30);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testWaitMs));
     BalloonTip::showBalloon(button, QStringLiteral("T"), QStringLiteral("M"), 0, true);
     BalloonTip *balloon = BalloonTip::currentBalloon();
     window.move(160, 130);
-    QTRY_COMPARE(window.pos(), QPoint(160, 130));
+    QTRY_COMPARE_WITH_TIMEOUT(window.pos(), QPoint(160, 130), testWaitMs);
     balloon->onCheckParentVis();
     // The arrow points at the button again; the balloon's body stays clear of it.
     const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
@@ -244,10 +245,10 @@ void TestTips::balloonKeepsClearOfTheFocus()
     auto *edit = new QLineEdit(&window);
     edit->setGeometry(10, 190, 380, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, testWaitMs));
     QApplication::setActiveWindow(&window);
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), testWaitMs);
     BalloonTip::showBalloon(button, QStringLiteral("T"), QStringLiteral("M"), 0, true);
     const BalloonTip *balloon = BalloonTip::currentBalloon();
     const QRect editArea(edit->mapToGlobal(QPoint(0, 0)), edit->size());

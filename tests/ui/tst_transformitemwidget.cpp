@@ -15,6 +15,7 @@
 #include "ui/parameters/boolparameterwidget.h"
 #include "ui/parameters/intparameterwidget.h"
 #include "ui/parameters/selectionparameterwidget.h"
+#include "testwaits.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -236,7 +237,7 @@ void TestTransformItemWidget::openPopupPostponesTheRun()
     PanelFlow flow(std::make_unique<PanelKindsTransform>());
     auto panel = makePanel(flow);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get(), testWaitMs));
     flow.transformNode->setState(int(ItemStatus::NeedsUpdating), true);
     const int writes = flow.output->writes;
     auto *match = qobject_cast<QComboBox *>(panel->parameterWidgetByName(matchName));
@@ -247,7 +248,7 @@ void TestTransformItemWidget::openPopupPostponesTheRun()
     QCOMPARE(restart.size(), 1);
     QCOMPARE(flow.output->writes, writes);
     match->hidePopup();
-    QTRY_VERIFY(!panel->isPopupOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isPopupOpen(), testWaitMs);
     panel->processChanges();
     QCOMPARE(flow.output->writes, writes + 1);
 }

@@ -118,12 +118,18 @@ bool SpreadsheetBook::saveNew(const QString &path)
 bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
 {
     m_error.clear();
+    m_sourceDamaged = false;
+    m_saveWarnings.clear();
     QString error;
     bool ok = false;
     if (m_kind == Kind::Binary)
         ok = XlsBookWriter().write(*this, path, mode, &error);
-    else if (!m_origin.path.isEmpty())
-        ok = XlsxBookUpdate().write(*this, path, mode, &error);
+    else if (!m_origin.path.isEmpty()) {
+        XlsxBookUpdate update;
+        ok = update.write(*this, path, mode, &error);
+        m_sourceDamaged = !ok && update.sourceDamaged();
+        m_saveWarnings = update.warnings();
+    }
     else
         ok = XlsxBookWriter().write(*this, path, mode, &error);
     if (!ok)

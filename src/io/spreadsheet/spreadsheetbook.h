@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ public:
     // As save, but only while no file has the name: a file made there
     // meanwhile is left alone, and the save fails.
     bool saveNew(const QString &path);
+    // After a failed save of a loaded workbook: the file it came from lacks
+    // what the save carries over, and is damaged.
+    bool sourceDamaged() const { return m_sourceDamaged; }
+    // What a successful save changed beyond the sheets written, for the user.
+    QStringList saveWarnings() const { return m_saveWarnings; }
     // The last error as 8-bit (UTF-8) text, possibly empty.
     QByteArray errorMessage() const { return m_error.toUtf8(); }
 
@@ -117,6 +123,8 @@ private:
     Kind m_kind;
     bool m_date1904 = false;
     bool m_outOfMemory = false;
+    bool m_sourceDamaged = false;
+    QStringList m_saveWarnings;
     QString m_error;
     std::vector<std::unique_ptr<SpreadsheetSheet>> m_sheets;
     std::vector<SheetKind> m_sheetKinds;

@@ -28,6 +28,7 @@ struct Write
     QString sheet;
     int writeMode = 1; // Overwrite; 2 is Append
     bool overwriteSheet = true;
+    QString formats; // the output's manual column formats; empty for Automatic
 };
 
 QString documentText(const Write &write)
@@ -36,12 +37,15 @@ QString documentText(const Write &write)
                           "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"1\" path=\"%1\" "
                           "file_type=\"%2\" alias=\"in\" pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
                           "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%3\" worksheet=\"%4\" "
-                          "file_type=\"%5\" alias=\"out\" excel_output=\"0\" enable_output=\"%6\" overwrite_sheet=\"%7\" "
+                          "file_type=\"%5\" alias=\"out\" %8 enable_output=\"%6\" overwrite_sheet=\"%7\" "
                           "line_endings=\"2\"/></outputs>\n"
                           "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
         .arg(encoded(write.input), QString::number(write.inputType), encoded(write.book), encoded(write.sheet),
              QString::number(write.bookType), QString::number(write.writeMode),
-             QString::number(write.overwriteSheet ? 1 : 0));
+             QString::number(write.overwriteSheet ? 1 : 0),
+             write.formats.isEmpty()
+                 ? QStringLiteral("excel_output=\"0\"")
+                 : QStringLiteral("excel_output=\"2\" excel_manual_col_formats=\"%1\"").arg(write.formats));
 }
 
 } // namespace
@@ -365,10 +369,13 @@ void TestKeptWorkbook::workbookWithoutStyles()
 void TestKeptWorkbook::appendKeepsTheSheet_data()
 {
     QTest::addColumn<bool>("settingsBelow");
-    QTest::newRow("cells only") << false;
+    QTest::addColumn<bool>("links"); // the first column written as links
+    QTest::newRow("cells only") << false << false;
     // Rows of settings alone lie below the cells: the new rows go below the
     // cells, and a hidden row that receives them is shown.
-    QTest::newRow("rows of settings below the cells") << true;
+    QTest::newRow("rows of settings below the cells") << true << false;
+    // The new links join the sheet's own.
+    QTest::newRow("links added") << false << true;
 }
 
 // Appending carries the sheet's part over as it stands, rich text, array and
@@ -377,6 +384,7 @@ void TestKeptWorkbook::appendKeepsTheSheet_data()
 void TestKeptWorkbook::appendKeepsTheSheet()
 {
     QFETCH(bool, settingsBelow);
+    QFETCH(bool, links);
     const QString original = m_runner.path(QStringLiteral("appended-original.xlsx"));
     const QString book = m_runner.path(QStringLiteral("appended.xlsx"));
     QFile::remove(original);
@@ -387,8 +395,11 @@ void TestKeptWorkbook::appendKeepsTheSheet()
                                 &output),
              output.constData());
     QVERIFY(QFile::copy(original, book));
+    if (links)
+        m_runner.writeFile(QStringLiteral("links.csv"), "x,y\nhttps://one.example/,2\nhttps://two.example/,4\n");
+    const QString input = m_runner.path(links ? QStringLiteral("links.csv") : QStringLiteral("in.csv"));
     const ProgramResult result =
-        run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Out"), 2, false});
+        run({input, Csv, book, Xlsx, QStringLiteral("Out"), 2, false, links ? QStringLiteral("8") : QString()});
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
 
     QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/compare_appended_sheet.py"),
@@ -398,14 +409,16 @@ void TestKeptWorkbook::appendKeepsTheSheet()
     QCOMPARE(QJsonDocument(found.value(QStringLiteral("problems")).toArray()).toJson(QJsonDocument::Compact),
              QByteArray("[]"));
     QCOMPARE(QJsonDocument(found.value(QStringLiteral("values")).toArray()).toJson(QJsonDocument::Compact),
-             QByteArray("[[\"x\",\"y\"],[1,10],[2,20],[3,30],[1,2],[3,4]]"));
+             links ? QByteArray("[[\"x\",\"y\"],[1,10],[2,20],[3,30],[\"https://one.example/\",2],"
+                                "[\"https://two.example/\",4]]")
+                   : QByteArray("[[\"x\",\"y\"],[1,10],[2,20],[3,30],[1,2],[3,4]]"));
     QCOMPARE(QJsonDocument(found.value(QStringLiteral("hidden")).toArray()).toJson(QJsonDocument::Compact),
              QByteArray("[3]"));
     QVERIFY(found.value(QStringLiteral("rich")).toBool());
     QVERIFY(found.value(QStringLiteral("array")).toBool());
     QVERIFY(found.value(QStringLiteral("shared")).toBool());
     QCOMPARE(QJsonDocument(found.value(QStringLiteral("links")).toArray()).toJson(QJsonDocument::Compact),
-             QByteArray("[\"D3\"]"));
+             links ? QByteArray("[\"A5\",\"A6\",\"D3\"]") : QByteArray("[\"D3\"]"));
 }
 
 void TestKeptWorkbook::overwrittenSheetShowsItsData_data()

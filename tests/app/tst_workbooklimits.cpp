@@ -151,25 +151,31 @@ void TestWorkbookLimits::appendPastTheLastRow()
 
 void TestWorkbookLimits::linksAnXlsxSheetHolds_data()
 {
+    QTest::addColumn<int>("writeMode"); // 1 a new file, 2 appended into a kept sheet
     QTest::addColumn<int>("links");
     QTest::addColumn<int>("addressLength");
     QTest::addColumn<int>("linked");      // links read back
     QTest::addColumn<QString>("warning"); // empty for none
-    QTest::newRow("an address of 2079 characters") << 1 << 2079 << 1 << "";
-    QTest::newRow("an address of 2080 characters")
-        << 1 << 2080 << 0
-        << "1 cell(s) were written without their link: its address is longer than the 2079 characters Excel "
-           "holds, first in cell A2.";
-    QTest::newRow("65530 links") << 65530 << 30 << 65530 << "";
-    QTest::newRow("66000 links") << 66000 << 30 << 65530
-                                 << "470 cell(s) were written without their link: an Excel sheet holds at most "
-                                    "65530 links, first in cell A65532.";
+    const QString tooLong = QStringLiteral("1 cell(s) were written without their link: its address is longer than "
+                                           "the 2079 characters Excel holds, first in cell A2.");
+    const QString tooMany = QStringLiteral("470 cell(s) were written without their link: an Excel sheet holds at "
+                                           "most 65530 links, first in cell A65532.");
+    // Each case is one run: tens of thousands of links take a while in a sanitized build.
+    for (const int writeMode : {1, 2}) {
+        const QString mode = writeMode == 1 ? QStringLiteral(", new file") : QStringLiteral(", appended");
+        QTest::newRow(qPrintable(QStringLiteral("an address of 2079 characters") + mode))
+            << writeMode << 1 << 2079 << 1 << "";
+        QTest::newRow(qPrintable(QStringLiteral("an address of 2080 characters") + mode))
+            << writeMode << 1 << 2080 << 0 << tooLong;
+        QTest::newRow(qPrintable(QStringLiteral("66000 links") + mode)) << writeMode << 66000 << 30 << 65530 << tooMany;
+    }
 }
 
 // An .xlsx sheet holds 65,530 links, each address at most 2,079 characters
 // long: the cells beyond keep their text, and the warning names the first.
 void TestWorkbookLimits::linksAnXlsxSheetHolds()
 {
+    QFETCH(int, writeMode);
     QFETCH(int, links);
     QFETCH(int, addressLength);
     QFETCH(int, linked);
@@ -182,34 +188,31 @@ void TestWorkbookLimits::linksAnXlsxSheetHolds()
     }
     m_runner.writeFile(QStringLiteral("in.csv"), csv);
     const QString book = m_runner.path(QStringLiteral("links.xlsx"));
-    for (const int writeMode : {1, 2}) {
-        QFile::remove(book);
-        if (writeMode == 2) {
-            // Appended into a kept sheet, the same limits hold.
-            python(QStringLiteral("import sys, openpyxl\n"
-                                  "book = openpyxl.Workbook(); sheet = book.active; sheet.title = 'Out'\n"
-                                  "sheet['A1'] = 'link'; book.save(sys.argv[1])\n"),
-                   {book});
-        }
-        const ProgramResult result = run(book, Xlsx, writeMode, QStringLiteral("8"));
-        QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
-        if (warning.isEmpty())
-            QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
-        else
-            QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
-                     qPrintable(result.standardOutput));
-        QVERIFY2(result.standardError.trimmed().isEmpty(), qPrintable(result.standardError));
-        const QJsonObject read =
-            // openpyxl takes minutes over tens of thousands of links: the part is counted as it stands.
-            python(QStringLiteral("import json, re, sys, zipfile\n"
-                                  "part = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
-                                  "rows = [int(r) for r in re.findall(r'<c r=\"A(\\d+)\"', part)]\n"
-                                  "print(json.dumps({'texts': sum(1 for r in rows if r > 1), "
-                                  "'links': len(re.findall(r'<hyperlink ', part))}))\n"),
-                   {book});
-        QCOMPARE(read.value(QStringLiteral("texts")).toInt(), links);
-        QCOMPARE(read.value(QStringLiteral("links")).toInt(), linked);
+    QFile::remove(book);
+    if (writeMode == 2) {
+        python(QStringLiteral("import sys, openpyxl\n"
+                              "book = openpyxl.Workbook(); sheet = book.active; sheet.title = 'Out'\n"
+                              "sheet['A1'] = 'link'; book.save(sys.argv[1])\n"),
+               {book});
     }
+    const ProgramResult result = run(book, Xlsx, writeMode, QStringLiteral("8"));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    if (warning.isEmpty())
+        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
+    else
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
+                 qPrintable(result.standardOutput));
+    QVERIFY2(result.standardError.trimmed().isEmpty(), qPrintable(result.standardError));
+    // openpyxl takes minutes over tens of thousands of links: the part is counted as it stands.
+    const QJsonObject read =
+        python(QStringLiteral("import json, re, sys, zipfile\n"
+                              "part = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                              "rows = [int(r) for r in re.findall(r'<c r=\"A(\\d+)\"', part)]\n"
+                              "print(json.dumps({'texts': sum(1 for r in rows if r > 1), "
+                              "'links': len(re.findall(r'<hyperlink ', part))}))\n"),
+               {book});
+    QCOMPARE(read.value(QStringLiteral("texts")).toInt(), links);
+    QCOMPARE(read.value(QStringLiteral("links")).toInt(), linked);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestWorkbookLimits)

@@ -180,6 +180,10 @@ void TestWorkbookLimits::linksAnXlsxSheetHolds()
     QFETCH(int, addressLength);
     QFETCH(int, linked);
     QFETCH(QString, warning);
+#ifdef __SANITIZE_ADDRESS__
+    if (writeMode == 2 && links > 1000)
+        QSKIP("tens of thousands of links appended to a kept sheet outlast the test's time when sanitized");
+#endif
     const QByteArray start = "https://example.com/";
     QByteArray csv = "link\n";
     for (int i = 0; i < links; ++i) {

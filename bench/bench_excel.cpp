@@ -8,7 +8,8 @@
 
 // Writes a million rows of ten typed columns to a new .xlsx workbook and
 // reads the sheet back into a dataset; then writes a thousand rows into that
-// workbook, kept: as a sheet of their own, and appended to the large sheet.
+// workbook, kept: as a sheet of their own, and appended to the large sheet,
+// whose part is copied as it stands with the new rows added.
 // With DARTFOLD_BENCH_XLSX the workbook is kept at that path, so that the
 // read and the kept writes can be measured alone.
 class BenchExcel : public QObject

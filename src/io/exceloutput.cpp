@@ -58,6 +58,27 @@ void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOu
 
 } // namespace
 
+QString excelSizeWarning(FileFormat fileType, const Dataset &dataset, bool header, bool fromTop)
+{
+    const SizeLimit &limit = fileType == FileFormat::ExcelXls ? XlsLimit : XlsxLimit;
+    // The header takes a sheet row of its own.
+    const int dataRows = limit.rows - (header ? 1 : 0);
+    const int rowsLeftOut = qMax(0, dataset.rowCount() - dataRows);
+    const int columnsLeftOut = qMax(0, dataset.columnCount() - limit.columns);
+    if (rowsLeftOut == 0 && columnsLeftOut == 0)
+        return QString();
+    QString text = QString::fromLatin1(limit.warning).arg(limit.rows).arg(limit.columns);
+    // Appended rows start below the sheet's own; the writer tells how many were left out.
+    if (rowsLeftOut > 0 && fromTop)
+        text += QStringLiteral(" %1 row(s) were left out, from row %2 of the data on.").arg(rowsLeftOut).arg(dataRows + 1);
+    if (columnsLeftOut > 0)
+        text += QStringLiteral(" %1 column(s) were left out, from column %2 ('%3') on.")
+                    .arg(columnsLeftOut)
+                    .arg(limit.columns + 1)
+                    .arg(dataset.columnName(limit.columns));
+    return text;
+}
+
 QString defaultExcelSheetName()
 {
     return QStringLiteral("Dartfold");
@@ -91,11 +112,11 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     }
 
     const QString sheetName = sheet.isEmpty() ? defaultExcelSheetName() : sheet;
-    const SizeLimit &limit = options.fileType == FileFormat::ExcelXls ? XlsLimit : XlsxLimit;
-    if (dataset.rowCount() > limit.rows || dataset.columnCount() > limit.columns)
-        result.warnings.append(QString::fromLatin1(limit.warning).arg(limit.rows).arg(limit.columns));
-
     const bool header = options.writesHeader ? options.writesHeader(path, sheetName) : true;
+    const QString sizeWarning = excelSizeWarning(options.fileType, dataset, header, !handling.appendRows);
+    if (!sizeWarning.isEmpty())
+        result.warnings.append(sizeWarning);
+
     QString error;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
                                      dataset, formats, dateFormats, header, &error, progress,

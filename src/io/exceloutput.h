@@ -52,5 +52,10 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
                                    const ExcelOutputOptions &options,
                                    ProgressReporter *progress = nullptr);
 
+// The warning for a dataset larger than the file type's sheet (the header
+// taking a row of its own), with how many rows and columns were left out;
+// empty when it fits. Rows are counted for a write from the sheet's top.
+QString excelSizeWarning(FileFormat fileType, const Dataset &dataset, bool header, bool fromTop);
+
 // The information texts that tell which format "Automatic" chose per column.
 QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats);

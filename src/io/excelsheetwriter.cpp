@@ -88,6 +88,18 @@ private:
     QVector<QHash<QString, double>> m_columns;
 };
 
+// How many cells a write had to change, and the first of them.
+struct CellCount
+{
+    int cells = 0;
+    QString first;
+    void note(int row, int column)
+    {
+        if (cells++ == 0)
+            first = spreadsheetCellName(row, column);
+    }
+};
+
 // Fits each text to what the file type can hold, and counts the cells
 // whose text had to change for the item's warnings.
 class TextFitting
@@ -125,27 +137,71 @@ public:
     }
 
 private:
-    struct Count
-    {
-        int cells = 0;
-        QString first;
-        void note(int row, int column)
-        {
-            if (cells++ == 0)
-                first = spreadsheetCellName(row, column);
-        }
-    };
 
     FileFormat m_fileType;
-    Count m_cut;
-    Count m_replaced;
+    CellCount m_cut;
+    CellCount m_replaced;
+};
+
+// The links a sheet can hold: an .xlsx sheet holds 65,530, each address at
+// most 2,079 characters long. A cell beyond either keeps its text, without
+// the link, and the item is told.
+class LinkLimits
+{
+public:
+    LinkLimits(FileFormat fileType, int linksHeld)
+        : m_limited(fileType != FileFormat::ExcelXls), m_links(linksHeld)
+    {
+    }
+
+    bool admits(int row, int column, const QString &target)
+    {
+        if (m_limited && target.size() > MaximumAddress) {
+            m_long.note(row, column);
+            return false;
+        }
+        if (m_limited && m_links >= MaximumLinks) {
+            m_tooMany.note(row, column);
+            return false;
+        }
+        ++m_links;
+        return true;
+    }
+
+    QStringList warnings() const
+    {
+        QStringList texts;
+        if (m_tooMany.cells > 0)
+            texts.append(QStringLiteral("%1 cell(s) were written without their link: an Excel sheet holds at most "
+                                        "%2 links, first in cell %3.")
+                             .arg(m_tooMany.cells)
+                             .arg(MaximumLinks)
+                             .arg(m_tooMany.first));
+        if (m_long.cells > 0)
+            texts.append(QStringLiteral("%1 cell(s) were written without their link: its address is longer than the "
+                                        "%2 characters Excel holds, first in cell %3.")
+                             .arg(m_long.cells)
+                             .arg(MaximumAddress)
+                             .arg(m_long.first));
+        return texts;
+    }
+
+private:
+    static constexpr int MaximumLinks = 65530;
+    static constexpr int MaximumAddress = 2079;
+
+    bool m_limited;
+    int m_links;
+    CellCount m_tooMany;
+    CellCount m_long;
 };
 
 class CellWriter
 {
 public:
-    CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats, TextFitting &texts)
-        : m_book(book), m_sheet(sheet), m_formats(formats), m_texts(texts)
+    CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats, TextFitting &texts,
+               LinkLimits &links)
+        : m_book(book), m_sheet(sheet), m_formats(formats), m_texts(texts), m_links(links)
     {
     }
 
@@ -203,7 +259,8 @@ public:
         }
         case ExcelCellFormat::Hyperlink:
             m_sheet.writeText(row, column, m_texts.fit(row, column, text), m_formats.hyperlink);
-            m_sheet.addHyperlink(text, {row, row, column, column});
+            if (m_links.admits(row, column, text))
+                m_sheet.addHyperlink(text, {row, row, column, column});
             break;
         default:
             // Automatic and Text: the text stays text, whatever it looks like.
@@ -222,6 +279,7 @@ private:
     SpreadsheetSheet &m_sheet;
     const WriteFormats &m_formats;
     TextFitting &m_texts;
+    LinkLimits &m_links;
     SerialCache m_serials;
 };
 
@@ -248,6 +306,17 @@ QString excelSheetNameExplanations(const QString &name)
 }
 
 namespace {
+
+// A row that receives written cells is shown at the sheet's default height:
+// a row the sheet hid would hide the data.
+void showRow(SpreadsheetSheet &sheet, int row)
+{
+    if (row >= int(sheet.rows().size()))
+        return;
+    const SpreadsheetRow &settings = sheet.rows()[size_t(row)];
+    if (settings.hidden || settings.height >= 0.0)
+        sheet.setRow(row, -1.0, settings.format >= 0 ? sheet.book()->format(settings.format) : nullptr, false);
+}
 
 // The sheet whose name equals the name exactly: a sheet whose name differs
 // only in letter case is another sheet, which the workbook refuses to add.
@@ -300,7 +369,16 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             return false;
         }
         const int index = sheetIndexExactly(*book, sheetName);
-        if (book->sheetKind(index) == SpreadsheetBook::SheetKind::Worksheet)
+        if (index >= 0 && book->sheetKind(index) != SpreadsheetBook::SheetKind::Worksheet) {
+            *error = QStringLiteral("Unable to add sheet to '%1'.\nThe workbook's sheet '%2' is a %3, which holds "
+                                    "no cells; write to a sheet of another name.")
+                         .arg(path, sheetName,
+                              book->sheetKind(index) == SpreadsheetBook::SheetKind::Chart
+                                  ? QStringLiteral("chart sheet")
+                                  : QStringLiteral("sheet of another kind than a worksheet"));
+            return false;
+        }
+        if (index >= 0)
             sheet = book->sheet(index);
         if (sheet && !append) {
             sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
@@ -309,7 +387,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                 sheet->deleteHyperlink(i);
         } else if (sheet) {
             row = sheet->lastRow();
-            book->setAppendedFrom(index, row);
+            sheet->keepLoadedRows(row);
         }
     }
     if (!sheet) {
@@ -323,11 +401,18 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     const WriteFormats cellFormats = makeFormats(*book, writeHeader);
     TextFitting texts(fileType);
     const int columns = dataset.columnCount();
-    if (writeHeader) {
+    const int firstRow = row;
+    if (writeHeader && row < book->maximumRows()) {
         const QStringList names = dataset.columnNames();
-        for (int c = 0; c < names.size(); ++c)
+        for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c)
             sheet->writeText(row, c, texts.fit(row, c, names.at(c)), cellFormats.header);
+        if (!names.isEmpty())
+            showRow(*sheet, row);
         ++row;
+    } else if (writeHeader) {
+        notes.append(QStringLiteral("The header did not fit below row %1 of sheet '%2' and was left out.")
+                         .arg(firstRow)
+                         .arg(sheetName));
     }
 
     QVector<ExcelCellFormat> columnFormats(columns, ExcelCellFormat::Text);
@@ -336,22 +421,46 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         columnFormats[c] = formats.value(c, ExcelCellFormat::Text);
         columnPatterns[c] = dateFormats.value(c);
     }
-    CellWriter writer(*book, *sheet, cellFormats, texts);
+    LinkLimits links(fileType, sheet->hyperlinkCount());
+    CellWriter writer(*book, *sheet, cellFormats, texts, links);
+    // What lies beyond the sheet's last row or column is left out, and told:
+    // by the size warning of the caller for a sheet written from its top, here
+    // for rows appended.
     const int rows = dataset.rowCount();
-    for (int r = 0; r < rows; ++r, ++row) {
+    const int fitting = qBound(0, book->maximumRows() - row, rows);
+    const int lastColumn = book->maximumColumns();
+    if (fitting < rows && append)
+        notes.append(QStringLiteral("%1 of %2 appended row(s) did not fit: sheet '%3' already held %4 row(s) and "
+                                    "Excel holds %5; they were left out, from row %6 of the data on.")
+                         .arg(rows - fitting)
+                         .arg(rows)
+                         .arg(sheetName)
+                         .arg(firstRow)
+                         .arg(book->maximumRows())
+                         .arg(fitting + 1));
+    for (int r = 0; r < fitting; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
             progress->reportProgress(r, rows, ProgressStep, 0.0, 1.0);
         const QStringList &values = dataset.constRow(r);
-        for (int c = 0, count = values.size(); c < count; ++c) {
+        bool written = false;
+        for (int c = 0, count = qMin(values.size(), lastColumn); c < count; ++c) {
             const QString &text = values.at(c);
             if (text.isEmpty())
                 continue;
             writer.write(row, c, text, c < columns ? columnFormats.at(c) : ExcelCellFormat::Text,
                          c < columns ? columnPatterns.at(c) : QString());
+            written = true;
         }
+        if (written)
+            showRow(*sheet, row);
     }
 
     if (!(newFileOnly ? book->saveNew(path) : book->save(path))) {
+        // A kept workbook that lacks a part it must carry is damaged, not open elsewhere.
+        if (book->sourceDamaged()) {
+            *error = excelLoadFailure(path, *book);
+            return false;
+        }
         *error = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
                                 "the refresh button in the 'Data' tab.")
                      .arg(path);
@@ -361,6 +470,6 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         return false;
     }
     if (warnings)
-        *warnings += notes + texts.warnings() + book->saveWarnings();
+        *warnings += notes + texts.warnings() + links.warnings() + book->saveWarnings();
     return true;
 }

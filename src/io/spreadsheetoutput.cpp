@@ -62,7 +62,10 @@ bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &tar
 
 bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
 {
-    const int type = settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
+    // A macro-enabled workbook is an .xlsx workbook, whatever the extension lists say.
+    const int type = fileSuffixLower(path) == QLatin1String("xlsm")
+                         ? int(FileFormat::ExcelXlsx)
+                         : settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
     if (!isExcelFormat(type))
         return false;
     ExcelSheetRead read;

@@ -28,6 +28,7 @@ struct Write
     QString sheet;
     int writeMode = 1; // Overwrite; 2 is Append
     bool overwriteSheet = true;
+    QString formats; // the output's manual column formats; empty for Automatic
 };
 
 QString documentText(const Write &write)
@@ -36,12 +37,15 @@ QString documentText(const Write &write)
                           "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"1\" path=\"%1\" "
                           "file_type=\"%2\" alias=\"in\" pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
                           "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%3\" worksheet=\"%4\" "
-                          "file_type=\"%5\" alias=\"out\" excel_output=\"0\" enable_output=\"%6\" overwrite_sheet=\"%7\" "
+                          "file_type=\"%5\" alias=\"out\" %8 enable_output=\"%6\" overwrite_sheet=\"%7\" "
                           "line_endings=\"2\"/></outputs>\n"
                           "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
         .arg(encoded(write.input), QString::number(write.inputType), encoded(write.book), encoded(write.sheet),
              QString::number(write.bookType), QString::number(write.writeMode),
-             QString::number(write.overwriteSheet ? 1 : 0));
+             QString::number(write.overwriteSheet ? 1 : 0),
+             write.formats.isEmpty()
+                 ? QStringLiteral("excel_output=\"0\"")
+                 : QStringLiteral("excel_output=\"2\" excel_manual_col_formats=\"%1\"").arg(write.formats));
 }
 
 } // namespace
@@ -60,6 +64,14 @@ private slots:
     void sheetNamesAsTheFormatHoldsThem();
     void sheetsFoundByExactName();
     void workbookWithoutStyles();
+    void appendKeepsTheSheet_data();
+    void appendKeepsTheSheet();
+    void overwrittenSheetShowsItsData_data();
+    void overwrittenSheetShowsItsData();
+    void chartSheetNameIsExplained();
+    void macroEnabledWorkbooks();
+    void damagedTemplates_data();
+    void damagedTemplates();
 
 private:
     ProgramResult run(const Write &write);
@@ -352,6 +364,247 @@ void TestKeptWorkbook::workbookWithoutStyles()
              QByteArray("[[7],[\"x\",\"y\"],[1,2],[3,4]]"));
     QVERIFY(read.value(QStringLiteral("bold")).toBool());
     QCOMPARE(firstValue(book, Xlsx, QStringLiteral("Two"), QStringLiteral("x")), QStringLiteral("1"));
+}
+
+void TestKeptWorkbook::appendKeepsTheSheet_data()
+{
+    QTest::addColumn<bool>("settingsBelow");
+    QTest::addColumn<bool>("links"); // the first column written as links
+    QTest::newRow("cells only") << false << false;
+    // Rows of settings alone lie below the cells: the new rows go below the
+    // cells, and a hidden row that receives them is shown.
+    QTest::newRow("rows of settings below the cells") << true << false;
+    // The new links join the sheet's own.
+    QTest::newRow("links added") << false << true;
+}
+
+// Appending carries the sheet's part over as it stands, rich text, array and
+// shared formulas included, with the new rows below its last row; every
+// other part keeps its bytes.
+void TestKeptWorkbook::appendKeepsTheSheet()
+{
+    QFETCH(bool, settingsBelow);
+    QFETCH(bool, links);
+    const QString original = m_runner.path(QStringLiteral("appended-original.xlsx"));
+    const QString book = m_runner.path(QStringLiteral("appended.xlsx"));
+    QFile::remove(original);
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_appended_sheet.py"),
+                                settingsBelow ? QStringList{original, QStringLiteral("settings")} : QStringList{original},
+                                &output),
+             output.constData());
+    QVERIFY(QFile::copy(original, book));
+    if (links)
+        m_runner.writeFile(QStringLiteral("links.csv"), "x,y\nhttps://one.example/,2\nhttps://two.example/,4\n");
+    const QString input = m_runner.path(links ? QStringLiteral("links.csv") : QStringLiteral("in.csv"));
+    const ProgramResult result =
+        run({input, Csv, book, Xlsx, QStringLiteral("Out"), 2, false, links ? QStringLiteral("8") : QString()});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/compare_appended_sheet.py"),
+                                {original, book, QStringLiteral("Out")}, &output),
+             output.constData());
+    const QJsonObject found = QJsonDocument::fromJson(output).object();
+    QCOMPARE(QJsonDocument(found.value(QStringLiteral("problems")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[]"));
+    QCOMPARE(QJsonDocument(found.value(QStringLiteral("values")).toArray()).toJson(QJsonDocument::Compact),
+             links ? QByteArray("[[\"x\",\"y\"],[1,10],[2,20],[3,30],[\"https://one.example/\",2],"
+                                "[\"https://two.example/\",4]]")
+                   : QByteArray("[[\"x\",\"y\"],[1,10],[2,20],[3,30],[1,2],[3,4]]"));
+    QCOMPARE(QJsonDocument(found.value(QStringLiteral("hidden")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[3]"));
+    QVERIFY(found.value(QStringLiteral("rich")).toBool());
+    QVERIFY(found.value(QStringLiteral("array")).toBool());
+    QVERIFY(found.value(QStringLiteral("shared")).toBool());
+    QCOMPARE(QJsonDocument(found.value(QStringLiteral("links")).toArray()).toJson(QJsonDocument::Compact),
+             links ? QByteArray("[\"A5\",\"A6\",\"D3\"]") : QByteArray("[\"D3\"]"));
+}
+
+void TestKeptWorkbook::overwrittenSheetShowsItsData_data()
+{
+    QTest::addColumn<QString>("table");  // the table's range on sheet "Out"
+    QTest::addColumn<QString>("tables"); // name: range and columns after the write
+    QTest::addColumn<QString>("warning"); // empty for none
+    // in.csv is x,y with two rows: written with its header from A1.
+    QTest::newRow("a table at A1 follows the header and the data")
+        << "A1:C6" << "{\"Sales\":[\"A1:B3\",[\"x\",\"y\"]]}" << "";
+    QTest::newRow("a table at A1 narrower than the data") << "A1:A2" << "{\"Sales\":[\"A1:B3\",[\"x\",\"y\"]]}" << "";
+    QTest::newRow("a table on the header row beside the data")
+        << "B1:B9" << "{\"Sales\":[\"B1:B9\",[\"y\"]]}" << "";
+    QTest::newRow("a table beside the header row")
+        << "D1:E3" << "{}"
+        << "The table 'Sales' on sheet 'Out' was removed: its header row does not hold the names of its columns "
+           "after the write.";
+    QTest::newRow("a table below the data")
+        << "A6:B8" << "{}"
+        << "The table 'Sales' on sheet 'Out' was removed: its header row does not hold the names of its columns "
+           "after the write.";
+}
+
+// Overwriting a sheet leaves nothing that hides or breaks the written data:
+// its rows are shown at the default height, and each table follows the
+// header row written or is removed with a warning naming it.
+void TestKeptWorkbook::overwrittenSheetShowsItsData()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, tables);
+    QFETCH(QString, warning);
+    const QString book = m_runner.path(QStringLiteral("tables.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral("import sys, openpyxl\n"
+                          "from openpyxl.worksheet.table import Table\n"
+                          "from openpyxl.utils.cell import range_boundaries\n"
+                          "book = openpyxl.Workbook(); sheet = book.active; sheet.title = 'Out'\n"
+                          "c1, r1, c2, r2 = range_boundaries(sys.argv[2])\n"
+                          "for r in range(r1, r2 + 1):\n"
+                          "    for c in range(c1, c2 + 1):\n"
+                          "        sheet.cell(r, c, 'h%d' % c if r == r1 else r * c)\n"
+                          "sheet.add_table(Table(displayName='Sales', ref=sys.argv[2]))\n"
+                          "sheet.row_dimensions[2].hidden = True\n"
+                          "sheet.row_dimensions[3].height = 50\n"
+                          "book.create_sheet('Other')['A1'] = 'stays'\n"
+                          "book.save(sys.argv[1])\n"),
+           {book, table});
+    QVERIFY(QFile::exists(book));
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Out"), 1, true});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    if (warning.isEmpty())
+        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
+    else
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
+                 qPrintable(result.standardOutput));
+    const QJsonObject read = python(
+        QStringLiteral("import json, sys, zipfile, openpyxl\n"
+                       "book = openpyxl.load_workbook(sys.argv[1]); sheet = book['Out']\n"
+                       "names = zipfile.ZipFile(sys.argv[1]).namelist()\n"
+                       "print(json.dumps({'tables': {t.displayName: [t.ref, [c.name for c in t.tableColumns]] "
+                       "for t in sheet.tables.values()},\n"
+                       "  'parts': sum(1 for n in names if n.startswith('xl/tables/')),\n"
+                       "  'cells': [[c.value for c in r] for r in sheet.iter_rows(max_col=2)],\n"
+                       "  'hidden': [r for r, d in sheet.row_dimensions.items() if d.hidden or d.customHeight]}))\n"),
+        {book});
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("tables")).toObject()).toJson(QJsonDocument::Compact),
+             tables.toUtf8());
+    QCOMPARE(read.value(QStringLiteral("parts")).toInt(), tables == QLatin1String("{}") ? 0 : 1);
+    QJsonArray cells = read.value(QStringLiteral("cells")).toArray();
+    while (cells.size() > 3)
+        cells.removeLast();
+    QCOMPARE(QJsonDocument(cells).toJson(QJsonDocument::Compact), QByteArray("[[\"x\",\"y\"],[1,2],[3,4]]"));
+    QCOMPARE(read.value(QStringLiteral("hidden")).toArray(), QJsonArray());
+}
+
+// A chart sheet holds no cells: writing to its name fails, and says why.
+void TestKeptWorkbook::chartSheetNameIsExplained()
+{
+    const QString original = m_runner.path(QStringLiteral("charted-original.xlsx"));
+    const QString book = m_runner.path(QStringLiteral("charted.xlsx"));
+    QFile::remove(original);
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_kept_workbook.py"), {original}, &output),
+             output.constData());
+    QVERIFY(QFile::copy(original, book));
+    for (const int writeMode : {1, 2}) {
+        const ProgramResult result =
+            run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Chart1"), writeMode, true});
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.standardOutput.contains(QStringLiteral("The workbook's sheet 'Chart1' is a chart sheet, which "
+                                                               "holds no cells; write to a sheet of another name.")),
+                 qPrintable(result.standardOutput));
+    }
+    QFile before(original);
+    QFile after(book);
+    QVERIFY(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+    QVERIFY(before.readAll() == after.readAll());
+}
+
+// A new workbook under an .xlsm name is a macro-enabled workbook, and the
+// first append into a new sheet of an .xlsm workbook writes its header.
+void TestKeptWorkbook::macroEnabledWorkbooks()
+{
+    const QString book = m_runner.path(QStringLiteral("macros.xlsm"));
+    const QString code = QStringLiteral(
+        "import json, sys, zipfile, openpyxl\n"
+        "types = zipfile.ZipFile(sys.argv[1]).read('[Content_Types].xml').decode()\n"
+        "book = openpyxl.load_workbook(sys.argv[1], keep_vba=True)\n"
+        "print(json.dumps({'macroEnabled': 'application/vnd.ms-excel.sheet.macroEnabled.main+xml' in types,\n"
+        "  'plain': 'spreadsheetml.sheet.main+xml' in types,\n"
+        "  'cells': [[c.value for c in r] for r in book[sys.argv[2]].iter_rows()]}))\n");
+    const QByteArray written("[[\"x\",\"y\"],[1,2],[3,4]]");
+    // Overwrite of the whole file, then New.
+    for (const int writeMode : {1, 3}) {
+        QFile::remove(book);
+        const ProgramResult result =
+            run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Out"), writeMode, false});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+        const QJsonObject read = python(code, {book, QStringLiteral("Out")});
+        QVERIFY(read.value(QStringLiteral("macroEnabled")).toBool());
+        QVERIFY(!read.value(QStringLiteral("plain")).toBool());
+        QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact), written);
+    }
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_kept_workbook.py"), {book}, &output),
+             output.constData());
+    const ProgramResult result =
+        run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Fresh"), 2, false});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(code, {book, QStringLiteral("Fresh")});
+    QVERIFY(read.value(QStringLiteral("macroEnabled")).toBool());
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact), written);
+}
+
+void TestKeptWorkbook::damagedTemplates_data()
+{
+    QTest::addColumn<QString>("missing"); // the part taken out of the package
+    QTest::addColumn<QString>("failure"); // empty when the write succeeds
+    QTest::newRow("the styles part") << "xl/styles.xml" << "";
+    QTest::newRow("the content types")
+        << "[Content_Types].xml" << "Unable to load Excel workbook '%1' information: its part [Content_Types].xml is missing.";
+}
+
+// A template that lacks a part: a styles part its workbook names is made as
+// for a workbook without one; without content types it is damaged, said so,
+// and left as it was.
+void TestKeptWorkbook::damagedTemplates()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, failure);
+    const QString book = m_runner.path(QStringLiteral("damaged.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral("import io, sys, zipfile, openpyxl\n"
+                          "book = openpyxl.Workbook(); book.active.title = 'One'; book.active['A1'] = 7\n"
+                          "data = io.BytesIO(); book.save(data)\n"
+                          "with zipfile.ZipFile(data) as source, zipfile.ZipFile(sys.argv[1], 'w') as target:\n"
+                          "    for name in source.namelist():\n"
+                          "        if name != sys.argv[2]:\n"
+                          "            target.writestr(name, source.read(name))\n"),
+           {book, missing});
+    QVERIFY(QFile::exists(book));
+    QFile file(book);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Two"), 1, true});
+    if (!failure.isEmpty()) {
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.standardOutput.contains(failure.arg(book)), qPrintable(result.standardOutput));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        return;
+    }
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(QStringLiteral("import json, sys, zipfile, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(json.dumps({'cells': [[c.value for c in r] for s in book.worksheets "
+                                                   "for r in s.iter_rows()], 'bold': book['Two']['A1'].font.b,\n"
+                                                   "  'styles': sys.argv[2] in zipfile.ZipFile(sys.argv[1]).namelist()}))\n"),
+                                    {book, missing});
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[7],[\"x\",\"y\"],[1,2],[3,4]]"));
+    QVERIFY(read.value(QStringLiteral("bold")).toBool());
+    QVERIFY(read.value(QStringLiteral("styles")).toBool());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestKeptWorkbook)

@@ -89,18 +89,28 @@ void TestExcelOutput::sizeWarnings_data()
     QTest::addColumn<FileFormat>("type");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("header");
     QTest::addColumn<QString>("warning");
 
     const QString xlsx = "The output dataset exceeds the maximum size for an Excel .xlsx file of 1048576 rows x 16384 "
                          "columns. It may be truncated by Excel.";
     const QString xls = "The output dataset exceeds the maximum size for an Excel .xls file of 65536 rows x 256 "
                         "columns. It may be truncated by Excel. The Excel .xlsx format supports larger files.";
-    QTest::newRow(".xlsx at the row limit") << FileFormat::ExcelXlsx << 1048576 << 1 << "";
-    QTest::newRow(".xlsx one row more") << FileFormat::ExcelXlsx << 1048577 << 1 << xlsx;
-    QTest::newRow(".xlsx one column more") << FileFormat::ExcelXlsx << 1 << 16385 << xlsx;
-    QTest::newRow(".xls at the limits") << FileFormat::ExcelXls << 65536 << 256 << "";
-    QTest::newRow(".xls one row more") << FileFormat::ExcelXls << 65537 << 1 << xls;
-    QTest::newRow(".xls one column more") << FileFormat::ExcelXls << 1 << 257 << xls;
+    const QString oneRow = " 1 row(s) were left out, from row %1 of the data on.";
+    const QString oneColumn = " 1 column(s) were left out, from column %1 ('%name') on.";
+    QTest::newRow(".xlsx at the row limit") << FileFormat::ExcelXlsx << 1048576 << 1 << false << "";
+    // The header takes a sheet row: the last data row is left out, and told.
+    QTest::newRow(".xlsx at the row limit, with a header")
+        << FileFormat::ExcelXlsx << 1048576 << 1 << true << xlsx + QString(oneRow).arg(1048576);
+    QTest::newRow(".xlsx one row more") << FileFormat::ExcelXlsx << 1048577 << 1 << false
+                                        << xlsx + QString(oneRow).arg(1048577);
+    QTest::newRow(".xlsx one column more") << FileFormat::ExcelXlsx << 1 << 16385 << false
+                                           << xlsx + QString(oneColumn).arg(16385);
+    QTest::newRow(".xls at the limits") << FileFormat::ExcelXls << 65536 << 256 << false << "";
+    QTest::newRow(".xls at the row limit, with a header")
+        << FileFormat::ExcelXls << 65536 << 1 << true << xls + QString(oneRow).arg(65536);
+    QTest::newRow(".xls one row more") << FileFormat::ExcelXls << 65537 << 1 << false << xls + QString(oneRow).arg(65537);
+    QTest::newRow(".xls one column more") << FileFormat::ExcelXls << 1 << 257 << false << xls + QString(oneColumn).arg(257);
 }
 
 void TestExcelOutput::sizeWarnings()
@@ -108,6 +118,7 @@ void TestExcelOutput::sizeWarnings()
     QFETCH(FileFormat, type);
     QFETCH(int, rows);
     QFETCH(int, columns);
+    QFETCH(bool, header);
     QFETCH(QString, warning);
 
     Dataset data;
@@ -115,12 +126,13 @@ void TestExcelOutput::sizeWarnings()
     data.setRowCount(rows);
     data.setValue(0, 0, QStringLiteral("first"));
     data.setValue(rows - 1, 0, QStringLiteral("last"));
+    warning.replace(QStringLiteral("%name"), data.columnName(columns - 1));
     const QString path = m_dir.filePath(QStringLiteral("size.") + (type == FileFormat::ExcelXls ? "xls" : "xlsx"));
     QFile::remove(path);
     ExcelOutputOptions options;
     options.fileType = type;
     options.formatsMode = ExcelFormatsMode::Manual;
-    options.writesHeader = [](const QString &, const QString &) { return false; };
+    options.writesHeader = [header](const QString &, const QString &) { return header; };
     const ExcelOutputResult result = writeExcelOutput(path, QStringLiteral("Big"), data, {}, {}, options);
     QVERIFY(result.success);
     QCOMPARE(result.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});

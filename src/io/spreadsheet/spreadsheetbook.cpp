@@ -40,7 +40,6 @@ void SpreadsheetBook::reset()
     m_date1904 = false;
     m_loadedRecords.reset();
     m_sheetsRead.clear();
-    m_appendedFrom.clear();
     m_loadedContainer.reset();
     auto font = std::make_unique<SpreadsheetFont>(this, 0);
     if (m_kind == Kind::Binary) {
@@ -121,33 +120,23 @@ bool SpreadsheetBook::saveNew(const QString &path)
 bool SpreadsheetBook::saveAs(const QString &path, WriteMode mode)
 {
     m_error.clear();
+    m_sourceDamaged = false;
     m_saveWarnings.clear();
     QString error;
     bool ok = false;
     if (m_kind == Kind::Binary) {
         ok = XlsBookWriter().write(*this, path, mode, &error, &m_saveWarnings);
     } else if (!m_origin.path.isEmpty()) {
-        ok = XlsxBookUpdate().write(*this, path, mode, &error);
+        XlsxBookUpdate update;
+        ok = update.write(*this, path, mode, &error);
+        m_sourceDamaged = !ok && update.sourceDamaged();
+        m_saveWarnings = update.warnings();
     } else {
         ok = XlsxBookWriter().write(*this, path, mode, &error);
     }
     if (!ok)
         m_error = error;
     return ok;
-}
-
-void SpreadsheetBook::setAppendedFrom(int index, int firstRow)
-{
-    if (index < 0)
-        return;
-    if (size_t(index) >= m_appendedFrom.size())
-        m_appendedFrom.resize(size_t(index) + 1, -1);
-    m_appendedFrom[size_t(index)] = firstRow;
-}
-
-int SpreadsheetBook::appendedFrom(int index) const
-{
-    return index >= 0 && size_t(index) < m_appendedFrom.size() ? m_appendedFrom[size_t(index)] : -1;
 }
 
 SpreadsheetSheet *SpreadsheetBook::addSheet(const QString &name)

@@ -61,9 +61,12 @@ public:
     // As save, but only while no file has the name: a file made there
     // meanwhile is left alone, and the save fails.
     bool saveNew(const QString &path);
+    // After a failed save of a loaded workbook: the file it came from lacks
+    // what the save carries over, and is damaged.
+    bool sourceDamaged() const { return m_sourceDamaged; }
     // The last error as 8-bit (UTF-8) text, possibly empty.
     QByteArray errorMessage() const { return m_error.toUtf8(); }
-    // What the last save wrote less than the workbook holds.
+    // What the last save wrote otherwise than the workbook holds, for the user.
     const QStringList &saveWarnings() const { return m_saveWarnings; }
 
     // A new worksheet at the end; null when Excel would refuse the name or
@@ -119,10 +122,6 @@ public:
     };
     const Origin &origin() const { return m_origin; }
     void setSheetRead(int index);
-    // A kept sheet appended to: a save carries its own records over and
-    // adds only the rows from firstRow on. -1 for a sheet written whole.
-    void setAppendedFrom(int index, int firstRow);
-    int appendedFrom(int index) const;
 
 private:
     bool saveAs(const QString &path, WriteMode mode);
@@ -130,6 +129,7 @@ private:
     Kind m_kind;
     bool m_date1904 = false;
     bool m_outOfMemory = false;
+    bool m_sourceDamaged = false;
     QString m_error;
     QStringList m_saveWarnings;
     std::vector<std::unique_ptr<SpreadsheetSheet>> m_sheets;
@@ -138,7 +138,6 @@ private:
     std::vector<std::unique_ptr<SpreadsheetFont>> m_fonts;
     std::shared_ptr<const XlsWorkbookStream> m_loadedRecords;
     std::vector<bool> m_sheetsRead;
-    std::vector<int> m_appendedFrom;
     std::shared_ptr<const CompoundFileTree> m_loadedContainer;
     Origin m_origin;
 };

@@ -70,6 +70,13 @@ void SpreadsheetSheet::releaseCells()
     m_formulas.clear();
 }
 
+void SpreadsheetSheet::keepLoadedRows(int row)
+{
+    m_keptRows = qMax(row, 0);
+    m_keptHyperlinks = m_hyperlinks.size();
+    m_loadedRows = int(m_rows.size());
+}
+
 void SpreadsheetSheet::appendCell(int row, SpreadsheetCell &&cell)
 {
     m_usedRangeStale = true;

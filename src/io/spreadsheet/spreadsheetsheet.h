@@ -108,6 +108,17 @@ public:
     // they were until the next write.
     void releaseCells();
 
+    // For an append: the rows above row, and the links held so far, are the
+    // file's own and a save carries them over as they stand in the file;
+    // only what lies below is written from the sheet.
+    void keepLoadedRows(int row);
+    bool keepsLoadedRows() const { return m_keptRows >= 0; }
+    int keptRows() const { return qMax(m_keptRows, 0); }
+    int keptHyperlinks() const { return m_keptHyperlinks; }
+    // Whether the file held row elements at or below the kept rows (rows of
+    // settings alone, or empty ones).
+    bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
+
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
     SpreadsheetCell *cellForWriting(int row, int column);
@@ -133,6 +144,9 @@ private:
     double m_defaultRowHeight;
     double m_defaultColumnWidth = 8.43;
     bool m_hidden = false;
+    int m_keptRows = -1;
+    int m_keptHyperlinks = 0;
+    int m_loadedRows = 0;
 
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;

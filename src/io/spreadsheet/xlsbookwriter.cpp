@@ -311,9 +311,9 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
             continue;
         compiler.setBook(references.book(i));
-        if (i < keptSheets.size() && book.appendedFrom(i) >= 0) {
+        if (i < keptSheets.size() && book.sheet(i)->keepsLoadedRows()) {
             const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
-            written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.appendedFrom(i)));
+            written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.sheet(i)->keptRows()));
             appendedIndexes.append(i);
         } else {
             written.append(sheetWriter.write(*book.sheet(i), i == activeSheet, i < keptSheets.size()));

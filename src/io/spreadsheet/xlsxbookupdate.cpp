@@ -6,6 +6,7 @@
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsxarchive.h"
 #include "io/spreadsheet/xlsxsheetpart.h"
+#include "io/spreadsheet/xlsxsheettables.h"
 #include "io/spreadsheet/xlsxstylesupdate.h"
 #include "io/spreadsheet/xlsxxmlpieces.h"
 
@@ -106,6 +107,42 @@ QString relationshipIdOf(const QByteArray &xml, const Element &element)
     return unescaped((match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2)).toUtf8());
 }
 
+// Whether the content types give the part a type of its own.
+bool hasOverride(const QByteArray &contentTypes, const QString &partName)
+{
+    const QByteArray prefix = rootPrefix(contentTypes, "Types");
+    for (const Element &item : children(contentTypes, find(contentTypes, prefix + "Types"))) {
+        if (unescaped(attribute(contentTypes, item, "PartName")).compare(QLatin1Char('/') + partName,
+                                                                         Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray withoutRelationships(QByteArray part, const QSet<QString> &ids)
+{
+    if (ids.isEmpty())
+        return part;
+    const QVector<Element> items = relationshipElements(part);
+    for (int i = items.size() - 1; i >= 0; --i) {
+        if (ids.contains(unescaped(attribute(part, items.at(i), "Id"))))
+            part.remove(items.at(i).start, items.at(i).end - items.at(i).start);
+    }
+    return part;
+}
+
+QByteArray withoutOverride(QByteArray contentTypes, const QString &partName)
+{
+    const QByteArray prefix = rootPrefix(contentTypes, "Types");
+    const QVector<Element> types = children(contentTypes, find(contentTypes, prefix + "Types"));
+    for (int i = types.size() - 1; i >= 0; --i) {
+        const QString name = unescaped(attribute(contentTypes, types.at(i), "PartName"));
+        if (name.compare(QLatin1Char('/') + partName, Qt::CaseInsensitive) == 0)
+            contentTypes.remove(types.at(i).start, types.at(i).end - types.at(i).start);
+    }
+    return contentTypes;
+}
+
 class Package
 {
 public:
@@ -129,13 +166,21 @@ private:
 
 } // namespace
 
+bool XlsxBookUpdate::damaged(QString *error, const QString &reason)
+{
+    m_sourceDamaged = true;
+    return failed(error, reason);
+}
+
 bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
+    m_sourceDamaged = false;
+    m_warnings.clear();
     const SpreadsheetBook::Origin &origin = book.origin();
     XlsxArchive archive;
     QString problem;
     if (!archive.open(origin.path, &problem))
-        return failed(error, problem);
+        return damaged(error, problem);
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     for (const XlsxArchive::Relationship &relationship : archive.relationships(QString(), &problem)) {
         if (relationship.type == QLatin1String("officeDocument"))
@@ -143,11 +188,11 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     }
     const QHash<QString, XlsxArchive::Relationship> relationships = archive.relationships(workbookPart, &problem);
     if (!problem.isEmpty())
-        return failed(error, problem);
+        return damaged(error, problem);
 
     Package source(origin.path);
     if (!source.open())
-        return failed(error, QStringLiteral("the workbook cannot be read"));
+        return damaged(error, QStringLiteral("the workbook cannot be read"));
     const QString workbookRelationshipsPart = relationshipsPartOf(workbookPart);
     QByteArray workbook = source.read(workbookPart);
     QByteArray workbookRelationships = source.read(workbookRelationshipsPart);
@@ -155,8 +200,12 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     const QByteArray prefix = rootPrefix(workbook, "workbook");
     const QVector<Element> sheetElements = children(workbook, find(workbook, prefix + "sheets"));
     const QByteArray idNamespace = relationshipsNamespace(workbook);
-    if (sheetElements.size() != origin.sheets || workbookRelationships.isEmpty() || contentTypes.isEmpty())
-        return failed(error, QStringLiteral("the workbook's parts cannot be found"));
+    if (contentTypes.isEmpty())
+        return damaged(error, QStringLiteral("its part [Content_Types].xml is missing"));
+    if (workbookRelationships.isEmpty())
+        return damaged(error, QStringLiteral("its part %1 is missing").arg(workbookRelationshipsPart));
+    if (sheetElements.size() != origin.sheets)
+        return damaged(error, QStringLiteral("the workbook's parts cannot be found"));
 
     // Parts replaced and dropped (by lower-case name), parts added (by name).
     QHash<QString, QByteArray> replaced;
@@ -181,8 +230,11 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         else if (it->type == QLatin1String("calcChain"))
             calcChainPart = it->target;
     }
-    const bool hadStyles = !stylesPart.isEmpty();
-    if (!hadStyles)
+    // A styles part the workbook names but the package lacks is made as for
+    // a workbook without one, under the name its relationship gives.
+    const bool namesStyles = !stylesPart.isEmpty();
+    const bool hadStyles = namesStyles && source.has(stylesPart);
+    if (!namesStyles)
         stylesPart = XlsxArchive::folderOf(workbookPart) + QStringLiteral("styles.xml");
     XlsxStylesUpdate styles(book, origin.formats, origin.fonts, hadStyles ? source.read(stylesPart) : QByteArray());
     for (int i = origin.formats; i < book.formatCount(); ++i)
@@ -217,7 +269,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             partName = relationships.value(id).target;
             oldPart = source.read(partName, true);
             if (partName.isEmpty() || oldPart.isEmpty())
-                return failed(error, QStringLiteral("sheet '%1' is missing").arg(sheet->name()));
+                return damaged(error, QStringLiteral("sheet '%1' is missing").arg(sheet->name()));
         } else {
             do
                 partName = XlsxArchive::folderOf(workbookPart) + QStringLiteral("worksheets/sheet%1.xml").arg(nextPart++);
@@ -230,12 +282,30 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             contentItems += "<Override PartName=\"/" + escaped(partName) + "\" ContentType=\"" + WorksheetContent
                             + "\"/>";
         }
-        auto part = std::make_shared<XlsxSheetPart>(*sheet, styles, oldPart);
-        if (!part->isValid())
-            return failed(error, QStringLiteral("sheet '%1' cannot be written over").arg(sheet->name()));
         const QString relationshipsName = relationshipsPartOf(partName);
         const QByteArray oldRelationships = oldPart.isEmpty() ? QByteArray() : source.read(relationshipsName);
-        const QByteArray newRelationships = part->relationships(oldRelationships);
+        QByteArray keptRelationships = oldRelationships;
+        if (!oldPart.isEmpty() && !sheet->keepsLoadedRows()) {
+            XlsxSheetTables tables;
+            tables.fit(*sheet, archive.relationships(partName, &problem),
+                       [&](const QString &name) { return source.read(name); });
+            oldPart = tables.sheetPartWithout(oldPart);
+            keptRelationships = withoutRelationships(keptRelationships, tables.removedIds);
+            for (const QString &table : qAsConst(tables.dropped)) {
+                dropped.insert(table);
+                dropped.insert(relationshipsPartOf(table).toLower());
+                contentTypes = withoutOverride(contentTypes, table);
+            }
+            for (auto it = tables.replaced.constBegin(); it != tables.replaced.constEnd(); ++it)
+                replaced.insert(it.key(), it.value());
+            m_warnings += tables.warnings;
+        }
+        auto part = std::make_shared<XlsxSheetPart>(*sheet, styles, oldPart);
+        if (!oldPart.isEmpty() && sheet->keepsLoadedRows())
+            part->keepCellsOf(origin.path, partName);
+        if (!part->isValid())
+            return damaged(error, QStringLiteral("sheet '%1' cannot be written over").arg(sheet->name()));
+        const QByteArray newRelationships = part->relationships(keptRelationships);
         if (oldRelationships.isEmpty() && !newRelationships.isEmpty())
             added[relationshipsName] = newRelationships;
         else if (newRelationships != oldRelationships)
@@ -248,15 +318,17 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     if (styles.isChanged()) {
         const QByteArray part = styles.part();
         if (part.isEmpty())
-            return failed(error, QStringLiteral("the workbook's styles cannot be added to"));
+            return damaged(error, QStringLiteral("the workbook's styles cannot be added to"));
         if (hadStyles) {
             replaced.insert(stylesPart.toLower(), part);
         } else {
             added[stylesPart] = part;
-            relationshipItems += "<Relationship Id=\"" + freshId().toUtf8() + "\" Type=\"" + StylesType
-                                 + "\" Target=\"" + escaped(relativeTarget(workbookPart, stylesPart)) + "\"/>";
-            contentItems += "<Override PartName=\"/" + escaped(stylesPart) + "\" ContentType=\"" + StylesContent
-                            + "\"/>";
+            if (!namesStyles)
+                relationshipItems += "<Relationship Id=\"" + freshId().toUtf8() + "\" Type=\"" + StylesType
+                                     + "\" Target=\"" + escaped(relativeTarget(workbookPart, stylesPart)) + "\"/>";
+            if (!hasOverride(contentTypes, stylesPart))
+                contentItems += "<Override PartName=\"/" + escaped(stylesPart) + "\" ContentType=\""
+                                + StylesContent + "\"/>";
         }
     }
 
@@ -268,13 +340,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             if (attribute(workbookRelationships, items.at(i), "Type").endsWith("/calcChain"))
                 workbookRelationships.remove(items.at(i).start, items.at(i).end - items.at(i).start);
         }
-        const QByteArray typesPrefix = rootPrefix(contentTypes, "Types");
-        const QVector<Element> types = children(contentTypes, find(contentTypes, typesPrefix + "Types"));
-        for (int i = types.size() - 1; i >= 0; --i) {
-            const QString name = unescaped(attribute(contentTypes, types.at(i), "PartName"));
-            if (name.compare(QLatin1Char('/') + calcChainPart, Qt::CaseInsensitive) == 0)
-                contentTypes.remove(types.at(i).start, types.at(i).end - types.at(i).start);
-        }
+        contentTypes = withoutOverride(contentTypes, calcChainPart);
     }
 
     // New cells have no result yet, and formulas elsewhere may read them.
@@ -308,11 +374,11 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     replaced.insert(QStringLiteral("[content_types].xml"), contentTypes);
     for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it) {
         if (!isWellFormed(it.value()))
-            return failed(error, QStringLiteral("the part '%1' could not be updated").arg(it.key()));
+            return damaged(error, QStringLiteral("the part '%1' could not be updated").arg(it.key()));
     }
     for (const auto &entry : added) {
         if (!entry.second.isEmpty() && !isWellFormed(entry.second))
-            return failed(error, QStringLiteral("the part '%1' could not be made").arg(entry.first));
+            return damaged(error, QStringLiteral("the part '%1' could not be made").arg(entry.first));
     }
 
     // Through a link the file it leads to is replaced, as for the other formats.

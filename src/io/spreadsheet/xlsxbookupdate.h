@@ -3,6 +3,7 @@
 #include "core/enums.h"
 
 #include <QString>
+#include <QStringList>
 
 class SpreadsheetBook;
 
@@ -18,4 +19,15 @@ class XlsxBookUpdate
 {
 public:
     bool write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error);
+    // After a failed write: whether the file loaded from is what failed
+    // (a part missing or unreadable), not the writing.
+    bool sourceDamaged() const { return m_sourceDamaged; }
+    // What the user is told of a write that succeeded (tables removed).
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    bool damaged(QString *error, const QString &reason);
+
+    bool m_sourceDamaged = false;
+    QStringList m_warnings;
 };

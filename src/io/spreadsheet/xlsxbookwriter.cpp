@@ -195,6 +195,8 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     m_formats.assign(size_t(book.formatCount()), nullptr);
     m_formatMade.assign(size_t(book.formatCount()), false);
     m_patches.setDate1904(book.isDate1904());
+    // Excel opens an .xlsm file only as a macro-enabled workbook.
+    m_patches.setMacroEnabled(QFileInfo(path).suffix().compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0);
 
     // Through a link the file it leads to is replaced, as for the other formats.
     const QString target = writeTargetOf(path);

@@ -11,7 +11,8 @@ class QIODevice;
 // cannot say what they hold: numbers it would round to 16 digits, formulas
 // whose result is unknown (it gives them 0), boolean and error values. Each
 // cell is rewritten as <c r= s= t=><f/><v/></c>, its style and formula kept.
-// The library knows no 1904 calendar either: the workbook part is marked.
+// The library knows no 1904 calendar either: the workbook part is marked;
+// nor a macro-enabled workbook without macros: its content type is set.
 class XlsxCellPatches
 {
 public:
@@ -28,7 +29,8 @@ public:
     // Sheets count from 1 in the order the library adds them.
     void add(int sheet, const Patch &patch);
     void setDate1904(bool date1904) { m_date1904 = date1904; }
-    bool isEmpty() const { return m_patches.isEmpty() && !m_date1904; }
+    void setMacroEnabled(bool macroEnabled) { m_macroEnabled = macroEnabled; }
+    bool isEmpty() const { return m_patches.isEmpty() && !m_date1904 && !m_macroEnabled; }
     // Rewrites the file at path; false with the reason when it cannot.
     bool apply(const QString &path, QString *error) const;
 
@@ -42,4 +44,5 @@ private:
 
     QMap<int, QVector<Patch>> m_patches;
     bool m_date1904 = false;
+    bool m_macroEnabled = false;
 };

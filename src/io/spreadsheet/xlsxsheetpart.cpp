@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+
 #include <cmath>
 
 using namespace XlsxXmlPieces;
@@ -145,18 +148,26 @@ XlsxSheetPart::XlsxSheetPart(const SpreadsheetSheet &sheet, XlsxStylesUpdate &st
     m_valid = root.isValid() && !root.selfClosing && data.isValid();
 }
 
+void XlsxSheetPart::keepCellsOf(const QString &packagePath, const QString &partName)
+{
+    m_keptPackage = packagePath;
+    m_keptPart = partName;
+    m_linkIds.clear();
+}
+
 QByteArray XlsxSheetPart::relationships(const QByteArray &oldPart)
 {
     m_linkIds.clear();
     QByteArray part = oldPart;
     QSet<QByteArray> ids;
+    const int firstLink = keepsCells() ? m_sheet.keptHyperlinks() : 0;
     if (!part.isEmpty()) {
         const QByteArray prefix = rootPrefix(part, "Relationships");
         const Element root = find(part, prefix + "Relationships");
         const QVector<Element> items = children(part, root);
-        // The old links go, from the end so the earlier offsets hold.
+        // The old links go (unless kept), from the end so the earlier offsets hold.
         for (int i = items.size() - 1; i >= 0; --i) {
-            if (attribute(part, items.at(i), "Type") == HyperlinkType)
+            if (!keepsCells() && attribute(part, items.at(i), "Type") == HyperlinkType)
                 part.remove(items.at(i).start, items.at(i).end - items.at(i).start);
             else
                 ids.insert(attribute(part, items.at(i), "Id"));
@@ -166,7 +177,7 @@ QByteArray XlsxSheetPart::relationships(const QByteArray &oldPart)
     int next = 1;
     for (int i = 0; i < m_sheet.hyperlinkCount(); ++i) {
         const QString target = m_sheet.hyperlink(i).target;
-        if (target.startsWith(QLatin1Char('#'))) {
+        if (i < firstLink || target.startsWith(QLatin1Char('#'))) {
             m_linkIds.append(QByteArray());
             continue;
         }
@@ -178,6 +189,8 @@ QByteArray XlsxSheetPart::relationships(const QByteArray &oldPart)
         added += "<Relationship Id=\"" + id + "\" Type=\"" + HyperlinkType + "\" Target=\"" + escaped(target)
                  + "\" TargetMode=\"External\"/>";
     }
+    if (added.isEmpty() && keepsCells())
+        return oldPart;
     if (part.isEmpty()) {
         if (added.isEmpty())
             return QByteArray();
@@ -301,20 +314,126 @@ QByteArray XlsxSheetPart::merges() const
 
 QByteArray XlsxSheetPart::hyperlinks() const
 {
-    if (m_sheet.hyperlinkCount() == 0)
-        return QByteArray();
-    QByteArray text = '<' + m_prefix + "hyperlinks xmlns:r=\"" + RelationshipsNamespace + "\">";
-    for (int i = 0; i < m_sheet.hyperlinkCount(); ++i) {
+    const int first = keepsCells() ? m_sheet.keptHyperlinks() : 0;
+    QByteArray text;
+    for (int i = first; i < m_sheet.hyperlinkCount(); ++i) {
         const SpreadsheetHyperlink link = m_sheet.hyperlink(i);
         text += '<' + m_prefix + "hyperlink ref=\"" + rangeText(link.range) + '"';
         const QByteArray id = m_linkIds.value(i);
         if (id.isEmpty())
             text += " location=\"" + escaped(link.target.mid(1)) + '"';
         else
-            text += " r:id=\"" + id + '"';
+            text += " xmlns:r=\"" + QByteArray(RelationshipsNamespace) + "\" r:id=\"" + id + '"';
         text += "/>";
     }
-    return text + "</" + m_prefix + "hyperlinks>";
+    return text;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The number of a row's "r" attribute in its start tag; 0 without one.
+int rowNumberIn(const char *tag, int size)
+{
+    for (int i = 1; i + 1 < size; ++i) {
+        if (tag[i] != 'r' || !isSpace(tag[i - 1]))
+            continue;
+        int j = i + 1;
+        while (j < size && isSpace(tag[j]))
+            ++j;
+        if (j >= size || tag[j] != '=')
+            continue;
+        ++j;
+        while (j < size && isSpace(tag[j]))
+            ++j;
+        if (j >= size || (tag[j] != '"' && tag[j] != '\''))
+            return 0;
+        qint64 number = 0;
+        for (++j; j < size && tag[j] >= '0' && tag[j] <= '9' && number < (1 << 24); ++j)
+            number = number * 10 + (tag[j] - '0');
+        return int(number);
+    }
+    return 0;
+}
+
+} // namespace
+
+// Copies the old part's rows, byte for byte, up to the first row element at
+// or below the kept rows (such rows hold no cells; their settings are in
+// the sheet and written with the new rows).
+bool XlsxSheetPart::writeKeptCells(QIODevice &out) const
+{
+    QuaZip zip(m_keptPackage);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(m_keptPart, QuaZip::csInsensitive))
+        return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    static const QRegularExpression start(QStringLiteral("<([A-Za-z_][\\w.-]*:)?sheetData[\\s/>]"));
+    QByteArray pending;
+    int at = -1;
+    QByteArray prefix;
+    while (at < 0) {
+        const QByteArray chunk = file.read(ChunkBytes);
+        if (chunk.isEmpty())
+            return false;
+        const int from = qMax(0, pending.size() - 256);
+        pending += chunk;
+        const QRegularExpressionMatch match = start.match(QString::fromLatin1(pending.mid(from)));
+        if (match.hasMatch()) {
+            at = from + match.capturedStart();
+            prefix = match.captured(1).toLatin1();
+        }
+    }
+    int tagEnd = pending.indexOf('>', at);
+    while (tagEnd < 0) {
+        const QByteArray more = file.read(ChunkBytes);
+        if (more.isEmpty())
+            return false;
+        pending += more;
+        tagEnd = pending.indexOf('>', at);
+    }
+    if (pending.at(tagEnd - 1) == '/')
+        return true;
+    pending.remove(0, tagEnd + 1);
+
+    constexpr int Margin = 4096;
+    const QByteArray close = "</" + prefix + "sheetData>";
+    const QByteArray rowTag = '<' + prefix + "row";
+    const bool cut = m_sheet.loadedRowsBeyondKept();
+    int row = -1;
+    while (true) {
+        const int closeAt = pending.indexOf(close);
+        int done = closeAt >= 0 ? closeAt : qMax(0, pending.size() - Margin);
+        for (int tag = 0; cut && (tag = pending.indexOf(rowTag, tag)) >= 0 && tag < done;) {
+            const int end = pending.indexOf('>', tag);
+            if (end < 0) {
+                done = tag;
+                break;
+            }
+            const char after = pending.at(tag + rowTag.size());
+            if (isSpace(after) || after == '>' || after == '/') {
+                const int number = rowNumberIn(pending.constData() + tag, end - tag);
+                row = number > 0 ? number - 1 : row + 1;
+                if (row >= m_sheet.keptRows())
+                    return out.write(pending.constData(), tag) == tag;
+            }
+            tag = end + 1;
+        }
+        if (out.write(pending.constData(), done) != done)
+            return false;
+        if (closeAt >= 0 && done == closeAt)
+            return true;
+        pending.remove(0, done);
+        const QByteArray more = file.read(ChunkBytes);
+        if (more.isEmpty())
+            return false;
+        pending += more;
+    }
 }
 
 bool XlsxSheetPart::write(QIODevice &out)
@@ -325,27 +444,45 @@ bool XlsxSheetPart::write(QIODevice &out)
         relationships(QByteArray());
     const QByteArray p = m_prefix;
     QByteArray part = m_part;
-    // The pieces the sheet's cells make go, from the end of the part.
     const Element data = find(part, p + "sheetData");
     const int tailFrom = data.end;
-    for (const char *name : {"hyperlinks", "mergeCells"}) {
-        const int until = find(part, p + "extLst", tailFrom).start;
-        const Element old = find(part, p + name, tailFrom, until);
-        if (old.isValid())
-            part.remove(old.start, old.end - old.start);
-    }
-    QByteArray tail = part.mid(tailFrom);
+    QByteArray tail;
     const QByteArray links = hyperlinks();
-    if (!links.isEmpty())
-        tail.insert(placeBefore(tail, p, AfterLinks, 0, tail.lastIndexOf("</" + p + "worksheet")), links);
-    const QByteArray mergeText = merges();
-    if (!mergeText.isEmpty())
-        tail.insert(placeBefore(tail, p, AfterMerges, 0, tail.lastIndexOf("</" + p + "worksheet")), mergeText);
+    if (keepsCells()) {
+        // The old links stay; new ones join them.
+        tail = part.mid(tailFrom);
+        const Element old = find(tail, p + "hyperlinks", 0, find(tail, p + "extLst").start);
+        if (!links.isEmpty() && !old.isValid())
+            tail.insert(placeBefore(tail, p, AfterLinks, 0, tail.lastIndexOf("</" + p + "worksheet")),
+                        '<' + p + "hyperlinks>" + links + "</" + p + "hyperlinks>");
+        else if (!links.isEmpty() && old.selfClosing)
+            tail.replace(old.end - 2, 2, '>' + links + "</" + p + "hyperlinks>");
+        else if (!links.isEmpty())
+            tail.insert(old.contentEnd, links);
+    } else {
+        // The pieces the sheet's cells make go, from the end of the part.
+        for (const char *name : {"hyperlinks", "mergeCells"}) {
+            const int until = find(part, p + "extLst", tailFrom).start;
+            const Element old = find(part, p + name, tailFrom, until);
+            if (old.isValid())
+                part.remove(old.start, old.end - old.start);
+        }
+        tail = part.mid(tailFrom);
+        const int end = tail.lastIndexOf("</" + p + "worksheet");
+        if (!links.isEmpty())
+            tail.insert(placeBefore(tail, p, AfterLinks, 0, end),
+                        '<' + p + "hyperlinks>" + links + "</" + p + "hyperlinks>");
+        const QByteArray mergeText = merges();
+        if (!mergeText.isEmpty())
+            tail.insert(placeBefore(tail, p, AfterMerges, 0, tail.lastIndexOf("</" + p + "worksheet")), mergeText);
+    }
 
     QByteArray head = part.left(data.start);
-    const Element oldColumns = find(head, p + "cols");
-    if (oldColumns.isValid())
-        head.remove(oldColumns.start, oldColumns.end - oldColumns.start);
+    if (!keepsCells()) {
+        const Element oldColumns = find(head, p + "cols");
+        if (oldColumns.isValid())
+            head.remove(oldColumns.start, oldColumns.end - oldColumns.start);
+    }
     const Element dimension = find(head, p + "dimension");
     if (dimension.isValid()) {
         SpreadsheetRange used;
@@ -356,11 +493,19 @@ bool XlsxSheetPart::write(QIODevice &out)
         head.replace(dimension.start, dimension.end - dimension.start,
                      '<' + p + "dimension ref=\"" + rangeText(used) + "\"/>");
     }
-    head += columns();
+    if (!keepsCells())
+        head += columns();
 
     QByteArray buffer = head + '<' + p + "sheetData>";
+    int first = 0;
+    if (keepsCells()) {
+        if (out.write(buffer) != buffer.size() || !writeKeptCells(out))
+            return false;
+        buffer.clear();
+        first = m_sheet.keptRows();
+    }
     const int rows = int(m_sheet.rows().size());
-    for (int r = 0; r < rows && r < (1 << 20); ++r) {
+    for (int r = first; r < rows && r < (1 << 20); ++r) {
         buffer += cells(r);
         if (buffer.size() >= ChunkBytes) {
             if (out.write(buffer) != buffer.size())

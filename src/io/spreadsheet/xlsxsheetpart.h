@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 class QIODevice;
@@ -8,7 +9,8 @@ class SpreadsheetSheet;
 class XlsxStylesUpdate;
 
 // The part of one worksheet of an .xlsx workbook written from what the
-// sheet holds: its cells, rows, columns, merged ranges and links. Written
+// sheet holds: its cells, rows, columns, merged ranges and links (or, for
+// a sheet appended to, the old part's with the new rows and links added). Written
 // over the sheet's old part, everything else that part holds (views, panes,
 // protection, conditional formats, validations, drawings, tables, page
 // set-up) stays as it was; a new sheet starts from an empty part.
@@ -21,14 +23,22 @@ public:
     // hundreds of megabytes and are written anew: only the rest is kept.
     static QByteArray readWithoutCells(QIODevice &device);
 
+    // For a sheet appended to (see SpreadsheetSheet::keepLoadedRows): the
+    // package and part whose rows, columns, merged ranges and links are
+    // carried over as they stand, the new rows and links added to them.
+    void keepCellsOf(const QString &packagePath, const QString &partName);
+
     // The sheet's relationships part: the old one (empty for none) with its
-    // links replaced by the sheet's. Empty when the sheet needs none.
+    // links replaced by the sheet's (or, when its cells are kept, the new
+    // links added). Empty when the sheet needs none.
     QByteArray relationships(const QByteArray &oldPart);
     // False when the old part's structure cannot be found.
     bool isValid() const { return m_valid; }
     bool write(QIODevice &out);
 
 private:
+    bool keepsCells() const { return !m_keptPackage.isEmpty(); }
+    bool writeKeptCells(QIODevice &out) const;
     QByteArray cells(int row) const;
     QByteArray columns() const;
     QByteArray merges() const;
@@ -40,4 +50,6 @@ private:
     QByteArray m_prefix;
     bool m_valid = false;
     QVector<QByteArray> m_linkIds; // per hyperlink; empty for a place in the workbook
+    QString m_keptPackage;
+    QString m_keptPart;
 };

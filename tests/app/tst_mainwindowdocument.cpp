@@ -615,7 +615,7 @@ void TestMainWindowDocument::aliasOfLongFileNameIsWhole()
         }
         return shown != nullptr;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(findAlias(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(findAlias(), testWaitMs);
     QCOMPARE(shown->text(), alias);
     QVERIFY(!shown->text().contains(QChar(QChar::ReplacementCharacter)));
 }

@@ -242,7 +242,7 @@ void TestMemoryQuestionRuns::initTestCase()
     // Big enough to pass the margin when read (or when the item works),
     // small enough to read in a moment; a small form of each for a document
     // that runs as it opens without passing it.
-    m_runner.writeFile(QStringLiteral("rows.csv.big"), csvRows(1200000));
+    m_runner.writeFile(QStringLiteral("rows.csv.big"), csvRows(3000000));
     m_runner.writeFile(QStringLiteral("rows.json.big"), jsonRows(400000));
     m_runner.writeFile(QStringLiteral("rows.xml.big"), xmlRows(400000));
     m_runner.writeFile(QStringLiteral("rows.txt.big"), fixedWidthRows(1500000));
@@ -445,7 +445,7 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn_data()
     };
     const QString script = QStringLiteral("return 'x'.repeat(2000) + $(name);");
     const QList<Kind> kinds = {
-        {"CSV", {"rows.csv"}, QString(), {}, 1200000},
+        {"CSV", {"rows.csv"}, QString(), {}, 3000000},
         {"JSON", {"rows.json"}, QString(), {}, 400000},
         {"XML", {"rows.xml"}, QString(), {}, 400000},
         {"fixed width", {"rows.txt"}, QString(), {}, 1499999}, // the first line names the columns

@@ -316,7 +316,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
             written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.sheet(i)->keptRows()));
             appendedIndexes.append(i);
         } else {
-            written.append(sheetWriter.write(*book.sheet(i), i == activeSheet, i < keptSheets.size()));
+            written.append(sheetWriter.write(*book.sheet(i), i == activeSheet));
         }
         writtenIndexes.append(i);
     }

@@ -132,9 +132,8 @@ XlsSheetWriter::XlsSheetWriter(const XlsStyleTable &styles, XlsSharedStringTable
 {
 }
 
-QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active, bool writtenRowsShown)
+QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active)
 {
-    m_writtenRowsShown = writtenRowsShown;
     BiffRecordStream stream;
     QByteArray bof;
     BiffBytes::appendU16(bof, 0x0600);
@@ -163,7 +162,6 @@ QByteArray XlsSheetWriter::write(const SpreadsheetSheet &sheet, bool active, boo
     stream.write(DimensionsRecord, dimensions);
 
     writeRows(stream, sheet);
-    m_writtenRowsShown = false;
 
     QByteArray window;
     BiffBytes::appendU16(window, active ? 0x06B6 : 0x00B6);
@@ -227,10 +225,7 @@ void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet 
                 firstColumn = row.cells.front().column;
                 lastColumn = qMin(int(row.cells.back().column) + 1, MaximumColumns);
             }
-            // A row written into is seen, at the sheet's height.
-            const bool shown = m_writtenRowsShown && !row.cells.empty();
-            const bool hidden = row.hidden && !shown;
-            const bool customHeight = !shown && row.height >= 0.0 && row.height != sheet.defaultRowHeight();
+            const bool customHeight = row.height >= 0.0 && row.height != sheet.defaultRowHeight();
             QByteArray data;
             BiffBytes::appendU16(data, quint16(r + m_rowShift));
             BiffBytes::appendU16(data, quint16(firstColumn));
@@ -238,7 +233,7 @@ void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet 
             BiffBytes::appendU16(data, quint16(std::lround((customHeight ? row.height : sheet.defaultRowHeight()) * 20.0) & 0x7FFF));
             BiffBytes::appendU16(data, 0);
             BiffBytes::appendU16(data, 0);
-            BiffBytes::appendU16(data, quint16(0x0100 | (hidden ? 0x0020 : 0) | (customHeight ? 0x0040 : 0)
+            BiffBytes::appendU16(data, quint16(0x0100 | (row.hidden ? 0x0020 : 0) | (customHeight ? 0x0040 : 0)
                                                | (row.format >= 0 ? 0x0080 : 0)));
             BiffBytes::appendU16(data, row.format >= 0 ? m_styles.xfIndex(row.format) : XlsStyleTable::DefaultCellXf);
             stream.write(RowRecord, data);

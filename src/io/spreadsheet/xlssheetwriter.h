@@ -21,9 +21,7 @@ public:
     XlsSheetWriter(const XlsStyleTable &styles, XlsSharedStringTable &strings,
                    XlsFormulaCompiler &compiler);
 
-    // With writtenRowsShown (a kept sheet written again, whose cells are all
-    // new), a row holding cells is neither hidden nor of its old height.
-    QByteArray write(const SpreadsheetSheet &sheet, bool active, bool writtenRowsShown = false);
+    QByteArray write(const SpreadsheetSheet &sheet, bool active);
     // A sheet appended to: its own records (its substream, old from start
     // to end) as they stand, with the sheet's rows from firstRow on and
     // their links added below its last row, and its DIMENSIONS, INDEX and
@@ -57,7 +55,6 @@ private:
     const XlsStyleTable &m_styles;
     XlsSharedStringTable &m_strings;
     XlsFormulaCompiler &m_compiler;
-    bool m_writtenRowsShown = false;
     int m_rowShift = 0; // rows an appended sheet's records hold beyond those read
     int m_linksLeftOut = 0;
     int m_rowsLeftOut = 0;

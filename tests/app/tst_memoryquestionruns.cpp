@@ -479,6 +479,9 @@ Start startOfRow()
 
 void TestMemoryQuestionRuns::raisingTheCeilingGoesOn()
 {
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine: what the process holds is not what the item's work takes.");
+#endif
     QFETCH(QStringList, files);
     QFETCH(QString, kind);
     QFETCH(QVariantMap, values);

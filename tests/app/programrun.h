@@ -21,6 +21,13 @@ struct ProgramResult
     bool finished = false;
 
     QStringList outputLines() const { return lines(standardOutput); }
+    // Whether the report holds this warning, or no warning at all when empty.
+    bool warnsOf(const QString &warning) const
+    {
+        if (warning.isEmpty())
+            return !standardOutput.contains(QLatin1String("Warning"));
+        return standardOutput.contains(QStringLiteral("  Warning: ") + warning);
+    }
     // How the run ended and all it printed, for the message of a failed check.
     QString report() const
     {

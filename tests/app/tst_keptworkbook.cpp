@@ -243,11 +243,7 @@ void TestKeptWorkbook::textsAsTheFormatHoldsThem()
     const ProgramResult result = run({m_runner.path(QStringLiteral("texts.json")), Json, book, bookType,
                                       QStringLiteral("Texts"), 1, false});
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
-    if (warning.isEmpty())
-        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
-    else
-        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
-                 qPrintable(result.standardOutput));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.standardOutput));
 
     // Another program reads the workbook whole (openpyxl decodes no escapes
     // of inline texts, so only an .xls value is compared), and this one
@@ -469,11 +465,7 @@ void TestKeptWorkbook::overwrittenSheetShowsItsData()
     QVERIFY(QFile::exists(book));
     const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Out"), 1, true});
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
-    if (warning.isEmpty())
-        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
-    else
-        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
-                 qPrintable(result.standardOutput));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.standardOutput));
     const QJsonObject read = python(
         QStringLiteral("import json, sys, zipfile, openpyxl\n"
                        "book = openpyxl.load_workbook(sys.argv[1]); sheet = book['Out']\n"

@@ -127,11 +127,7 @@ void TestWorkbookLimits::appendPastTheLastRow()
 
     const ProgramResult result = run(book, bookType, 2);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
-    if (warning.isEmpty())
-        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
-    else
-        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
-                 qPrintable(result.standardOutput));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.standardOutput));
 
     const QJsonObject read = python(
         QStringLiteral("import json, sys, openpyxl, xlrd\n"
@@ -201,11 +197,7 @@ void TestWorkbookLimits::linksAnXlsxSheetHolds()
     }
     const ProgramResult result = run(book, Xlsx, writeMode, QStringLiteral("8"));
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
-    if (warning.isEmpty())
-        QVERIFY2(!result.standardOutput.contains(QLatin1String("Warning")), qPrintable(result.standardOutput));
-    else
-        QVERIFY2(result.standardOutput.contains(QStringLiteral("  Warning: ") + warning),
-                 qPrintable(result.standardOutput));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.standardOutput));
     QVERIFY2(result.standardError.trimmed().isEmpty(), qPrintable(result.standardError));
     // openpyxl takes minutes over tens of thousands of links: the part is counted as it stands.
     const QJsonObject read =

@@ -201,6 +201,12 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     }
     if (progress)
         progress->reportProgress(0, 1, 1, 0.0, 0.0);
+    // An .xls workbook's records are read into memory whole before the
+    // first of its cells: they must fit under the ceiling before they are.
+    if (fileType == FileFormat::ExcelXls && !MemoryCeiling::allowsBytes(double(QFileInfo(path).size()))) {
+        read.overMemoryCeiling = true;
+        return false;
+    }
     SpreadsheetBook::LoadOptions load;
     load.sheetToRead = [&sheetName](const SpreadsheetBook &loaded) { return findExcelSheetIndex(loaded, sheetName); };
     bool ceilingReached = false;

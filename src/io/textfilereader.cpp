@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -167,6 +168,10 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
     const bool utf8 = codec->mibEnum() == utf8Mib;
     QTextCodec::ConverterState state;
     ReadMemoryCheck memory;
+    // The text takes its room once: grown by doubling, it would hold its old
+    // and its new copy at once, between two checks.
+    const qint64 room = estimatedCharacterCount(device.size(), QString::fromLatin1(codec->name())) + 1;
+    text.reserve(int(qMin<qint64>(room, std::numeric_limits<int>::max() / 2)));
     QByteArray carried; // an unfinished UTF-8 sequence at the end of a block
     qint64 invalid = 0;
     int firstInvalid = -1;

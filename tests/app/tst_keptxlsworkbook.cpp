@@ -335,7 +335,9 @@ void TestKeptXlsWorkbook::readUnderAddressLimits()
     const QString csv = m_runner.path(QStringLiteral("wide_read.csv"));
     int refused = 0;
     int read = 0;
-    for (int megabytes = 750; megabytes >= 250; megabytes -= 25) {
+    // The sheet's cells take their room once, so the read needs little more
+    // than the sheet: the limits go down to where it no longer fits.
+    for (int megabytes = 750; megabytes >= 125; megabytes -= 25) {
         Run reading{book, QStringLiteral("S2"), csv, QString()};
         reading.shellSetup = QStringLiteral("ulimit -v %1").arg(megabytes * 1000);
         const ProgramResult result = run(reading);

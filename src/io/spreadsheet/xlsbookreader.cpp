@@ -168,6 +168,9 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
         if (read[size_t(i)])
             total += entry.end - entry.start;
     }
+    // The workbook's records and the places of its texts are in memory now.
+    if (options.progress)
+        options.progress(0, total);
     qint64 done = 0;
     for (int i = 0; i < layout->sheets().size(); ++i) {
         if (!read[size_t(i)])

@@ -221,6 +221,42 @@ QString hyperlinkTarget(const Record &record)
     return target;
 }
 
+// The cells that the records of the substream at the offset give, charts
+// inside it left out; a formula's text result is no cell of its own.
+std::size_t cellRecordCount(const QByteArray &stream, qint64 offset)
+{
+    Records records(stream, offset);
+    Record record;
+    if (!records.next(&record) || record.type != BofRecord)
+        return 0;
+    std::size_t count = 0;
+    for (int depth = 1; depth > 0 && records.next(&record);) {
+        if (record.type == BofRecord)
+            ++depth;
+        else if (record.type == EofRecord)
+            --depth;
+        else if (depth > 1)
+            continue;
+        switch (record.type) {
+        case NumberRecord:
+        case RkRecord:
+        case BoolErrRecord:
+        case FormulaRecord:
+        case LabelSstRecord:
+        case LabelRecord:
+        case RichStringRecord:
+            ++count;
+            break;
+        case MulRkRecord:
+            count += std::size_t(qMax(0, (record.size - 6) / 6));
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 XlsCellRecords::XlsCellRecords(const QByteArray &stream, bool readSheets)
@@ -318,6 +354,9 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         sheet.cells.push_back(cell);
         return sheet.cells.back();
     };
+    // The cells take their room at once: grown by doubling, the list would
+    // hold its old and its new copy together, between two progress reports.
+    sheet.cells.reserve(cellRecordCount(stream, offset));
     int counted = 0;
     while (depth > 0 && records.next(&record)) {
         if (progress && ++counted % RecordsPerProgress == 0)
@@ -474,9 +513,11 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
             break;
         }
     }
-    // A cell given twice keeps its last record.
-    std::stable_sort(sheet.cells.begin(), sheet.cells.end(),
-                     [](const Cell &a, const Cell &b) { return a.key() < b.key(); });
+    // A cell given twice keeps its last record. Sheets are written in order,
+    // and sorting anew would take a second list of the cells.
+    const auto byPlace = [](const Cell &a, const Cell &b) { return a.key() < b.key(); };
+    if (!std::is_sorted(sheet.cells.begin(), sheet.cells.end(), byPlace))
+        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), byPlace);
     auto last = std::unique(sheet.cells.rbegin(), sheet.cells.rend(),
                             [](const Cell &a, const Cell &b) { return a.key() == b.key(); });
     sheet.cells.erase(sheet.cells.begin(), last.base());

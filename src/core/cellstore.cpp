@@ -615,6 +615,14 @@ void CellStore::appendRowOfRuns(const CellRun *runs, int runCount, const SharedT
     endRow();
 }
 
+void CellStore::appendRowOfRuns(const CellRun *runs, int runCount, const SharedTexts &texts, CopiedTexts &copied)
+{
+    if (texts.isValid())
+        appendRowOfRuns(runs, runCount, texts);
+    else
+        appendRowOfRuns(runs, runCount, copied);
+}
+
 void CellStore::setRowSizes(int size)
 {
     const quint32 width = quint32(qMax(size, 0));

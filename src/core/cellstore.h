@@ -103,6 +103,8 @@ public:
     // where they lie: only the slots are written. The runs' stores must be
     // among those that `texts` was made of.
     void appendRowOfRuns(const CellRun *runs, int runCount, const SharedTexts &texts);
+    // Names the runs' texts where `texts` can, else copies them.
+    void appendRowOfRuns(const CellRun *runs, int runCount, const SharedTexts &texts, CopiedTexts &copied);
 
     void removeRow(int row);
     void truncate(int rowCount);

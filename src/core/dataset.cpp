@@ -201,6 +201,14 @@ void Dataset::removeRow(DataIndex row)
         m_rows.removeAt(row.value());
 }
 
+void Dataset::reserveRows(int count)
+{
+    if (m_packed)
+        m_cells.reserveRows(count);
+    else
+        m_rows.reserve(count);
+}
+
 void Dataset::setRowCount(int count)
 {
     if (m_columnCount < 1)

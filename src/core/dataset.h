@@ -104,6 +104,8 @@ public:
     void prependRow(const QStringList &values, bool fillUp);
     void removeRow(DataIndex row);
     void setRowCount(int count);
+    // Room for rows to be appended up to `count`, taken at once.
+    void reserveRows(int count);
     void resize(int rowCount, int columnCount);
 
     // Columns

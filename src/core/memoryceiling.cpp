@@ -62,14 +62,14 @@ bool MemoryCeiling::check()
     return !askToRaise(used, limit);
 }
 
-bool MemoryCeiling::askToRaise(double usedGB, double limitGB)
+bool MemoryCeiling::askToRaise(double usedGB, double limitGB, double neededGB)
 {
     Answer answer;
     if (dialog()) {
         // The item waits for the answer: its work on other threads too.
         const PartsHold hold;
         QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        answer = dialog()(usedGB, limitGB);
+        answer = dialog()(usedGB, limitGB, neededGB);
         QApplication::restoreOverrideCursor();
     }
     if (answer.exitChosen) {
@@ -142,16 +142,22 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
 bool MemoryCeiling::allowsBytes(double bytes)
 {
     const double neededGB = bytes / double(1ull << 30);
-    for (;;) {
+    for (bool returned = false;;) {
         const double used = usedGB();
         const double limit = limitGB();
         if (used + neededGB <= limit)
             return true;
+        // What earlier work freed counts until the allocator hands it back.
+        if (!returned) {
+            returned = true;
+            returnFreedMemory();
+            continue;
+        }
         // In the window the person is asked, as when the process passes the
-        // ceiling, with what the process would hold; the question is the
-        // window's own and is asked on its thread only.
+        // ceiling, with what the process holds and what it would take; the
+        // question is the window's own and is asked on its thread only.
         const bool windowThread = qApp && QThread::currentThread() == qApp->thread();
-        if (!dialog() || exceededFlag || !windowThread || !askToRaise(used + neededGB, limit))
+        if (!dialog() || exceededFlag || !windowThread || !askToRaise(used, limit, neededGB))
             return false;
     }
 }

@@ -19,7 +19,9 @@ public:
         double newLimitGB = 0.0;
     };
     using Reader = std::function<double()>;
-    using Dialog = std::function<Answer(double usedGB, double limitGB)>;
+    // neededGB: what a result sized before it is built would add to the
+    // memory in use; 0 when the process has passed the ceiling itself.
+    using Dialog = std::function<Answer(double usedGB, double limitGB, double neededGB)>;
 
     // The process's memory in GB; processMemoryUsageGB unless replaced (tests).
     static void setReader(const Reader &reader);
@@ -32,9 +34,9 @@ public:
     // stores a raised ceiling, and records a stop. True when the run must stop.
     static bool check();
     // Asks (when a dialog is installed) whether to raise the ceiling for a
-    // process holding usedGB: true when it was raised, false when the run
-    // must stop (recorded).
-    static bool askToRaise(double usedGB, double limitGB);
+    // process holding usedGB, about to take neededGB more: true when it was
+    // raised, false when the run must stop (recorded).
+    static bool askToRaise(double usedGB, double limitGB, double neededGB = 0.0);
     // Records a stop without asking, as check does when the user chooses it.
     static void recordStop();
     static bool exceeded();
@@ -51,10 +53,10 @@ public:
     // The ceiling in GB: the setting, or its default without an application.
     static double limitGB();
     // Checked before a result is built: whether a dataset of rows x columns
-    // fits under the ceiling beside what the process holds, counted at the
-    // least such a dataset takes (a slot per cell, a reference per row, and
-    // the cell's bytes unless its text is shared with the sources), and
-    // within what a dataset can index.
+    // fits under the ceiling beside what the process holds, counted as such a
+    // dataset takes it (a slot per cell, a reference per row, and the cell's
+    // bytes unless its text is shared with the sources), and within what a
+    // dataset can index.
     static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false);
     // Checked before a large block is made: whether it fits under the ceiling
     // beside what the process holds. In the window the person may raise the

@@ -275,9 +275,9 @@ void Transform::clearMessages()
     m_resultText.clear();
 }
 
-bool Transform::resultFitsInMemory(qint64 rows, qint64 columns)
+bool Transform::resultFitsInMemory(qint64 rows, qint64 columns, bool textsShared)
 {
-    if (MemoryCeiling::allowsDataset(rows, columns))
+    if (MemoryCeiling::allowsDataset(rows, columns, textsShared))
         return true;
     addWarning(QStringLiteral("Maximum memory exceeded: a result of %1 rows x %2 columns would not fit in the "
                               "%3 GB allowed in 'Preferences'.")

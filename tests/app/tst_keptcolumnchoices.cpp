@@ -146,7 +146,7 @@ void TestKeptColumnChoices::savedAfterTheInputLostItsData()
         m_window->setWindowModified(true);
         settings()->setMaxMemoryUsage(2.0);
         MemoryCeiling::setReader([] { return 5.0; });
-        MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer(); });
+        MemoryCeiling::setDialog([](double, double, double) { return MemoryCeiling::Answer(); });
         m_application.messages.clear();
         press(QKeySequence(Qt::Key_F5));
         QCOMPARE(m_application.messages.size(), 1);

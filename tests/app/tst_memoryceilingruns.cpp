@@ -12,6 +12,8 @@
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/transformdocument.h"
 #include "transform/transform.h"
 #include "transform/transformregistry.h"
@@ -117,7 +119,47 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::Xml);
     if (name.endsWith(QStringLiteral(".txt")))
         return int(FileFormat::FixedWidth);
+    if (name.endsWith(QStringLiteral(".xls")))
+        return int(FileFormat::ExcelXls);
     return int(FileFormat::DelimitedText);
+}
+
+// Records of a number and a text, in a JSON array or XML elements.
+QByteArray jsonNamedRecords(int rows)
+{
+    QByteArray bytes = "[";
+    for (int row = 0; row < rows; ++row)
+        bytes.append(QByteArray(QByteArray(row > 0 ? "," : "") + "{\"id\":" + QByteArray::number(row)
+                                + ",\"name\":\"name" + QByteArray::number(row) + "\"}"));
+    return bytes + "]";
+}
+
+QByteArray xmlNamedRecords(int rows)
+{
+    QByteArray bytes = "<rows>";
+    for (int row = 0; row < rows; ++row)
+        bytes.append(QByteArray("<row><id>" + QByteArray::number(row) + "</id><name>name" + QByteArray::number(row)
+                                + "</name></row>"));
+    return bytes + "</rows>";
+}
+
+// A sheet "Data" of 65,000 rows of 19 cells, numbers and texts in turn.
+bool writeWorkbook(const QString &path)
+{
+    SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+    SpreadsheetSheet *sheet = book.addSheet(QStringLiteral("Data"));
+    if (!sheet)
+        return false;
+    for (int row = 0; row < 65000; ++row) {
+        for (int column = 0; column < 19; ++column) {
+            const int cell = row * 19 + column;
+            if (column % 2)
+                sheet->writeText(row, column, QStringLiteral("t%1").arg(cell));
+            else
+                sheet->writeNumber(row, column, cell + 0.5);
+        }
+    }
+    return book.save(path);
 }
 
 } // namespace
@@ -133,6 +175,8 @@ private slots:
     void wideResultWithinTheCeiling();
     void joinWithinATenthOfTheCeiling_data();
     void joinWithinATenthOfTheCeiling();
+    void readersWithinATenthOfTheCeiling_data();
+    void readersWithinATenthOfTheCeiling();
     void longLinesWrittenWithinTheCeiling();
 
 private:
@@ -141,6 +185,9 @@ private:
     // and an output "out.csv".
     void writeDocument(const QString &name, const QStringList &files, const QString &kind,
                        const QVariantMap &values);
+    // Runs "<name>.transform" with "-cli" under the ceiling, without an
+    // output file beforehand; peakGB: the program's peak resident memory.
+    ProgramResult runMeasured(const QString &name, double ceilingGB, double *peakGB);
 
     TestApplication m_application;
     ProgramRunner m_runner;
@@ -254,14 +301,42 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
 }
 
+ProgramResult TestMemoryCeilingRuns::runMeasured(const QString &name, double ceilingGB, double *peakGB)
+{
+    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
+    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
+    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"),
+                       "[General]\nmax_memory_usage=" + QByteArray::number(ceilingGB) + '\n');
+    // The program runs under Python, which reports its peak resident memory.
+    const QString peakFile = m_runner.path(QStringLiteral("peak.txt"));
+    QFile::remove(peakFile);
+    const QString measured = QStringLiteral(
+        "exec /usr/bin/python3 -c 'import resource, subprocess, sys; code = subprocess.call(sys.argv[2:]); "
+        "open(sys.argv[1], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
+        "sys.exit(code)' '%1' \"$0\" \"$@\"").arg(peakFile);
+    const ProgramResult result =
+        m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, QString(), measured);
+    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    *peakGB = m_runner.readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
+    return result;
+}
+
 void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling_data()
 {
     QTest::addColumn<int>("rows"); // on each side
     QTest::addColumn<int>("keys"); // distinct values of the key
+    QTest::addColumn<double>("ceiling");
+    QTest::addColumn<bool>("fits");
+    // At 0.5 GB 10 million rows of three short columns fit (about 0.3 GB).
     for (const int rows : {10000, 40000, 200000}) {
-        for (const int keys : {2, 10})
-            QTest::addRow("%d rows a side, %d keys", rows, keys) << rows << keys;
+        for (const int keys : {2, 10}) {
+            QTest::addRow("%d rows a side, %d keys", rows, keys)
+                << rows << keys << 0.5 << (qint64(rows) * rows / keys <= 10000000);
+        }
     }
+    // 6 million rows take about 0.17 GB: beside what the program holds they
+    // fit under a quarter GB, and are not refused.
+    QTest::newRow("24,500 rows a side, 100 keys, at a quarter GB") << 24500 << 100 << 0.25 << true;
 }
 
 namespace {
@@ -276,8 +351,8 @@ qint64 joinedRows(int rows, int keys)
 
 // A join of few rows on a key of few values makes a result of many rows
 // from each one: at any size it ends with the ceiling's message before its
-// peak goes a tenth past the ceiling, or, when the result fits (10 million
-// rows of three short columns, about 0.3 GB), writes it whole under it.
+// peak goes a tenth past the ceiling, or, when the result fits, writes it
+// whole under it.
 void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -285,6 +360,8 @@ void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
 #endif
     QFETCH(int, rows);
     QFETCH(int, keys);
+    QFETCH(double, ceiling);
+    QFETCH(bool, fits);
     const QString file = QStringLiteral("join_%1_%2.csv").arg(rows).arg(keys);
     QByteArray bytes = "k,v\n";
     for (int row = 0; row < rows; ++row)
@@ -292,24 +369,14 @@ void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
     m_runner.writeFile(file, bytes);
     const QString name = QStringLiteral("join_%1_%2").arg(rows).arg(keys);
     writeDocument(name, {file, file}, QStringLiteral("Join"), QVariantMap{{"Column_1", 1}, {"Column_2", 1}});
-    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
-    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
-    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"), "[General]\nmax_memory_usage=0.5\n");
-    // The program runs under Python, which reports its peak resident memory.
-    const QString peakFile = m_runner.path(QStringLiteral("peak.txt"));
-    QFile::remove(peakFile);
-    const QString measured = QStringLiteral(
-        "exec /usr/bin/python3 -c 'import resource, subprocess, sys; code = subprocess.call(sys.argv[2:]); "
-        "open(sys.argv[1], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
-        "sys.exit(code)' '%1' \"$0\" \"$@\"").arg(peakFile);
-    const ProgramResult result =
-        m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, QString(), measured);
-    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
+    double peakGB = 0.0;
+    const ProgramResult result = runMeasured(name, ceiling, &peakGB);
+    QFile::remove(m_runner.path(file));
     QVERIFY(result.finished);
-    const bool fits = joinedRows(rows, keys) <= 10000000;
     QVERIFY2(result.exitCode == (fits ? 0 : 1), qPrintable(result.standardOutput + result.standardError));
-    const QString text =
-        QStringLiteral("Maximum memory exceeded: the item needed more than the 0.5 GB allowed in 'Preferences'.");
+    const QString text = QStringLiteral("Maximum memory exceeded: the item needed more than the %1 GB allowed in "
+                                        "'Preferences'.")
+                             .arg(ceiling);
     QCOMPARE(result.standardOutput.contains(text) || result.standardError.contains(text), !fits);
     if (fits) {
         QFile out(m_runner.path(QStringLiteral("out.csv")));
@@ -323,8 +390,63 @@ void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling()
     } else {
         QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
     }
-    const double peakGB = m_runner.readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
-    QVERIFY2(peakGB > 0.0 && peakGB <= 0.55, qPrintable(QString::number(peakGB)));
+    QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
+}
+
+void TestMemoryCeilingRuns::readersWithinATenthOfTheCeiling_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("ceiling");
+    // Each is read whole into memory before its rows are made: about 0.1 GB
+    // of text, 27 MB of workbook records and 1.2 million cells (a list of
+    // 32 MB when it doubles, near the ceiling).
+    QTest::newRow("JSON") << "named.json" << 0.15;
+    QTest::newRow("XML") << "named.xml" << 0.15;
+    QTest::newRow("xls") << "named.xls" << 0.16;
+}
+
+// A reader that takes the whole file into memory first ends with the
+// ceiling's message before its peak goes a tenth past the ceiling: its text
+// or its records take their room once instead of doubling past it between
+// two checks.
+void TestMemoryCeilingRuns::readersWithinATenthOfTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
+    QFETCH(QString, file);
+    QFETCH(double, ceiling);
+    if (file.endsWith(QLatin1String(".json")))
+        m_runner.writeFile(file, jsonNamedRecords(1000000));
+    else if (file.endsWith(QLatin1String(".xml")))
+        m_runner.writeFile(file, xmlNamedRecords(700000));
+    else
+        QVERIFY(writeWorkbook(m_runner.path(file)));
+    const QString name = QStringLiteral("read_") + QString::fromLatin1(QTest::currentDataTag());
+    GraphScene scene;
+    auto *in = new InputNode(fileTypeOf(file), m_runner.path(file),
+                             file.endsWith(QLatin1String(".xls")) ? QStringLiteral("Data") : QString(),
+                             QStringLiteral("in"));
+    scene.addItem(in);
+    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("out.csv")), QString(), QStringLiteral("out"));
+    scene.addItem(out);
+    out->setCentre({GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name + QStringLiteral(".transform")),
+                                   true, &error),
+             qPrintable(error));
+    double peakGB = 0.0;
+    const ProgramResult result = runMeasured(name, ceiling, &peakGB);
+    QFile::remove(m_runner.path(file));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
+    const QString text = QStringLiteral("Maximum memory exceeded: the item needed more than the %1 GB allowed in "
+                                        "'Preferences'.")
+                             .arg(ceiling);
+    QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text), qPrintable(result.report()));
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
 }
 
 // A wide table costs little more than its cells: a pivot to 300,000 columns

@@ -23,6 +23,7 @@
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
+#include "transform/splitrowssettings.h"
 #include "transform/transform.h"
 #include "ui/widgets/insufficientmemorydialog.h"
 
@@ -258,6 +259,21 @@ void TestMemoryQuestionRuns::initTestCase()
     m_runner.writeFile(QStringLiteral("keyed.csv"), keyed);
     m_runner.writeFile(QStringLiteral("thousand.csv"), csvRows(1000));
     m_runner.writeFile(QStringLiteral("twothousand.csv"), csvRows(2000));
+    // Spread: 20,000 ids of one key each, of 1,000 keys: 20,000 rows of
+    // 1,001 cells. Split Rows: 300,000 rows of ten columns named alike, cut
+    // at each into 3 million rows.
+    QByteArray spread = "id,key,value\n";
+    for (int row = 0; row < 20000; ++row)
+        spread.append(QByteArray('i' + QByteArray::number(row) + ",k" + QByteArray::number(row % 1000) + ",v"
+                                 + QByteArray::number(row) + '\n'));
+    m_runner.writeFile(QStringLiteral("spread.csv"), spread);
+    QByteArray tall = "x,x,x,x,x,x,x,x,x,x\n";
+    for (int row = 0; row < 300000; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        tall.append(QByteArray(number + ',' + number + ',' + number + ',' + number + ',' + number + ',' + number + ','
+                               + number + ',' + number + ',' + number + ',' + number + '\n'));
+    }
+    m_runner.writeFile(QStringLiteral("tall.csv"), tall);
     for (const QString &name : {QStringLiteral("rows.xlsx"), QStringLiteral("rows.xls")}) {
         const QString big = m_runner.path(name + QStringLiteral(".big"));
         const QString small = m_runner.path(name + QStringLiteral(".small"));
@@ -620,6 +636,12 @@ void TestMemoryQuestionRuns::refusedResultOffersTheQuestion_data()
     QTest::newRow("Join") << QStringList{"keyed.csv", "keyed.csv"} << "Join"
                           << QVariantMap{{"Column_1", 1}, {"Column_2", 1}} << 4000000;
     QTest::newRow("Cross") << QStringList{"twothousand.csv", "thousand.csv"} << "Cross" << QVariantMap() << 2000000;
+    QTest::newRow("Spread") << QStringList{"spread.csv"} << "Spread"
+                            << QVariantMap{{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 1000}} << 20000;
+    SplitRowsSettings atEachColumn;
+    atEachColumn.matchValue = QStringLiteral("x");
+    QTest::newRow("Split Rows") << QStringList{"tall.csv"} << "Split_Rows"
+                                << QVariantMap{{"Split_Rows", splitRowsSettingsToVariant(atEachColumn)}} << 3000000;
 }
 
 // A result sized before it is built and found too large for the ceiling
@@ -631,6 +653,9 @@ void TestMemoryQuestionRuns::refusedResultOffersTheQuestion()
     QFETCH(QString, kind);
     QFETCH(QVariantMap, values);
     QFETCH(int, rows);
+    // Set as the item starts: what the inputs read is left out, the result
+    // alone passes the ceiling.
+    m_ceilingAtItem = true;
     const QString document = writeDocument(QStringLiteral("sized"), files, kind, values, false);
     QVERIFY(!document.isEmpty());
     Asked asked;

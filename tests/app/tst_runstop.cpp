@@ -58,7 +58,7 @@ int runPastTheCeiling(GraphScene &scene, const Node *item, int stopAt)
     const double ceiling = store->maxMemoryUsage();
     store->setMaxMemoryUsage(0.5);
     int asked = 0;
-    MemoryCeiling::setDialog([&asked, item, stopAt](double, double limit) {
+    MemoryCeiling::setDialog([&asked, item, stopAt](double, double limit, double) {
         if (item->state() == int(ItemStatus::Updating) && ++asked == stopAt)
             Node::setStopRequest(true);
         MemoryCeiling::Answer answer;

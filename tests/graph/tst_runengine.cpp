@@ -355,7 +355,7 @@ void TestRunEngine::memoryCeilingStopsTheRun()
     scene.link(transform, output);
     MemoryCeiling::setReader([] { return 5.0; });
     if (asked)
-        MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer(); });
+        MemoryCeiling::setDialog([](double, double, double) { return MemoryCeiling::Answer(); });
 
     bool thrown = false;
     try {
@@ -383,7 +383,7 @@ void TestRunEngine::memoryCeilingReachesApplicationGuard()
     TransformNode *transform = placeCounting(scene, {240, 0});
     scene.link(input, transform);
     MemoryCeiling::setReader([] { return 5.0; });
-    MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer(); });
+    MemoryCeiling::setDialog([](double, double, double) { return MemoryCeiling::Answer(); });
     m_application.messages.clear();
 
     QTimer::singleShot(0, &scene, [&scene] { scene.run(GraphScene::Everything, false); });

@@ -467,7 +467,7 @@ void TestInputProcessing::tooBigToRead()
     int calls = 0;
     MemoryCeiling::setReader([&calls, highAtCall] { return calls++ == highAtCall ? 100.0 : 1.0; });
     if (raised)
-        MemoryCeiling::setDialog([](double, double) { return MemoryCeiling::Answer{false, 200.0}; });
+        MemoryCeiling::setDialog([](double, double, double) { return MemoryCeiling::Answer{false, 200.0}; });
 
     scene.run(GraphScene::Everything, true);
     MemoryCeiling::setDialog(nullptr);

@@ -241,9 +241,10 @@ void TestTransformGatherSpread::spreadReportsWithinWideRows()
     const Dataset spread = runColumnTransform(transform, *source,
                                               {{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 100000}});
     QCOMPARE(spread.columnCount(), 20001);
+    // Grouping the rows is the first third of the progress, building them the rest.
     int whileBuilding = 0;
     for (double fraction : progressFractions(spy))
-        whileBuilding += fraction > 1.0 / 3 + 1e-9 && fraction < 2.0 / 3 - 1e-9 ? 1 : 0;
+        whileBuilding += fraction > 1.0 / 3 + 1e-9 && fraction < 1.0 - 1e-9 ? 1 : 0;
     QVERIFY2(whileBuilding >= 8, qPrintable(QString::number(whileBuilding)));
 }
 

@@ -108,7 +108,8 @@ void TestTransformKinds::oversizedResultEndsInError_data()
         << QVariantMap{{"Col_Name", 1}, {"Minimum_Missing_type", "User defined"},
                        {"User_Define_Minimum_Missing_Int", -999999999}, {"Maximum_Missing_type", "User defined"},
                        {"User_Define_Maximum_Missing_Int", 999999999}};
-    // A row cut into 20,001 pieces, each as wide as the widest: 400 million cells a row.
+    // A row cut into 20,001 pieces, each as wide as the widest: 400 million cells a row,
+    // three rows far more than the default ceiling holds.
     QStringList names;
     QStringList values;
     for (int column = 0; column < 40000; ++column) {
@@ -119,7 +120,7 @@ void TestTransformKinds::oversizedResultEndsInError_data()
     SplitRowsSettings split;
     split.matchValue = QStringLiteral("x");
     QTest::newRow("split rows into wide pieces")
-        << "Split_Rows" << QStringList{QLatin1Char('#') + names.join(QLatin1Char('|')), cells, cells} << 1
+        << "Split_Rows" << QStringList{QLatin1Char('#') + names.join(QLatin1Char('|')), cells, cells, cells} << 1
         << QVariantMap{{"Split_Rows", splitRowsSettingsToVariant(split)}};
     QStringList rows{"#a"};
     for (int row = 0; row < 1200; ++row)

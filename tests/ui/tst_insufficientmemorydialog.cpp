@@ -31,6 +31,8 @@ class TestInsufficientMemoryDialog : public QObject
 private slots:
     void cleanup();
     void texts();
+    void textsOfASizedResult();
+    void sizedResultAsksWithTheUsageNow();
     void ceilingAsksThroughTheDialog_data();
     void ceilingAsksThroughTheDialog();
 
@@ -59,6 +61,47 @@ void TestInsufficientMemoryDialog::texts()
     QCOMPARE(spinBox->value(), 4.5);
     QVERIFY(!dialog.exitChosen());
     QCOMPARE(dialog.maxMemoryGB(), 4.5);
+}
+
+// A result sized before it is built and refused: the label shows what the
+// process holds now and what the result would add, and the ceiling offered
+// holds both, with a tenth of the result to spare.
+void TestInsufficientMemoryDialog::textsOfASizedResult()
+{
+    InsufficientMemoryDialog dialog(nullptr, 0.12, 0.5, 32.8);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("m_label"))->text(),
+             QStringLiteral("You have exceed the maximum process memory set in 'Preferences'.\n\n"
+                            "Maximum memory usage=0.5 GB. Current memory usage=0.1 GB.\n\n"
+                            "The result would need 32.8 GB more.\n\nWould you like to?:"));
+    QCOMPARE(dialog.maxMemoryGB(), 36.5);
+    InsufficientMemoryDialog small(nullptr, 0.3, 0.5, 0.25);
+    QVERIFY(small.findChild<QLabel *>(QStringLiteral("m_label"))->text().contains(
+        QStringLiteral("Current memory usage=0.3 GB.\n\nThe result would need 0.25 GB more.")));
+    QCOMPARE(small.maxMemoryGB(), 1.0);
+}
+
+// A result refused by its size asks with what the process holds now, and the
+// ceiling offered, taken as it stands, lets the result be built.
+void TestInsufficientMemoryDialog::sizedResultAsksWithTheUsageNow()
+{
+    Settings *store = m_application.application()->settings();
+    store->setMaxMemoryUsage(0.5);
+    MemoryCeiling::setReader([] { return 0.12; });
+    StatusWindow window;
+    window.show();
+    InsufficientMemoryDialog::install();
+    QString label;
+    QTimer::singleShot(0, [&label] {
+        auto *dialog = qobject_cast<InsufficientMemoryDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        label = dialog->findChild<QLabel *>(QStringLiteral("m_label"))->text();
+        dialog->accept();
+    });
+    QVERIFY(MemoryCeiling::allowsBytes(32.8 * (1 << 30)));
+    QVERIFY2(label.contains(QStringLiteral("Current memory usage=0.1 GB.\n\nThe result would need 32.8 GB more.")),
+             qPrintable(label));
+    QCOMPARE(store->maxMemoryUsage(), 36.5);
 }
 
 void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog_data()

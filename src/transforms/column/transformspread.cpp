@@ -1,5 +1,6 @@
 #include "transforms/column/transformspread.h"
 
+#include "core/cellstore.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -138,12 +139,10 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
         // Keys and combinations of the other columns, each in order of first appearance.
         QStringList keys;
         QHash<QString, int> keyIndexes;
-        QList<QStringList> combinations;
         QHash<QStringList, int> combinationIndexes;
         QVector<int> keyOfRow(rowCount);
         QVector<int> combinationOfRow(rowCount);
-        // Passes: grouping the rows a third, laying out the table a third,
-        // filling it the rest.
+        // Passes: grouping the rows a third, building the table the rest.
         for (int row = 0; row < rowCount; ++row) {
             reportRowProgress(row, rowCount, 0.0, 1.0 / 3);
             const QStringList &cells = working.constRow(row);
@@ -157,8 +156,7 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
             const QStringList others = otherCells(cells, keyColumn, valueColumn);
             auto foundCombination = combinationIndexes.constFind(others);
             if (foundCombination == combinationIndexes.constEnd()) {
-                foundCombination = combinationIndexes.insert(others, combinations.size());
-                combinations.append(others);
+                foundCombination = combinationIndexes.insert(others, combinationIndexes.size());
             }
             combinationOfRow[row] = foundCombination.value();
         }
@@ -187,57 +185,76 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
         const int keptKeys = int(qBound<qint64>(0, widest - otherCount, keys.size()));
         names.append(keys.mid(0, keptKeys));
 
-        const int combinationCount = combinations.size();
-        if (!resultFitsInMemory(combinationCount, qint64(otherCount) + keptKeys)) {
+        const int combinationCount = combinationIndexes.size();
+        // The rows name the texts of the input's cells where they lie; the
+        // missing value and the mark of several values lie in a store of
+        // their own.
+        const CellStore inputCells = working.packedCells();
+        CellStore marks;
+        marks.appendRow({missingText, QStringLiteral("Error: multiple values")});
+        const CellStore::SharedTexts shared({&inputCells, &marks});
+        const int width = otherCount + keptKeys;
+        if (!resultFitsInMemory(combinationCount, width, shared.isValid())) {
             error = true;
             return Dataset();
         }
-        // 0 none, 1 one, 2 several rows for a combination and key.
-        std::vector<quint8> found(size_t(combinationCount) * size_t(keptKeys), 0);
-        // Rows may be a million cells wide: the cells are what report, so that
-        // Stop and the memory ceiling reach the work within a row.
+        // The input rows of each combination, in their order.
+        std::vector<int> groupStart(size_t(combinationCount) + 1, 0);
+        for (int row = 0; row < rowCount; ++row)
+            ++groupStart[size_t(combinationOfRow.at(row)) + 1];
+        for (int combination = 0; combination < combinationCount; ++combination)
+            groupStart[size_t(combination) + 1] += groupStart[size_t(combination)];
+        std::vector<int> groupRows(static_cast<size_t>(rowCount));
+        {
+            std::vector<int> next(groupStart.cbegin(), groupStart.cend() - 1);
+            for (int row = 0; row < rowCount; ++row)
+                groupRows[size_t(next[size_t(combinationOfRow.at(row))]++)] = row;
+        }
+
+        // The other columns of a combination are those of its first row.
+        const int first = qMin(keyColumn, valueColumn);
+        const int second = qMax(keyColumn, valueColumn);
+        constexpr int noValue = -1;
+        constexpr int severalValues = -2;
+        std::vector<int> valueRows(size_t(keptKeys), noValue);
+        std::vector<CellStore::CellRun> runs;
+        runs.reserve(size_t(keptKeys) + 3);
+        CellStore table;
+        table.reserveRows(combinationCount);
+        CellStore::CopiedTexts copied;
+        // Rows may be a million cells wide: the cells are what report, so
+        // that Stop and the memory ceiling reach the work within a row.
         constexpr int cellsPerReport = 4096;
         int cellsToReport = 0;
-        QList<QStringList> rows;
-        rows.reserve(combinationCount);
         for (int combination = 0; combination < combinationCount; ++combination) {
-            reportRowProgress(combination, combinationCount, 1.0 / 3, 1.0 / 3);
-            QStringList cells = combinations.at(combination);
-            cells.reserve(cells.size() + keptKeys);
+            reportRowProgress(combination, combinationCount, 1.0 / 3, 2.0 / 3);
+            const int *rows = groupRows.data() + groupStart[size_t(combination)];
+            const int *rowsEnd = groupRows.data() + groupStart[size_t(combination) + 1];
+            for (const int *row = rows; row < rowsEnd; ++row) {
+                const int k = keyOfRow.at(*row);
+                if (k < keptKeys)
+                    valueRows[size_t(k)] = valueRows[size_t(k)] == noValue ? *row : severalValues;
+            }
+            runs.clear();
+            runs.push_back({&inputCells, *rows, 0, first});
+            runs.push_back({&inputCells, *rows, first + 1, second - first - 1});
+            runs.push_back({&inputCells, *rows, second + 1, working.columnCount() - second - 1});
             for (int k = 0; k < keptKeys; ++k) {
                 if (++cellsToReport == cellsPerReport) {
                     cellsToReport = 0;
-                    reportProgress((1.0 + (combination + double(k) / keptKeys) / combinationCount) / 3);
+                    reportProgress((1.0 + 2.0 * (combination + double(k) / keptKeys) / combinationCount) / 3);
                 }
-                cells.append(missingText);
+                int &valueRow = valueRows[size_t(k)];
+                if (valueRow >= 0)
+                    runs.push_back({&inputCells, valueRow, valueColumn, 1});
+                else
+                    runs.push_back({&marks, 0, valueRow == noValue ? 0 : 1, 1});
+                valueRow = noValue;
             }
-            rows.append(cells);
+            table.appendRowOfRuns(runs.data(), int(runs.size()), shared, copied);
         }
-        for (int row = 0; row < rowCount; ++row) {
-            reportRowProgress(row, rowCount, 2.0 / 3, 1.0 / 3);
-            const int k = keyOfRow.at(row);
-            if (k >= keptKeys)
-                continue;
-            const int combination = combinationOfRow.at(row);
-            quint8 &seen = found[size_t(combination) * size_t(keptKeys) + size_t(k)];
-            QString &cell = rows[combination][otherCount + k];
-            if (seen == 0)
-                cell = working.cell(row, valueColumn);
-            else
-                cell = QStringLiteral("Error: multiple values");
-            seen = 1;
-        }
-
-        output.setColumnCount(otherCount + keptKeys);
-        for (int row = 0; row < combinationCount; ++row) {
-            // Packing the rows is the last of the work.
-            cellsToReport += keptKeys;
-            if (cellsToReport >= cellsPerReport) {
-                cellsToReport = 0;
-                reportProgress(1.0);
-            }
-            output.appendRow(rows.at(row), false);
-        }
+        output.setColumnCount(width);
+        output.takeCells(std::move(table), width);
         output.setHeader(names);
         while (output.columnCount() > widest && output.columnCount() > 0)
             output.removeColumn(output.lastColumn());

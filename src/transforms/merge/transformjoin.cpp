@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -60,10 +59,7 @@ struct PartStores
     }
     void append(int store, const CellStore::CellRun *runs, int runCount)
     {
-        if (shared.isValid())
-            stores[std::size_t(store)].appendRowOfRuns(runs, runCount, shared);
-        else
-            stores[std::size_t(store)].appendRowOfRuns(runs, runCount, copied[std::size_t(store)]);
+        stores[std::size_t(store)].appendRowOfRuns(runs, runCount, shared, copied[std::size_t(store)]);
     }
 
     std::vector<CellStore> stores;
@@ -336,20 +332,18 @@ bool TransformJoin::sizeJoin(const CellStore &topCells, int topColumn, const Key
     qint64 resultRows = 0;
     for (const std::vector<qint64> &rows : *rowsOfPart)
         resultRows += rows[0] + rows[1];
-    // The parts' lists of rows are copied once into the result's: four more
-    // slots' worth a row while that lasts.
-    const qint64 width = qint64(resultWidth) + 4;
-    const bool indexable = resultRows <= std::numeric_limits<int>::max();
+    // The parts' lists of rows are moved into the result's one part at a
+    // time, into room taken at once: what the result holds at the end is
+    // what it costs.
     if (MemoryCeiling::asksUser()) {
         // The window asks to raise the ceiling for it; a result too large for
         // any ceiling ends the item, with its own size.
-        if ((indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
-            || resultFitsInMemory(resultRows, resultWidth))
+        if (resultFitsInMemory(resultRows, resultWidth, textsShared))
             return true;
         error = true;
         return false;
     }
-    if (indexable && MemoryCeiling::allowsDataset(resultRows, width, textsShared))
+    if (MemoryCeiling::allowsDataset(resultRows, resultWidth, textsShared))
         return true;
     // Without a window the item ends as the ceiling ends any item.
     MemoryCeiling::recordStop();

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -388,6 +389,11 @@ Dataset TransformStack::execute(const QList<SourceItem *> &inputs, bool &)
 
     Run run(*this, inputs, onlyFirst->toBool());
     Dataset &output = run.output;
+    // The rows take their room once: grown by doubling, the list would hold
+    // its old and its new copy at once, far past the ceiling for large inputs.
+    qint64 rows = separatorsOn ? count - 1 : 0;
+    for (const SourceItem *input : inputs)
+        rows += input->dataset().rowCount();
     QList<int> separatorRows;
     for (int input = 0; input < count; ++input) {
         reportProgress(double(input) / count);
@@ -402,6 +408,8 @@ Dataset TransformStack::execute(const QList<SourceItem *> &inputs, bool &)
         const Dataset &dataset = inputs.at(input)->dataset();
         if (output.hasNoColumns()) {
             output = dataset;
+            if (rows <= std::numeric_limits<int>::max())
+                output.reserveRows(int(rows));
             for (int column = 0; column < output.columnCount(); ++column) {
                 run.information().add(QStringLiteral("Added '%1' (column %2)")
                                           .arg(output.columnName(column), QString::number(column + 1)));

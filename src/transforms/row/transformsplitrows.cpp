@@ -1,5 +1,6 @@
 #include "transforms/row/transformsplitrows.h"
 
+#include "core/cellstore.h"
 #include "core/numbertext.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -82,23 +83,32 @@ Dataset TransformSplitRows::execute(const QList<SourceItem *> &inputs, bool &err
                 cuts.prepend(0);
             if (cuts.last() != input.columnCount())
                 cuts.append(input.columnCount());
+            // The pieces name the texts of the input's cells where they lie.
+            const CellStore cells = input.packedCells();
+            const CellStore::SharedTexts shared({&cells});
             // Every piece is a row as wide as the widest: few columns can make a lot of cells.
-            if (!resultFitsInMemory(qint64(input.rowCount()) * (cuts.size() - 1), width)) {
+            if (!resultFitsInMemory(qint64(input.rowCount()) * (cuts.size() - 1), width, shared.isValid())) {
                 error = true;
                 return Dataset();
             }
             output.setColumnCount(width);
             for (int column = 0; column < width; ++column)
                 output.setColumnId(column, input.columnId(column));
+            CellStore pieces;
+            pieces.reserveRows(int(qint64(input.rowCount()) * (cuts.size() - 1)));
+            CellStore::CopiedTexts copied;
             const int rowCount = input.rowCount();
             for (int row = 0; row < rowCount; ++row) {
                 reportRowProgress(row, rowCount);
-                const QStringList &cells = input.constRow(row);
                 for (int piece = 1; piece < cuts.size(); ++piece) {
                     const int start = cuts.at(piece - 1);
-                    output.appendRow(cells.mid(start, cuts.at(piece) - start), true);
+                    const int count = cuts.at(piece) - start;
+                    const CellStore::CellRun runs[] = {{&cells, row, start, count},
+                                                       {nullptr, -1, 0, width - count}};
+                    pieces.appendRowOfRuns(runs, 2, shared, copied);
                 }
             }
+            output.takeCells(std::move(pieces), width);
             if (input.hasHeader())
                 output.setHeader(input.header().mid(0, width));
         }

@@ -15,7 +15,9 @@ class InsufficientMemoryDialog : public QDialog
     Q_OBJECT
 
 public:
-    InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB);
+    // neededGB: what a result sized before it is built would add to usedGB,
+    // said in the label and held by the ceiling offered; 0 for none.
+    InsufficientMemoryDialog(QWidget *parent, double usedGB, double maximumGB, double neededGB = 0.0);
     ~InsufficientMemoryDialog() override;
 
     double maxMemoryGB() const;

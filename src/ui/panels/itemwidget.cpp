@@ -108,10 +108,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node) : QFrame(parent), m_node(nod
     m_optionsLayout = new QVBoxLayout(m_optionsArea);
     m_optionsLayout->setContentsMargins(0, 0, 0, 0);
     m_optionsLayout->setSpacing(0);
-    QSizePolicy areaPolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    areaPolicy.setHorizontalStretch(1);
-    areaPolicy.setVerticalStretch(1);
-    m_optionsArea->setSizePolicy(areaPolicy);
+    m_optionsArea->setSizePolicy(optionsAreaPolicy(false));
 
     const QString description = node->description();
     if (!description.isEmpty()) {
@@ -401,21 +398,26 @@ void ItemWidget::adjustOptionsStretch()
     const bool optionsShown = m_optionsArea->isVisibleTo(this);
     if (optionsShown && m_tabWidget && !m_tabWidget->isVisibleTo(this)) {
         if (!endsInStretch) {
-            QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            policy.setHorizontalStretch(1);
-            policy.setVerticalStretch(1);
-            m_optionsArea->setSizePolicy(policy);
+            m_optionsArea->setSizePolicy(optionsAreaPolicy(true));
             m_optionsLayout->addStretch(1);
         }
         return;
     }
     if (endsInStretch) {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-        policy.setHorizontalStretch(1);
-        policy.setVerticalStretch(1);
-        m_optionsArea->setSizePolicy(policy);
+        m_optionsArea->setSizePolicy(optionsAreaPolicy(false));
         delete m_optionsLayout->takeAt(count - 1);
     }
+}
+
+QSizePolicy ItemWidget::optionsAreaPolicy(bool alone)
+{
+    // Shown alone, the options take the whole height. Beside the tabs they
+    // take the height they ask for, no more, and no share of it by stretch:
+    // the tabs take the rest.
+    QSizePolicy policy(QSizePolicy::Expanding, alone ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+    policy.setHorizontalStretch(1);
+    policy.setVerticalStretch(alone ? 1 : 0);
+    return policy;
 }
 
 void ItemWidget::onClickedFullscreen(bool on)

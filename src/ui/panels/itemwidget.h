@@ -213,6 +213,8 @@ private:
     void scrollData(Qt::Orientation orientation, ScrollStep step);
     void exitFullscreen();
     void adjustOptionsStretch();
+    // The options area's size policy, shown alone or beside the tabs.
+    static QSizePolicy optionsAreaPolicy(bool alone);
     void setTabText(int tab, QPlainTextEdit *pane, const QString &text, const QString &iconFile);
     void setFilterControlsShown(bool filterShown);
     void reapplyDataFilter();

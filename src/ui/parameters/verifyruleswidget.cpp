@@ -358,8 +358,9 @@ QSize VerifyRulesWidget::sizeHint() const
         hint.setHeight(std::max(hint.height(), 500));
         return hint;
     }
-    const int wanted = visualItemRect(lastVisibleRow()).bottom() + 2 + header()->height()
-                       + horizontalScrollBar()->height();
+    // The row's bottom edge lies below its last line of pixels.
+    const QRect last = visualItemRect(lastVisibleRow());
+    const int wanted = last.y() + last.height() + 2 + header()->height() + horizontalScrollBar()->height();
     hint.setHeight(std::max(hint.height(), wanted));
     return hint;
 }

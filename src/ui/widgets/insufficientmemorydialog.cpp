@@ -24,7 +24,7 @@ InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double usedG
     // A result refused before it is built: the process has not passed the
     // ceiling, the result would take it past.
     if (neededGB > 0.0) {
-        const QString needed = QString::number(neededGB, 'f', neededGB < 1.0 ? 2 : 1);
+        const QString needed = QString::number(neededGB, 'g', 3);
         text.insert(text.lastIndexOf(QLatin1String("\n\n")),
                     QStringLiteral("\n\nThe result would need %1 GB more.").arg(needed));
     }

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+# The input files of bench/memory_ceiling.sh.
+#
+#   make_ceiling_files.py xls PATH ROWS COLUMNS   sheet "Data", numbers and unique texts in turn (xlwt)
+#   make_ceiling_files.py json PATH ROWS          [{"id":..,"name":..,"amount":..}, ...]
+#   make_ceiling_files.py xml PATH ROWS           <rows><row><id>..</id><name>..</name><amount>..</amount></row>...
+#   make_ceiling_files.py keyed PATH ROWS KEYS    k,v: a key of KEYS values, each row's own value
+#   make_ceiling_files.py spread PATH ROWS KEYS   id,key,value: each row an id of its own, KEYS keys in turn
+#   make_ceiling_files.py wide PATH ROWS COLUMNS  COLUMNS numbers a row
+import sys
+
+kind, path, rows = sys.argv[1], sys.argv[2], int(sys.argv[3])
+if kind == 'xls':
+    import xlwt
+    columns = int(sys.argv[4])
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('Data')
+    for c in range(columns):
+        sheet.write(0, c, 'c%d' % c)
+    for r in range(rows):
+        row = sheet.row(r + 1)
+        for c in range(columns):
+            if c % 2:
+                row.set_cell_text(c, 't%d' % (r * columns + c))
+            else:
+                row.set_cell_number(c, r * columns + c + 0.5)
+    book.save(path)
+    sys.exit(0)
+
+with open(path, 'w') as f:
+    if kind == 'json':
+        f.write('[')
+        for r in range(rows):
+            f.write('%s{"id":%d,"name":"name%d","amount":%d}' % (',' if r else '', r, r, r * 3))
+        f.write(']')
+    elif kind == 'xml':
+        f.write('<rows>')
+        for r in range(rows):
+            f.write('<row><id>%d</id><name>name%d</name><amount>%d</amount></row>' % (r, r, r * 3))
+        f.write('</rows>')
+    elif kind == 'keyed':
+        keys = int(sys.argv[4])
+        f.write('k,v\n')
+        for r in range(rows):
+            f.write('k%d,value%d\n' % (r % keys, r))
+    elif kind == 'spread':
+        keys = int(sys.argv[4])
+        f.write('id,key,value\n')
+        for r in range(rows):
+            f.write('i%d,k%d,v%d\n' % (r, r % keys, r))
+    elif kind == 'wide':
+        columns = int(sys.argv[4])
+        f.write(','.join('c%d' % c for c in range(columns)) + '\n')
+        for r in range(rows):
+            f.write(','.join('%d' % (r * columns + c) for c in range(columns)) + '\n')
+    else:
+        sys.exit('unknown kind ' + kind)

@@ -110,7 +110,9 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
         return false;
     }
-    if (keptRows > 0)
+    // Of an .xlsx sheet appended to, the rows above those added are carried
+    // over as they stand, as the append left them.
+    if (keptRows > 0 && targetType == FileFormat::ExcelXlsx)
         to->keepLoadedRows(keptRows);
     copyLayout(*from, *to, *targetBook);
     if (!targetBook->save(targetPath)) {

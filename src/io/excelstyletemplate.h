@@ -9,8 +9,8 @@
 // column widths, row heights, hidden rows and columns, merged ranges and
 // cell formats over the union of both sheets' used ranges. Values are never
 // copied. The template sheet is found in any letter case, the target sheet
-// by its exact name. The first keptRows rows of the target (those an append
-// wrote below) are carried over as they stand. Only the save at the end
+// by its exact name. The first keptRows rows of an .xlsx target (those an
+// append wrote below) are carried over as they stand. Only the save at the end
 // changes the target file. False on failure with the reason in error; what
 // the save had to leave out is told in warnings.
 bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePath,

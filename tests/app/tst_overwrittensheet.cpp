@@ -3,8 +3,8 @@
 // the written cells go, the sheet's filter follows the header or goes,
 // slicers go with their tables, columns that receive data are shown, row and
 // column groups stay, and an append starts below every merged range. Each
-// through a real "-cli" run on a workbook made by openpyxl or LibreOffice,
-// judged by openpyxl.
+// through a real "-cli" run on a workbook made by openpyxl, xlwt or
+// LibreOffice, judged by openpyxl and xlrd.
 #include <QtTest>
 
 #include "../io/pythonscripts.h"
@@ -14,6 +14,7 @@ namespace {
 
 const int Csv = 0;
 const int Xlsx = 1;
+const int Xls = 2;
 
 QString encoded(const QString &text)
 {
@@ -27,6 +28,7 @@ struct Write
     int writeMode = 1; // Overwrite of the sheet; 2 is Append
     bool header = true;
     QString styleTemplate; // "path[sheet]", or empty for none
+    int bookType = Xlsx;
 };
 
 QString documentText(const Write &write)
@@ -42,7 +44,7 @@ QString documentText(const Write &write)
                           "file_type=\"%4\" alias=\"out\" excel_output=\"0\" enable_output=\"%5\" "
                           "overwrite_sheet=\"1\" write_header=\"%6\" %7 line_endings=\"2\"/></outputs>\n"
                           "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
-        .arg(encoded(write.input), QString::number(Csv), encoded(write.book), QString::number(Xlsx),
+        .arg(encoded(write.input), QString::number(Csv), encoded(write.book), QString::number(write.bookType),
              QString::number(write.writeMode), write.header ? QStringLiteral("1") : QStringLiteral("0"), style);
 }
 
@@ -86,6 +88,7 @@ private slots:
     void structuresFollowOrGo_data();
     void structuresFollowOrGo();
     void headerNamesWithLineBreaks();
+    void appendBelowMergedRanges_data();
     void appendBelowMergedRanges();
     void styleTemplateKeepsAppendedSheet();
     void templateMergesStayOutOfTables();
@@ -100,8 +103,9 @@ private:
 
 void TestOverwrittenSheet::initTestCase()
 {
-    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
-        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")) || !PythonScripts::hasModule(QStringLiteral("xlrd"))
+        || !PythonScripts::hasModule(QStringLiteral("xlwt")))
+        QSKIP("python3-openpyxl, python3-xlrd and python3-xlwt are needed (scripts/setup.sh installs them)");
     m_runner.writeFile(QStringLiteral("in.csv"), Lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
@@ -258,24 +262,62 @@ void TestOverwrittenSheet::headerNamesWithLineBreaks()
              QByteArray("{\"Out\":{\"Sales\":[\"A1:C3\",[\"a\\nb\",\"c\\td\",\"e\\rf\"]]}}"));
 }
 
+void TestOverwrittenSheet::appendBelowMergedRanges_data()
+{
+    QTest::addColumn<int>("bookType");
+    QTest::newRow(".xlsx, made by openpyxl") << Xlsx;
+    QTest::newRow(".xls, made by xlwt") << Xls;
+}
+
 // A merged range that reaches below the sheet's last cell (a note on it)
 // would hide rows appended under it: they go below it.
 void TestOverwrittenSheet::appendBelowMergedRanges()
 {
+    QFETCH(int, bookType);
     m_runner.writeFile(QStringLiteral("two.csv"), "x,y\nn1,m1\nn2,m2\n");
-    const QString book = m_runner.path(QStringLiteral("merged.xlsx"));
-    make(book, QStringLiteral("a merged range below the cells"));
-    const ProgramResult result = run({m_runner.path(QStringLiteral("two.csv")), book, 2});
-    QVERIFY2(result.exitCode == 0 && result.warnsOf(QString()), qPrintable(result.report()));
-    const QJsonObject found = judge(book, 7, false, QStringLiteral("[[\"n1\",\"m1\"],[\"n2\",\"m2\"]]"));
-    QCOMPARE(compact(found.value(QStringLiteral("problems"))), QByteArray("[]"));
+    const QString book = m_runner.path(bookType == Xls ? QStringLiteral("merged.xls") : QStringLiteral("merged.xlsx"));
     QByteArray output;
-    QVERIFY(PythonScripts::runCode(QStringLiteral("import json, sys, openpyxl\n"
-                                                  "sheet = openpyxl.load_workbook(sys.argv[1])['Out']\n"
-                                                  "print(json.dumps([sheet.max_row, sheet['A3'].comment.text,\n"
-                                                  "  [str(r) for r in sheet.merged_cells.ranges]]))\n"),
+    if (bookType == Xls) {
+        QFile::remove(book);
+        QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, xlwt\n"
+                                                       "book = xlwt.Workbook(); sheet = book.add_sheet('Out')\n"
+                                                       "sheet.write(0, 0, 'x'); sheet.write(0, 1, 'y'); sheet.write(1, 0, 'old')\n"
+                                                       "sheet.write_merge(2, 5, 0, 1, 'note'); book.save(sys.argv[1])\n"),
+                                        {book}, &output),
+                 output.constData());
+    } else {
+        make(book, QStringLiteral("a merged range below the cells"));
+    }
+    Write write{m_runner.path(QStringLiteral("two.csv")), book, 2};
+    write.bookType = bookType;
+    const ProgramResult result = run(write);
+    QVERIFY2(result.exitCode == 0 && result.warnsOf(QString()), qPrintable(result.report()));
+    QVERIFY2(PythonScripts::runCode(
+                 QStringLiteral("import json, sys, openpyxl, xlrd\n"
+                                "if sys.argv[1].endswith('.xls'):\n"
+                                "    sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_name('Out')\n"
+                                "    rows = [sheet.row_values(r) for r in range(sheet.nrows)]\n"
+                                "    merged = ['%d:%d' % (m[0] + 1, m[1]) for m in sheet.merged_cells]\n"
+                                "else:\n"
+                                "    sheet = openpyxl.load_workbook(sys.argv[1])['Out']\n"
+                                "    rows = [[c.value or '' for c in r] for r in sheet.iter_rows()]\n"
+                                "    merged = ['%d:%d' % (m.min_row, m.max_row) for m in sheet.merged_cells.ranges]\n"
+                                "print(json.dumps({'rows': rows, 'merged': merged}))\n"),
+                 {book}, &output),
+             output.constData());
+    const QJsonObject found = QJsonDocument::fromJson(output).object();
+    QCOMPARE(compact(found.value(QStringLiteral("rows"))),
+             QByteArray("[[\"x\",\"y\"],[\"old\",\"\"],[\"note\",\"\"],[\"\",\"\"],[\"\",\"\"],[\"\",\"\"],"
+                        "[\"n1\",\"m1\"],[\"n2\",\"m2\"]]"));
+    QCOMPARE(compact(found.value(QStringLiteral("merged"))), QByteArray("[\"3:6\"]"));
+    if (bookType == Xls)
+        return;
+    const QJsonObject judged = judge(book, 7, false, QStringLiteral("[[\"n1\",\"m1\"],[\"n2\",\"m2\"]]"));
+    QCOMPARE(compact(judged.value(QStringLiteral("problems"))), QByteArray("[]"));
+    QVERIFY(PythonScripts::runCode(QStringLiteral("import sys, openpyxl\n"
+                                                  "print(openpyxl.load_workbook(sys.argv[1])['Out']['A3'].comment.text)\n"),
                                    {book}, &output));
-    QCOMPARE(output.trimmed(), QByteArray("[8, \"a note on a merged range\", [\"A3:B6\"]]"));
+    QCOMPARE(output.trimmed(), QByteArray("a note on a merged range"));
 }
 
 // Appending with a style template carries the sheet's own rows as a plain

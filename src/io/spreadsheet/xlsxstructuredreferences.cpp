@@ -98,7 +98,8 @@ QStringList columnsNamed(const QString &formula, const QString &table)
     QStringList names;
     for (int at = formula.indexOf(table + QLatin1Char('['), 0, Qt::CaseInsensitive); at >= 0;
          at = formula.indexOf(table + QLatin1Char('['), at + 1, Qt::CaseInsensitive)) {
-        if (at > 0 && isNameCharacter(formula.at(at - 1)))
+        // A name that goes on, or one of another workbook ("[1]!Sales").
+        if (at > 0 && (isNameCharacter(formula.at(at - 1)) || formula.at(at - 1) == QLatin1Char('!')))
             continue;
         // The bracketed specifier, nested brackets and escapes included.
         int depth = 0;

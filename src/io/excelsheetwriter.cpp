@@ -374,8 +374,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         return false;
     }
     const bool newWorkbook = !keepWorkbook || !QFileInfo::exists(path);
-    if (newWorkbook && !excelNewWorkbookRefusal(fileType, path).isEmpty()) {
-        *error = excelNewWorkbookRefusal(fileType, path);
+    const QString refusal = newWorkbook ? excelNewWorkbookRefusal(fileType, path) : QString();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
         return false;
     }
     BusyCursor busy;

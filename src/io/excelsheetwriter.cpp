@@ -20,6 +20,8 @@ namespace {
 
 constexpr int ProgressStep = 1000;
 constexpr int BluePaletteIndex = 12;
+// Narrower columns (in characters) show nothing of their cells.
+constexpr double MinimumShownWidth = 0.5;
 
 // The cell formats a write shares between all its cells.
 struct WriteFormats
@@ -318,6 +320,34 @@ void showRow(SpreadsheetSheet &sheet, int row)
         sheet.setRow(row, -1.0, settings.format >= 0 ? sheet.book()->format(settings.format) : nullptr, false);
 }
 
+// A column that receives written cells is shown, at the sheet's default
+// width when its own would hide them too.
+void showColumn(SpreadsheetSheet &sheet, int column)
+{
+    const auto found = sheet.columns().constFind(column);
+    if (found == sheet.columns().constEnd())
+        return;
+    const bool narrow = found->width >= 0.0 && found->width < MinimumShownWidth;
+    if (!found->hidden && !narrow)
+        return;
+    SpreadsheetColumn &settings = sheet.columnForWriting(column);
+    settings.hidden = false;
+    if (narrow) {
+        settings.width = -1.0;
+        settings.customWidth = false;
+    }
+}
+
+// Appended rows go below the sheet's last cell and below every merged
+// range, which would hide the rows it reaches over.
+int appendRow(const SpreadsheetSheet &sheet)
+{
+    int row = sheet.lastRow();
+    for (int i = 0; i < sheet.mergeCount(); ++i)
+        row = qMax(row, sheet.merge(i).lastRow + 1);
+    return row;
+}
+
 // The sheet whose name equals the name exactly: a sheet whose name differs
 // only in letter case is another sheet, which the workbook refuses to add.
 int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
@@ -334,13 +364,19 @@ int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &givenSheetName, bool keepWorkbook,
                      bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
                      const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
-                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings)
+                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings, int *keptRows)
 {
     if (path.trimmed().isEmpty())
         return false;
     std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
     if (!book) {
         *error = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+        return false;
+    }
+    const bool newWorkbook = !keepWorkbook || !QFileInfo::exists(path);
+    const QString refusal = newWorkbook ? excelNewWorkbookRefusal(fileType, path) : QString();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
         return false;
     }
     BusyCursor busy;
@@ -358,7 +394,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
 
     SpreadsheetSheet *sheet = nullptr;
     int row = 0;
-    if (keepWorkbook && QFileInfo::exists(path)) {
+    if (!newWorkbook) {
         // Saving a new workbook over a file that did not load would lose its
         // other sheets: stop instead. Only the sheet written is read; the
         // others are carried over as they are (an .xlsx's parts, an .xls's records).
@@ -385,8 +421,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             sheet->clearMerges();
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
+            sheet->setWrittenOver(writeHeader);
         } else if (sheet) {
-            row = sheet->lastRow();
+            row = appendRow(*sheet);
             sheet->keepLoadedRows(row);
         }
     }
@@ -404,8 +441,10 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     const int firstRow = row;
     if (writeHeader && row < book->maximumRows()) {
         const QStringList names = dataset.columnNames();
-        for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c)
+        for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c) {
             sheet->writeText(row, c, texts.fit(row, c, names.at(c)), cellFormats.header);
+            showColumn(*sheet, c);
+        }
         if (!names.isEmpty())
             showRow(*sheet, row);
         ++row;
@@ -435,9 +474,10 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                          .arg(rows - fitting)
                          .arg(rows)
                          .arg(sheetName)
-                         .arg(firstRow)
+                         .arg(row)
                          .arg(book->maximumRows())
                          .arg(fitting + 1));
+    QVector<bool> shownColumns;
     for (int r = 0; r < fitting; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
             progress->reportProgress(r, rows, ProgressStep, 0.0, 1.0);
@@ -450,6 +490,11 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             writer.write(row, c, text, c < columns ? columnFormats.at(c) : ExcelCellFormat::Text,
                          c < columns ? columnPatterns.at(c) : QString());
             written = true;
+            if (c >= shownColumns.size() || !shownColumns.at(c)) {
+                shownColumns.resize(qMax(shownColumns.size(), c + 1));
+                shownColumns[c] = true;
+                showColumn(*sheet, c);
+            }
         }
         if (written)
             showRow(*sheet, row);
@@ -471,5 +516,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     }
     if (warnings)
         *warnings += notes + texts.warnings() + links.warnings() + book->saveWarnings();
+    if (keptRows)
+        *keptRows = firstRow;
     return true;
 }

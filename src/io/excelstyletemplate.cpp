@@ -77,7 +77,8 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
 
 bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePath,
                              const QString &templateSheet, FileFormat targetType,
-                             const QString &targetPath, const QString &targetSheet, QString *error)
+                             const QString &targetPath, const QString &targetSheet, QString *error,
+                             int keptRows, QStringList *warnings)
 {
     BusyCursor busy;
     if (isSameFile(templatePath, targetPath) && templateSheet.toLower() == targetSheet.toLower()) {
@@ -109,10 +110,16 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
         return false;
     }
+    // Of an .xlsx sheet appended to, the rows above those added are carried
+    // over as they stand, as the append left them.
+    if (keptRows > 0 && targetType == FileFormat::ExcelXlsx)
+        to->keepLoadedRows(keptRows);
     copyLayout(*from, *to, *targetBook);
     if (!targetBook->save(targetPath)) {
         *error = QStringLiteral("Unable to save changes to '%1'.").arg(targetPath);
         return false;
     }
+    if (warnings)
+        *warnings += targetBook->saveWarnings();
     return true;
 }

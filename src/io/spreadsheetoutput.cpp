@@ -62,8 +62,11 @@ bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &tar
 
 bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
 {
-    // A macro-enabled workbook is an .xlsx workbook, whatever the extension lists say.
-    const int type = fileSuffixLower(path) == QLatin1String("xlsm")
+    // Macro-enabled workbooks, templates and add-ins are .xlsx workbooks,
+    // whatever the extension lists say.
+    static const QStringList workbookKinds = {QStringLiteral("xlsm"), QStringLiteral("xltx"), QStringLiteral("xltm"),
+                                              QStringLiteral("xlam")};
+    const int type = workbookKinds.contains(fileSuffixLower(path))
                          ? int(FileFormat::ExcelXlsx)
                          : settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
     if (!isExcelFormat(type))

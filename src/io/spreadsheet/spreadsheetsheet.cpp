@@ -5,16 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool overlaps(const SpreadsheetRange &a, const SpreadsheetRange &b)
-{
-    return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstColumn <= b.lastColumn
-           && b.firstColumn <= a.lastColumn;
-}
-
-} // namespace
-
 SpreadsheetSheet::SpreadsheetSheet(SpreadsheetBook *book, const QString &name)
     : m_book(book),
       m_name(name),
@@ -408,6 +398,7 @@ bool SpreadsheetSheet::setColumn(int firstColumn, int lastColumn, double width,
     for (int c = firstColumn; c <= lastColumn; ++c) {
         SpreadsheetColumn &column = m_columns[c];
         column.width = width;
+        column.customWidth = width >= 0.0;
         column.format = format && format->book() == m_book ? format->index() : -1;
         column.hidden = hidden;
     }
@@ -438,7 +429,7 @@ bool SpreadsheetSheet::addMerge(const SpreadsheetRange &range)
         || !isInGrid(range.firstRow, range.firstColumn) || !isInGrid(range.lastRow, range.lastColumn))
         return false;
     for (const SpreadsheetRange &merged : qAsConst(m_merges)) {
-        if (overlaps(merged, range))
+        if (merged.overlaps(range))
             return false;
     }
     m_merges.append(range);
@@ -452,8 +443,7 @@ std::vector<SpreadsheetColumnRange> SpreadsheetSheet::columnRanges() const
         const SpreadsheetColumn &settings = it.value();
         if (!ranges.empty()) {
             SpreadsheetColumnRange &range = ranges.back();
-            if (it.key() == range.last + 1 && settings.width == range.settings.width
-                && settings.format == range.settings.format && settings.hidden == range.settings.hidden) {
+            if (it.key() == range.last + 1 && settings == range.settings) {
                 range.last = it.key();
                 continue;
             }

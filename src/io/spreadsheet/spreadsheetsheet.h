@@ -119,6 +119,13 @@ public:
     // settings alone, or empty ones).
     bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
 
+    // For a sheet cleared and written from its top: what lay on its old
+    // cells (tables, filters, pivot tables) follows the rows written, the
+    // first of them a header when one was written, or goes.
+    void setWrittenOver(bool withHeader) { m_writtenOver = withHeader ? WrittenWithHeader : WrittenWithoutHeader; }
+    bool isWrittenOver() const { return m_writtenOver != NotWrittenOver; }
+    bool headerWritten() const { return m_writtenOver == WrittenWithHeader; }
+
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
     SpreadsheetCell *cellForWriting(int row, int column);
@@ -147,6 +154,7 @@ private:
     int m_keptRows = -1;
     int m_keptHyperlinks = 0;
     int m_loadedRows = 0;
+    enum { NotWrittenOver, WrittenWithoutHeader, WrittenWithHeader } m_writtenOver = NotWrittenOver;
 
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;

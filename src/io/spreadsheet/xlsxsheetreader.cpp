@@ -31,6 +31,14 @@ bool isTrue(XmlByteScanner::Bytes value)
     return value == "1" || value == "true";
 }
 
+// Excel nests groups at most seven deep.
+quint8 outlineLevelOf(XmlByteScanner::Bytes value)
+{
+    int level = 0;
+    XmlByteScanner::toInt(value, &level);
+    return quint8(qBound(0, level, 7));
+}
+
 // [$]letters[$]digits, for any array of characters.
 template <typename Text>
 bool parseReference(const Text &text, int size, int *row, int *column)
@@ -175,7 +183,7 @@ QString XlsxSheetReader::shiftFormula(const QString &formula, int dRow, int dCol
     return result;
 }
 
-bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range) const
+bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     int firstRow, firstColumn, lastRow, lastColumn;
@@ -297,6 +305,9 @@ void XlsxSheetReader::readColumns(XmlByteScanner &xml)
             int style = 0;
             const bool hasStyle = XmlByteScanner::toInt(xml.attribute("style"), &style);
             const bool hidden = isTrue(xml.attribute("hidden"));
+            const bool customWidth = isTrue(xml.attribute("customWidth"));
+            const quint8 outlineLevel = outlineLevelOf(xml.attribute("outlineLevel"));
+            const bool collapsed = isTrue(xml.attribute("collapsed"));
             for (int c = qMax(first - 1, 0); c <= qMin(last, maximum) - 1; ++c) {
                 SpreadsheetColumn &column = m_sheet.columnForWriting(c);
                 if (hasWidth)
@@ -304,6 +315,9 @@ void XlsxSheetReader::readColumns(XmlByteScanner &xml)
                 if (hasStyle && style > 0 && style < m_formatCount)
                     column.format = style;
                 column.hidden = hidden;
+                column.customWidth = hasWidth && customWidth;
+                column.outlineLevel = outlineLevel;
+                column.collapsed = collapsed;
             }
         }
         if (!xml.skipElement())
@@ -341,9 +355,13 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
         const bool hidden = isTrue(xml.attribute("hidden"));
         const bool customHeight = isTrue(xml.attribute("customHeight"));
         const bool customFormat = isTrue(xml.attribute("customFormat"));
-        if (hidden || customHeight || customFormat) {
+        const quint8 outlineLevel = outlineLevelOf(xml.attribute("outlineLevel"));
+        const bool collapsed = isTrue(xml.attribute("collapsed"));
+        if (hidden || customHeight || customFormat || outlineLevel > 0 || collapsed) {
             SpreadsheetRow &settings = m_sheet.rowForWriting(row);
             settings.hidden = hidden;
+            settings.outlineLevel = outlineLevel;
+            settings.collapsed = collapsed;
             double height = 0.0;
             if (customHeight && XmlByteScanner::toDouble(xml.attribute("ht"), &height))
                 settings.height = height;

@@ -17,6 +17,7 @@
 #include "core/verifyrulekinds.h"
 #include "formatruns.h"
 #include "icuwords.h"
+#include "transforms/analysis/transformcluster.h"
 #include "transforms/analysis/transformngram.h"
 #include "transforms/analysis/wordngrams.h"
 #include "transforms/column/transformsplitname.h"
@@ -240,6 +241,21 @@ QStringList ngramsOf(const QString &text, bool caseSensitive)
     return ngrams;
 }
 
+// How many sets of terms Cluster's automatic search tries for one row, with
+// one cluster: one when its first term, the longest of the folded n-grams
+// of the row's words, is the row's value already.
+int clusterTries(const QString &text)
+{
+    auto source = sourceFromLines({QStringLiteral("#T"), text}, 1);
+    TransformCluster transform;
+    transform.createParameters({source.get()}, false);
+    setAnalysisOptions(transform, {{"Column", 1}, {"Clustering", "Automatic"}, {"Max_Auto_Clusters", 1}});
+    bool error = false;
+    transform.execute({source.get()}, error);
+    static const QRegularExpression tried(QStringLiteral("^Tried (\\d+) different"));
+    return tried.match(transform.information().value(0)).captured(1).toInt();
+}
+
 // The parts that Split Name fills, in order.
 QStringList nameParts(const QString &text)
 {
@@ -349,8 +365,9 @@ void TestMarkedWords::charactersAgreeWithPython()
 
 // A mark or a joiner continues the word of the letter before it, and a
 // mid-letter point or apostrophe the word of the letters around it: in
-// Ngram's and Cluster's words and in Split Name's words; the word count cuts
-// at the points and apostrophes.
+// Ngram's and Cluster's words (Cluster's first term is the whole text when
+// the text is its words) and in Split Name's words; the word count cuts at
+// the points and apostrophes.
 void TestMarkedWords::words()
 {
     QFETCH(QString, text);
@@ -365,6 +382,8 @@ void TestMarkedWords::words()
     sorted.sort();
     QCOMPARE(ngramsOf(text, true), sorted);
     QCOMPARE(countWords(text), count);
+    if (words.size() <= 3 && words.join(QLatin1Char(' ')) == text)
+        QCOMPARE(clusterTries(text), 1);
     QCOMPARE(nameParts(text).join(QLatin1Char(' ')), text);
 }
 

@@ -118,7 +118,9 @@ void appendLowerCase(QString &out, const QString &text, int index);
 // soft hyphen, and the joiners. The first is U+00AD.
 inline bool continuesWordCharacter(uint code)
 {
-    return code < 0x300 ? code == 0xAD : UnicodeCharacters::continuesWord(code);
+    if (code < 0xAD)
+        return false;
+    return code == 0xAD || (code >= 0x300 && UnicodeCharacters::continuesWord(code));
 }
 
 // A letter, or one of the few other characters the rules count as a letter
@@ -145,6 +147,7 @@ inline bool isMidLetterCharacter(uint code)
     return UnicodeCharacters::isMidLetter(code);
 }
 
+// Whether middle joins the letters left and right into one word (it’s).
 inline bool joinsLetters(uint left, uint middle, uint right)
 {
     return isMidLetterCharacter(middle) && isSpacedLetterCharacter(left) && isSpacedLetterCharacter(right);

@@ -1,4 +1,5 @@
 #include "core/numbertext.h"
+#include "core/decimaltext.h"
 #include "core/unicodecharacters.h"
 
 #include <QRegularExpression>
@@ -324,8 +325,16 @@ bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
 {
     if (m_rank != other.m_rank)
         return m_rank < other.m_rank;
-    if (m_rank == 0 && m_number != other.m_number)
-        return m_number < other.m_number;
+    if (m_rank == 0) {
+        if (m_number != other.m_number)
+            return m_number < other.m_number;
+        // One double can stand for two long numbers.
+        if (mayOutgrowDouble(m_text) || mayOutgrowDouble(other.m_text)) {
+            const int order = compareDecimalTexts(QLocale(), m_text, other.m_text);
+            if (order != 0)
+                return order < 0;
+        }
+    }
     if (m_rank == 1 && m_date != other.m_date)
         return m_date < other.m_date;
     return m_text < other.m_text;

@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
+#include "io/hzcodec.h"
 #include "io/progressreporter.h"
 #include "io/utf32codec.h"
 #include "io/utf8chunks.h"
@@ -503,7 +504,7 @@ const char HtmlStyle[] =
 void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding)
 {
     if (QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1()))
-        stream.setCodec(Utf32Codec::forWriting(codec));
+        stream.setCodec(HzCodec::forWriting(Utf32Codec::forWriting(codec)));
     stream.setGenerateByteOrderMark(bom);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -11,9 +12,12 @@ QT_BEGIN_NAMESPACE
 class QTextCodec;
 QT_END_NAMESPACE
 
+class EncodingStandard;
+
 // What a text writer does so that a reader gets back what it wrote, or hears
 // why not: a character the encoding cannot hold (judged by writing it and
-// reading it back, in bytes the encoding defines) becomes the format's
+// reading it back, in bytes the encoding's standard table reads as that
+// character: EncodingStandard) becomes the format's
 // character reference, or one "?" where the format has none; a lone
 // surrogate (half of a character) becomes U+FFFD, or "?" where that cannot
 // be written either. A "?" and a U+FFFD lose the character, so they are
@@ -76,9 +80,13 @@ public:
     QString encodingName() const;
 
 private:
+    // The characters of a block of 256 the encoding holds, a bit each.
+    using HeldBlock = std::array<quint64, 4>;
+
     bool holdsAllFrom(const QChar *text, int size, int from) const;
     bool holdsAt(const QChar *text, int size, int &i) const;
     bool encodable(uint code) const;
+    HeldBlock judgedBlock(uint first) const;
     // A character the encoding cannot hold as its reference or "?"; `told`
     // (U+FFFD put for what was lost) writes a character it holds as it is.
     void appendReplacement(QString &out, uint code, bool told) const;
@@ -89,10 +97,13 @@ private:
     bool m_unicode = true;
     bool m_jisRoman = false;
     ushort m_firstDoubtful = 0xD800;
+    std::unique_ptr<const EncodingStandard> m_standard;
     // Encodable units of the Basic Multilingual Plane, a bit each, filled
     // a block of 256 at a time as they are asked about.
     mutable std::unique_ptr<quint64[]> m_encodable;
     mutable std::array<bool, 256> m_blockKnown{};
+    // The same for the blocks of 256 beyond it, by the block's number.
+    mutable QHash<uint, HeldBlock> m_astralBlocks;
 
     struct Noted
     {

@@ -81,20 +81,20 @@ const DifferingTable differingTables[] = {
     {"IBM424", {{0x2022, 0x2022}, {0x203E, 0x203E}}},
     {"hp-roman8", {{0x02DA, 0x02DA}, {0x03BC, 0x03BC}, {0x203E, 0x203E}}},
     // Written by windows-874, which adds punctuation and the euro sign, and
-    // gives the bytes TIS-620 leaves undefined to a no-break space and to
-    // private-use characters.
+    // gives the bytes TIS-620 leaves undefined to C1 controls (as some
+    // readers of TIS-620 do, not all), a no-break space and private-use
+    // characters.
     {"TIS-620",
-     {{0x00A0, 0x00A0}, {0x2013, 0x2014}, {0x2018, 0x2019}, {0x201C, 0x201D}, {0x2022, 0x2022},
+     {{0x0080, 0x009F}, {0x00A0, 0x00A0}, {0x2013, 0x2014}, {0x2018, 0x2019}, {0x201C, 0x201D}, {0x2022, 0x2022},
       {0x2026, 0x2026}, {0x20AC, 0x20AC}, {0xF8C1, 0xF8C8}}},
     {"windows-1253", {{0x00AA, 0x00AA}}},
     // ISO-8859-7's additions of 2003, which ISO-2022-JP-2 does not carry.
     {"ISO-2022-JP-2", {{0x037A, 0x037A}, {0x20AC, 0x20AC}, {0x20AF, 0x20AF}}},
-    // IBM's Korean table maps eight characters otherwise than KS X 1001
+    // IBM's Korean table maps seven characters otherwise than KS X 1001
     // (and swaps three controls, as IBM's tables do).
     {"ISO-2022-KR",
-     {{0x02DC, 0x02DC}, {0x2010, 0x2010},
-      {0x2014, 0x2014}, {0x20A9, 0x20A9}, {0x25C9, 0x25C9}, {0x301C, 0x301C}, {0x30FB, 0x30FB},
-      {0xFEFF, 0xFEFF}}},
+     {{0x02DC, 0x02DC}, {0x2010, 0x2010}, {0x2014, 0x2014}, {0x25C9, 0x25C9}, {0x301C, 0x301C},
+      {0x30FB, 0x30FB}, {0xFEFF, 0xFEFF}}},
     // GBK's additions inside the rows of GB2312, which HZ carries alone.
     {"HZ-GB-2312",
      {{0x0144, 0x0144}, {0x0148, 0x0148}, {0x0251, 0x0251}, {0x0261, 0x0261}, {0x2170, 0x2179},
@@ -130,8 +130,8 @@ EncodingStandard::EncodingStandard(const QTextCodec *codec) : m_codec(codec)
         }
     }
     Transcoder transcoder;
+    start(transcoder);
     const QChar lineFeed(QLatin1Char('\n'));
-    codec->fromUnicode(&lineFeed, 1, &transcoder.encoding); // with the header some encodings begin with
     m_lineFeed = codec->fromUnicode(&lineFeed, 1, &transcoder.encoding);
     const QChar letter(QLatin1Char('A'));
     m_asciiBytes = codec->fromUnicode(&letter, 1, &transcoder.encoding) == "A";
@@ -141,8 +141,10 @@ void EncodingStandard::judge(uint first, uint last, const std::function<void(uin
 {
     std::unique_ptr<Transcoder> transcoder;
     for (uint code = first; code <= last; ++code) {
-        if (!transcoder)
+        if (!transcoder) {
             transcoder.reset(new Transcoder);
+            start(*transcoder);
+        }
         switch (writesBack(*transcoder, code)) {
         case Judgement::Held:
             held(code);
@@ -155,6 +157,14 @@ void EncodingStandard::judge(uint first, uint last, const std::function<void(uin
             break;
         }
     }
+}
+
+void EncodingStandard::start(Transcoder &transcoder) const
+{
+    // A first line, with the header some encodings begin with.
+    const QChar lineFeed(QLatin1Char('\n'));
+    const QByteArray first = m_codec->fromUnicode(&lineFeed, 1, &transcoder.encoding);
+    m_codec->toUnicode(first.constData(), first.size(), &transcoder.decoding);
 }
 
 EncodingStandard::Judgement EncodingStandard::writesBack(Transcoder &transcoder, uint code) const

@@ -39,6 +39,7 @@ private:
 
     enum class Judgement { Held, NotHeld, StateLost };
 
+    void start(Transcoder &transcoder) const;
     Judgement writesBack(Transcoder &transcoder, uint code) const;
     // Whether the standard table reads the bytes the codec writes for the
     // character (the shifts before and after it and the line feed left out)

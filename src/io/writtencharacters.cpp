@@ -227,6 +227,28 @@ const QString &WrittenCharacters::guarded(const QString &value, QString &scratch
     return scratch;
 }
 
+QString WrittenCharacters::commentText(const QString &text, const std::function<bool(uint)> &refused)
+{
+    QString out;
+    out.reserve(text.size());
+    const QChar replacement = encodable(ReplacementCharacter) ? QChar(QChar::ReplacementCharacter) : QLatin1Char('?');
+    int changed = 0;
+    forEachCodePoint(text, [&](uint code, int, int) {
+        if (QChar::isSurrogate(code) || refused(code)) {
+            out += replacement;
+            ++changed;
+        } else if (!encodable(code)) {
+            out += QLatin1Char('?');
+            ++changed;
+        } else {
+            appendCodePoint(out, code);
+        }
+    });
+    QMutexLocker locker(&m_mutex);
+    m_commentCharacters += changed;
+    return out;
+}
+
 void WrittenCharacters::note(Change change, int row, int column)
 {
     QMutexLocker locker(&m_mutex);
@@ -281,9 +303,9 @@ QStringList WrittenCharacters::warnings() const
                              .arg(count, replacementName(), place));
             break;
         case CarriageReturn:
-            texts.append(QStringLiteral("%1 data value(s) held carriage returns, written as line breaks "
-                                        "('<br>'), which Markdown readers take for line feeds; the first "
-                                        "in %2.")
+            texts.append(QStringLiteral("%1 data value(s) held carriage returns, written as line breaks, "
+                                        "which readers of HTML, Markdown and vCard take for line feeds; the "
+                                        "first in %2.")
                              .arg(count, place));
             break;
         case UnquotedQuote:
@@ -296,6 +318,12 @@ QStringList WrittenCharacters::warnings() const
         case ChangeCount:
             break;
         }
+    }
+    if (m_commentCharacters > 0) {
+        texts.append(QStringLiteral("The file comment held %1 character(s) that a comment in this file cannot hold "
+                                    "(characters the encoding %2 cannot hold, control characters, half characters), "
+                                    "written as '?' or '\uFFFD' (U+FFFD).")
+                         .arg(QString::number(m_commentCharacters), encodingName()));
     }
     return texts;
 }

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -64,6 +65,12 @@ public:
     void replaceUnheld(QString &text, QChar by) const;
     // The value as it can be written: itself, or a changed copy in scratch.
     const QString &guarded(const QString &value, QString &scratch, int row, int column);
+    // The file comment as it can be written. A comment holds no references
+    // nor escapes: a character the encoding cannot hold becomes "?", and
+    // half of a character, or one the format does not let a comment hold
+    // (`refused`), U+FFFD (or "?" where the encoding cannot hold that
+    // either); told in one warning.
+    QString commentText(const QString &text, const std::function<bool(uint)> &refused);
 
     // What stands for a lost character (U+FFFD, or "?" where the encoding
     // cannot hold it and the format has no reference), and its name in the
@@ -113,6 +120,7 @@ private:
     };
     mutable QMutex m_mutex;
     std::array<Noted, ChangeCount> m_noted{};
+    int m_commentCharacters = 0;
 };
 
 // Who the warnings name: "row 3, column 'name'".

@@ -2,6 +2,7 @@
 
 #include "core/codepoints.h"
 #include "core/textutilities.h"
+#include "io/textwriters.h"
 #include "io/writtencharacters.h"
 #include "io/xmlwriter.h"
 #include "io/xmlnamecharacters.h"
@@ -26,8 +27,7 @@ QString xmlElementNameProblem(const QString &name, const QString &encoding)
     if (!problem.isEmpty() || name.startsWith(QLatin1Char('!')))
         return problem;
     // The name as written, of what the encoding holds.
-    const WrittenCharacters characters(QTextCodec::codecForName(encoding.toLatin1()),
-                                       WrittenCharacters::References::None, QStringList());
+    const WrittenCharacters characters(writingCodec(encoding), WrittenCharacters::References::None, QStringList());
     const QString bare = name.startsWith(QLatin1Char('_')) ? name.mid(1) : name;
     for (int i = 0; i < bare.size(); i += codePointUnitsAt(bare, i)) {
         if (characters.holdsAll(bare.constData() + i, codePointUnitsAt(bare, i)))

@@ -103,6 +103,14 @@ QList<Kept> keptMappings()
     };
 }
 
+// Characters not held although Python's codec reads them back, since other
+// strict readers do not: the C1 controls of TIS-620, which glibc's table
+// (libxml2's) leaves undefined.
+bool heldByFewReaders(const QString &encoding, uint code)
+{
+    return encoding == QLatin1String("TIS-620") && code >= 0x80 && code <= 0x9F;
+}
+
 QString hex(uint code)
 {
     return QStringLiteral("U+") + QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'));
@@ -147,18 +155,11 @@ void TestEncodingStandard::initTestCase()
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QByteArray &written = records.at(manifest.size());
         QCOMPARE(file.write(written), qint64(written.size()));
-        QJsonArray aliases;
-        for (const QByteArray &alias : QTextCodec::codecForName(encoding.toLatin1())->aliases())
-            aliases.append(QString::fromLatin1(alias));
-        manifest.append(QJsonObject{{"encoding", encoding}, {"aliases", aliases}, {"path", path}});
+        manifest.append(QJsonObject{{"encoding", encoding}, {"path", path}});
     }
-    const QString manifestPath = m_dir.filePath(QStringLiteral("manifest.json"));
-    QFile file(manifestPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(manifest).toJson());
-    file.close();
     QByteArray output;
-    QVERIFY2(PythonScripts::run(QStringLiteral("encodingtables.py"), {manifestPath}, &output), output.constData());
+    QVERIFY2(PythonScripts::runOnManifest(QStringLiteral("encodingtables.py"), manifest, m_dir.path(), {}, &output),
+             output.constData());
     m_judged = QJsonDocument::fromJson(output).object();
     QCOMPARE(m_judged.size(), manifest.size());
 }
@@ -206,6 +207,8 @@ void TestEncodingStandard::heldCharactersReadBack()
 
     QStringList refused;
     for (const QJsonValue &value : judged.value(QStringLiteral("refused")).toArray()) {
+        if (heldByFewReaders(encoding, uint(value.toInt())))
+            continue;
         if (refused.size() < 12)
             refused.append(hex(uint(value.toInt())));
     }

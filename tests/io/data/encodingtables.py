@@ -2,7 +2,7 @@
 table of each encoding, as Python's codec of that name reads it.
 
 Usage: encodingtables.py MANIFEST
-MANIFEST is a JSON list of {"encoding": name, "aliases": [names], "path": file}.
+MANIFEST is a JSON list of {"encoding": name, "path": file}.
 Each file holds what the program's text stream wrote for a line feed alone
 (the length in 2 bytes, little-endian, then the bytes: the header some
 encodings begin with), then one record per character: the code point (4
@@ -20,18 +20,7 @@ import json
 import struct
 import sys
 
-# Names Python knows under other spellings (windows-949's aliases name
-# EUC-KR first, which it extends).
-OTHER_NAMES = {'x-mac-greek': 'mac_greek', 'x-mac-turkish': 'mac_turkish', 'windows-949': 'cp949'}
-
-
-def python_codec(name, aliases):
-    for candidate in [name, OTHER_NAMES.get(name, '')] + aliases:
-        try:
-            return codecs.lookup(candidate).name
-        except LookupError:
-            continue
-    return None
+from codecnames import python_codec
 
 
 class Reader:
@@ -87,7 +76,7 @@ def main():
         manifest = json.load(f)
     result = {}
     for entry in manifest:
-        codec = python_codec(entry['encoding'], entry['aliases'])
+        codec = python_codec(entry['encoding'])
         start, held, refused = judge(entry['path'], codec) if codec else (True, [], [])
         result[entry['encoding']] = {'codec': codec, 'start': start, 'held': held, 'refused': refused}
     sys.stdout.write(json.dumps(result))

@@ -21,6 +21,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
@@ -125,7 +126,7 @@ struct Written
     QStringList warnings;
 };
 
-Written write(Reader reader, const QString &encoding, const Dataset &dataset)
+Written write(Reader reader, const QString &encoding, const Dataset &dataset, const QString &comment = QString())
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -145,17 +146,17 @@ Written write(Reader reader, const QString &encoding, const Dataset &dataset)
         break;
     case Reader::Xml:
         writeXml(stream, dataset, false, encoding, QString(), QStringLiteral("root"), QString(),
-                 QStringLiteral("record"), 2, QString(), false, unix, nullptr, warnings);
+                 QStringLiteral("record"), 2, comment, false, unix, nullptr, warnings);
         break;
     case Reader::Yaml:
-        writeYaml(stream, dataset, bom, encoding, 2, QString(), unix, nullptr, warnings);
+        writeYaml(stream, dataset, bom, encoding, 2, comment, unix, nullptr, warnings);
         break;
     case Reader::Html:
-        writeHtml(stream, dataset, false, encoding, 2, QStringLiteral("t"), QString(), unix, true, true,
+        writeHtml(stream, dataset, false, encoding, 2, QStringLiteral("t"), comment, unix, true, true,
                   nullptr, warnings);
         break;
     case Reader::Markdown:
-        writeMarkdown(stream, dataset, bom, encoding, QString(), unix, true, nullptr, warnings);
+        writeMarkdown(stream, dataset, bom, encoding, comment, unix, true, nullptr, warnings);
         break;
     case Reader::VCard:
         writeVCard(stream, dataset, bom, encoding, unix, nullptr, warnings);
@@ -263,14 +264,16 @@ Dataset hostileDataset(Reader kind)
 }
 
 // Column names of letters beyond the encoding and the Basic Multilingual
-// Plane, and two that XML writes alike.
+// Plane, two that XML writes alike, and two that read back alike once
+// their half characters are replaced.
 const QStringList &hostileNames()
 {
     static const QStringList names{
         QString::fromUtf8("\u00e9"),  QString::fromUtf8("\u0e3f"),     QString::fromUtf8("\U00010570"),
         QString::fromUtf8("\U0001fae0"), QString::fromUtf8("\U00031350x"), QString::fromUtf8("\u00b5x"),
         QString::fromUtf8("\u65e5"),  QString::fromUtf8("\u2460"),     QStringLiteral("a b"),
-        QStringLiteral("a-b"),        QStringLiteral("id")};
+        QStringLiteral("a-b"),        QStringLiteral("id"),            QStringLiteral("k") + QChar(0xD800),
+        QStringLiteral("k") + QChar(0xD801)};
     return names;
 }
 
@@ -280,6 +283,68 @@ Dataset namesDataset()
     for (int c = 0; c < hostileNames().size(); ++c)
         values.append(QStringLiteral("v%1").arg(c));
     return structured::makeDataset(hostileNames(), {values});
+}
+
+// A file comment no format holds as it is: controls, NUL, YAML's own line
+// breaks, a half character, characters beyond Latin-1 and the BMP, what
+// ends or nests a comment, markup, and a line break.
+QString hostileComment()
+{
+    return QString::fromUtf8("start \u00e9\x01\u2028x\u0085y") + QChar() + QStringLiteral("z") + QChar(0xD800)
+           + QString::fromUtf8(" -- --> <!-- & <b> \r\n second line \U0001F600 end");
+}
+
+// What a comment of the format cannot hold, beside what the encoding cannot.
+bool refusedInComment(Reader reader, uint c)
+{
+    switch (reader) {
+    case Reader::Xml:
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+    case Reader::Html:
+        return isHtmlError(c);
+    case Reader::Yaml:
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F && c != 0x85)
+               || c == 0xFEFF || c == 0xFFFE || c == 0xFFFF;
+    default:
+        return c == 0;
+    }
+}
+
+// The comment with its characters replaced, and how many were.
+QString heldComment(Reader reader, const QString &encoding, int *replaced)
+{
+    QString held;
+    *replaced = 0;
+    forEachCodePoint(hostileComment(), [&](uint c, int, int) {
+        if (QChar::isSurrogate(c) || refusedInComment(reader, c)) {
+            held += heldBy(encoding, Replacement.unicode()) ? Replacement : QLatin1Char('?');
+            ++*replaced;
+        } else if (!heldBy(encoding, c)) {
+            held += QLatin1Char('?');
+            ++*replaced;
+        } else {
+            appendCodePoint(held, c);
+        }
+    });
+    return held;
+}
+
+// Attribute names XML reserves, that cannot begin a name, that meet once
+// written, and a letter beyond some encodings.
+const QStringList &attributeColumns()
+{
+    static const QStringList names{"id", "_xmlns", "_XMLfoo", "_1", "_a b", "_a-b", QString::fromUtf8("_\u00e9x")};
+    return names;
+}
+
+const Reader commentReaders[] = {Reader::Xml, Reader::Html, Reader::Markdown, Reader::Yaml};
+
+// Encodings of every kind: Unicode, single bytes, East Asian, EBCDIC.
+const QStringList &commentEncodings()
+{
+    static const QStringList encodings{"UTF-8",     "UTF-16", "US-ASCII", "ISO-8859-1", "windows-1252",
+                                       "Shift_JIS", "EUC-JP", "Big5",     "GB18030",    "IBM037"};
+    return encodings;
 }
 
 // One file of the table: what was written, and what the strict reader made of it.
@@ -301,11 +366,15 @@ private slots:
     void readBack();
     void names_data();
     void names();
+    void comments_data();
+    void comments();
+    void attributeNames_data();
+    void attributeNames();
 
 private:
     // Writes the file of a row of a table, for the one reading of them all.
     void addFile(const QString &row, Reader kind, const QString &format, const QString &encoding,
-                 const Dataset &dataset);
+                 const Dataset &dataset, const QString &comment = QString());
     // The file of the current row, read: null when the row was skipped
     // (Python has no codec of the encoding's name) or failed (the strict
     // reader refused the file).
@@ -317,9 +386,9 @@ private:
 };
 
 void TestWrittenCharacters::addFile(const QString &row, Reader kind, const QString &format, const QString &encoding,
-                                    const Dataset &dataset)
+                                    const Dataset &dataset, const QString &comment)
 {
-    const Written written = write(kind, encoding, dataset);
+    const Written written = write(kind, encoding, dataset, comment);
     const QString path = m_dir.filePath(QString::number(m_manifest.size()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written.bytes) == written.bytes.size());
@@ -354,6 +423,19 @@ void TestWrittenCharacters::initTestCase()
         addFile(QStringLiteral("names yaml %1").arg(encoding), Reader::Yaml, QStringLiteral("yaml"), encoding,
                 namesDataset());
     }
+    for (const QString &encoding : commentEncodings()) {
+        QStringList values;
+        for (int c = 0; c < attributeColumns().size(); ++c)
+            values.append(QStringLiteral("v%1").arg(c));
+        addFile(QStringLiteral("attributes %1").arg(encoding), Reader::Xml, QStringLiteral("xml-attributes"), encoding,
+                structured::makeDataset(attributeColumns(), {values}));
+        for (const Reader reader : commentReaders) {
+            const bool htmlText = reader == Reader::Html && !isWebEncoding(encoding);
+            addFile(QStringLiteral("comment %1 %2").arg(QLatin1String(readerName(reader)), encoding), reader,
+                    QStringLiteral("comments-") + QLatin1String(htmlText ? "html-text" : readerName(reader)), encoding,
+                    structured::makeDataset({"v"}, {{"x"}}), hostileComment());
+        }
+    }
     QByteArray output;
     QVERIFY2(PythonScripts::runOnManifest(QStringLiteral("readback.py"), m_manifest, m_dir.path(),
                                           {QStringLiteral("--manifest")}, &output),
@@ -376,14 +458,20 @@ void TestWrittenCharacters::readFile(const Judged **file)
     *file = &*found;
 }
 
-void TestWrittenCharacters::readBack_data()
+// The rows "<prefix><reader> <encoding>" of a table, for each encoding and reader.
+void addReaderRows(const char *prefix, const QStringList &encodings, const QVector<Reader> &kinds)
 {
     QTest::addColumn<int>("reader");
     QTest::addColumn<QString>("encoding");
-    for (const QString &encoding : Application::availableEncodings()) {
-        for (const Reader reader : readers)
-            QTest::addRow("%s %s", readerName(reader), qPrintable(encoding)) << int(reader) << encoding;
+    for (const QString &encoding : encodings) {
+        for (const Reader reader : kinds)
+            QTest::addRow("%s%s %s", prefix, readerName(reader), qPrintable(encoding)) << int(reader) << encoding;
     }
+}
+
+void TestWrittenCharacters::readBack_data()
+{
+    addReaderRows("", Application::availableEncodings(), QVector<Reader>(std::begin(readers), std::end(readers)));
 }
 
 void TestWrittenCharacters::readBack()
@@ -487,12 +575,7 @@ void TestWrittenCharacters::readBack()
 
 void TestWrittenCharacters::names_data()
 {
-    QTest::addColumn<int>("reader");
-    QTest::addColumn<QString>("encoding");
-    for (const QString &encoding : Application::availableEncodings()) {
-        for (const Reader reader : {Reader::Xml, Reader::Yaml})
-            QTest::addRow("names %s %s", readerName(reader), qPrintable(encoding)) << int(reader) << encoding;
-    }
+    addReaderRows("names ", Application::availableEncodings(), {Reader::Xml, Reader::Yaml});
 }
 
 // Column names of letters beyond the encoding and the Basic Multilingual
@@ -522,8 +605,17 @@ void TestWrittenCharacters::names()
         for (const uint code : header.at(c).toUcs4())
             held = held && heldBy(encoding, code);
         // µ and ① are no name characters of XML.
-        if (kind == Reader::Yaml || (held && c < 7 && c != 5))
+        if ((kind == Reader::Yaml && c < 11) || (held && c < 7 && c != 5))
             QCOMPARE(names.at(c), header.at(c));
+    }
+    if (kind == Reader::Yaml) {
+        const QString lost = QStringLiteral("k\uFFFD");
+        QCOMPARE(names.at(11), lost);
+        QCOMPARE(names.at(12), lost + QStringLiteral(".1"));
+        QVERIFY2(file->written.warnings.contains(QStringLiteral("Column name '%1' makes the same YAML key as another "
+                                                                "column; written as '%2.1'.")
+                                                     .arg(header.at(12), lost)),
+                 qPrintable(file->written.warnings.join(QLatin1Char('\n'))));
     }
     if (kind == Reader::Xml) {
         QCOMPARE(names.at(8), QStringLiteral("a-b"));
@@ -532,6 +624,71 @@ void TestWrittenCharacters::names()
                                                                 "another column; written as 'a-b.1'.")),
                  qPrintable(file->written.warnings.join(QLatin1Char('\n'))));
     }
+}
+
+void TestWrittenCharacters::comments_data()
+{
+    addReaderRows("comment ", commentEncodings(),
+                  QVector<Reader>(std::begin(commentReaders), std::end(commentReaders)));
+}
+
+// The file comment is written by the rules of the values of its format: it
+// stays one comment, the file reads back, and what had to be replaced is
+// told with its count.
+void TestWrittenCharacters::comments()
+{
+    QFETCH(int, reader);
+    QFETCH(QString, encoding);
+    const Reader kind = Reader(reader);
+    const Judged *file = nullptr;
+    readFile(&file);
+    if (!file)
+        return;
+    int replaced = 0;
+    const QString held = heldComment(kind, encoding, &replaced);
+    QStringList comments;
+    for (const QJsonValue &row : file->read.value(QStringLiteral("rows")).toArray())
+        comments.append(fromPoints(row.toArray().at(0).toArray()));
+    // YAML writes a comment line for each line of the comment, its own line
+    // breaks among them.
+    const int lines = kind == Reader::Yaml ? held.split(QRegularExpression(QStringLiteral("\r\n|[\r\n\u0085\u2028\u2029]"))).size() : 1;
+    QCOMPARE(comments.size(), lines);
+    QVERIFY2(comments.first().startsWith(QLatin1String("start ")), qPrintable(comments.first()));
+    QVERIFY2(comments.last().trimmed().endsWith(QLatin1String(" end")), qPrintable(comments.last()));
+    const QStringList told = file->written.warnings.filter(QStringLiteral("The file comment held"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("The file comment held %1 character(s)").arg(replaced)),
+             qPrintable(told.first()));
+}
+
+void TestWrittenCharacters::attributeNames_data()
+{
+    QTest::addColumn<QString>("encoding");
+    for (const QString &encoding : commentEncodings())
+        QTest::addRow("attributes %s", qPrintable(encoding)) << encoding;
+}
+
+// Attributes are named as elements are: valid, outside the names XML
+// reserves (a column "_xmlns" declares no namespace), each once on its
+// element, the changes told.
+void TestWrittenCharacters::attributeNames()
+{
+    QFETCH(QString, encoding);
+    const Judged *file = nullptr;
+    readFile(&file);
+    if (!file)
+        return;
+    const QJsonArray read = file->read.value(QStringLiteral("rows")).toArray();
+    QMap<QString, QString> attributes;
+    for (int i = 0; i < read.at(0).toArray().size(); ++i)
+        attributes.insert(fromPoints(read.at(0).toArray().at(i).toArray()), fromPoints(read.at(1).toArray().at(i).toArray()));
+    const QString letter = heldBy(encoding, 0xE9) ? QString::fromUtf8("\u00e9x") : QStringLiteral("_-x");
+    const QMap<QString, QString> expected{{"_xmlns", "v1"}, {"_XMLfoo", "v2"}, {"_1", "v3"},
+                                          {"a-b", "v4"},    {"a-b.1", "v5"},   {letter, "v6"}};
+    QCOMPARE(attributes, expected);
+    QVERIFY2(file->written.warnings.contains(QStringLiteral("Column name '_a-b' makes the same XML attribute name as "
+                                                            "another column; written as 'a-b.1'.")),
+             qPrintable(file->written.warnings.join(QLatin1Char('\n'))));
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestWrittenCharacters)

@@ -6,9 +6,11 @@ them.
 
 Usage: readback.py FORMAT ENCODING PATH
        readback.py --manifest MANIFEST
-FORMAT: csv, json, xml, xml-lxml, yaml, html, html-text, markdown, vcard, plain
+FORMAT: csv, json, xml, xml-lxml, xml-attributes, yaml, html, html-text, markdown, vcard, plain
 (html-text: a page in an encoding HTML readers do not read, decoded by the
-encoding's codec before it is parsed).
+encoding's codec before it is parsed), and comments-xml, comments-html,
+comments-markdown, comments-yaml (and comments-html-text): the file comments, one a row, of a file
+that reads whole.
 MANIFEST: a JSON list of {"format", "encoding", "path"}; prints a JSON list
 with, for each, {"rows": ...}, {"error": why it could not be read} or
 {"unknown": true} when Python has no codec of the encoding's name. One run
@@ -189,10 +191,66 @@ def read_plain(data, encoding):
     return [[points(decoded(data, encoding))]]
 
 
+def read_xml_attributes(data, encoding):
+    """The attributes of the first record (names, then values), of a file
+    that parses whole and declares no namespace."""
+    from lxml import etree
+    read_xml(data, encoding)
+    root = etree.fromstring(without_declaration(decoded(data, encoding)).encode('utf-8'))
+    record = root[0]
+    if record.nsmap or any('{' in element.tag for element in record.iter()):
+        sys.exit('a namespace is declared: %s' % etree.tostring(record)[:200])
+    return [[points(name) for name in record.attrib.keys()], [points(value) for value in record.attrib.values()]]
+
+
+def html_comments(source, strict, **options):
+    import html5lib
+    from xml.dom import Node
+    document = html5lib.HTMLParser(strict=strict, tree=html5lib.getTreeBuilder('dom')).parse(source, **options)
+    return [[points(node.data)] for node in document.childNodes if node.nodeType == Node.COMMENT_NODE]
+
+
+def comments_xml(data, encoding):
+    """The comments before the root element, of a file that parses whole."""
+    from lxml import etree
+    read_xml(data, encoding)
+    root = etree.fromstring(without_declaration(decoded(data, encoding)).encode('utf-8'))
+    return [[points(node.text)] for node in reversed(list(root.itersiblings(preceding=True)))]
+
+
+def comments_html(data, encoding):
+    read_html(data, encoding)
+    return html_comments(data, True)
+
+
+def comments_html_text(data, encoding):
+    read_html_text(data, encoding)
+    return html_comments(decoded(data, encoding), True)
+
+
+def comments_markdown(data, encoding):
+    html = subprocess.run(['cmark-gfm', '--extension', 'table', '--unsafe', '--to', 'html'],
+                          input=decoded(data, encoding).encode('utf-8'), capture_output=True, check=True).stdout
+    read_markdown(data, encoding)
+    # Markdown keeps the controls but NUL, in a comment as in a cell: the
+    # HTML made of it is read as the cells are, not strictly.
+    return html_comments(html, False, transport_encoding='utf-8')
+
+
+def comments_yaml(data, encoding):
+    """The comment lines before the document, of a file that parses as one
+    document; each line without its "#"."""
+    read_yaml(data, encoding)
+    lines = decoded(data, encoding).split('\n')
+    return [[points(line[1:])] for line in lines[:lines.index('---')]]
+
+
 READERS = {
     'csv': read_csv, 'json': read_json, 'xml': read_xml, 'xml-lxml': read_xml_lxml, 'yaml': read_yaml,
     'html': read_html, 'html-text': read_html_text, 'markdown': read_markdown, 'vcard': read_vcard,
-    'plain': read_plain,
+    'plain': read_plain, 'comments-xml': comments_xml, 'comments-html': comments_html,
+    'comments-html-text': comments_html_text, 'xml-attributes': read_xml_attributes,
+    'comments-markdown': comments_markdown, 'comments-yaml': comments_yaml,
 }
 
 

@@ -50,7 +50,8 @@ def read_csv(data, encoding):
 def read_json(data, encoding):
     records = json.loads(decoded(data, encoding))
     rows = [[points(k) for k in records[0].keys()]] if records else []
-    return rows + [[points(v) for v in record.values()] for record in records]
+    # Numbers and the rest as JSON writes them.
+    return rows + [[points(v if isinstance(v, str) else json.dumps(v)) for v in record.values()] for record in records]
 
 
 def is_ascii_based(codec):
@@ -192,12 +193,15 @@ def read_plain(data, encoding):
 
 
 def read_xml_attributes(data, encoding):
-    """The attributes of the first record (names, then values), of a file
-    that parses whole and declares no namespace."""
+    """The attributes of the first record (names, then values; of the
+    element a dotted row name nests in it), of a file that parses whole and
+    declares no namespace."""
     from lxml import etree
     read_xml(data, encoding)
     root = etree.fromstring(without_declaration(decoded(data, encoding)).encode('utf-8'))
     record = root[0]
+    while not record.attrib and len(record) == 1:
+        record = record[0]
     if record.nsmap or any('{' in element.tag for element in record.iter()):
         sys.exit('a namespace is declared: %s' % etree.tostring(record)[:200])
     return [[points(name) for name in record.attrib.keys()], [points(value) for value in record.attrib.values()]]

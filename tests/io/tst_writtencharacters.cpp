@@ -126,7 +126,8 @@ struct Written
     QStringList warnings;
 };
 
-Written write(Reader reader, const QString &encoding, const Dataset &dataset, const QString &comment = QString())
+Written write(Reader reader, const QString &encoding, const Dataset &dataset, const QString &comment = QString(),
+              LineEnding unix = LineEnding::Unix)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -134,7 +135,6 @@ Written write(Reader reader, const QString &encoding, const Dataset &dataset, co
     Written written;
     const bool bom = needsMark(encoding) && reader != Reader::Xml && reader != Reader::Html;
     QStringList *warnings = &written.warnings;
-    const LineEnding unix = LineEnding::Unix;
     switch (reader) {
     case Reader::Csv:
         writeDelimited(stream, dataset, bom, encoding, DelimiterType::Comma, QString(),
@@ -337,6 +337,21 @@ const QStringList &attributeColumns()
     return names;
 }
 
+// The encodings that shift between character sets or into base64: the
+// last line must end in the state a text ends in.
+const QStringList &shiftingEncodings()
+{
+    static const QStringList encodings{"UTF-7", "HZ-GB-2312", "ISO-2022-JP", "ISO-2022-JP-2", "ISO-2022-KR"};
+    return encodings;
+}
+
+// A value that ends in a shifted character, written with a record
+// separator after every line.
+Dataset shiftedDataset()
+{
+    return structured::makeDataset({"v"}, {{QString::fromUtf8("x\u65e5")}});
+}
+
 const Reader commentReaders[] = {Reader::Xml, Reader::Html, Reader::Markdown, Reader::Yaml};
 
 // Encodings of every kind: Unicode, single bytes, East Asian, EBCDIC.
@@ -370,11 +385,13 @@ private slots:
     void comments();
     void attributeNames_data();
     void attributeNames();
+    void lastLineEnd_data();
+    void lastLineEnd();
 
 private:
     // Writes the file of a row of a table, for the one reading of them all.
     void addFile(const QString &row, Reader kind, const QString &format, const QString &encoding,
-                 const Dataset &dataset, const QString &comment = QString());
+                 const Dataset &dataset, const QString &comment = QString(), LineEnding lineEnding = LineEnding::Unix);
     // The file of the current row, read: null when the row was skipped
     // (Python has no codec of the encoding's name) or failed (the strict
     // reader refused the file).
@@ -386,9 +403,9 @@ private:
 };
 
 void TestWrittenCharacters::addFile(const QString &row, Reader kind, const QString &format, const QString &encoding,
-                                    const Dataset &dataset, const QString &comment)
+                                    const Dataset &dataset, const QString &comment, LineEnding lineEnding)
 {
-    const Written written = write(kind, encoding, dataset, comment);
+    const Written written = write(kind, encoding, dataset, comment, lineEnding);
     const QString path = m_dir.filePath(QString::number(m_manifest.size()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(written.bytes) == written.bytes.size());
@@ -422,6 +439,10 @@ void TestWrittenCharacters::initTestCase()
                 namesDataset());
         addFile(QStringLiteral("names yaml %1").arg(encoding), Reader::Yaml, QStringLiteral("yaml"), encoding,
                 namesDataset());
+    }
+    for (const QString &encoding : shiftingEncodings()) {
+        addFile(QStringLiteral("line end %1").arg(encoding), Reader::Plain, QStringLiteral("plain"), encoding,
+                shiftedDataset(), QString(), LineEnding::RecordSeparator);
     }
     for (const QString &encoding : commentEncodings()) {
         QStringList values;
@@ -689,6 +710,29 @@ void TestWrittenCharacters::attributeNames()
     QVERIFY2(file->written.warnings.contains(QStringLiteral("Column name '_a-b' makes the same XML attribute name as "
                                                             "another column; written as 'a-b.1'.")),
              qPrintable(file->written.warnings.join(QLatin1Char('\n'))));
+}
+
+void TestWrittenCharacters::lastLineEnd_data()
+{
+    QTest::addColumn<QString>("encoding");
+    for (const QString &encoding : shiftingEncodings())
+        QTest::addRow("line end %s", qPrintable(encoding)) << encoding;
+}
+
+// A file that ends in a record separator after a shifted character ends
+// whole: nothing stays behind in the encoder.
+void TestWrittenCharacters::lastLineEnd()
+{
+    QFETCH(QString, encoding);
+    const Judged *file = nullptr;
+    readFile(&file);
+    if (!file)
+        return;
+    QString expected;
+    for (const uint c : QStringLiteral("v\x1e").toUcs4() + shiftedDataset().constRow(0).first().toUcs4())
+        expected += heldBy(encoding, c) ? codePointText(c) : QStringLiteral("?");
+    expected += QChar(0x1E);
+    QCOMPARE(fromPoints(file->read.value(QStringLiteral("rows")).toArray().at(0).toArray().at(0).toArray()), expected);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestWrittenCharacters)

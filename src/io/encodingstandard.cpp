@@ -2,7 +2,6 @@
 
 #include "core/codepoints.h"
 
-#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -58,47 +57,71 @@ QByteArray characterBytes(const QByteArray &bytes, bool hz, QByteArray *designat
 // tables of their own code pages) beside the toolkit's (ICU's): the
 // characters the toolkit writes in bytes they refuse or read as another
 // character.
-struct DifferingTable
+struct DifferingCharacters
 {
-    const char *name;
-    std::initializer_list<std::pair<uint, uint>> ranges;
+    const char *encoding;
+    uint first;
+    uint last;
 };
 
-// IBM's code pages of ICU read a byte as the Greek mu (U+03BC) where the
-// standard tables have the micro sign, and so on.
-const DifferingTable differingTables[] = {
-    {"IBM437", {{0x03BC, 0x03BC}}},
-    {"IBM860", {{0x03BC, 0x03BC}}},
-    {"IBM861", {{0x03BC, 0x03BC}}},
-    {"IBM862", {{0x03BC, 0x03BC}}},
-    {"IBM863", {{0x03BC, 0x03BC}}},
-    {"IBM865", {{0x03BC, 0x03BC}}},
+const DifferingCharacters differingCharacters[] = {
+    // IBM's code pages of ICU read a byte as the Greek mu (U+03BC) where the
+    // standard tables have the micro sign, and so on.
+    {"IBM437", 0x03BC, 0x03BC},
+    {"IBM860", 0x03BC, 0x03BC},
+    {"IBM861", 0x03BC, 0x03BC},
+    {"IBM862", 0x03BC, 0x03BC},
+    {"IBM863", 0x03BC, 0x03BC},
+    {"IBM865", 0x03BC, 0x03BC},
     // The standard table reads 0x25 as the Arabic percent sign.
-    {"IBM864", {{0x0025, 0x0025}, {0x200B, 0x200B}, {0xFE7C, 0xFE7C}, {0xFEC3, 0xFEC3}, {0xFEC7, 0xFEC7}}},
-    {"IBM869", {{0x00B4, 0x00B4}, {0x0387, 0x0387}}},
-    {"IBM1026", {{0x20BA, 0x20BA}}},
-    {"IBM273", {{0x00AF, 0x00AF}}},
-    {"IBM424", {{0x2022, 0x2022}, {0x203E, 0x203E}}},
-    {"hp-roman8", {{0x02DA, 0x02DA}, {0x03BC, 0x03BC}, {0x203E, 0x203E}}},
+    {"IBM864", 0x0025, 0x0025},
+    {"IBM864", 0x200B, 0x200B},
+    {"IBM864", 0xFE7C, 0xFE7C},
+    {"IBM864", 0xFEC3, 0xFEC3},
+    {"IBM864", 0xFEC7, 0xFEC7},
+    {"IBM869", 0x00B4, 0x00B4},
+    {"IBM869", 0x0387, 0x0387},
+    {"IBM1026", 0x20BA, 0x20BA},
+    {"IBM273", 0x00AF, 0x00AF},
+    {"IBM424", 0x2022, 0x2022},
+    {"IBM424", 0x203E, 0x203E},
+    {"hp-roman8", 0x02DA, 0x02DA},
+    {"hp-roman8", 0x03BC, 0x03BC},
+    {"hp-roman8", 0x203E, 0x203E},
     // Written by windows-874, which adds punctuation and the euro sign, and
     // gives the bytes TIS-620 leaves undefined to C1 controls (as some
     // readers of TIS-620 do, not all), a no-break space and private-use
     // characters.
-    {"TIS-620",
-     {{0x0080, 0x009F}, {0x00A0, 0x00A0}, {0x2013, 0x2014}, {0x2018, 0x2019}, {0x201C, 0x201D}, {0x2022, 0x2022},
-      {0x2026, 0x2026}, {0x20AC, 0x20AC}, {0xF8C1, 0xF8C8}}},
-    {"windows-1253", {{0x00AA, 0x00AA}}},
+    {"TIS-620", 0x0080, 0x00A0},
+    {"TIS-620", 0x2013, 0x2014},
+    {"TIS-620", 0x2018, 0x2019},
+    {"TIS-620", 0x201C, 0x201D},
+    {"TIS-620", 0x2022, 0x2022},
+    {"TIS-620", 0x2026, 0x2026},
+    {"TIS-620", 0x20AC, 0x20AC},
+    {"TIS-620", 0xF8C1, 0xF8C8},
+    {"windows-1253", 0x00AA, 0x00AA},
     // ISO-8859-7's additions of 2003, which ISO-2022-JP-2 does not carry.
-    {"ISO-2022-JP-2", {{0x037A, 0x037A}, {0x20AC, 0x20AC}, {0x20AF, 0x20AF}}},
+    {"ISO-2022-JP-2", 0x037A, 0x037A},
+    {"ISO-2022-JP-2", 0x20AC, 0x20AC},
+    {"ISO-2022-JP-2", 0x20AF, 0x20AF},
     // IBM's Korean table maps seven characters otherwise than KS X 1001
     // (and swaps three controls, as IBM's tables do).
-    {"ISO-2022-KR",
-     {{0x02DC, 0x02DC}, {0x2010, 0x2010}, {0x2014, 0x2014}, {0x25C9, 0x25C9}, {0x301C, 0x301C},
-      {0x30FB, 0x30FB}, {0xFEFF, 0xFEFF}}},
+    {"ISO-2022-KR", 0x02DC, 0x02DC},
+    {"ISO-2022-KR", 0x2010, 0x2010},
+    {"ISO-2022-KR", 0x2014, 0x2014},
+    {"ISO-2022-KR", 0x25C9, 0x25C9},
+    {"ISO-2022-KR", 0x301C, 0x301C},
+    {"ISO-2022-KR", 0x30FB, 0x30FB},
+    {"ISO-2022-KR", 0xFEFF, 0xFEFF},
     // GBK's additions inside the rows of GB2312, which HZ carries alone.
-    {"HZ-GB-2312",
-     {{0x0144, 0x0144}, {0x0148, 0x0148}, {0x0251, 0x0251}, {0x0261, 0x0261}, {0x2170, 0x2179},
-      {0xFE31, 0xFE31}, {0xFE33, 0xFE44}}},
+    {"HZ-GB-2312", 0x0144, 0x0144},
+    {"HZ-GB-2312", 0x0148, 0x0148},
+    {"HZ-GB-2312", 0x0251, 0x0251},
+    {"HZ-GB-2312", 0x0261, 0x0261},
+    {"HZ-GB-2312", 0x2170, 0x2179},
+    {"HZ-GB-2312", 0xFE31, 0xFE31},
+    {"HZ-GB-2312", 0xFE33, 0xFE44},
 };
 
 } // namespace
@@ -123,11 +146,9 @@ EncodingStandard::EncodingStandard(const QTextCodec *codec) : m_codec(codec)
         if (name == table.first)
             m_table = table.second;
     }
-    for (const DifferingTable &table : differingTables) {
-        if (name == table.name) {
-            m_differing = table.ranges.begin();
-            m_differingCount = int(table.ranges.size());
-        }
+    for (const DifferingCharacters &characters : differingCharacters) {
+        if (name == characters.encoding)
+            m_differing.append({characters.first, characters.last});
     }
     Transcoder transcoder;
     start(transcoder);
@@ -187,8 +208,8 @@ bool EncodingStandard::isMultiByte() const
 
 bool EncodingStandard::defines(uint code, const QByteArray &bytes) const
 {
-    for (int i = 0; i < m_differingCount; ++i) {
-        if (code >= m_differing[i].first && code <= m_differing[i].second)
+    for (const auto &range : m_differing) {
+        if (code >= range.first && code <= range.second)
             return false;
     }
     // The user-defined areas of the East Asian tables are no standard's.

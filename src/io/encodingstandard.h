@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPair>
+#include <QtCore/QVector>
 
 #include <functional>
-#include <utility>
 
 #include <QtCore/QTextCodec>
 
@@ -68,8 +69,7 @@ private:
     Table m_table = Table::Other;
     // ASCII written as its own bytes (not so in EBCDIC).
     bool m_asciiBytes = false;
-    // Characters the toolkit's table maps to bytes the standard table
-    // refuses or reads as another character, in code point order.
-    const std::pair<uint, uint> *m_differing = nullptr;
-    int m_differingCount = 0;
+    // Ranges of characters the toolkit's table maps to bytes the standard
+    // table refuses or reads as another character.
+    QVector<QPair<uint, uint>> m_differing;
 };

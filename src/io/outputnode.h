@@ -147,6 +147,8 @@ public:
     bool writesBom(const QString &path) const;
     bool writesHeader(const QString &path, const QString &sheet) const;
     void checkXmlElementName(const QString &name);
+    // The root and row names of the options, named by `option`.
+    void checkXmlPathName(const QString &option, const QString &name);
     // Whether this write already wrote the file: a later group aimed at it adds
     // to it instead of replacing it.
     bool isWrittenThisRun(const QString &path) const;

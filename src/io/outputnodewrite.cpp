@@ -305,6 +305,8 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
     if (type == int(FileFormat::Json))
         reportJsonTypes(dataset, jsonTypes, report);
     else if (type == int(FileFormat::Xml)) {
+        checkXmlPathName(QStringLiteral("Root name"), m_xmlRoot);
+        checkXmlPathName(QStringLiteral("Row name"), m_xmlRow);
         for (const QString &name : dataset.columnNames())
             checkXmlElementName(name);
     }
@@ -362,6 +364,13 @@ void OutputNode::checkXmlElementName(const QString &name)
     const QString problem = xmlElementNameProblem(name, encoding());
     if (!problem.isEmpty())
         addWarning(QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, problem));
+}
+
+void OutputNode::checkXmlPathName(const QString &option, const QString &name)
+{
+    const QString problem = xmlPathProblem(name, encoding());
+    if (!problem.isEmpty())
+        addWarning(QStringLiteral("%1 '%2' invalid as an XML tag: %3.").arg(option, name, problem));
 }
 
 bool OutputNode::isWrittenThisRun(const QString &path) const

@@ -5,12 +5,16 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
+class QTextCodec;
 class QTextStream;
 QT_END_NAMESPACE
 
 class Dataset;
 class ProgressReporter;
+class WrittenCharacters;
 
 // Writers of the text formats. Each takes an open text stream, the dataset
 // and every option as plain arguments, writes the whole document, ends every
@@ -46,6 +50,9 @@ bool isUnicodeEncoding(const QString &encoding);
 // The header, or "value1", "value2", ... when the dataset has none.
 QStringList outputColumnNames(const Dataset &dataset);
 
+// The codec the writers write the named encoding with: the toolkit's, or
+// one mended for writing in its place; null for an unknown name.
+QTextCodec *writingCodec(const QString &encoding);
 // The frame every text writer shares: the stream takes the named codec (an
 // unknown name leaves it as it is) and writes a byte-order mark when asked
 // and the codec has one.
@@ -56,5 +63,7 @@ void reportRowProgress(ProgressReporter *progress, int row, int rows);
 // A comment for XML, HTML and Markdown: no "--" inside and no "-" at the
 // end, since either ends or breaks the comment; line breaks become lineEnd.
 QString safeCommentText(const QString &text, const QString &lineEnd);
-// "<!--comment-->" with the comment HTML-escaped and made safe.
-QString htmlComment(const QString &comment, const QString &lineEnd);
+// "<!--comment-->" with the comment HTML-escaped and made safe, of the
+// characters a comment of the file holds (WrittenCharacters::commentText).
+QString htmlComment(const QString &comment, const QString &lineEnd, WrittenCharacters &characters,
+                    const std::function<bool(uint)> &refused);

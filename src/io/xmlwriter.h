@@ -40,3 +40,8 @@ QString xmlName(const QString &text);
 // The name xmlName makes of what the encoding holds of the text: a
 // character it cannot hold is no name character either.
 QString xmlNameIn(const QString &text, const WrittenCharacters &characters);
+// An attribute's name: as xmlName and xmlNameIn make it, with a "_" in front
+// of a name that begins with "xml" in any letter case, which XML keeps for
+// itself ("xmlns" would declare a namespace).
+QString xmlAttributeName(const QString &text);
+QString xmlAttributeNameIn(const QString &text, const WrittenCharacters &characters);

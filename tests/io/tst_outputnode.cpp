@@ -98,6 +98,8 @@ private slots:
     void remapMovesOnlyMappedItems();
     void xmlElementNames_data();
     void xmlElementNames();
+    void xmlPathNames_data();
+    void xmlPathNames();
     void itemKind();
 
 private:
@@ -654,13 +656,26 @@ void TestOutputNode::xmlElementNames_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("attribute passes") << "_id" << "";
+    QTest::newRow("attribute of a nested element passes") << "a._id" << "";
+    QTest::newRow("attribute beginning with a digit")
+        << "_1" << "attribute name '1' doesn't start with a letter, written as '_1'";
+    QTest::newRow("namespace declaration") << "_xmlns" << "attribute name 'xmlns' starts with 'xml', written as '_xmlns'";
+    QTest::newRow("reserved attribute") << "a._XMLfoo"
+                                        << "attribute name 'XMLfoo' starts with 'xml', written as '_XMLfoo'";
+    QTest::newRow("attribute with a space") << "_a b" << "";
+    QTest::newRow("attribute without a name") << "a._" << "an attribute without a name, not written";
+    QTest::newRow("empty part") << "a..b" << "empty part between dots, written as '_'";
+    QTest::newRow("empty last part") << "a." << "empty part between dots, written as '_'";
+    QTest::newRow("part beginning with a digit") << "a.2nd" << "part '2nd' doesn't start with a letter, written as '_2nd'";
+    QTest::newRow("reserved part kept") << "a.xmlb" << "part 'xmlb' starts with 'xml'";
+    QTest::newRow("double quote named as written") << "a\"b" << "invalid character '\"'";
     QTest::newRow("exclamation passes") << "!x y" << "";
     QTest::newRow("lower xml") << "xmlData" << "starts with 'xml'";
     QTest::newRow("upper XML") << "XMLData" << "starts with 'xml'";
     QTest::newRow("digit first") << "2nd" << "doesn't start with a letter";
     QTest::newRow("space becomes hyphen") << "first name" << "";
     QTest::newRow("slash") << "a/b" << "invalid character '/'";
-    QTest::newRow("less-than gives its entity's ampersand") << "a<b" << "invalid character '&'";
+    QTest::newRow("less-than named as written") << "a<b" << "invalid character '<'";
     QTest::newRow("empty") << "" << "empty name";
     QTest::newRow("dots, digits and letters") << QString::fromUtf8("na\xc3\xafve.b_c-1\xd9\xa3") << "";
     QTest::newRow("column number") << "1" << "doesn't start with a letter";
@@ -679,6 +694,39 @@ void TestOutputNode::xmlElementNames()
     else
         QCOMPARE(node.warnings(), QStringList{QStringLiteral("Column name '%1' invalid as an XML tag: %2.")
                                                   .arg(name, problem)});
+}
+
+void TestOutputNode::xmlPathNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("plain") << "root" << "UTF-8" << "";
+    QTest::newRow("dotted") << "data.items" << "UTF-8" << "";
+    QTest::newRow("digit, space, letter, colon") << "1 r\u00e9:ot" << "UTF-8" << "doesn't start with a letter";
+    QTest::newRow("colon") << "r\u00e9:ot" << "UTF-8" << "invalid character ':'";
+    QTest::newRow("letter the encoding cannot hold")
+        << "r\u00e9ot" << "US-ASCII" << "the encoding US-ASCII cannot hold '\u00e9', written as 'r-ot'";
+    QTest::newRow("empty part") << "data..items" << "UTF-8" << "empty part between dots, written as '_'";
+    QTest::newRow("a last part with '_' is no attribute") << "data._x" << "UTF-8" << "";
+    QTest::newRow("empty") << "" << "UTF-8" << "empty name";
+}
+
+// The root and row names of the options are checked as column names are,
+// every dotted part an element.
+void TestOutputNode::xmlPathNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, encoding);
+    QFETCH(QString, problem);
+    OutputNode node(5, QStringLiteral("/out/a.xml"), QString(), QString());
+    node.setEncoding(encoding);
+    node.checkXmlPathName(QStringLiteral("Root name"), name);
+    if (problem.isEmpty())
+        QVERIFY(node.warnings().isEmpty());
+    else
+        QCOMPARE(node.warnings(), QStringList{QStringLiteral("Root name '%1' invalid as an XML tag: %2.").arg(name, problem)});
 }
 
 void TestOutputNode::itemKind()

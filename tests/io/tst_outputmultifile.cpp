@@ -321,14 +321,18 @@ void TestOutputMultiFile::groupsAimedAtOneFileAllSurvive()
     OutputFlow *flow = makeFlow({{"r1", "a.csv[S1]", "1"}, {"r2", "a.csv[S2]", "2"}});
     flow->run();
     const QString a = filePath(QStringLiteral("a.csv"));
-    // The second group goes after the first, not over it.
+    // A text file has no sheets: both values name it, and it is written once
+    // with the rows of both, which is told.
     QCOMPARE(fileBytes(a), QByteArray("name,value\nr1,1\nr2,2\n"));
     QCOMPARE(flow->output->information(),
-             (QStringList{QStringLiteral("Written to '%1[S1]'").arg(a),
-                          QStringLiteral("Written to '%1[S2]'").arg(a), QStringLiteral("2 file(s) written")}));
+             (QStringList{QStringLiteral("Written to '%1[S1]'").arg(a), QStringLiteral("1 file(s) written")}));
+    QCOMPARE(flow->output->warnings(),
+             QStringList{QStringLiteral("'%1[S2]' at row 2 is the same file as '%1[S1]': their rows are written to it "
+                                        "together.")
+                             .arg(a)});
     QCOMPARE(flow->state(), int(ItemStatus::UpToDate));
 
-    // A later run replaces the file once again, then adds to it.
+    // A later run replaces the file once again, with both.
     flow->run();
     QCOMPARE(fileBytes(a), QByteArray("name,value\nr1,1\nr2,2\n"));
 }

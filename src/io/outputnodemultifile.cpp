@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
+#include "io/excelcelltext.h"
 #include "io/exceloutput.h"
 #include "io/fileformat.h"
 #include "io/filepaths.h"
@@ -116,7 +117,10 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder, 
     target.key = appendBracketed(target.file, target.sheet);
     target.target = sameFileKey(target.file);
     if (node.isExcel()) {
-        const QString sheet = target.sheet.isEmpty() ? defaultExcelSheetName() : target.sheet;
+        // As the workbook names the sheet, and as Excel tells sheets apart.
+        bool replaced = false;
+        const QString sheet = ExcelCellText::fittedSheetName(
+            target.sheet.isEmpty() ? defaultExcelSheetName() : target.sheet, FileFormat(node.fileType()), &replaced);
         target.target = appendBracketed(target.target, sheet.toCaseFolded());
     }
     return target;

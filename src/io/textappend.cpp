@@ -413,7 +413,7 @@ private:
     {
         const QByteArray replaced = encoded(m_codec, m_end.text.mid(from));
         if (!m_end.bytes.endsWith(replaced)) {
-            refused(QStringLiteral("its end does not read back in %1.").arg(m_plan.encoding));
+            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
             return;
         }
         m_plan.offset = m_file.size - replaced.size();
@@ -465,7 +465,7 @@ private:
         const QString &text = m_end.text;
         const QJsonParseError error = findJsonSyntaxError(text.toUtf8());
         if (error.error != QJsonParseError::NoError) {
-            refused(QStringLiteral("it is not a JSON document (%1 at byte %2); its records cannot be added to.")
+            refused(QStringLiteral("it is not a JSON document (%1 at byte %2), so the rows cannot go inside it.")
                         .arg(error.errorString())
                         .arg(error.offset));
             return;
@@ -537,7 +537,7 @@ private:
             }
         }
         if (reader.hasError() || !closed.first()) {
-            refused(QStringLiteral("it is not an XML document (%1 at line %2); its records cannot be added to.")
+            refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
                         .arg(reader.hasError() ? reader.errorString() : QStringLiteral("no root element"))
                         .arg(reader.lineNumber()));
             return;

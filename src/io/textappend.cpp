@@ -11,6 +11,7 @@
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -131,26 +132,30 @@ QByteArray encoded(QTextCodec *codec, const QString &text)
     return Utf32Codec::forWriting(codec)->fromUnicode(text.constData(), text.size(), &state);
 }
 
-// The end of the file as text, from a whole character on.
+// The end of the file as text, from a whole character on: at most the last
+// `window` bytes.
 struct TextEnd
 {
     QString text;
-    QByteArray bytes; // what text was read from: the file's last bytes
+    QByteArray bytes;   // what text was read from: the file's last bytes
+    bool whole = false; // all of the file's text
 };
 
-TextEnd textEnd(const FileBytes &file, QTextCodec *codec, int markLength)
+TextEnd textEnd(const FileBytes &file, QTextCodec *codec, int markLength, qint64 window)
 {
-    const qint64 start = file.size - file.tail.size();
+    const QByteArray tail = window < file.tail.size() ? file.tail.right(int(window)) : file.tail;
+    const qint64 start = file.size - tail.size();
     int skip = start < markLength ? int(markLength - start) : 0;
     const int unit = codeUnitBytes(codec);
     if (unit > 1)
         skip += int((unit - (start + skip - markLength) % unit) % unit);
     else if (codec->mibEnum() == 106)
-        while (skip < file.tail.size() && skip < 4 && (uchar(file.tail.at(skip)) & 0xC0) == 0x80)
+        while (skip < tail.size() && skip < 4 && (uchar(tail.at(skip)) & 0xC0) == 0x80)
             ++skip;
     TextEnd end;
-    end.bytes = file.tail.mid(skip);
+    end.bytes = tail.mid(skip);
     end.text = decoded(codec, end.bytes);
+    end.whole = start <= markLength;
     return end;
 }
 
@@ -340,8 +345,10 @@ public:
         if (m_plan.lineEnding == LineEnding::Automatic)
             m_plan.lineEnding = lineEndingIn(head);
         m_eol = lineEndingChars(m_plan.lineEnding == LineEnding::Automatic ? LineEnding::Windows : m_plan.lineEnding);
-        m_end = textEnd(m_file, m_codec, m_markLength);
-        if (m_end.text.trimmed().isEmpty() && m_file.size == m_file.tail.size()) {
+        // An HTML page is searched from its start for its table; JSON and
+        // XML are read whole, but their ends are enough as text.
+        m_end = textEnd(m_file, m_codec, m_markLength, type == FileFormat::Html ? m_file.size : endWindow);
+        if (m_end.whole && m_end.text.trimmed().isEmpty()) {
             // Nothing but white space: a whole document, which XML must
             // begin, in place of the white space.
             m_plan.wholeDocument = true;
@@ -460,36 +467,47 @@ private:
         }
     }
 
+    // The file's bytes after its byte-order mark; a file in UTF-8 is not copied.
+    QByteArray textBytes() const
+    {
+        return QByteArray::fromRawData(m_file.tail.constData() + m_markLength, int(m_file.size - m_markLength));
+    }
+    bool isUtf8() const { return m_codec->mibEnum() == 106; }
+
     void planJson()
     {
-        const QString &text = m_end.text;
-        const QJsonParseError error = findJsonSyntaxError(text.toUtf8());
+        // The whole file is checked, as UTF-8.
+        const QByteArray utf8 = isUtf8() ? textBytes() : decoded(m_codec, textBytes()).toUtf8();
+        const QJsonParseError error = findJsonSyntaxError(utf8);
         if (error.error != QJsonParseError::NoError) {
             refused(QStringLiteral("it is not a JSON document (%1 at byte %2), so the rows cannot go inside it.")
                         .arg(error.errorString())
                         .arg(error.offset));
             return;
         }
-        int close = text.size() - 1;
-        while (close > 0 && isBlank(text.at(close)))
-            --close;
-        int first = 0;
-        while (first < close && isBlank(text.at(first)))
-            ++first;
-        if (text.at(first) != QLatin1Char('[') || text.at(close) != QLatin1Char(']')) {
+        if (!utf8.trimmed().startsWith('[')) {
             refused(QStringLiteral("it holds a JSON object, not an array of records."));
             return;
         }
+        // The array's closing bracket, and the end of its last element or
+        // its opening bracket (no element ends with "[").
+        const QString &text = m_end.text;
+        int close = text.size() - 1;
+        while (close > 0 && isBlank(text.at(close)))
+            --close;
         int last = close - 1;
-        while (last > first && isBlank(text.at(last)))
+        while (last >= 0 && isBlank(text.at(last)))
             --last;
-        m_plan.before = (last == first ? QString() : QStringLiteral(",")) + m_eol;
+        if (last < 0) {
+            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
+            return;
+        }
+        m_plan.before = (text.at(last) == QLatin1Char('[') ? QString() : QStringLiteral(",")) + m_eol;
         splice(last + 1, close);
     }
 
     void planXml()
     {
-        const QString &text = m_end.text;
         QStringList parts;
         for (const QString &part : m_request.xmlRoot.split(QLatin1Char('.'), Qt::SkipEmptyParts))
             parts.append(xmlName(part));
@@ -498,29 +516,29 @@ private:
         struct Element
         {
             QString name;
-            int start = 0;    // of its start tag
-            int startEnd = 0; // after its start tag
-            int end = 0;      // of its end tag
+            qint64 startEnd = 0; // after its start tag
+            qint64 endEnd = 0;   // after its end tag
             bool onPath = false; // the root element, or an element of the root name nested in the one before
-            bool empty = false;  // written as one tag
         };
         QVector<Element> open;
         // The last element closed at each depth of the root name, inside
         // the ones before it.
         QVector<Element> path(parts.size());
         QVector<bool> closed(parts.size(), false);
-        // The reader's offset after a tag is the end of the tag; the tag
-        // begins at the last "<" before it, which no attribute value holds.
-        QXmlStreamReader reader(text);
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            const int after = int(reader.characterOffset());
+        // The whole file is checked: a file in UTF-8 as it is, others as
+        // text (the reader takes the byte order of UTF-16 from the
+        // declaration, whatever the mark says). Offsets count characters.
+        std::unique_ptr<QXmlStreamReader> reader;
+        if (isUtf8())
+            reader = std::make_unique<QXmlStreamReader>(textBytes());
+        else
+            reader = std::make_unique<QXmlStreamReader>(decoded(m_codec, textBytes()));
+        while (!reader->atEnd()) {
+            const QXmlStreamReader::TokenType token = reader->readNext();
             if (token == QXmlStreamReader::StartElement) {
                 Element element;
-                element.name = reader.qualifiedName().toString();
-                element.start = text.lastIndexOf(QLatin1Char('<'), after - 1);
-                element.startEnd = after;
-                element.empty = text.midRef(after - 2, 2) == QLatin1String("/>");
+                element.name = reader->qualifiedName().toString();
+                element.startEnd = reader->characterOffset();
                 const int depth = open.size();
                 element.onPath = depth == 0
                                  || (open.last().onPath && depth < parts.size() && element.name == parts.at(depth));
@@ -529,30 +547,45 @@ private:
                 open.append(element);
             } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
                 Element element = open.takeLast();
-                element.end = element.empty ? element.startEnd : text.lastIndexOf(QLatin1Char('<'), after - 1);
+                element.endEnd = reader->characterOffset();
                 if (element.onPath) {
                     path[open.size()] = element;
                     closed[open.size()] = true;
                 }
             }
         }
-        if (reader.hasError() || !closed.first()) {
+        if (reader->hasError() || !closed.first()) {
             refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
-                        .arg(reader.hasError() ? reader.errorString() : QStringLiteral("no root element"))
-                        .arg(reader.lineNumber()));
+                        .arg(reader->hasError() ? reader->errorString() : QStringLiteral("no root element"))
+                        .arg(reader->lineNumber()));
             return;
         }
-        const int depth = int(std::find(closed.begin(), closed.end(), false) - closed.begin()) - 1;
-        const Element &holder = path.at(depth);
-        if (holder.empty) {
+        const Element holder = path.at(int(std::find(closed.begin(), closed.end(), false) - closed.begin()) - 1);
+        // The holder's last tag in the text of the file's end (all of the
+        // text when that end is too short): a tag begins at the last "<"
+        // before its end, which no attribute value holds.
+        const qint64 total = reader->characterOffset();
+        const auto tagAt = [&](int *end) {
+            *end = int(m_end.text.size() - (total - holder.endEnd));
+            return *end > 0 ? m_end.text.lastIndexOf(QLatin1Char('<'), *end - 1) : -1;
+        };
+        int end = 0;
+        int tag = tagAt(&end);
+        if (tag < 0 && !m_end.whole) {
+            m_end = textEnd(m_file, m_codec, m_markLength, m_file.size);
+            tag = tagAt(&end);
+        }
+        const QString &text = m_end.text;
+        if (holder.startEnd == holder.endEnd) {
+            // Written as one tag, which becomes a start and an end tag.
             bool atLineStart = false;
-            const QString indent = lineIndentBefore(text, holder.start, &atLineStart);
+            const QString indent = lineIndentBefore(text, tag, &atLineStart);
             m_plan.before = QStringLiteral(">") + m_eol;
             m_plan.after = indent + QStringLiteral("</") + holder.name + QLatin1Char('>');
-            splice(holder.end - 2, holder.end);
+            splice(end - 2, end);
             return;
         }
-        const int at = insertBeforeTag(text, holder.end, m_eol, &m_plan.before);
+        const int at = insertBeforeTag(text, tag, m_eol, &m_plan.before);
         splice(at, at);
     }
 

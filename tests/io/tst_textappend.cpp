@@ -26,6 +26,8 @@ private slots:
     void automaticLineEndsAreTheFiles();
     void largeFileEnds_data();
     void largeFileEnds();
+    void largeDocuments_data();
+    void largeDocuments();
 
 private:
     // Appends the dataset with the item's defaults (no file comment) and what
@@ -267,6 +269,52 @@ void TestTextAppend::largeFileEnds()
                     [&](OutputNode *output) { output->setEncoding(encoding); }),
              QStringList());
     QCOMPARE(fileBytes(path), mark + encoded(text + eol + QStringLiteral("Zo\u00eb,Paris") + eol, codec.constData()));
+}
+
+void TestTextAppend::largeDocuments_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("mark");
+
+    // Read whole to be checked, their ends as text: as UTF-8 bytes, or
+    // decoded first.
+    for (const int type : {int(FileFormat::Json), int(FileFormat::Xml)}) {
+        const char *name = type == int(FileFormat::Json) ? "JSON" : "XML";
+        QTest::addRow("%s in UTF-8", name) << type << QStringLiteral("UTF-8") << QByteArray("UTF-8") << QByteArray();
+        QTest::addRow("%s in UTF-16LE", name)
+            << type << QStringLiteral("UTF-16") << QByteArray("UTF-16LE") << QByteArray("\xff\xfe");
+    }
+}
+
+void TestTextAppend::largeDocuments()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, mark);
+
+    const bool json = fileType == int(FileFormat::Json);
+    const QString record =
+        json ? QStringLiteral("  {\"FN\": \"Ann\"},\n") : QStringLiteral("  <record><FN>Ann</FN></record>\n");
+    QString body;
+    for (int i = 0; i < 200000 / record.size(); ++i)
+        body += record;
+    if (json)
+        body.chop(2);
+    const QString start = json ? QStringLiteral("[\n") : QStringLiteral("<root>\n");
+    const QString end = json ? QStringLiteral("\n]\n") : QStringLiteral("</root>\n");
+    const QString added =
+        json ? QStringLiteral(",\n  {\n    \"FN\": \"Zo\u00eb\",\n    \"NOTE\": \"Paris\"\n  }\n]\n")
+             : QStringLiteral("  <record>\n    <FN>Zo\u00eb</FN>\n    <NOTE>Paris</NOTE>\n  </record>\n</root>\n");
+    const QString path = m_dir.filePath(json ? QStringLiteral("large.json") : QStringLiteral("large.xml"));
+    QVERIFY(writeBytes(path, mark + encoded(start + body + end, codec.constData())));
+    QCOMPARE(append(QFileInfo(path).fileName(), fileType, zoe(),
+                    [&](OutputNode *output) { output->setEncoding(encoding); }),
+             QStringList());
+    const QString after = start + body + added;
+    QCOMPARE(fileBytes(path), mark + encoded(after, codec.constData()));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTextAppend)

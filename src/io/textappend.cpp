@@ -414,13 +414,15 @@ private:
         return true;
     }
 
+    void refuseUnreadableEnd() { refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding)); }
+
     // The rows replace the text of the file's end from `from` on; the text
     // from `kept` on is written again after them.
     void splice(int from, int kept)
     {
         const QByteArray replaced = encoded(m_codec, m_end.text.mid(from));
         if (!m_end.bytes.endsWith(replaced)) {
-            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
+            refuseUnreadableEnd();
             return;
         }
         m_plan.offset = m_file.size - replaced.size();
@@ -499,7 +501,7 @@ private:
         while (last >= 0 && isBlank(text.at(last)))
             --last;
         if (last < 0) {
-            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
+            refuseUnreadableEnd();
             return;
         }
         m_plan.before = (text.at(last) == QLatin1Char('[') ? QString() : QStringLiteral(",")) + m_eol;
@@ -576,6 +578,10 @@ private:
             tag = tagAt(&end);
         }
         const QString &text = m_end.text;
+        if (tag < 0) {
+            refuseUnreadableEnd();
+            return;
+        }
         if (holder.startEnd == holder.endEnd) {
             // Written as one tag, which becomes a start and an end tag.
             bool atLineStart = false;

@@ -266,12 +266,12 @@ bool OutputNode::writeMultipleFiles()
                 reportedSameFile.insert(value);
                 const FileTarget &first = targets.at(index.value());
                 const bool sameKey = first.key == target.key;
+                // One call: a "%" in a value is no place marker.
                 messages.warning(QStringLiteral("'%1' at row %2 is the same %3 as '%4': their rows are written "
                                                 "to it together.")
-                                     .arg(sameKey ? value : target.key)
-                                     .arg(r + 1)
-                                     .arg(isExcel() ? QStringLiteral("sheet") : QStringLiteral("file"))
-                                     .arg(sameKey ? first.value : first.key));
+                                     .arg(sameKey ? value : target.key, QString::number(r + 1),
+                                          isExcel() ? QStringLiteral("sheet") : QStringLiteral("file"),
+                                          sameKey ? first.value : first.key));
             }
             targets[index.value()].rows.append(r);
             continue;

@@ -483,8 +483,7 @@ private:
         const QJsonParseError error = findJsonSyntaxError(utf8);
         if (error.error != QJsonParseError::NoError) {
             refused(QStringLiteral("it is not a JSON document (%1 at byte %2), so the rows cannot go inside it.")
-                        .arg(error.errorString())
-                        .arg(error.offset));
+                        .arg(error.errorString(), QString::number(error.offset)));
             return;
         }
         if (!utf8.trimmed().startsWith('[')) {
@@ -558,8 +557,8 @@ private:
         }
         if (reader->hasError() || !closed.first()) {
             refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
-                        .arg(reader->hasError() ? reader->errorString() : QStringLiteral("no root element"))
-                        .arg(reader->lineNumber()));
+                        .arg(reader->hasError() ? reader->errorString() : QStringLiteral("no root element"),
+                             QString::number(reader->lineNumber())));
             return;
         }
         const Element holder = path.at(int(std::find(closed.begin(), closed.end(), false) - closed.begin()) - 1);

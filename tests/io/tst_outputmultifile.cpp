@@ -53,6 +53,7 @@ private slots:
     void namesOfOneFileWriteItTogether_data();
     void namesOfOneFileWriteItTogether();
     void namesOfOneSheetWriteItTogether();
+    void valuesThatMeetAreNamed();
     void noFilesColumn();
     void onlyTheFilesColumn();
 
@@ -399,6 +400,18 @@ void TestOutputMultiFile::namesOfOneSheetWriteItTogether()
                                     {a}, &read),
              read.constData());
     QCOMPARE(read.trimmed(), QByteArray("[(2, 'r3'), (3, 'r1')]"));
+}
+
+// Two spellings of one name, each with a "%" as in a place marker: the
+// warning names both as they are.
+void TestOutputMultiFile::valuesThatMeetAreNamed()
+{
+    OutputFlow *flow = makeFlow({{"r1", "p%1.csv", "1"}, {"r2", "./p%1.csv", "2"}});
+    flow->run();
+    QCOMPARE(flow->output->warnings(),
+             QStringList{QStringLiteral("'./p%1.csv' at row 2 is the same file as 'p%1.csv': their rows are written to "
+                                        "it together.")});
+    QCOMPARE(fileBytes(filePath(QStringLiteral("p%1.csv"))), QByteArray("name,value\nr1,1\nr2,2\n"));
 }
 
 void TestOutputMultiFile::noFilesColumn()

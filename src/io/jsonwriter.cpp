@@ -169,8 +169,9 @@ QString jsonEscaped(const QString &text)
 void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnTypes &columnTypes,
                bool bom, const QString &encoding, int indentSize, bool removeEmpty,
                LineEnding lineEnding, int *issueCount, QStringList *issueTexts,
-               QStringList *warnings, ProgressReporter *progress)
+               QStringList *warnings, ProgressReporter *progress, WrittenPart part)
 {
+    const bool document = part == WrittenPart::Document;
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
 
@@ -182,7 +183,8 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
                                        dataset.columnNames());
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, indentSize, eol, issueCount, issueTexts);
-    stream << '[' << eol;
+    if (document)
+        stream << '[' << eol;
     QString out;
     for (int i = 0; i < recordRows.size(); ++i) {
         reportRowProgress(progress, i, recordRows.size());
@@ -195,7 +197,8 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
         characters.rewrite(out, 0);
         stream << out;
     }
-    stream << ']' << eol;
+    if (document)
+        stream << ']' << eol;
     stream.flush();
 
     if (warnings) {

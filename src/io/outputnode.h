@@ -1,14 +1,30 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/enums.h"
 #include "graph/ionode.h"
 #include "io/outputcolumnmaps.h"
+#include "io/writtenpart.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 struct StructuredOutputReport;
+struct TextAppend;
+struct TextAppendRequest;
+
+// How one text file is written, as the options and, for an append, the file
+// already there decide it.
+struct TextWriteChoices
+{
+    bool bom = false;
+    bool header = false;
+    QString encoding;
+    LineEnding lineEnding = LineEnding::Automatic;
+    QString comment;
+    WrittenPart part = WrittenPart::Document;
+};
 
 // The output item: writes the dataset of its one upstream item to a file, or
 // to one file per value of one of its columns. It holds every writing option.
@@ -140,6 +156,10 @@ public:
     bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
                    const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
                    const JsonColumnTypes &jsonTypes);
+    // writeFile for a location whose macros are expanded already.
+    bool writeExpandedFile(const QString &path, const QString &sheet, const Dataset &dataset,
+                           const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
+                           const JsonColumnTypes &jsonTypes);
     bool writeTextFile(const QString &path, const Dataset &dataset, const JsonColumnTypes &jsonTypes);
     // Why the item must not write the file, or nothing.
     QString refusedTarget(const QString &path) const;
@@ -188,7 +208,13 @@ private:
                               bool releaseUpstream);
     void markWrittenThisRun(const QString &path);
     bool writeTextStream(QIODevice &device, const Dataset &dataset,
-                         const JsonColumnTypes &jsonTypes, bool bom, bool header);
+                         const JsonColumnTypes &jsonTypes, const TextWriteChoices &choices);
+    static bool writeText(QIODevice &device, const QString &text, const QString &encoding);
+    TextAppendRequest textAppendRequest() const;
+    // Fits the choices and the rows to the file appended to; false when there
+    // is nothing to add to it.
+    bool followExistingFile(const QString &path, const TextAppend &append, TextWriteChoices &choices,
+                            Dataset &written);
     void reportJsonTypes(const Dataset &dataset, const JsonColumnTypes &jsonTypes,
                          const StructuredOutputReport &report);
 

@@ -598,6 +598,15 @@ QString htmlComment(const QString &comment, const QString &lineEnd, WrittenChara
            + QLatin1String("-->");
 }
 
+QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelimiter)
+{
+    // A custom delimiter is used whole, a pair of units outside the Basic
+    // Multilingual Plane too.
+    if (delimiterType == DelimiterType::Custom)
+        return customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
+    return QString(delimiterChar(delimiterType, QChar()));
+}
+
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, DelimiterType delimiterType,
                     const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
@@ -606,11 +615,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
 {
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
-    // A custom delimiter is used whole, a pair of units outside the Basic
-    // Multilingual Plane too.
-    QString delimiter = QString(delimiterChar(delimiterType, QChar()));
-    if (delimiterType == DelimiterType::Custom)
-        delimiter = customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
+    const QString delimiter = writtenDelimiter(delimiterType, customDelimiter);
     const int quotingValue = int(quoting);
     // A lone empty value would make an empty line, which readers take for
     // no row at all; quoted, it survives the round trip.
@@ -807,26 +812,29 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress, QStringList *warnings)
+               ProgressReporter *progress, QStringList *warnings, WrittenPart part)
 {
-    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
+    const bool document = part == WrittenPart::Document;
+    prepareTextStream(stream, document && (bom || needsByteOrderMark(encoding)), encoding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     const QString i1(qMax(indentSize, 0), Space);
     const QString i2 = i1.repeated(2);
     const QString i3 = i1.repeated(3);
-    if (!fileComment.isEmpty())
-        stream << htmlComment(fileComment, eol, characters, isHtmlErrorCharacter) << eol;
-    stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
-    stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
-    QString titleText = title.toHtmlEscaped();
-    characters.rewrite(titleText, 0);
-    stream << i2 << "<title>" << titleText << "</title>" << eol;
-    stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
-           << eol;
-    stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
-    stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
+    if (document) {
+        if (!fileComment.isEmpty())
+            stream << htmlComment(fileComment, eol, characters, isHtmlErrorCharacter) << eol;
+        stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
+        stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
+        QString titleText = title.toHtmlEscaped();
+        characters.rewrite(titleText, 0);
+        stream << i2 << "<title>" << titleText << "</title>" << eol;
+        stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
+               << eol;
+        stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
+        stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
+    }
 
     const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
     QString line;
@@ -837,8 +845,10 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         reportRowProgress(progress, r, rows);
         writeHtmlRow(stream, line, dataset.constRow(r), td, format, characters, r);
     }
-    stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
-    stream << i1 << "</body>" << eol << "</html>" << eol;
+    if (document) {
+        stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
+        stream << i1 << "</body>" << eol << "</html>" << eol;
+    }
     stream.flush();
     if (!warnings)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "io/writtenpart.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -29,16 +30,20 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
                     bool writeHeader, QString *warning, ProgressReporter *progress,
                     QStringList *warnings = nullptr);
+// The delimiter writeDelimited puts between values.
+QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelimiter);
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,
                     ProgressReporter *progress, QStringList *warnings = nullptr);
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
                    const QString &encoding, const QString &fileComment, LineEnding lineEnding,
                    bool writeHeader, ProgressReporter *progress, QStringList *warnings = nullptr);
+// With the part Records, only the table's rows.
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress, QStringList *warnings = nullptr);
+               ProgressReporter *progress, QStringList *warnings = nullptr,
+               WrittenPart part = WrittenPart::Document);
 
 // Whether the encoding's name alone (UTF-16, UTF-32) leaves the byte order
 // to a byte-order mark: without one XML and Unicode read it big-endian, web

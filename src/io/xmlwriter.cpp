@@ -321,9 +321,10 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
               const QString &textAboveRoot, const QString &rootName,
               const QString &textBelowRoot, const QString &rowName, int indentSize,
               const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
-              ProgressReporter *progress, QStringList *warnings)
+              ProgressReporter *progress, QStringList *warnings, WrittenPart part)
 {
-    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
+    const bool document = part == WrittenPart::Document;
+    prepareTextStream(stream, document && (bom || needsByteOrderMark(encoding)), encoding);
     const QString eol = lineEndingChars(lineEnding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
@@ -331,25 +332,26 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
 
     const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
-    stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
-    if (!fileComment.isEmpty()) {
-        const QString comment = characters.commentText(fileComment, [](uint c) { return !isXmlCharacter(c); });
-        stream << "<!--" << safeCommentText(escapeXml(comment), eol) << "-->" << eol;
-    }
-
     // The root name's parts are elements nested in one another; the last one
     // holds the records.
     const QStringList rootParts = dottedParts(rootName);
     const int recordDepth = rootParts.size();
-    writeTextLines(stream, textAboveRoot, QString(), eol);
-    stream << '<' << writer.name(rootParts.first()) << '>' << eol;
-    writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
-    for (int depth = 1; depth < recordDepth; ++depth) {
-        const QString tag = writer.name(rootParts.at(depth));
-        if (depth == recordDepth - 1 && recordRows.isEmpty())
-            stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
-        else
-            stream << writer.indent(depth) << '<' << tag << '>' << eol;
+    if (document) {
+        stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
+        if (!fileComment.isEmpty()) {
+            const QString comment = characters.commentText(fileComment, [](uint c) { return !isXmlCharacter(c); });
+            stream << "<!--" << safeCommentText(escapeXml(comment), eol) << "-->" << eol;
+        }
+        writeTextLines(stream, textAboveRoot, QString(), eol);
+        stream << '<' << writer.name(rootParts.first()) << '>' << eol;
+        writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
+        for (int depth = 1; depth < recordDepth; ++depth) {
+            const QString tag = writer.name(rootParts.at(depth));
+            if (depth == recordDepth - 1 && recordRows.isEmpty())
+                stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
+            else
+                stream << writer.indent(depth) << '<' << tag << '>' << eol;
+        }
     }
 
     const DataTreeBuilder builder(dataset.columnNames());
@@ -368,10 +370,12 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         stream << out;
     }
 
-    const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
-    for (int depth = lastOpen; depth >= 1; --depth)
-        stream << writer.indent(depth) << "</" << writer.name(rootParts.at(depth)) << '>' << eol;
-    stream << "</" << writer.name(rootParts.first()) << '>' << eol;
+    if (document) {
+        const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
+        for (int depth = lastOpen; depth >= 1; --depth)
+            stream << writer.indent(depth) << "</" << writer.name(rootParts.at(depth)) << '>' << eol;
+        stream << "</" << writer.name(rootParts.first()) << '>' << eol;
+    }
     stream.flush();
     if (warnings)
         *warnings += characters.warnings() + writer.renamedWarnings();

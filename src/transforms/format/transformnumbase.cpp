@@ -29,26 +29,49 @@ int TransformNumBase::guessBase(const Dataset &dataset, DataIndex column)
 {
     const std::array<int, 4> bases{2, 8, 10, 16};
     std::array<int, 4> counts{};
-    const int rows = qMin(dataset.rowCount(), 25);
-    for (int row = 0; row < rows; ++row) {
-        const QString text = dataset.cell(row, column).trimmed().toLower();
-        if (text.isEmpty())
-            continue;
-        if (text.startsWith(QLatin1String("0x")) && readsInBase(text, 16)) {
-            ++counts[3];
-            continue;
+    auto count = [&](int from, int to) {
+        for (int row = from; row < to; ++row) {
+            const QString text = dataset.cell(row, column).trimmed().toLower();
+            if (text.isEmpty())
+                continue;
+            if (text.startsWith(QLatin1String("0x")) && readsInBase(text, 16)) {
+                ++counts[3];
+                continue;
+            }
+            for (size_t i = 0; i < bases.size(); ++i) {
+                if (readsInBase(text, bases[i]))
+                    ++counts[i];
+            }
         }
+    };
+    auto best = [&] {
+        int found = -1;
         for (size_t i = 0; i < bases.size(); ++i) {
-            if (readsInBase(text, bases[i]))
-                ++counts[i];
+            if (counts[i] > 0 && (found < 0 || counts[i] > counts[size_t(found)]))
+                found = int(i);
         }
+        return found < 0 ? 0 : bases[size_t(found)];
+    };
+
+    // The leading rows decide, and while every later value reads in their
+    // base that base also wins the count of every row; the first that does
+    // not read in it has every row counted.
+    const int leading = qMin(dataset.rowCount(), 25);
+    count(0, leading);
+    const int base = best();
+    int row = leading;
+    if (base != 0) {
+        for (; row < dataset.rowCount(); ++row) {
+            const QString text = dataset.cell(row, column).trimmed().toLower();
+            if (!text.isEmpty() && !readsInBase(text, base))
+                break;
+        }
+        if (row == dataset.rowCount())
+            return base;
     }
-    int best = -1;
-    for (size_t i = 0; i < bases.size(); ++i) {
-        if (counts[i] > 0 && (best < 0 || counts[i] > counts[size_t(best)]))
-            best = int(i);
-    }
-    return best < 0 ? 10 : bases[size_t(best)];
+    count(leading, dataset.rowCount());
+    const int chosen = best();
+    return chosen == 0 ? 10 : chosen;
 }
 
 QSet<QString> TransformNumBase::keywords() const

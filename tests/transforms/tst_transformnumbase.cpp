@@ -78,6 +78,13 @@ void TestTransformNumBase::execute_data()
         << QStringList{"0x1F", "0xff"} << QVariantMap{{"To", 16}} << QStringList{"1f", "ff"}
         << "2 changed, 0 unchanged, 0 non-integer" << QStringList()
         << QStringList{"Guessing base 16 for column 1 ('A')."};
+    // The first rows read in base 2; a later 12 has every row counted, and
+    // the column is read again in base 8, its empty cell told once.
+    QTest::newRow("guess changed by a late value")
+        << QStringList{"10", "11", ""} + repeated(22, QStringLiteral("1")) + QStringList{"12"}
+        << QVariantMap{{"To", 16}} << QStringList{"8", "9", ""} + repeated(22, QStringLiteral("1")) + QStringList{"a"}
+        << "3 changed, 22 unchanged, 1 non-integer" << QStringList{"1 non-integer value:", "'' at column 'A' row 3"}
+        << QStringList{"Guessing base 8 for column 1 ('A')."};
     QTest::newRow("same bases") << QStringList{"ff"} << QVariantMap{{"From", 16}, {"To", 16}}
                                 << QStringList{"ff"} << "No changes"
                                 << QStringList{"'Base from' and 'Base to' values are the same."}

@@ -25,7 +25,9 @@ private:
 
 void BenchReadFixedWidth::initTestCase()
 {
-    const int lines = 1000000;
+    // Fewer under callgrind: DARTFOLD_BENCH_LINES=200000.
+    const int lines = qEnvironmentVariableIsSet("DARTFOLD_BENCH_LINES") ? qEnvironmentVariableIntValue("DARTFOLD_BENCH_LINES")
+                                                                         : 1000000;
     BenchNumbers numbers;
     m_lines.reserve(lines + 1);
     m_lines.append(QStringLiteral("USER       PID %CPU %MEM    VSZ   RSS STAT COMMAND"));

@@ -11,8 +11,9 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <numeric>
 #include <new>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -135,8 +136,8 @@ QList<int> widthsBetweenValues(const QList<int> &widths, const QStringList &line
 // character on both sides of it and the lines that reach past it.
 struct ValuesAcrossStarts
 {
-    QVector<FirstPlaceCount> across;
-    QVector<int> linesPast;
+    std::vector<FirstPlaceCount> across;
+    std::vector<int> linesPast;
 
     bool any() const
     {
@@ -150,9 +151,9 @@ struct ValuesAcrossStarts
     {
         qint64 count = 0;
         int firstRow = 0;
-        for (int column = 0; column < across.size(); ++column) {
-            const FirstPlaceCount &values = across.at(column);
-            if (values.count() == 0 || values.count() == linesPast.at(column))
+        for (size_t column = 0; column < across.size(); ++column) {
+            const FirstPlaceCount &values = across[column];
+            if (values.count() == 0 || values.count() == linesPast[column])
                 continue;
             count += values.count();
             firstRow = firstRow == 0 ? values.firstRow() : qMin(firstRow, values.firstRow());
@@ -163,32 +164,6 @@ struct ValuesAcrossStarts
     }
 };
 
-// Looks at the column starts of every line from firstLine on; with
-// untilFirst it stops at the first value across one.
-ValuesAcrossStarts valuesAcrossStarts(const QStringList &lines, const QList<int> &widths, int firstLine,
-                                      bool untilFirst)
-{
-    ValuesAcrossStarts values;
-    values.across.resize(widths.size());
-    values.linesPast.resize(widths.size());
-    for (int index = qMax(firstLine, 0); index < lines.size(); ++index) {
-        const QString &line = lines.at(index);
-        int position = 0;
-        for (int column = 1; column < widths.size(); ++column) {
-            position = codePointEnd(line, widths.at(column - 1), position);
-            if (position >= line.size())
-                break;
-            ++values.linesPast[column];
-            if (!isBlank(line.at(position - 1)) && !isBlank(line.at(position))) {
-                values.across[column].add(1, index + 1, column + 1);
-                if (untilFirst)
-                    return values;
-            }
-        }
-    }
-    return values;
-}
-
 // The rows that widths cut from the lines, and what the cut met.
 struct CutLines
 {
@@ -196,17 +171,23 @@ struct CutLines
     QStringList previewLines;
     int rowsRead = 0;
     UndecodableText undecodable;
+    ValuesAcrossStarts valuesAcross;
     FirstPlaceCount pastLastColumn; // lines with text past the last column
     int longestLine = 0;            // in characters, of the lines longer in units than the widths
 };
 
 // Cuts the lines read into rows; with lastTakesRest the last column takes the
-// rest of each line.
-CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastTakesRest,
+// rest of each line. With untilValueAcross the cut ends at the first line that
+// has a value across a column start.
+CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastTakesRest, bool untilValueAcross,
                   const TextReadOptions &options, const ReadProgress &progress)
 {
     CutLines cut;
     cut.dataset.setColumnCount(widths.size());
+    std::vector<FirstPlaceCount> &across = cut.valuesAcross.across;
+    std::vector<int> &linesPast = cut.valuesAcross.linesPast;
+    across.resize(size_t(widths.size()));
+    linesPast.resize(size_t(widths.size()));
     const int totalWidth = std::accumulate(widths.cbegin(), widths.cend(), 0);
     QStringList row;
     for (int index = 0, count = lines.size(); index < count; ++index) {
@@ -221,6 +202,14 @@ CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastT
         // Plane is two units and never cut in half.
         int position = 0;
         for (int column = 0; column < widths.size(); ++column) {
+            if (position > 0) {
+                ++linesPast[size_t(column)];
+                if (!isBlank(line.at(position - 1)) && !isBlank(line.at(position))) {
+                    across[size_t(column)].add(1, index + 1, column + 1);
+                    if (untilValueAcross)
+                        return cut;
+                }
+            }
             const bool last = column + 1 == widths.size();
             const int end = lastTakesRest && last ? line.size() : codePointEnd(line, widths.at(column), position);
             QString cell = line.mid(position, end - position);
@@ -275,18 +264,20 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     result.fixedWidths = options.fixedWidths;
     if (lines.isEmpty())
         return;
-    // Guessed widths are checked against every line read: where one has a
-    // value across a start the sample did not see, the starts move to where
-    // no line has. Their last column takes the rest of every line. Given
-    // widths are the user's: what they cut or leave past the last column is
-    // told.
+    // Guessed widths are checked against every line as it is cut: at the
+    // first with a value across a start the sample did not see, the starts
+    // move to where no line has one, and the lines are cut again. Their last
+    // column takes the rest of every line. Given widths are the user's: what
+    // they cut or leave past the last column is told.
     const bool guessed = options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty();
-    if (guessed) {
+    if (guessed)
         result.fixedWidths = guessFixedWidths(lines);
-        if (valuesAcrossStarts(lines, result.fixedWidths, options.ignoredRows, true).any())
-            result.fixedWidths = widthsBetweenValues(result.fixedWidths, lines, options.ignoredRows);
+    CutLines cut = cutLines(lines, result.fixedWidths, guessed, guessed, options, progress);
+    if (guessed && cut.valuesAcross.any()) {
+        cut = CutLines(); // the rows cut so far go before the lines are cut again
+        result.fixedWidths = widthsBetweenValues(result.fixedWidths, lines, options.ignoredRows);
+        cut = cutLines(lines, result.fixedWidths, true, false, options, progress);
     }
-    CutLines cut = cutLines(lines, result.fixedWidths, guessed, options, progress);
     // So that the widths kept for Manual read the longest line too.
     const int totalWidth = std::accumulate(result.fixedWidths.cbegin(), result.fixedWidths.cend(), 0);
     if (guessed && cut.longestLine > totalWidth && !result.fixedWidths.isEmpty())
@@ -300,7 +291,7 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     result.dataset = std::move(cut.dataset);
     result.undecodable = cut.undecodable;
     if (!guessed) {
-        const FirstPlaceCount cutValues = valuesAcrossStarts(lines, result.fixedWidths, options.ignoredRows, false).cut();
+        const FirstPlaceCount cutValues = cut.valuesAcross.cut();
         if (cutValues.count() > 0)
             result.warnings.append(QStringLiteral("%1 value(s) have characters on both sides of a column boundary and "
                                                   "may be cut, the first in input row %2. Check the widths in "

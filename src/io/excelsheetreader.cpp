@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int SampledRows = 1000;
-constexpr int SampledDates = 20;
 constexpr int ProgressStep = 5000;
 
 ExcelDatePrecision precisionOf(const ExcelDateParts &parts)
@@ -133,11 +131,13 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
                                                         const SpreadsheetSheet &sheet, int rowsToSkip)
 {
     QMap<int, ExcelDatePrecision> precisions;
-    const int lastSampled = qMin(rowsToSkip + SampledRows, sheet.lastValueRow());
+    // Every date cell counts: a time first met far down the column is read
+    // whole, and so are the column's other dates. A column stops at the finest.
+    const int endRow = sheet.lastValueRow();
     for (int c = sheet.firstValueColumn(); c < sheet.lastValueColumn(); ++c) {
         int sampled = 0;
         ExcelDatePrecision precision = ExcelDatePrecision::NoDateSampled;
-        for (int r = qMax(rowsToSkip, 0); r < lastSampled && sampled < SampledDates; ++r) {
+        for (int r = qMax(rowsToSkip, 0); r < endRow && precision != ExcelDatePrecision::Milliseconds; ++r) {
             if (sheet.cellKind(r, c) != SpreadsheetCellKind::Number || !sheet.isDate(r, c))
                 continue;
             ExcelDateParts parts;

@@ -33,8 +33,8 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
 TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QString &sheetName,
                               const ExcelReadOptions &options, ProgressReporter *progress = nullptr);
 
-// The time precision of the date cells of each column, from at most 20
-// date cells among the first 1000 rows after the skipped ones.
+// The time precision of the date cells of each column: the finest that any
+// of its date cells after the skipped rows needs.
 QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &book,
                                                         const SpreadsheetSheet &sheet, int rowsToSkip);
 

@@ -26,7 +26,8 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
                     ProgressReporter *progress = nullptr);
 
 // The input item's read: the dataset with the information texts on what was
-// ignored, or an Error (propagated downstream) with the reason as a warning.
+// ignored and the warnings on the cells read with a note, or an Error
+// (propagated downstream) with the reason as a warning.
 // Running out of memory (std::bad_alloc, also from the progress reporter)
 // gives the warning "'%1' is too big for Dartfold to read."; a sheet whose
 // dataset would not fit under the memory ceiling, the ceiling's own warning.
@@ -40,8 +41,11 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
 
 // A cell as text: texts as stored, booleans "true" or "false", numbers in the
 // locale without group separators, dates as 2024-03-05 with the time the
-// precision asks for ("T14:30"); anything else is empty.
+// precision asks for ("T14:30"), durations as their format shows them
+// ("36:30:00"); anything else is empty. note, when given, tells what the
+// text leaves unsaid: a date outside the calendar read as its number, an
+// error value or a formula without a result read as empty.
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
                       ExcelDatePrecision precision);
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
-                      ExcelDatePrecision precision, const QLocale &locale);
+                      ExcelDatePrecision precision, const QLocale &locale, ExcelCellNote *note = nullptr);

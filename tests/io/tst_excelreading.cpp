@@ -28,6 +28,8 @@ private slots:
     void lateTimesSetTheColumnsPrecision_data();
     void lateTimesSetTheColumnsPrecision();
     void numbersFollowTheLocale();
+    void notesTellOfTheCellsKept_data();
+    void notesTellOfTheCellsKept();
     void readsXlsWorkbooks();
     void missingFileIsAnErrorWithoutText();
     void runningOutOfMemoryIsTooBig();
@@ -307,6 +309,44 @@ void TestExcelReading::numbersFollowTheLocale()
     QVERIFY(readExcelSheet(FileFormat::ExcelXlsx, m_fixture, QStringLiteral("Data"), ExcelReadOptions(), read));
     QCOMPARE(read.dataset.cell(1, 1), QStringLiteral("1234567,25"));
     QCOMPARE(read.dataset.cell(2, 1), QStringLiteral("-0,5"));
+}
+
+void TestExcelReading::notesTellOfTheCellsKept_data()
+{
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<bool>("ignoreHidden");
+    QTest::addColumn<QStringList>("warnings");
+    const QString errors = QStringLiteral("%1 cell(s) hold an error value and read as empty, the first in cell %2 (%3).");
+    QTest::newRow("every cell") << 0 << false
+                                << QStringList{errors.arg(4).arg(QStringLiteral("A1"), QStringLiteral("#N/A"))};
+    QTest::newRow("rows skipped") << 1 << false
+                                  << QStringList{errors.arg(3).arg(QStringLiteral("B2"), QStringLiteral("#REF!"))};
+    QTest::newRow("hidden rows and columns left out")
+        << 0 << true << QStringList{errors.arg(2).arg(QStringLiteral("A1"), QStringLiteral("#N/A"))};
+}
+
+// The warnings count the cells of the dataset, named as the sheet names them.
+void TestExcelReading::notesTellOfTheCellsKept()
+{
+    QFETCH(int, skip);
+    QFETCH(bool, ignoreHidden);
+    QFETCH(QStringList, warnings);
+    const QString path = makeWorkbook(QStringLiteral("errors.xlsx"),
+                                      QStringLiteral("import sys, openpyxl\n"
+                                                     "book = openpyxl.Workbook(); sheet = book.active\n"
+                                                     "sheet.append(['#N/A', 'a', 'b'])\n"
+                                                     "sheet.append(['c', '#REF!', '#NUM!'])\n"
+                                                     "sheet.append(['#DIV/0!', 'd', 'e'])\n"
+                                                     "sheet.row_dimensions[2].hidden = True\n"
+                                                     "sheet.column_dimensions['C'].hidden = True\n"
+                                                     "book.save(sys.argv[1])\n"));
+    ExcelReadOptions options;
+    options.rowsToSkip = skip;
+    options.ignoreHiddenRows = ignoreHidden;
+    options.ignoreHiddenColumns = ignoreHidden;
+    const TextReadResult result = readExcelInput(FileFormat::ExcelXlsx, path, QString(), options);
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    QCOMPARE(result.warnings, warnings);
 }
 
 void TestExcelReading::readsXlsWorkbooks()

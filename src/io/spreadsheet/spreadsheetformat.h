@@ -41,6 +41,10 @@ public:
     QString numberFormatCode() const { return m_numberFormatCode; }
     void setNumberFormatCode(const QString &code);
     bool isDateFormat() const { return m_isDate; }
+    // A date format that shows elapsed time ([h]:mm:ss), not a time of day.
+    bool isDurationFormat() const { return m_isDuration; }
+    // The code a duration is shown by, the built-in one's too.
+    QString durationCode() const;
 
     HorizontalAlignment horizontalAlignment() const { return m_horizontal; }
     void setHorizontalAlignment(HorizontalAlignment alignment) { m_horizontal = alignment; }
@@ -83,6 +87,7 @@ private:
     int m_numberFormat = 0;
     QString m_numberFormatCode;
     bool m_isDate = false;
+    bool m_isDuration = false;
     HorizontalAlignment m_horizontal = HorizontalAlignment::General;
     VerticalAlignment m_vertical = VerticalAlignment::Bottom;
     bool m_wrap = false;

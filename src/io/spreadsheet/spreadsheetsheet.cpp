@@ -73,6 +73,20 @@ void SpreadsheetSheet::appendCell(int row, SpreadsheetCell &&cell)
     rowForWriting(row).cells.push_back(std::move(cell));
 }
 
+void SpreadsheetSheet::sortRow(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    std::vector<SpreadsheetCell> &cells = m_rows[size_t(row)].cells;
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const SpreadsheetCell &a, const SpreadsheetCell &b) { return a.column < b.column; });
+    const auto kept = std::unique(cells.rbegin(), cells.rend(), [](const SpreadsheetCell &a, const SpreadsheetCell &b) {
+        return a.column == b.column;
+    });
+    cells.erase(cells.begin(), kept.base());
+    m_usedRangeStale = true;
+}
+
 void SpreadsheetSheet::setFormulaText(int row, int column, const QString &formula)
 {
     m_formulas.insert(cellKey(row, column), formula);
@@ -134,16 +148,31 @@ QString SpreadsheetSheet::readFormula(int row, int column) const
     return cell && cell->formula ? m_formulas.value(cellKey(row, column)) : QString();
 }
 
-bool SpreadsheetSheet::isDate(int row, int column) const
+const SpreadsheetFormat *SpreadsheetSheet::numberFormatOf(const SpreadsheetCell *cell) const
 {
-    const SpreadsheetCell *cell = findCell(row, column);
     if (!cell)
-        return false;
+        return nullptr;
     const auto kind = SpreadsheetCellKind(cell->kind);
     if (kind != SpreadsheetCellKind::Number && kind != SpreadsheetCellKind::FormulaNumber)
-        return false;
-    const SpreadsheetFormat *format = m_book->format(cell->format);
+        return nullptr;
+    return m_book->format(cell->format);
+}
+
+const SpreadsheetFormat *SpreadsheetSheet::numberFormat(int row, int column) const
+{
+    return numberFormatOf(findCell(row, column));
+}
+
+bool SpreadsheetSheet::isDate(int row, int column) const
+{
+    const SpreadsheetFormat *format = numberFormat(row, column);
     return format && format->isDateFormat();
+}
+
+QString SpreadsheetSheet::readError(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->kind == quint8(SpreadsheetCellKind::Error) ? cell->text : QString();
 }
 
 bool SpreadsheetSheet::writeText(int row, int column, const QString &text,

@@ -38,6 +38,10 @@ public:
     QString readFormula(int row, int column) const;
     // A number (or number result) whose format shows a date or a time.
     bool isDate(int row, int column) const;
+    // The format of a number (or number result); null for any other cell.
+    const SpreadsheetFormat *numberFormat(int row, int column) const;
+    // The error value of an Error cell ("#N/A").
+    QString readError(int row, int column) const;
 
     // The writers return false for a place outside the workbook's grid. A
     // null format is the workbook's default format.
@@ -100,6 +104,9 @@ public:
     std::vector<SpreadsheetColumnRange> columnRanges() const;
     // Appends a cell to a row; cells must come in column order.
     void appendCell(int row, SpreadsheetCell &&cell);
+    // Puts the cells of a row into column order; of cells given twice, the
+    // last stays.
+    void sortRow(int row);
     void setFormulaText(int row, int column, const QString &formula);
     SpreadsheetRow &rowForWriting(int row);
     void reserveRows(int rows) { m_rows.reserve(size_t(qMax(rows, 0))); }
@@ -128,6 +135,7 @@ public:
 
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
+    const SpreadsheetFormat *numberFormatOf(const SpreadsheetCell *cell) const;
     SpreadsheetCell *cellForWriting(int row, int column);
     bool isInGrid(int row, int column) const;
     quint16 formatIndex(const SpreadsheetFormat *format) const;

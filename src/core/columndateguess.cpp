@@ -1,0 +1,214 @@
+// The date format of a whole column: the leading cells' decision, held to
+// every later cell and made again from all of them when one does not fit.
+#include "core/dataset.h"
+
+#include "core/numbertext.h"
+#include "core/parallelparts.h"
+
+#include <atomic>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int fewestRowsForThreads = 65536;
+// Rows between two looks at whether another part already found a miss.
+constexpr int rowsBetweenLooks = 4096;
+
+// What a format made of day, month and year numbers alone can read: digits,
+// signs, blanks and its own separators. A text with any other character
+// (a time, a word) is ruled out before the slow parse; formats with names
+// of days or months, or other letters, rule nothing out.
+class NumericDateShape
+{
+public:
+    explicit NumericDateShape(const QString &format)
+    {
+        for (const QChar c : format) {
+            if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))
+                continue;
+            if (c.isLetter() || c == QLatin1Char('\'')) {
+                m_numeric = false;
+                return;
+            }
+            if (!m_separators.contains(c))
+                m_separators.append(c);
+        }
+        m_numeric = !format.contains(QLatin1String("ddd")) && !format.contains(QLatin1String("MMM"));
+    }
+
+    bool mayRead(const QString &text) const
+    {
+        if (!m_numeric)
+            return true;
+        for (const QChar c : text) {
+            if (!c.isDigit() && !c.isSpace() && c != QLatin1Char('+') && c != QLatin1Char('-')
+                && !m_separators.contains(c))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool m_numeric = true;
+    QString m_separators;
+};
+
+// Which formats read a cell's text. Dates repeat, and parsing with a format
+// is slow: each distinct text is parsed once, looked up by the bytes or code
+// units it lies in. The table is emptied when it grows large, so that a
+// column of distinct texts costs no memory to speak of.
+class FormatReads
+{
+public:
+    explicit FormatReads(const QStringList &formats) : m_formats(formats)
+    {
+        for (const QString &format : formats)
+            m_shapes.emplace_back(format);
+    }
+
+    // One entry per format, in list order: 1 when it reads the text. Valid
+    // until the next call.
+    const char *of(const CellText &cell)
+    {
+        if (m_reads.size() >= MaximumTexts * size_t(m_formats.size()))
+            clear();
+        if (cell.text) {
+            const std::u16string_view key(reinterpret_cast<const char16_t *>(cell.text->utf16()),
+                                          size_t(cell.text->size()));
+            const auto found = m_units.find(key);
+            if (found != m_units.end())
+                return &m_reads[found->second];
+            const size_t at = parse(*cell.text);
+            m_units.emplace(key, at);
+            return &m_reads[at];
+        }
+        const std::string_view key(cell.utf8, size_t(cell.size));
+        const auto found = m_bytes.find(key);
+        if (found != m_bytes.end())
+            return &m_reads[found->second];
+        const size_t at = parse(QString::fromUtf8(cell.utf8, cell.size));
+        m_bytes.emplace(key, at);
+        return &m_reads[at];
+    }
+
+private:
+    static constexpr size_t MaximumTexts = 65536;
+
+    size_t parse(const QString &text)
+    {
+        const size_t at = m_reads.size();
+        for (int f = 0; f < m_formats.size(); ++f) {
+            const bool reads = m_shapes[size_t(f)].mayRead(text) && textToDate(text, m_formats.at(f)).isValid();
+            m_reads.push_back(reads ? 1 : 0);
+        }
+        return at;
+    }
+
+    void clear()
+    {
+        m_bytes.clear();
+        m_units.clear();
+        m_reads.clear();
+    }
+
+    const QStringList &m_formats;
+    std::vector<NumericDateShape> m_shapes;
+    std::unordered_map<std::string_view, size_t> m_bytes;
+    std::unordered_map<std::u16string_view, size_t> m_units;
+    std::vector<char> m_reads;
+};
+
+// What the formats made of a column's non-empty cells.
+struct ColumnReads
+{
+    explicit ColumnReads(int formats) : reads(size_t(formats), 0), firstMiss(size_t(formats), -1) {}
+
+    int cells = 0;
+    std::vector<int> reads;     // per format, the cells it read
+    std::vector<int> firstMiss; // per format, the first row it did not read (-1: none)
+
+    // Adds a part of later rows.
+    void add(const ColumnReads &later)
+    {
+        cells += later.cells;
+        for (size_t f = 0; f < reads.size(); ++f) {
+            reads[f] += later.reads[f];
+            if (firstMiss[f] < 0)
+                firstMiss[f] = later.firstMiss[f];
+        }
+    }
+};
+
+// Reads every non-empty cell of the column with every format, on several
+// threads for a long column. With stopAtMiss the parts end as soon as one
+// cell is missed by any format (the counts are then partial).
+ColumnReads readColumn(const Dataset &dataset, int column, const QStringList &formats, bool stopAtMiss)
+{
+    const int rows = dataset.rowCount();
+    const int parts = parallelPartCount(rows, fewestRowsForThreads);
+    std::vector<ColumnReads> counts(size_t(parts), ColumnReads(formats.size()));
+    std::atomic<bool> missed{false};
+    runParts(
+        parts,
+        [&](int part) {
+            ColumnReads &count = counts[size_t(part)];
+            FormatReads cache(formats);
+            const int end = partStart(rows, parts, part + 1);
+            for (int r = partStart(rows, parts, part); r < end; ++r) {
+                if (stopAtMiss && r % rowsBetweenLooks == 0 && missed.load(std::memory_order_relaxed))
+                    return;
+                if (column >= dataset.cellCount(r))
+                    continue;
+                const CellText cell = dataset.cellText(r, column);
+                if (cell.isEmpty())
+                    continue;
+                ++count.cells;
+                const char *reads = cache.of(cell);
+                for (size_t f = 0; f < count.reads.size(); ++f) {
+                    if (reads[f]) {
+                        ++count.reads[f];
+                    } else if (count.firstMiss[f] < 0) {
+                        count.firstMiss[f] = r;
+                        if (stopAtMiss) {
+                            missed = true;
+                            return;
+                        }
+                    }
+                }
+            }
+        },
+        [] {});
+    ColumnReads total(formats.size());
+    for (const ColumnReads &count : counts)
+        total.add(count);
+    return total;
+}
+
+} // namespace
+
+ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringList &dateFormats,
+                                               int leadingSamples) const
+{
+    ColumnDateGuess guess;
+    guess.isDateColumn = guessDateFormat(column, dateFormats, &guess.format, leadingSamples);
+    if (!guess.isDateColumn)
+        return guess;
+    // The common case: every later cell reads as the leading ones did.
+    if (readColumn(*this, column.value(), {guess.format}, true).firstMiss.front() < 0)
+        return guess;
+
+    const ColumnReads all = readColumn(*this, column.value(), dateFormats, false);
+    size_t best = 0;
+    for (size_t f = 1; f < all.reads.size(); ++f) {
+        // Only a strictly better count replaces a format: the earlier wins ties.
+        if (all.reads[f] > all.reads[best])
+            best = f;
+    }
+    guess.format = dateFormats.at(int(best));
+    guess.revisited = true;
+    guess.unreadCells = all.cells - all.reads[best];
+    guess.firstUnreadRow = all.firstMiss[best];
+    return guess;
+}

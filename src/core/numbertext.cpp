@@ -295,6 +295,40 @@ bool isPlainNumberText(const QString &text)
     return plainNumber.match(QStringRef(&text).trimmed()).hasMatch();
 }
 
+namespace {
+
+// The digits of a number's mantissa from the first to the last that is not zero.
+QString significantDigits(QStringView text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        const int digit = c.digitValue();
+        if (digit >= 0)
+            digits.append(QLatin1Char(char('0' + digit)));
+    }
+    int first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    int last = digits.size();
+    while (last > first && digits.at(last - 1) == QLatin1Char('0'))
+        --last;
+    return digits.mid(first, last - first);
+}
+
+} // namespace
+
+bool numberKeepsDigits(QStringView text, double value)
+{
+    QStringView number = text.trimmed();
+    if (!number.isEmpty() && (number.front() == QLatin1Char('-') || number.front() == QLatin1Char('+')))
+        number = number.mid(1);
+    if (number.size() >= 2 && number.at(0).digitValue() == 0 && number.at(1).digitValue() >= 0)
+        return false;
+    return significantDigits(number) == significantDigits(QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
 void removeCurrencySymbols(QString &text)
 {
     if (!hasCurrencySymbol(text))

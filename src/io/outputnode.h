@@ -130,17 +130,18 @@ public:
     void setJsonManualTypes(const QList<int> &types);
     // The files column counted from 1; 0 when there is none.
     int multiFileColumnNumber() const;
-    // Effective formats and types of every column, guesses included.
-    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats) const;
-    JsonColumnTypes jsonColumnTypes() const;
+    // Effective formats and types of every column, guesses included; the
+    // columns guessed are added to guessed when it is given.
+    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats, GuessedColumns *guessed = nullptr) const;
+    JsonColumnTypes jsonColumnTypes(GuessedColumns *guessed = nullptr) const;
+    // What a write of the item's file type takes of the above.
+    OutputColumnPlan columnPlan() const;
 
     // The write path.
     void process(bool recurse, bool releaseUpstream) override;
     bool write();
-    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                   const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
-                   const JsonColumnTypes &jsonTypes);
-    bool writeTextFile(const QString &path, const Dataset &dataset, const JsonColumnTypes &jsonTypes);
+    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset, const OutputColumnPlan &plan);
+    bool writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan);
     // Why the item must not write the file, or nothing.
     QString refusedTarget(const QString &path) const;
     bool writeMultipleFiles();
@@ -185,8 +186,8 @@ private:
     void finishWithoutWriting(int state, bool propagate, const QString &warning,
                               bool releaseUpstream);
     void markWrittenThisRun(const QString &path);
-    bool writeTextStream(QIODevice &device, const Dataset &dataset,
-                         const JsonColumnTypes &jsonTypes, bool bom, bool header);
+    bool writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan, bool bom,
+                         bool header);
     void reportJsonTypes(const Dataset &dataset, const JsonColumnTypes &jsonTypes,
                          const StructuredOutputReport &report);
 

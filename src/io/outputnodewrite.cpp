@@ -139,20 +139,11 @@ bool OutputNode::write()
     }
     if (writesMultipleFiles())
         return writeMultipleFiles();
-    ExcelColumnFormats excelFormats;
-    ExcelDateFormats excelDateFormats;
-    JsonColumnTypes jsonTypes;
-    if (isExcel())
-        excelFormats = excelColumnFormats(&excelDateFormats);
-    else if (fileType() == int(FileFormat::Json))
-        jsonTypes = jsonColumnTypes();
-    return writeFile(path(), sheetName(), dataset(), excelFormats, excelDateFormats, jsonTypes);
+    return writeFile(path(), sheetName(), dataset(), columnPlan());
 }
 
 bool OutputNode::writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                           const ExcelColumnFormats &excelFormats,
-                           const ExcelDateFormats &excelDateFormats,
-                           const JsonColumnTypes &jsonTypes)
+                           const OutputColumnPlan &plan)
 {
     QString target = path;
     QString targetSheet = sheet;
@@ -174,9 +165,9 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
     bool ok = false;
     if (isExcel()) {
         const SpreadsheetOutputTarget workbook{target, targetSheet, isWrittenThisRun(target)};
-        ok = writeSpreadsheetOutput(*this, workbook, dataset, excelFormats, excelDateFormats);
+        ok = writeSpreadsheetOutput(*this, workbook, dataset, plan);
     } else {
-        ok = writeTextFile(target, dataset, jsonTypes);
+        ok = writeTextFile(target, dataset, plan);
     }
     if (!ok)
         return false;
@@ -210,8 +201,7 @@ QString OutputNode::refusedTarget(const QString &path) const
     return reason.isEmpty() ? QString() : QStringLiteral("Unable to write '%1': %2").arg(path, reason);
 }
 
-bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
-                               const JsonColumnTypes &jsonTypes)
+bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan)
 {
     if (m_writeMode == int(WriteMode::Disabled))
         return false;
@@ -234,7 +224,7 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     case OutputFile::OpenResult::Opened:
         break;
     }
-    if (!writeTextStream(*file.device(), dataset, jsonTypes, bom, header)) {
+    if (!writeTextStream(*file.device(), dataset, plan, bom, header)) {
         // A writer's own failure has its warning already; the file's needs its reason.
         const QString reason = file.writeFailureReason();
         if (!reason.isEmpty())
@@ -252,8 +242,8 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     return true;
 }
 
-bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
-                                 const JsonColumnTypes &jsonTypes, bool bom, bool header)
+bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan,
+                                 bool bom, bool header)
 {
     QTextStream stream(&device);
     NodeProgressReporter progress(this);
@@ -273,7 +263,8 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
         options.xmlRoot = m_xmlRoot;
         options.xmlBelowRoot = m_xmlBelowRoot;
         options.xmlRow = m_xmlRow;
-        options.jsonTypes = jsonTypes;
+        options.jsonTypes = plan.jsonTypes;
+        options.guessedColumns = plan.guessed;
         const bool written = writeStructuredOutput(stream, dataset, options, report, &progress);
         for (const QString &warning : qAsConst(report.warnings))
             addWarning(warning);
@@ -303,7 +294,7 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
     if (stream.status() != QTextStream::Ok)
         return false;
     if (type == int(FileFormat::Json))
-        reportJsonTypes(dataset, jsonTypes, report);
+        reportJsonTypes(dataset, plan.jsonTypes, report);
     else if (type == int(FileFormat::Xml)) {
         for (const QString &name : dataset.columnNames())
             checkXmlElementName(name);

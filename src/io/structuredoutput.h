@@ -30,6 +30,8 @@ struct StructuredOutputOptions
     QString xmlBelowRoot;
     QString xmlRow = QStringLiteral("record");
     JsonColumnTypes jsonTypes;
+    // The columns whose types are guesses, held to them (see GuessedColumns).
+    GuessedColumns guessedColumns;
 };
 
 // What such a writer reports back. The JSON writer counts the values that do

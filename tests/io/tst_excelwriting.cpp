@@ -21,6 +21,8 @@ private slots:
     void initTestCase();
     void typedCells_data();
     void typedCells();
+    void guessedColumnsHoldToTheGuess_data();
+    void guessedColumnsHoldToTheGuess();
     void headerIsBoldAndNamesColumns_data();
     void headerIsBoldAndNamesColumns();
     void datasetWithoutRows();
@@ -36,6 +38,11 @@ private slots:
 
 private:
     QJsonObject dump(FileFormat type, const QString &path, const QString &sheet);
+    // Writes the text in the first cell of a column with the format, and
+    // returns the sheet; the writer's warnings go to warnings.
+    QJsonObject writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern, const QString &text,
+                             const GuessedColumns &guessed = {}, QStringList *warnings = nullptr);
+    static QString readText(const QJsonArray &cell);
     static Dataset dataset(const QStringList &header, const QList<QStringList> &rows);
     static QString extension(FileFormat type) { return type == FileFormat::ExcelXls ? "xls" : "xlsx"; }
 
@@ -123,6 +130,27 @@ void TestExcelWriting::typedCells_data()
     QTest::newRow("time that does not parse") << FileFormat::ExcelXlsx << F::Time << "" << "noon" << "text" << "noon";
 }
 
+QJsonObject TestExcelWriting::writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern,
+                                           const QString &text, const GuessedColumns &guessed, QStringList *warnings)
+{
+    const QString path = m_dir.filePath(QStringLiteral("typed%1.%2").arg(++m_files).arg(extension(type)));
+    const Dataset data = dataset({"Value", "Other"}, {{text, "x"}, {"", "y"}});
+    QString error;
+    if (!writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, data, {{0, format}}, {{0, pattern}}, true,
+                         &error, nullptr, false, warnings, guessed)
+        || !error.isEmpty())
+        return QJsonObject();
+    return dump(type, path, QStringLiteral("Typed"));
+}
+
+QString TestExcelWriting::readText(const QJsonArray &cell)
+{
+    const QJsonValue read = cell.at(3);
+    return read.isBool() ? (read.toBool() ? "true" : "false")
+           : read.isDouble() ? QString::number(read.toDouble(), 'g', 17)
+                             : read.toString();
+}
+
 void TestExcelWriting::typedCells()
 {
     QFETCH(FileFormat, type);
@@ -132,20 +160,10 @@ void TestExcelWriting::typedCells()
     QFETCH(QString, kind);
     QFETCH(QString, value);
 
-    const QString path = m_dir.filePath(QStringLiteral("typed%1.%2").arg(++m_files).arg(extension(type)));
-    const Dataset data = dataset({"Value", "Other"}, {{text, "x"}, {"", "y"}});
-    QString error;
-    QVERIFY(writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, data, {{0, format}},
-                            {{0, pattern}}, true, &error));
-    QVERIFY(error.isEmpty());
-    const QJsonObject sheet = dump(type, path, QStringLiteral("Typed"));
+    const QJsonObject sheet = writtenSheet(type, format, pattern, text);
     const QJsonArray cell = PythonScripts::dumpedCell(sheet, 2, 1);
     QCOMPARE(cell.at(2).toString(), kind);
-    const QJsonValue read = cell.at(3);
-    const QString readText = read.isBool() ? (read.toBool() ? "true" : "false")
-                             : read.isDouble() ? QString::number(read.toDouble())
-                                               : read.toString();
-    QCOMPARE(readText, value);
+    QCOMPARE(readText(cell), value);
     // An empty text writes no cell; a column without a format is text.
     QVERIFY(PythonScripts::dumpedCell(sheet, 3, 1).isEmpty());
     QCOMPARE(PythonScripts::dumpedCell(sheet, 3, 2).at(2).toString(), QStringLiteral("text"));
@@ -153,6 +171,75 @@ void TestExcelWriting::typedCells()
         QCOMPARE(sheet.value(QStringLiteral("hyperlinks")).toArray().size(), 1);
     else
         QVERIFY(sheet.value(QStringLiteral("hyperlinks")).toArray().isEmpty());
+}
+
+void TestExcelWriting::guessedColumnsHoldToTheGuess_data()
+{
+    QTest::addColumn<FileFormat>("type");
+    QTest::addColumn<ExcelCellFormat>("format");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("guessed");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("warning");
+
+    using F = ExcelCellFormat;
+    const QString digits = QStringLiteral("1 number(s) in column 'Value' were written as text to keep their digits (a "
+                                          "leading zero, or more digits than a number holds), first in cell A2.");
+    const auto notRead = [](const char *format) {
+        return QStringLiteral("1 value(s) in column 'Value' did not read as %1 and were written as text, first in "
+                              "cell A2.")
+            .arg(QLatin1String(format));
+    };
+    for (const FileFormat type : {FileFormat::ExcelXlsx, FileFormat::ExcelXls}) {
+        const QString suffix = type == FileFormat::ExcelXls ? QStringLiteral(" .xls") : QStringLiteral(" .xlsx");
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QLatin1String(name) + suffix)); };
+        row("a number") << type << F::Number << "" << "1.50" << true << "number" << "1.5" << "";
+        row("a number of 17 digits") << type << F::Number << "" << "0.30000000000000004" << true << "number"
+                                     << "0.30000000000000004" << "";
+        row("a leading zero") << type << F::Number << "" << "007" << true << "text" << "007" << digits;
+        row("a negative leading zero") << type << F::Number << "" << "-0042" << true << "text" << "-0042" << digits;
+        row("20 digits") << type << F::Number << "" << "12345678901234567890" << true << "text"
+                         << "12345678901234567890" << digits;
+        row("19 digits") << type << F::Number << "" << "4111111111111111111" << true << "text"
+                         << "4111111111111111111" << digits;
+        row("chosen by hand, a leading zero is a number") << type << F::Number << "" << "007" << false << "number"
+                                                          << "7" << "";
+        row("no number") << type << F::Number << "" << "abc" << true << "text" << "abc" << notRead("Number");
+        row("true") << type << F::Boolean << "" << " TRUE " << true << "bool" << "true" << "";
+        row("2 is no truth value") << type << F::Boolean << "" << "2" << true << "text" << "2" << notRead("Boolean");
+        row("-1 is no truth value") << type << F::Boolean << "" << "-1" << true << "text" << "-1"
+                                    << notRead("Boolean");
+        row("chosen by hand, 2 is true") << type << F::Boolean << "" << "2" << false << "bool" << "true" << "";
+        row("a date the pattern does not read") << type << F::Date << "M/d/yyyy" << "13/6/2024" << true << "text"
+                                                << "13/6/2024" << notRead("Date (M/d/yyyy)");
+        row("a time that does not read") << type << F::Time << "" << "noon" << true << "text" << "noon"
+                                         << notRead("Time");
+        row("chosen by hand, no word about it") << type << F::Time << "" << "noon" << false << "text" << "noon" << "";
+    }
+}
+
+// Values a guessed format does not fit are kept as the texts they are, and
+// told; a format chosen by hand converts what it can, as it always did.
+void TestExcelWriting::guessedColumnsHoldToTheGuess()
+{
+    QFETCH(FileFormat, type);
+    QFETCH(ExcelCellFormat, format);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, guessed);
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, warning);
+
+    QStringList warnings;
+    const QJsonObject sheet =
+        writtenSheet(type, format, pattern, text, guessed ? GuessedColumns{0} : GuessedColumns(), &warnings);
+    const QJsonArray cell = PythonScripts::dumpedCell(sheet, 2, 1);
+    QCOMPARE(cell.at(2).toString(), kind);
+    QCOMPARE(readText(cell), value);
+    QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 void TestExcelWriting::headerIsBoldAndNamesColumns_data()

@@ -326,6 +326,23 @@ bool numberKeepsDigits(QStringView text, double value)
         number = number.mid(1);
     if (number.size() >= 2 && number.at(0).digitValue() == 0 && number.at(1).digitValue() >= 0)
         return false;
+    // A decimal of at most 15 significant digits is the shortest text of the
+    // double nearest to it, so only longer ones need the comparison.
+    int significant = 0;
+    int zeros = 0;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        const int digit = c.digitValue();
+        if (digit == 0 && significant > 0) {
+            ++zeros;
+        } else if (digit > 0) {
+            significant += zeros + 1;
+            zeros = 0;
+        }
+    }
+    if (significant <= 15)
+        return true;
     return significantDigits(number) == significantDigits(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 

@@ -5,7 +5,10 @@
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 
+#include <QtCore/QHash>
+
 #include <atomic>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -55,24 +58,62 @@ private:
     QString m_separators;
 };
 
-// Which formats read a cell's text. Dates repeat, and parsing with a format
-// is slow: each distinct text is parsed once, looked up by the bytes or code
-// units it lies in. The table is emptied when it grows large, so that a
-// column of distinct texts costs no memory to speak of.
-class FormatReads
+// Which formats read each distinct text, shared by the parts of one read of
+// a column: parsing with a format is slow, and dates repeat, so a text is
+// parsed once, by whichever part meets it first. Bounded: beyond so many
+// texts, new ones are parsed each time a part meets them first.
+class SharedFormatReads
 {
 public:
-    explicit FormatReads(const QStringList &formats) : m_formats(formats)
+    explicit SharedFormatReads(const QStringList &formats) : m_formats(formats)
     {
         for (const QString &format : formats)
             m_shapes.emplace_back(format);
     }
 
+    int formatCount() const { return m_formats.size(); }
+
+    // One byte per format, in list order: 1 when it reads the text.
+    QByteArray of(const QString &text)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_known.constFind(text);
+            if (found != m_known.constEnd())
+                return found.value();
+        }
+        QByteArray reads(m_formats.size(), 0);
+        for (int f = 0; f < m_formats.size(); ++f)
+            reads[f] = m_shapes[size_t(f)].mayRead(text) && textToDate(text, m_formats.at(f)).isValid() ? 1 : 0;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_known.size() < MaximumTexts)
+            m_known.insert(text, reads);
+        return reads;
+    }
+
+private:
+    static constexpr int MaximumTexts = 65536;
+
+    const QStringList &m_formats;
+    std::vector<NumericDateShape> m_shapes;
+    std::mutex m_mutex;
+    QHash<QString, QByteArray> m_known;
+};
+
+// What the formats make of a part's cells, looked up by the bytes or code
+// units each cell lies in, without a lock; a text the part has not met is
+// asked of the shared table. Emptied when it grows large, so that a column of
+// distinct texts costs no memory to speak of.
+class FormatReads
+{
+public:
+    explicit FormatReads(SharedFormatReads &shared) : m_shared(shared) {}
+
     // One entry per format, in list order: 1 when it reads the text. Valid
     // until the next call.
     const char *of(const CellText &cell)
     {
-        if (m_reads.size() >= MaximumTexts * size_t(m_formats.size()))
+        if (m_reads.size() >= MaximumTexts * size_t(m_shared.formatCount()))
             clear();
         if (cell.text) {
             const std::u16string_view key(reinterpret_cast<const char16_t *>(cell.text->utf16()),
@@ -80,7 +121,7 @@ public:
             const auto found = m_units.find(key);
             if (found != m_units.end())
                 return &m_reads[found->second];
-            const size_t at = parse(*cell.text);
+            const size_t at = add(*cell.text);
             m_units.emplace(key, at);
             return &m_reads[at];
         }
@@ -88,7 +129,7 @@ public:
         const auto found = m_bytes.find(key);
         if (found != m_bytes.end())
             return &m_reads[found->second];
-        const size_t at = parse(QString::fromUtf8(cell.utf8, cell.size));
+        const size_t at = add(QString::fromUtf8(cell.utf8, cell.size));
         m_bytes.emplace(key, at);
         return &m_reads[at];
     }
@@ -96,13 +137,11 @@ public:
 private:
     static constexpr size_t MaximumTexts = 65536;
 
-    size_t parse(const QString &text)
+    size_t add(const QString &text)
     {
         const size_t at = m_reads.size();
-        for (int f = 0; f < m_formats.size(); ++f) {
-            const bool reads = m_shapes[size_t(f)].mayRead(text) && textToDate(text, m_formats.at(f)).isValid();
-            m_reads.push_back(reads ? 1 : 0);
-        }
+        const QByteArray reads = m_shared.of(text);
+        m_reads.insert(m_reads.end(), reads.cbegin(), reads.cend());
         return at;
     }
 
@@ -113,8 +152,7 @@ private:
         m_reads.clear();
     }
 
-    const QStringList &m_formats;
-    std::vector<NumericDateShape> m_shapes;
+    SharedFormatReads &m_shared;
     std::unordered_map<std::string_view, size_t> m_bytes;
     std::unordered_map<std::u16string_view, size_t> m_units;
     std::vector<char> m_reads;
@@ -150,11 +188,12 @@ ColumnReads readColumn(const Dataset &dataset, int column, const QStringList &fo
     const int parts = parallelPartCount(rows, fewestRowsForThreads);
     std::vector<ColumnReads> counts(size_t(parts), ColumnReads(formats.size()));
     std::atomic<bool> missed{false};
+    SharedFormatReads shared(formats);
     runParts(
         parts,
         [&](int part) {
             ColumnReads &count = counts[size_t(part)];
-            FormatReads cache(formats);
+            FormatReads cache(shared);
             const int end = partStart(rows, parts, part + 1);
             for (int r = partStart(rows, parts, part); r < end; ++r) {
                 if (stopAtMiss && r % rowsBetweenLooks == 0 && missed.load(std::memory_order_relaxed))

@@ -5,6 +5,7 @@
 #include "io/excelsheetreader.h"
 #include "io/excelsheetwriter.h"
 #include "io/progressreporter.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "pythonscripts.h"
 
 #include <QtCore/QTemporaryDir>
@@ -39,15 +40,16 @@ private slots:
 private:
     QJsonObject dump(FileFormat type, const QString &path, const QString &sheet);
     // Writes the text in the first cell of a column with the format, and
-    // returns the sheet; the writer's warnings go to warnings.
-    QJsonObject writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern, const QString &text,
-                             const GuessedColumns &guessed = {}, QStringList *warnings = nullptr);
+    // returns the sheet as read back.
+    QJsonObject writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern, const QString &text);
     static QString readText(const QJsonArray &cell);
     static Dataset dataset(const QStringList &header, const QList<QStringList> &rows);
     static QString extension(FileFormat type) { return type == FileFormat::ExcelXls ? "xls" : "xlsx"; }
 
     QTemporaryDir m_dir;
     int m_files = 0;
+    // Per file type, the sheet of the guessed cases as read back, and the writer's warnings.
+    QMap<FileFormat, QPair<QJsonObject, QStringList>> m_guessedSheets;
 };
 
 namespace {
@@ -131,13 +133,13 @@ void TestExcelWriting::typedCells_data()
 }
 
 QJsonObject TestExcelWriting::writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern,
-                                           const QString &text, const GuessedColumns &guessed, QStringList *warnings)
+                                           const QString &text)
 {
     const QString path = m_dir.filePath(QStringLiteral("typed%1.%2").arg(++m_files).arg(extension(type)));
     const Dataset data = dataset({"Value", "Other"}, {{text, "x"}, {"", "y"}});
     QString error;
     if (!writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, data, {{0, format}}, {{0, pattern}}, true,
-                         &error, nullptr, false, warnings, guessed)
+                         &error)
         || !error.isEmpty())
         return QJsonObject();
     return dump(type, path, QStringLiteral("Typed"));
@@ -173,73 +175,104 @@ void TestExcelWriting::typedCells()
         QVERIFY(sheet.value(QStringLiteral("hyperlinks")).toArray().isEmpty());
 }
 
+namespace {
+
+// A text written in a column of a format: what the reader finds, and what
+// the writer tells of it ("digits", "not read" or nothing).
+struct GuessedCase
+{
+    const char *name;
+    ExcelCellFormat format;
+    const char *pattern;
+    const char *text;
+    bool guessed;
+    const char *kind;
+    const char *value;
+    const char *told;
+};
+
+const GuessedCase guessedCases[] = {
+    {"a number", ExcelCellFormat::Number, "", "1.50", true, "number", "1.5", ""},
+    {"a number of 17 digits", ExcelCellFormat::Number, "", "0.30000000000000004", true, "number",
+     "0.30000000000000004", ""},
+    {"a leading zero", ExcelCellFormat::Number, "", "007", true, "text", "007", "digits"},
+    {"a negative leading zero", ExcelCellFormat::Number, "", "-0042", true, "text", "-0042", "digits"},
+    {"20 digits", ExcelCellFormat::Number, "", "12345678901234567890", true, "text", "12345678901234567890", "digits"},
+    {"19 digits", ExcelCellFormat::Number, "", "4111111111111111111", true, "text", "4111111111111111111", "digits"},
+    {"chosen by hand, a leading zero is a number", ExcelCellFormat::Number, "", "007", false, "number", "7", ""},
+    {"no number", ExcelCellFormat::Number, "", "abc", true, "text", "abc", "not read"},
+    {"true", ExcelCellFormat::Boolean, "", " TRUE ", true, "bool", "true", ""},
+    {"2 is no truth value", ExcelCellFormat::Boolean, "", "2", true, "text", "2", "not read"},
+    {"-1 is no truth value", ExcelCellFormat::Boolean, "", "-1", true, "text", "-1", "not read"},
+    {"chosen by hand, 2 is true", ExcelCellFormat::Boolean, "", "2", false, "bool", "true", ""},
+    {"a date the pattern does not read", ExcelCellFormat::Date, "M/d/yyyy", "13/6/2024", true, "text", "13/6/2024",
+     "not read"},
+    {"a time that does not read", ExcelCellFormat::Time, "", "noon", true, "text", "noon", "not read"},
+    {"chosen by hand, no word about it", ExcelCellFormat::Time, "", "noon", false, "text", "noon", ""},
+};
+
+} // namespace
+
 void TestExcelWriting::guessedColumnsHoldToTheGuess_data()
 {
     QTest::addColumn<FileFormat>("type");
-    QTest::addColumn<ExcelCellFormat>("format");
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("guessed");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("warning");
-
-    using F = ExcelCellFormat;
-    const QString digits = QStringLiteral("1 number(s) in column 'Value' were written as text to keep their digits (a "
-                                          "leading zero, or more digits than a number holds), first in cell A2.");
-    const auto notRead = [](const char *format) {
-        return QStringLiteral("1 value(s) in column 'Value' did not read as %1 and were written as text, first in "
-                              "cell A2.")
-            .arg(QLatin1String(format));
-    };
+    QTest::addColumn<int>("index");
     for (const FileFormat type : {FileFormat::ExcelXlsx, FileFormat::ExcelXls}) {
         const QString suffix = type == FileFormat::ExcelXls ? QStringLiteral(" .xls") : QStringLiteral(" .xlsx");
-        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(QLatin1String(name) + suffix)); };
-        row("a number") << type << F::Number << "" << "1.50" << true << "number" << "1.5" << "";
-        row("a number of 17 digits") << type << F::Number << "" << "0.30000000000000004" << true << "number"
-                                     << "0.30000000000000004" << "";
-        row("a leading zero") << type << F::Number << "" << "007" << true << "text" << "007" << digits;
-        row("a negative leading zero") << type << F::Number << "" << "-0042" << true << "text" << "-0042" << digits;
-        row("20 digits") << type << F::Number << "" << "12345678901234567890" << true << "text"
-                         << "12345678901234567890" << digits;
-        row("19 digits") << type << F::Number << "" << "4111111111111111111" << true << "text"
-                         << "4111111111111111111" << digits;
-        row("chosen by hand, a leading zero is a number") << type << F::Number << "" << "007" << false << "number"
-                                                          << "7" << "";
-        row("no number") << type << F::Number << "" << "abc" << true << "text" << "abc" << notRead("Number");
-        row("true") << type << F::Boolean << "" << " TRUE " << true << "bool" << "true" << "";
-        row("2 is no truth value") << type << F::Boolean << "" << "2" << true << "text" << "2" << notRead("Boolean");
-        row("-1 is no truth value") << type << F::Boolean << "" << "-1" << true << "text" << "-1"
-                                    << notRead("Boolean");
-        row("chosen by hand, 2 is true") << type << F::Boolean << "" << "2" << false << "bool" << "true" << "";
-        row("a date the pattern does not read") << type << F::Date << "M/d/yyyy" << "13/6/2024" << true << "text"
-                                                << "13/6/2024" << notRead("Date (M/d/yyyy)");
-        row("a time that does not read") << type << F::Time << "" << "noon" << true << "text" << "noon"
-                                         << notRead("Time");
-        row("chosen by hand, no word about it") << type << F::Time << "" << "noon" << false << "text" << "noon" << "";
+        for (int i = 0; i < int(std::size(guessedCases)); ++i)
+            QTest::newRow(qPrintable(QLatin1String(guessedCases[i].name) + suffix)) << type << i;
     }
 }
 
 // Values a guessed format does not fit are kept as the texts they are, and
-// told; a format chosen by hand converts what it can, as it always did.
+// told; a format chosen by hand converts what it can, as it always did. The
+// cases are the columns of one sheet, written and read once per file type.
 void TestExcelWriting::guessedColumnsHoldToTheGuess()
 {
     QFETCH(FileFormat, type);
-    QFETCH(ExcelCellFormat, format);
-    QFETCH(QString, pattern);
-    QFETCH(QString, text);
-    QFETCH(bool, guessed);
-    QFETCH(QString, kind);
-    QFETCH(QString, value);
-    QFETCH(QString, warning);
+    QFETCH(int, index);
 
-    QStringList warnings;
-    const QJsonObject sheet =
-        writtenSheet(type, format, pattern, text, guessed ? GuessedColumns{0} : GuessedColumns(), &warnings);
-    const QJsonArray cell = PythonScripts::dumpedCell(sheet, 2, 1);
-    QCOMPARE(cell.at(2).toString(), kind);
-    QCOMPARE(readText(cell), value);
-    QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!m_guessedSheets.contains(type)) {
+        QStringList names;
+        QStringList texts;
+        ExcelColumnFormats formats;
+        ExcelDateFormats patterns;
+        GuessedColumns guessed;
+        for (int c = 0; c < int(std::size(guessedCases)); ++c) {
+            const GuessedCase &item = guessedCases[c];
+            names.append(QStringLiteral("c%1").arg(c));
+            texts.append(QLatin1String(item.text));
+            formats.insert(c, item.format);
+            patterns.insert(c, QLatin1String(item.pattern));
+            if (item.guessed)
+                guessed.insert(c);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("guessed.%1").arg(extension(type)));
+        QString error;
+        QStringList warnings;
+        QVERIFY(writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, dataset(names, {texts}), formats,
+                                patterns, true, &error, nullptr, false, &warnings, guessed));
+        m_guessedSheets.insert(type, {dump(type, path, QStringLiteral("Typed")), warnings});
+    }
+    const auto &written = m_guessedSheets.value(type);
+    const GuessedCase &item = guessedCases[index];
+    const QJsonArray cell = PythonScripts::dumpedCell(written.first, 2, index + 1);
+    QCOMPARE(cell.at(2).toString(), QLatin1String(item.kind));
+    QCOMPARE(readText(cell), QLatin1String(item.value));
+
+    const QString column = QStringLiteral("c%1").arg(index);
+    const QString cellName = spreadsheetCellName(1, index);
+    const QString digits = QStringLiteral("1 number(s) in column '%1' were written as text to keep their digits (a "
+                                          "leading zero, or more digits than a number holds), first in cell %2.")
+                               .arg(column, cellName);
+    const QString notRead =
+        QStringLiteral("1 value(s) in column '%1' did not read as %2 and were written as text, first in cell %3.")
+            .arg(column, excelColumnFormatText(item.format, QLatin1String(item.pattern)), cellName);
+    const QString told = QLatin1String(item.told);
+    QCOMPARE(written.second.contains(digits), told == QLatin1String("digits"));
+    QCOMPARE(written.second.contains(notRead), told == QLatin1String("not read"));
+    const QString named = QStringLiteral("column '%1'").arg(column);
+    QCOMPARE(written.second.filter(named).size(), told.isEmpty() ? 0 : 1);
 }
 
 void TestExcelWriting::headerIsBoldAndNamesColumns_data()

@@ -24,46 +24,37 @@ namespace {
 // Columns of late.csv, 1-based.
 enum LateColumn { Id = 1, Group, When, Count, Flag, Sparse, Amount };
 
-struct Run
-{
-    QString name;
-    QString document;
-};
-
 } // namespace
 
+// Each table's document runs in a test row of its own, and one judge reads
+// every output back at the end.
 class TestLateValuesRun : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void runsWarningOfWhatIsKept_data();
+    void runsWarningOfWhatIsKept();
     void everyValueComesBack_data();
     void everyValueComesBack();
 
 private:
-    void python(const QString &command);
-    void run(const QString &name, const QString &document);
+    QByteArray python(const QString &command);
 
     TestApplication m_application;
     ProgramRunner m_runner;
-    QHash<QString, ProgramResult> m_results;
+    // Each table's document, by the table's name.
+    QMap<QString, QString> m_documents;
     QJsonObject m_judged;
 };
 
-void TestLateValuesRun::python(const QString &command)
+QByteArray TestLateValuesRun::python(const QString &command)
 {
     QByteArray output;
-    QVERIFY2(PythonScripts::run(QStringLiteral("late_values.py"), {command, m_runner.folder()}, &output),
-             output.constData());
-    if (command == QLatin1String("judge"))
-        m_judged = QJsonDocument::fromJson(output).object();
-}
-
-void TestLateValuesRun::run(const QString &name, const QString &document)
-{
-    // Verbose: the warnings of items that did their work are reported too.
-    m_results.insert(name, m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")}));
+    if (!PythonScripts::run(QStringLiteral("late_values.py"), {command, m_runner.folder()}, &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return output;
 }
 
 void TestLateValuesRun::initTestCase()
@@ -80,6 +71,7 @@ void TestLateValuesRun::initTestCase()
                                                                  "yy/M/d\nd-M-yyyy\nM-d-yyyy\nyyyy-M-d\nd-M-yy\n"
                                                                  "M-d-yy\nyy-M-d"));
     python(QStringLiteral("make"));
+    QVERIFY(QFile::exists(m_runner.path(QStringLiteral("times.xls"))));
 
     const auto path = [this](const QString &name) { return m_runner.path(name); };
     for (const auto &copy : {qMakePair(QStringLiteral("xlsx"), QStringLiteral("late.csv")),
@@ -90,14 +82,14 @@ void TestLateValuesRun::initTestCase()
         const QString suffix = copy.first.section(QLatin1Char(' '), -1);
         const QString output = path(copy.second.section(QLatin1Char('.'), 0, 0).remove(QStringLiteral("_xls"))
                                     + QLatin1Char('.') + suffix);
-        run(copy.first, writeCopyDocument(m_runner, copy.first + QStringLiteral(".transform"), path(copy.second),
-                                          output));
+        m_documents.insert(copy.first, writeCopyDocument(m_runner, copy.first + QStringLiteral(".transform"),
+                                                         path(copy.second), output));
     }
     for (const QString &suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
-        const QString name = QStringLiteral("times ") + suffix;
-        run(name, writeCopyDocument(m_runner, QStringLiteral("times_%1.transform").arg(suffix),
-                                    path(QStringLiteral("times.") + suffix),
-                                    path(QStringLiteral("times_%1.csv").arg(suffix))));
+        m_documents.insert(QStringLiteral("times ") + suffix,
+                           writeCopyDocument(m_runner, QStringLiteral("times_%1.transform").arg(suffix),
+                                             path(QStringLiteral("times.") + suffix),
+                                             path(QStringLiteral("times_%1.csv").arg(suffix))));
     }
 
     const QList<QPair<QString, ParameterValues>> transforms = {
@@ -114,12 +106,11 @@ void TestLateValuesRun::initTestCase()
         const QString error = writeOneTransformDocument(document, path(QStringLiteral("late.csv")), transform.first,
                                                         transform.second, path(name + QStringLiteral(".csv")));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        run(name, document);
+        m_documents.insert(name, document);
     }
-    python(QStringLiteral("judge"));
 }
 
-void TestLateValuesRun::everyValueComesBack_data()
+void TestLateValuesRun::runsWarningOfWhatIsKept_data()
 {
     QTest::addColumn<QStringList>("warnings");
 
@@ -137,28 +128,45 @@ void TestLateValuesRun::everyValueComesBack_data()
                                                         "were written as strings, first in row 30001."),
                                          QStringLiteral("4 value(s) in column 'flag' did not read as Boolean and "
                                                         "were written as strings, first in row 40001.")};
+    // Nothing is kept as text here, and typical columns write as they did.
     for (const char *name : {"filter", "sort", "unique", "times xlsx", "times xls", "typical xlsx", "typical json"})
         QTest::newRow(name) << QStringList();
 }
 
-void TestLateValuesRun::everyValueComesBack()
+void TestLateValuesRun::runsWarningOfWhatIsKept()
 {
     QFETCH(QStringList, warnings);
 
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const ProgramResult result = m_results.value(name);
+    const QString document = m_documents.value(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(!document.isEmpty());
+    // Verbose: the warnings of items that did their work are reported too.
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
     QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
-    // Every value read back as it was written, or as the text it was.
-    const QJsonArray judged = m_judged.value(name).toArray();
-    QVERIFY2(!judged.isEmpty(), qPrintable(name));
-    QVERIFY2(judged.at(0).toInt() == 0, qPrintable(QStringLiteral("%1 value(s) changed, first %2")
-                                                       .arg(judged.at(0).toInt())
-                                                       .arg(judged.at(1).toString())));
-    // And whatever is kept as text is told.
     if (warnings.isEmpty())
         QVERIFY2(result.warnsOf(QString()), qPrintable(result.report()));
     for (const QString &warning : qAsConst(warnings))
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(warning + QLatin1Char('\n') + result.report()));
+}
+
+void TestLateValuesRun::everyValueComesBack_data()
+{
+    QTest::addColumn<QString>("table");
+    for (const QString &name : m_documents.keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Every value of every output reads back, with another program's reader, as
+// it was written: the value of its column's kind, or the text it was.
+void TestLateValuesRun::everyValueComesBack()
+{
+    QFETCH(QString, table);
+    if (m_judged.isEmpty())
+        m_judged = QJsonDocument::fromJson(python(QStringLiteral("judge"))).object();
+    const QJsonArray judged = m_judged.value(table).toArray();
+    QVERIFY(!judged.isEmpty());
+    QVERIFY2(judged.at(0).toInt() == 0, qPrintable(QStringLiteral("%1 value(s) changed, first %2")
+                                                       .arg(judged.at(0).toInt())
+                                                       .arg(judged.at(1).toString())));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestLateValuesRun)

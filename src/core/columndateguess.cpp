@@ -5,9 +5,11 @@
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 
+#include <QtCore/QHash>
+
 #include <atomic>
-#include <string_view>
-#include <unordered_map>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -55,68 +57,135 @@ private:
     QString m_separators;
 };
 
-// Which formats read a cell's text. Dates repeat, and parsing with a format
-// is slow: each distinct text is parsed once, looked up by the bytes or code
-// units it lies in. The table is emptied when it grows large, so that a
-// column of distinct texts costs no memory to speak of.
-class FormatReads
+// Which formats read each distinct text, shared by the parts of one read of
+// a column: parsing with a format is slow, and dates repeat, so a text is
+// parsed once, by whichever part meets it first. Bounded: beyond so many
+// texts, new ones are parsed each time a part meets them first.
+class SharedFormatReads
 {
 public:
-    explicit FormatReads(const QStringList &formats) : m_formats(formats)
+    explicit SharedFormatReads(const QStringList &formats) : m_formats(formats)
     {
         for (const QString &format : formats)
             m_shapes.emplace_back(format);
     }
 
+    int formatCount() const { return m_formats.size(); }
+
+    // One byte per format, in list order: 1 when it reads the text.
+    QByteArray of(const QString &text)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_known.constFind(text);
+            if (found != m_known.constEnd())
+                return found.value();
+        }
+        QByteArray reads(m_formats.size(), 0);
+        for (int f = 0; f < m_formats.size(); ++f)
+            reads[f] = m_shapes[size_t(f)].mayRead(text) && textToDate(text, m_formats.at(f)).isValid() ? 1 : 0;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_known.size() < MaximumTexts)
+            m_known.insert(text, reads);
+        return reads;
+    }
+
+private:
+    static constexpr int MaximumTexts = 65536;
+
+    const QStringList &m_formats;
+    std::vector<NumericDateShape> m_shapes;
+    std::mutex m_mutex;
+    QHash<QString, QByteArray> m_known;
+};
+
+// What the formats make of a part's cells, looked up by the bytes each cell
+// lies in (its UTF-8 bytes, or the code units of its string) without a lock;
+// a text the part has not met is asked of the shared table. An open table
+// of slots, as most cells are met again; emptied when it holds so many texts,
+// so that a column of distinct texts costs no memory to speak of.
+class FormatReads
+{
+public:
+    explicit FormatReads(SharedFormatReads &shared) : m_shared(shared), m_slots(FirstSlots) {}
+
     // One entry per format, in list order: 1 when it reads the text. Valid
     // until the next call.
     const char *of(const CellText &cell)
     {
-        if (m_reads.size() >= MaximumTexts * size_t(m_formats.size()))
-            clear();
-        if (cell.text) {
-            const std::u16string_view key(reinterpret_cast<const char16_t *>(cell.text->utf16()),
-                                          size_t(cell.text->size()));
-            const auto found = m_units.find(key);
-            if (found != m_units.end())
-                return &m_reads[found->second];
-            const size_t at = parse(*cell.text);
-            m_units.emplace(key, at);
-            return &m_reads[at];
+        const bool wide = cell.text != nullptr;
+        const char *data = wide ? reinterpret_cast<const char *>(cell.text->utf16()) : cell.utf8;
+        const int bytes = wide ? cell.text->size() * 2 : cell.size;
+        size_t mask = m_slots.size() - 1;
+        size_t index = hashOf(data, bytes) & mask;
+        for (;; index = (index + 1) & mask) {
+            const Slot &slot = m_slots[index];
+            if (!slot.data)
+                break;
+            if (slot.bytes == bytes && slot.wide == wide && std::memcmp(slot.data, data, size_t(bytes)) == 0)
+                return &m_reads[slot.at];
         }
-        const std::string_view key(cell.utf8, size_t(cell.size));
-        const auto found = m_bytes.find(key);
-        if (found != m_bytes.end())
-            return &m_reads[found->second];
-        const size_t at = parse(QString::fromUtf8(cell.utf8, cell.size));
-        m_bytes.emplace(key, at);
+        if (m_texts >= MaximumTexts || (m_texts + 1) * 2 > m_slots.size()) {
+            grow();
+            mask = m_slots.size() - 1;
+            index = hashOf(data, bytes) & mask;
+            while (m_slots[index].data)
+                index = (index + 1) & mask;
+        }
+        const size_t at = m_reads.size();
+        const QByteArray reads = m_shared.of(wide ? *cell.text : QString::fromUtf8(cell.utf8, cell.size));
+        m_reads.insert(m_reads.end(), reads.cbegin(), reads.cend());
+        m_slots[index] = {data, bytes, wide, at};
+        ++m_texts;
         return &m_reads[at];
     }
 
 private:
+    static constexpr size_t FirstSlots = 1024;
     static constexpr size_t MaximumTexts = 65536;
 
-    size_t parse(const QString &text)
+    struct Slot
     {
-        const size_t at = m_reads.size();
-        for (int f = 0; f < m_formats.size(); ++f) {
-            const bool reads = m_shapes[size_t(f)].mayRead(text) && textToDate(text, m_formats.at(f)).isValid();
-            m_reads.push_back(reads ? 1 : 0);
+        const char *data = nullptr;
+        int bytes = 0;
+        bool wide = false;
+        size_t at = 0;
+    };
+
+    // FNV-1a: cells are short.
+    static size_t hashOf(const char *data, int bytes)
+    {
+        quint64 hash = 14695981039346656037ULL;
+        for (int i = 0; i < bytes; ++i)
+            hash = (hash ^ uchar(data[i])) * 1099511628211ULL;
+        return size_t(hash ^ (hash >> 32));
+    }
+
+    // Twice the slots, or a fresh table once it holds the most texts.
+    void grow()
+    {
+        if (m_texts >= MaximumTexts) {
+            m_slots.assign(FirstSlots, Slot());
+            m_reads.clear();
+            m_texts = 0;
+            return;
         }
-        return at;
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.data)
+                continue;
+            size_t index = hashOf(slot.data, slot.bytes) & mask;
+            while (m_slots[index].data)
+                index = (index + 1) & mask;
+            m_slots[index] = slot;
+        }
     }
 
-    void clear()
-    {
-        m_bytes.clear();
-        m_units.clear();
-        m_reads.clear();
-    }
-
-    const QStringList &m_formats;
-    std::vector<NumericDateShape> m_shapes;
-    std::unordered_map<std::string_view, size_t> m_bytes;
-    std::unordered_map<std::u16string_view, size_t> m_units;
+    SharedFormatReads &m_shared;
+    std::vector<Slot> m_slots;
+    size_t m_texts = 0;
     std::vector<char> m_reads;
 };
 
@@ -150,11 +219,12 @@ ColumnReads readColumn(const Dataset &dataset, int column, const QStringList &fo
     const int parts = parallelPartCount(rows, fewestRowsForThreads);
     std::vector<ColumnReads> counts(size_t(parts), ColumnReads(formats.size()));
     std::atomic<bool> missed{false};
+    SharedFormatReads shared(formats);
     runParts(
         parts,
         [&](int part) {
             ColumnReads &count = counts[size_t(part)];
-            FormatReads cache(formats);
+            FormatReads cache(shared);
             const int end = partStart(rows, parts, part + 1);
             for (int r = partStart(rows, parts, part); r < end; ++r) {
                 if (stopAtMiss && r % rowsBetweenLooks == 0 && missed.load(std::memory_order_relaxed))

@@ -85,12 +85,14 @@ QString defaultExcelSheetName()
     return QStringLiteral("Dartfold");
 }
 
-QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats)
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats,
+                                    const ExcelDateFormats &dateFormats)
 {
     QStringList texts;
     texts.append(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
     for (auto it = formats.constBegin(); it != formats.constEnd(); ++it)
-        texts.append(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()), excelCellFormatText(it.value())));
+        texts.append(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()),
+                                                  excelColumnFormatText(it.value(), dateFormats.value(it.key()))));
     texts.append(QStringLiteral("Set 'Formatting' option to change.\n"));
     return texts;
 }
@@ -122,7 +124,8 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     int keptRows = 0;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
                                      dataset, formats, dateFormats, header, &error, progress,
-                                     handling.refuseExisting, &result.warnings, &keptRows);
+                                     handling.refuseExisting, &result.warnings, &keptRows,
+                                     options.guessedColumns);
     // A file made under the name during the write is someone else's: it stays.
     if (!result.success && handling.refuseExisting && QFileInfo::exists(path))
         result.warnings.append(alreadyExists);
@@ -130,8 +133,9 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         result.warnings.append(error);
 
     if (options.formatsMode == ExcelFormatsMode::Automatic) {
-        result.information.append(options.formatsNote.isEmpty() ? excelFormatsInformation(dataset, formats)
-                                                                : options.formatsNote);
+        result.information.append(options.formatsNote.isEmpty()
+                                      ? excelFormatsInformation(dataset, formats, dateFormats)
+                                      : options.formatsNote);
     }
     if (options.useStyleTemplate) {
         bool replaced = false;

@@ -25,13 +25,20 @@ class ProgressReporter;
 // name only while no file has it (a file made there meanwhile stays). False
 // on failure with the reason in error (empty for an empty path). Texts are
 // written as the file type can hold them (see ExcelCellText); what had to
-// be cut or replaced is told in warnings. keptRows receives how many rows
-// at the top of the sheet an append left as they were.
+// be cut or replaced is told in warnings, and so are the values of guessed
+// columns that were written as text because they do not fit the guess
+// (see GuessedColumns). keptRows receives how many rows at the top of the
+// sheet an append left as they were.
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                      bool keepWorkbook, bool append, const Dataset &dataset,
                      const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
                      bool writeHeader, QString *error, ProgressReporter *progress = nullptr,
-                     bool newFileOnly = false, QStringList *warnings = nullptr, int *keptRows = nullptr);
+                     bool newFileOnly = false, QStringList *warnings = nullptr, int *keptRows = nullptr,
+                     const GuessedColumns &guessedColumns = GuessedColumns());
+
+// The name of a column's format as the item's texts give it: a Date column
+// with its pattern, "Date (d/M/yyyy)".
+QString excelColumnFormatText(ExcelCellFormat format, const QString &datePattern);
 
 // Why Excel refuses a sheet name: one line (each starting "\n") per broken
 // rule, empty for a name it takes.

@@ -146,21 +146,21 @@ public:
     void setJsonManualTypes(const QList<int> &types);
     // The files column counted from 1; 0 when there is none.
     int multiFileColumnNumber() const;
-    // Effective formats and types of every column, guesses included.
-    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats) const;
-    JsonColumnTypes jsonColumnTypes() const;
+    // Effective formats and types of every column, guesses included; the
+    // columns guessed are added to guessed when it is given.
+    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats, GuessedColumns *guessed = nullptr) const;
+    JsonColumnTypes jsonColumnTypes(GuessedColumns *guessed = nullptr) const;
+    // What a write of the item's file type takes of the above.
+    OutputColumnPlan columnPlan() const;
 
     // The write path.
     void process(bool recurse, bool releaseUpstream) override;
     bool write();
-    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                   const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
-                   const JsonColumnTypes &jsonTypes);
+    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset, const OutputColumnPlan &plan);
     // writeFile for a location whose macros are expanded already.
     bool writeExpandedFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                           const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
-                           const JsonColumnTypes &jsonTypes);
-    bool writeTextFile(const QString &path, const Dataset &dataset, const JsonColumnTypes &jsonTypes);
+                           const OutputColumnPlan &plan);
+    bool writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan);
     // Why the item must not write the file, or nothing.
     QString refusedTarget(const QString &path) const;
     bool writeMultipleFiles();
@@ -207,8 +207,8 @@ private:
     void finishWithoutWriting(int state, bool propagate, const QString &warning,
                               bool releaseUpstream);
     void markWrittenThisRun(const QString &path);
-    bool writeTextStream(QIODevice &device, const Dataset &dataset,
-                         const JsonColumnTypes &jsonTypes, const TextWriteChoices &choices);
+    bool writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan,
+                         const TextWriteChoices &choices);
     static bool writeText(QIODevice &device, const QString &text, const QString &encoding);
     TextAppendRequest textAppendRequest() const;
     // Fits the choices and the rows to the file appended to; false when there

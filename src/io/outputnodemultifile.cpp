@@ -335,18 +335,11 @@ bool OutputNode::writeMultipleFiles()
     }
 
     if (write) {
-        ExcelColumnFormats excelFormats;
-        ExcelDateFormats excelDateFormats;
-        JsonColumnTypes jsonTypes;
-        if (isExcel()) {
-            excelFormats = withoutColumn(excelColumnFormats(&excelDateFormats), filesColumn);
-            excelDateFormats = withoutColumn(excelDateFormats, filesColumn);
-        } else if (fileType() == int(FileFormat::Json)) {
-            jsonTypes = withoutColumn(jsonColumnTypes(), filesColumn);
-        }
+        // Decided once over every row, as the whole column is one column.
+        const OutputColumnPlan plan = columnPlan().withoutColumn(filesColumn);
         for (const FileTarget &target : qAsConst(targets)) {
             const Dataset part = rowsWithoutColumn(data, target.rows, filesColumn);
-            if (writeExpandedFile(target.file, target.sheet, part, excelFormats, excelDateFormats, jsonTypes)) {
+            if (writeExpandedFile(target.file, target.sheet, part, plan)) {
                 messages.information(QStringLiteral("Written to '%1'").arg(target.key));
                 ++filesWritten;
             } else {

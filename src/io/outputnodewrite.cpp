@@ -160,30 +160,20 @@ bool OutputNode::write()
     }
     if (writesMultipleFiles())
         return writeMultipleFiles();
-    ExcelColumnFormats excelFormats;
-    ExcelDateFormats excelDateFormats;
-    JsonColumnTypes jsonTypes;
-    if (isExcel())
-        excelFormats = excelColumnFormats(&excelDateFormats);
-    else if (fileType() == int(FileFormat::Json))
-        jsonTypes = jsonColumnTypes();
-    return writeFile(path(), sheetName(), dataset(), excelFormats, excelDateFormats, jsonTypes);
+    return writeFile(path(), sheetName(), dataset(), columnPlan());
 }
 
 bool OutputNode::writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                           const ExcelColumnFormats &excelFormats,
-                           const ExcelDateFormats &excelDateFormats,
-                           const JsonColumnTypes &jsonTypes)
+                           const OutputColumnPlan &plan)
 {
     QString target = path;
     QString targetSheet = sheet;
     expandPathMacros(target, targetSheet);
-    return writeExpandedFile(target, targetSheet, dataset, excelFormats, excelDateFormats, jsonTypes);
+    return writeExpandedFile(target, targetSheet, dataset, plan);
 }
 
 bool OutputNode::writeExpandedFile(const QString &target, const QString &targetSheet, const Dataset &dataset,
-                                   const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
-                                   const JsonColumnTypes &jsonTypes)
+                                   const OutputColumnPlan &plan)
 {
     // Checked on the final name: a macro or a value in the data must never
     // make the item write a file of a blocked kind.
@@ -202,9 +192,9 @@ bool OutputNode::writeExpandedFile(const QString &target, const QString &targetS
     bool ok = false;
     if (isExcel()) {
         const SpreadsheetOutputTarget workbook{target, targetSheet, isWrittenThisRun(target)};
-        ok = writeSpreadsheetOutput(*this, workbook, dataset, excelFormats, excelDateFormats);
+        ok = writeSpreadsheetOutput(*this, workbook, dataset, plan);
     } else {
-        ok = writeTextFile(target, dataset, jsonTypes);
+        ok = writeTextFile(target, dataset, plan);
     }
     if (!ok)
         return false;
@@ -240,8 +230,7 @@ QString OutputNode::refusedTarget(const QString &path) const
     return reason.isEmpty() ? QString() : openFailure(mode, path, reason);
 }
 
-bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
-                               const JsonColumnTypes &jsonTypes)
+bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan)
 {
     if (m_writeMode == int(WriteMode::Disabled))
         return false;
@@ -284,7 +273,7 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     }
     QIODevice &device = *file.device();
     const bool whole = writeText(device, append.before, choices.encoding)
-                       && writeTextStream(device, written, jsonTypes, choices)
+                       && writeTextStream(device, written, plan, choices)
                        && writeText(device, append.after, choices.encoding)
                        && device.write(append.keptEnd) == append.keptEnd.size();
     if (!whole) {
@@ -372,8 +361,8 @@ bool OutputNode::writeText(QIODevice &device, const QString &text, const QString
     return stream.status() == QTextStream::Ok;
 }
 
-bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
-                                 const JsonColumnTypes &jsonTypes, const TextWriteChoices &choices)
+bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan,
+                                 const TextWriteChoices &choices)
 {
     QTextStream stream(&device);
     NodeProgressReporter progress(this);
@@ -396,7 +385,8 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
         options.xmlRoot = m_xmlRoot;
         options.xmlBelowRoot = m_xmlBelowRoot;
         options.xmlRow = m_xmlRow;
-        options.jsonTypes = jsonTypes;
+        options.jsonTypes = plan.jsonTypes;
+        options.guessedColumns = plan.guessed;
         options.part = choices.part;
         const bool written = writeStructuredOutput(stream, dataset, options, report, &progress);
         for (const QString &warning : qAsConst(report.warnings))
@@ -427,7 +417,7 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
     if (stream.status() != QTextStream::Ok)
         return false;
     if (type == int(FileFormat::Json))
-        reportJsonTypes(dataset, jsonTypes, report);
+        reportJsonTypes(dataset, plan.jsonTypes, report);
     else if (type == int(FileFormat::Xml)) {
         checkXmlPathName(QStringLiteral("Root name"), m_xmlRoot);
         checkXmlPathName(QStringLiteral("Row name"), m_xmlRow);

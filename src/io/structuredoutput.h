@@ -32,6 +32,8 @@ struct StructuredOutputOptions
     QString xmlRow = QStringLiteral("record");
     JsonColumnTypes jsonTypes;
     WrittenPart part = WrittenPart::Document; // JSON and XML: only the records, for an append inside the document
+    // The columns whose types are guesses, held to them (see GuessedColumns).
+    GuessedColumns guessedColumns;
 };
 
 // What such a writer reports back. The JSON writer counts the values that do

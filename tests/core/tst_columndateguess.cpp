@@ -81,6 +81,10 @@ void TestColumnDateGuess::holdsTheLeadingDecisionToEveryCell_data()
         << ambiguousDates(70000) + QStringList{"6/13/2024"} << true << "M/d/yyyy" << true << 0 << -1;
     QTest::newRow("long column, text at the end")
         << ambiguousDates(70000) + QStringList{"x"} << true << "d/M/yyyy" << true << 1 << 70000;
+    // More distinct texts than a part keeps: its table starts again.
+    QTest::newRow("long column of distinct texts")
+        << leading + cells(600000, [](int i) { return QStringLiteral("x%1").arg(i); }) << true << "d/M/yyyy" << true
+        << 600000 << 60;
 }
 
 void TestColumnDateGuess::holdsTheLeadingDecisionToEveryCell()

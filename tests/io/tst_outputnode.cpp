@@ -94,6 +94,7 @@ private slots:
     void automaticJsonTypes_data();
     void automaticJsonTypes();
     void automaticExcelFormats();
+    void automaticDatesHoldToEveryRow();
     void noSingleInputGivesNothing();
     void remapMovesOnlyMappedItems();
     void xmlElementNames_data();
@@ -610,7 +611,10 @@ void TestOutputNode::automaticExcelFormats()
     node->setExcelFormatsMode(2);
     node->setExcelManualFormats({0, 0, 0, 0, 0, 2});
     ExcelDateFormats dateFormats;
-    const ExcelColumnFormats formats = node->excelColumnFormats(&dateFormats);
+    GuessedColumns guessed;
+    const ExcelColumnFormats formats = node->excelColumnFormats(&dateFormats, &guessed);
+    // Automatic guesses every column; a Date column chosen by hand, its pattern.
+    QCOMPARE(guessed, (GuessedColumns{0, 1, 2, 3, 4, 5}));
     const QList<ExcelCellFormat> expected{ExcelCellFormat::Number, ExcelCellFormat::Boolean,
                                           ExcelCellFormat::Date,   ExcelCellFormat::Time,
                                           ExcelCellFormat::Text,   ExcelCellFormat::Date};
@@ -619,6 +623,27 @@ void TestOutputNode::automaticExcelFormats()
     QCOMPARE(dateFormats.value(2), QStringLiteral("yyyy-M-d"));
     // Chosen by hand: the best format even though one cell does not parse.
     QCOMPARE(dateFormats.value(5), QStringLiteral("yyyy-M-d"));
+}
+
+// The leading rows read both ways; a later one decides the pattern, and the
+// note on what Automatic chose names it.
+void TestOutputNode::automaticDatesHoldToEveryRow()
+{
+    settings()->setDateFormats(QStringLiteral("d/M/yyyy\nM/d/yyyy"));
+    QList<QStringList> rows;
+    // Beyond the rows the kind tests look at.
+    for (int r = 0; r < 120; ++r)
+        rows.append({QStringLiteral("%1/%2/2024").arg(r % 12 + 1).arg(r % 10 + 1), QStringLiteral("true")});
+    rows.append({QStringLiteral("6/13/2024"), QStringLiteral("2")});
+    auto *node = new OutputNode(1, QStringLiteral("/out/a.xlsx"), QString(), QString());
+    OutputFlow flow(node, makeDataset({"d", "b"}, rows));
+    flow.input->process(false, false);
+    const OutputColumnPlan plan = node->columnPlan();
+    QCOMPARE(plan.excelFormats.values(), (QList<ExcelCellFormat>{ExcelCellFormat::Date, ExcelCellFormat::Boolean}));
+    QCOMPARE(plan.excelDateFormats.value(0), QStringLiteral("M/d/yyyy"));
+    QCOMPARE(plan.guessed, (GuessedColumns{0, 1}));
+    QVERIFY2(plan.excelFormatsNote.contains(QStringLiteral("d: Date (M/d/yyyy)")),
+             qPrintable(plan.excelFormatsNote.join(QLatin1Char('\n'))));
 }
 
 void TestOutputNode::noSingleInputGivesNothing()

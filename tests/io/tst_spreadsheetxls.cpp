@@ -29,6 +29,8 @@ private slots:
     void formulasCompile_data();
     void formulasCompile();
     void manyTextsSpanContinueRecords();
+    void formulaTextResultsSpanContinueRecords_data();
+    void formulaTextResultsSpanContinueRecords();
     void largeStreamNeedsMoreFatSectors();
 
 private:
@@ -314,6 +316,51 @@ void TestSpreadsheetXls::manyTextsSpanContinueRecords()
     QVERIFY(read.load(path));
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(read.sheet(0)->readText(i, 0), texts.at(i));
+}
+
+void TestSpreadsheetXls::formulaTextResultsSpanContinueRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byXlrd"); // xlrd counts a formula's text in characters, not in UTF-16 units
+
+    QTest::newRow("one-byte characters") << QString(20000, QLatin1Char('x')) << true;
+    QTest::newRow("two-byte characters") << QString(9000, QChar(0x0101)) << true;
+    // Pairs of UTF-16 units at every place a record could end.
+    QTest::newRow("characters of two units") << QString::fromUtf8("a\xF0\x9F\x98\x80").repeated(3000) << false;
+}
+
+// A formula's text result longer than a record goes on in CONTINUE records,
+// each starting with the width of its characters: xlrd, and the layer,
+// read it whole.
+void TestSpreadsheetXls::formulaTextResultsSpanContinueRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byXlrd);
+    const QString path = m_dir.filePath(QStringLiteral("results.xls"));
+    SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+    SpreadsheetSheet *sheet = book.addSheet(QStringLiteral("Results"));
+    // As a reader gives a formula with its last result.
+    SpreadsheetCell cell;
+    cell.kind = quint8(SpreadsheetCellKind::Text);
+    cell.text = text;
+    cell.formula = true;
+    sheet->appendCell(0, std::move(cell));
+    sheet->setFormulaText(0, 0, QStringLiteral("\"a\"&\"b\""));
+    sheet->writeText(1, 0, QStringLiteral("after"));
+    QVERIFY(book.save(path));
+
+    if (byXlrd) {
+        QByteArray output;
+        const QString code = QStringLiteral("import sys, xlrd\n"
+                                            "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                            "sys.stdout.buffer.write('\\n'.join(s.cell_value(r, 0) for r in range(s.nrows)).encode('utf-8'))\n");
+        QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+        QCOMPARE(QString::fromUtf8(output), text + QStringLiteral("\nafter"));
+    }
+    SpreadsheetBook read(SpreadsheetBook::Kind::Binary);
+    QVERIFY(read.load(path));
+    QCOMPARE(read.sheet(0)->readText(0, 0), text);
+    QCOMPARE(read.sheet(0)->readText(1, 0), QStringLiteral("after"));
 }
 
 void TestSpreadsheetXls::largeStreamNeedsMoreFatSectors()

@@ -117,6 +117,32 @@ void appendCellStart(QByteArray &data, int row, int column, quint16 xf)
     BiffBytes::appendU16(data, xf);
 }
 
+// A formula's text result; a long one goes on in CONTINUE records, each
+// starting with the byte that gives the width of its characters anew.
+void writeTextResult(BiffRecordStream &stream, const QString &text)
+{
+    const bool oneByte = BiffBytes::fitsOneByteCharacters(text);
+    const int width = oneByte ? 1 : 2;
+    QByteArray data;
+    BiffBytes::appendU16(data, quint16(text.size()));
+    quint16 type = StringRecord;
+    int done = 0;
+    for (;;) {
+        BiffBytes::appendU8(data, oneByte ? 0 : 1);
+        int fit = qMin(text.size() - done, (BiffRecordStream::MaximumRecordData - data.size()) / width);
+        // A character of two UTF-16 units stays in one record.
+        if (fit > 0 && done + fit < text.size() && text.at(done + fit - 1).isHighSurrogate())
+            --fit;
+        BiffBytes::appendCharacters(data, text.mid(done, fit), oneByte);
+        done += fit;
+        stream.write(type, data);
+        if (done >= text.size())
+            break;
+        type = ContinueRecord;
+        data.clear();
+    }
+}
+
 void appendLinkString(QByteArray &data, const QString &text)
 {
     BiffBytes::appendU32(data, quint32(text.size() + 1));
@@ -342,11 +368,8 @@ bool XlsSheetWriter::writeFormula(BiffRecordStream &stream, const SpreadsheetShe
     BiffBytes::appendU16(data, quint16(tokens.size()));
     data.append(tokens);
     stream.write(FormulaRecord, data);
-    if (textResult) {
-        QByteArray text;
-        BiffBytes::appendString(text, cell.text.left(XlsSharedStringTable::MaximumLength), false);
-        stream.write(StringRecord, text);
-    }
+    if (textResult)
+        writeTextResult(stream, cell.text.left(XlsSharedStringTable::MaximumLength));
     return true;
 }
 

@@ -28,7 +28,7 @@ const SizeLimit XlsLimit = {65536, 256,
                             "%2 columns. It may be truncated by Excel. The Excel .xlsx format supports larger "
                             "files."};
 
-void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOutputOptions &options,
+void applyStyleTemplate(const QString &path, const QString &sheet, int firstRow, const ExcelOutputOptions &options,
                         ExcelOutputResult &result)
 {
     const QString location = options.styleTemplatePath.trimmed();
@@ -50,7 +50,8 @@ void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOu
                                         ? FileFormat::ExcelXls
                                         : FileFormat::ExcelXlsx;
     QString error;
-    if (applyExcelStyleTemplate(templateType, templateFile, templateSheet, options.fileType, path, sheet, &error))
+    if (applyExcelStyleTemplate(templateType, templateFile, templateSheet, options.fileType, path, sheet, &error,
+                                firstRow))
         result.information.append(QStringLiteral("Copied styling from '%1[%2]'.").arg(templateFile, templateSheet));
     else
         result.warnings.append(QStringLiteral("Unable to copy styling from '%1[%2].\n%3").arg(templateFile, templateSheet, error));
@@ -118,9 +119,10 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         result.warnings.append(sizeWarning);
 
     QString error;
+    int firstRow = 0;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
                                      dataset, formats, dateFormats, header, &error, progress,
-                                     handling.refuseExisting, &result.warnings);
+                                     handling.refuseExisting, &result.warnings, &firstRow);
     // A file made under the name during the write is someone else's: it stays.
     if (!result.success && handling.refuseExisting && QFileInfo::exists(path))
         result.warnings.append(alreadyExists);
@@ -133,8 +135,9 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     }
     if (options.useStyleTemplate) {
         bool replaced = false;
-        applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), options,
-                           result);
+        // Rows a sheet held before an append keep their look.
+        applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), firstRow,
+                           options, result);
     }
     return result;
 }

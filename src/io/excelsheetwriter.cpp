@@ -334,7 +334,7 @@ int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &givenSheetName, bool keepWorkbook,
                      bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
                      const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
-                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings)
+                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings, int *startRow)
 {
     if (path.trimmed().isEmpty())
         return false;
@@ -386,7 +386,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
         } else if (sheet) {
-            row = sheet->lastRow();
+            row = qMax(sheet->lastRow(), sheet->loadedEndRow());
             sheet->keepLoadedRows(row);
         }
     }
@@ -402,6 +402,8 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     TextFitting texts(fileType);
     const int columns = dataset.columnCount();
     const int firstRow = row;
+    if (startRow)
+        *startRow = firstRow;
     if (writeHeader && row < book->maximumRows()) {
         const QStringList names = dataset.columnNames();
         for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c)

@@ -24,12 +24,13 @@ class ProgressReporter;
 // name only while no file has it (a file made there meanwhile stays). False
 // on failure with the reason in error (empty for an empty path). Texts are
 // written as the file type can hold them (see ExcelCellText); what had to
-// be cut or replaced is told in warnings.
+// be cut or replaced is told in warnings. startRow is given the row the
+// write started at (below the sheet's own rows in an append).
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
                      bool keepWorkbook, bool append, const Dataset &dataset,
                      const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats,
                      bool writeHeader, QString *error, ProgressReporter *progress = nullptr,
-                     bool newFileOnly = false, QStringList *warnings = nullptr);
+                     bool newFileOnly = false, QStringList *warnings = nullptr, int *startRow = nullptr);
 
 // Why Excel refuses a sheet name: one line (each starting "\n") per broken
 // rule, empty for a name it takes.

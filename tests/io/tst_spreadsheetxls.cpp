@@ -29,6 +29,7 @@ private slots:
     void formulasCompile_data();
     void formulasCompile();
     void manyTextsSpanContinueRecords();
+    void keptSheetClearsPartOfARecord();
     void formulaTextResultsSpanContinueRecords_data();
     void formulaTextResultsSpanContinueRecords();
     void largeStreamNeedsMoreFatSectors();
@@ -316,6 +317,45 @@ void TestSpreadsheetXls::manyTextsSpanContinueRecords()
     QVERIFY(read.load(path));
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(read.sheet(0)->readText(i, 0), texts.at(i));
+}
+
+// A sheet of a loaded workbook saved again keeps its cells' records: a
+// record of several cells partly cleared keeps the others, in their formats,
+// and a cell given a format keeps its value.
+void TestSpreadsheetXls::keptSheetClearsPartOfARecord()
+{
+    const QString path = m_dir.filePath(QStringLiteral("multiple.xls"));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n"
+                                                   "st = xlwt.easyxf('pattern: pattern solid, fore_colour yellow')\n"
+                                                   "for c in range(5):\n"
+                                                   "    s.write(0, c, c + 1)\n"
+                                                   "    s.write(1, c, None, st)\n"
+                                                   "b.save(sys.argv[1])\n"),
+                                    {path}, &output),
+             output.constData());
+    SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+    QVERIFY(book.load(path));
+    SpreadsheetSheet *sheet = book.sheet(0);
+    sheet->clear(0, 1, 1, 2);
+    SpreadsheetFormat *bold = book.addFormat();
+    SpreadsheetFont *font = book.addFont();
+    font->setBold(true);
+    bold->setFont(font);
+    QVERIFY(sheet->setCellFormat(0, 4, bold));
+    QVERIFY(book.save(path));
+
+    const QString code = QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                        "s = b.sheet_by_index(0)\n"
+                                        "def look(r, c):\n"
+                                        "    xf = b.xf_list[s.cell_xf_index(r, c)]\n"
+                                        "    return (s.cell_type(r, c), s.cell_value(r, c), xf.background.pattern_colour_index,\n"
+                                        "            b.font_list[xf.font_index].weight)\n"
+                                        "print([look(r, c) for r in range(2) for c in (0, 3, 4)], s.row_len(0), s.row_len(1),\n"
+                                        "      [s.cell_type(r, c) for r in range(2) for c in (1, 2)])\n");
+    QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+    QCOMPARE(output.trimmed(), QByteArray("[(2, 1.0, 64, 400), (2, 4.0, 64, 400), (2, 5.0, 64, 700), (6, '', 13, 400), "
+                                          "(6, '', 13, 400), (6, '', 13, 400)] 5 5 [0, 0, 0, 0]"));
 }
 
 void TestSpreadsheetXls::formulaTextResultsSpanContinueRecords_data()

@@ -80,7 +80,7 @@ bool XlsLoadedSheet::hasRowFirst(quint16 type)
            && type != SharedFormulaRecord && type != DataTableRecord;
 }
 
-XlsLoadedSheet::XlsLoadedSheet(const QByteArray &stream, qint64 start, qint64 end)
+XlsLoadedSheet::XlsLoadedSheet(const QByteArray &stream, qint64 start, qint64 end, const CellFilter &cellsWanted)
     : m_stream(stream), m_columns(MaximumColumns)
 {
     int depth = 0;
@@ -126,18 +126,21 @@ XlsLoadedSheet::XlsLoadedSheet(const QByteArray &stream, qint64 start, qint64 en
                 lastRow = -1;
             } else if (hasRowFirst(record.type)) {
                 lastRow = -1;
-                if (size >= 6) {
-                    addCell(record);
+                if (size >= 6 && addCell(record, cellsWanted))
                     lastRow = u16(data, 0);
-                }
             } else if (record.type == DbCellRecord) {
+                m_dbCells.append(at);
                 lastRow = -1;
             } else if (lastRow >= 0) {
                 // A text result, shared or array formula, or CONTINUE.
                 m_rows[lastRow].cells.last().end = quint32(record.end());
             }
         }
-        m_records.append(record);
+        // A sheet may hold millions of cells: their records are kept as one run.
+        if (record.inCellTable && !m_records.isEmpty() && m_records.last().inCellTable)
+            m_records.last().size = int(record.end() - m_records.last().at - 4);
+        else
+            m_records.append(record);
         if (sheetEnd)
             break;
         at = record.end();
@@ -149,7 +152,7 @@ const uchar *XlsLoadedSheet::data(const Record &record) const
     return reinterpret_cast<const uchar *>(m_stream.constData()) + record.at + 4;
 }
 
-void XlsLoadedSheet::addCell(const Record &record)
+bool XlsLoadedSheet::addCell(const Record &record, const CellFilter &cellsWanted)
 {
     const uchar *data = XlsLoadedSheet::data(record);
     Cell cell;
@@ -163,8 +166,12 @@ void XlsLoadedSheet::addCell(const Record &record)
         const int width = record.type == MulRkRecord ? 6 : 2;
         const int count = (record.size - 6) / width;
         if (count <= 0 || cell.firstColumn + count - 1 > 0xFFFF)
-            return;
+            return false;
         cell.lastColumn = quint16(cell.firstColumn + count - 1);
     }
-    m_rows[u16(data, 0)].cells.append(cell);
+    const int row = u16(data, 0);
+    if (cellsWanted && !cellsWanted(row, cell.firstColumn, cell.lastColumn))
+        return false;
+    m_rows[row].cells.append(cell);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <functional>
 #include <map>
 
 // The records of one sheet of a loaded binary workbook, its substream from
@@ -16,13 +17,15 @@ class XlsLoadedSheet
 public:
     static constexpr int MaximumColumns = 256;
 
+    // A record, or a run of records of the cell table (rows, cells and what
+    // goes with them) from the first's header to the last's end.
     struct Record
     {
         qint64 at = 0; // of its header
         quint16 type = 0;
         int size = 0;
-        bool own = true;        // not a record of a chart inside the sheet
-        bool inCellTable = false; // a row, a cell or what goes with them
+        bool own = true;          // not a record of a chart inside the sheet
+        bool inCellTable = false;
 
         qint64 end() const { return at + 4 + size; }
     };
@@ -59,11 +62,17 @@ public:
         quint16 flags = 0;
     };
 
-    XlsLoadedSheet(const QByteArray &stream, qint64 start, qint64 end);
+    // Which cells of the cell table rows() lists, by row and columns:
+    // every one without a filter.
+    using CellFilter = std::function<bool(int row, int firstColumn, int lastColumn)>;
+
+    XlsLoadedSheet(const QByteArray &stream, qint64 start, qint64 end, const CellFilter &cellsWanted = CellFilter());
 
     const QByteArray &stream() const { return m_stream; }
     const uchar *data(const Record &record) const;
     const QVector<Record> &records() const { return m_records; }
+    // The places of the DBCELL records of the cell table.
+    const QVector<qint64> &dbCells() const { return m_dbCells; }
     const std::map<int, Row> &rows() const { return m_rows; }
     const QVector<Column> &columns() const { return m_columns; }
     const QVector<SpreadsheetRange> &merges() const { return m_merges; }
@@ -76,10 +85,11 @@ public:
     static bool hasRowFirst(quint16 type);
 
 private:
-    void addCell(const Record &record);
+    bool addCell(const Record &record, const CellFilter &cellsWanted);
 
     const QByteArray &m_stream;
     QVector<Record> m_records;
+    QVector<qint64> m_dbCells;
     std::map<int, Row> m_rows;
     QVector<Column> m_columns;
     QVector<SpreadsheetRange> m_merges;

@@ -465,8 +465,8 @@ void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetH
 QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
                                   int firstRow)
 {
-    // The sheet's own records, nested chart substreams skipped over.
-    const XlsLoadedSheet loaded(old, start, end);
+    // The sheet's own records, nested chart substreams skipped over; its cells stay as they are.
+    const XlsLoadedSheet loaded(old, start, end, [](int, int, int) { return false; });
     qint64 indexAt = -1;
     int indexSize = 0;
     qint64 dimensionsAt = -1;
@@ -475,7 +475,7 @@ QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 en
     qint64 linksEnd = -1;
     qint64 beforeLinks = -1;
     qint64 eofAt = end;
-    QVector<qint64> oldDbCells;
+    const QVector<qint64> &oldDbCells = loaded.dbCells();
     for (const XlsLoadedSheet::Record &record : loaded.records()) {
         const quint16 type = record.type;
         const qint64 at = record.at;
@@ -485,8 +485,6 @@ QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 en
             eofAt = at;
         } else if (record.inCellTable) {
             cellsEnd = record.end();
-            if (type == DbCellRecord)
-                oldDbCells.append(at);
         } else if (type == IndexRecord && indexAt < 0 && record.size >= 16) {
             indexAt = at;
             indexSize = record.size;
@@ -774,7 +772,14 @@ QByteArray XlsSheetWriter::rewrittenRow(const XlsLoadedSheet &loaded, const Spre
 QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet)
 {
     using Record = XlsLoadedSheet::Record;
-    const XlsLoadedSheet loaded(old, start, end);
+    // Only the loaded cells not cleared are carried.
+    const XlsLoadedSheet loaded(old, start, end, [&](int row, int firstColumn, int lastColumn) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (!sheet.isCleared(row, c))
+                return true;
+        }
+        return false;
+    });
     const QVector<Record> &records = loaded.records();
     const int eofAt = records.size() - 1;
 

@@ -463,9 +463,9 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
             for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c) {
                 if (record.u16(8) & 0x01)
                     sheet.hiddenColumns.append(c);
-                // Widths count characters plus the cell margins, in 256ths.
-                if (record.u16(4) > 0)
-                    sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
+                // Widths count characters plus the cell margins, in 256ths;
+                // a column of no width hides its cells.
+                sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
                 sheet.columnXfs.insert(c, record.u16(6));
             }
             break;

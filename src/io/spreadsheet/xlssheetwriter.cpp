@@ -699,7 +699,7 @@ bool XlsSheetWriter::rewriteColumns(const XlsLoadedSheet &loaded, const Spreadsh
         const XlsLoadedSheet::Column &old = loaded.columns().at(c);
         const SpreadsheetColumn now = sheet.columns().value(c);
         // The column as the reader made it of its record.
-        const double oldWidth = old.held && old.width > 0 ? qMax(0.0, old.width / 256.0 - 0.71) : -1.0;
+        const double oldWidth = old.held ? qMax(0.0, old.width / 256.0 - 0.71) : -1.0;
         const bool oldHidden = old.held && (old.flags & 0x0001);
         const int oldXf = old.held ? old.xf : -1;
         const int xf = now.format >= 0 ? m_styles.xfIndex(now.format) : -1;

@@ -139,6 +139,7 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
     }
     if (options.useStyleTemplate) {
         bool replaced = false;
+        // Rows a sheet held before an append keep their look.
         applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), keptRows,
                            options, result);
     }

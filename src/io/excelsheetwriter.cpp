@@ -396,11 +396,12 @@ void showColumn(SpreadsheetSheet &sheet, int column)
     }
 }
 
-// Appended rows go below the sheet's last cell and below every merged
-// range, which would hide the rows it reaches over.
+// Appended rows go below the sheet's last cell, below every row the loaded
+// file held (an .xls row of settings alone), and below every merged range,
+// which would hide the rows it reaches over.
 int appendRow(const SpreadsheetSheet &sheet)
 {
-    int row = sheet.lastRow();
+    int row = qMax(sheet.lastRow(), sheet.loadedEndRow());
     for (int i = 0; i < sheet.mergeCount(); ++i)
         row = qMax(row, sheet.merge(i).lastRow + 1);
     return row;

@@ -1,10 +1,10 @@
 // Writing over an .xlsx sheet leaves nothing on it that hides or breaks the
 // written data: tables follow the written header or go, pivot tables over
 // the written cells go, the sheet's filter follows the header or goes,
-// slicers go with their tables, columns that receive data are shown, row and
-// column groups stay, and an append starts below every merged range. Each
-// through a real "-cli" run on a workbook made by openpyxl, xlwt or
-// LibreOffice, judged by openpyxl and xlrd.
+// slicers go with their tables, columns that receive data are shown (in an
+// .xls too), row and column groups stay, and an append starts below every
+// merged range, in both formats. Each through a real "-cli" run on a
+// workbook made by openpyxl, xlwt or LibreOffice, judged by openpyxl and xlrd.
 #include <QtTest>
 
 #include "../io/pythonscripts.h"
@@ -139,6 +139,7 @@ void TestOverwrittenSheet::structuresFollowOrGo_data()
 {
     QTest::addColumn<QString>("structure");
     QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("bookType");
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QString>("tables"); // by sheet, name: range and column names
     QTest::addColumn<QString>("parts");  // pivot and slicer parts left
@@ -149,9 +150,10 @@ void TestOverwrittenSheet::structuresFollowOrGo_data()
     const QString noParts = QStringLiteral("[]");
     for (const bool header : {true, false}) {
         const QString with = header ? QStringLiteral(", with a header") : QStringLiteral(", without a header");
-        auto row = [&](const char *structure) {
-            return &(QTest::newRow(qPrintable(QString::fromLatin1(structure) + with)) << QString::fromLatin1(structure)
-                                                                                      << header);
+        auto row = [&](const char *structure, int bookType = Xlsx) {
+            const QString name = QString::fromLatin1(structure)
+                                 + (bookType == Xls ? QStringLiteral(" in an .xls") : QString()) + with;
+            return &(QTest::newRow(qPrintable(name)) << QString::fromLatin1(structure) << header << bookType);
         };
         // A table whose header row is not the written header goes; without a
         // written header every table goes.
@@ -204,6 +206,10 @@ void TestOverwrittenSheet::structuresFollowOrGo_data()
         // B was hidden, C zero wide; E receives nothing and stays hidden.
         *row("hidden columns") << QStringList() << none << noParts << "null"
                                << "[[\"B:B\",0,false,true],[\"C:C\",0,false,false],[\"E:E\",0,true,true]]" << "{}";
+        // The same in an .xls made by xlwt: C had a width of 0.
+        *row("hidden columns", Xls) << QStringList() << none << noParts << "null"
+                                    << "[[\"B:B\",0,false,true],[\"C:C\",0,false,false],[\"E:E\",0,true,false]]"
+                                    << "{}";
         // H had no width of its own and gains none.
         *row("groups") << QStringList() << none << noParts << "null"
                        << "[[\"F:G\",1,true,true],[\"H:H\",0,false,false]]"
@@ -220,15 +226,19 @@ void TestOverwrittenSheet::structuresFollowOrGo()
 {
     QFETCH(QString, structure);
     QFETCH(bool, header);
+    QFETCH(int, bookType);
     QFETCH(QStringList, warnings);
     QFETCH(QString, tables);
     QFETCH(QString, parts);
     QFETCH(QString, filter);
     QFETCH(QString, columns);
     QFETCH(QString, rows);
-    const QString book = m_runner.path(QStringLiteral("structure.xlsx"));
+    const QString book =
+        m_runner.path(bookType == Xls ? QStringLiteral("structure.xls") : QStringLiteral("structure.xlsx"));
     make(book, structure);
-    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), book, 1, header});
+    Write write{m_runner.path(QStringLiteral("in.csv")), book, 1, header};
+    write.bookType = bookType;
+    const ProgramResult result = run(write);
     QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     for (const QString &warning : warnings)
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(warning + QLatin1Char('\n') + result.report()));

@@ -78,6 +78,12 @@ public:
     bool hidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
 
+    // The cell format record (XF) of the loaded .xls file that this format
+    // stands for, -1 for none: a save into that file writes the record's
+    // number, whatever the properties read of it. Never copied.
+    int fileXf() const { return m_fileXf; }
+    void setFileXf(int xf) { m_fileXf = xf; }
+
 private:
     void updateIsDate();
 
@@ -101,4 +107,5 @@ private:
     QColor m_background;
     bool m_locked = true;
     bool m_hidden = false;
+    int m_fileXf = -1;
 };

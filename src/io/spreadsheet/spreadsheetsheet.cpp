@@ -271,6 +271,13 @@ void SpreadsheetSheet::clear(int firstRow, int lastRow, int firstColumn, int las
         cells.erase(removed, cells.end());
     }
     m_usedRangeStale = true;
+    m_cleared.append({firstRow, lastRow, firstColumn, lastColumn});
+}
+
+bool SpreadsheetSheet::isCleared(int row, int column) const
+{
+    return std::any_of(m_cleared.begin(), m_cleared.end(),
+                       [&](const SpreadsheetRange &block) { return block.contains(row, column); });
 }
 
 SpreadsheetFormat *SpreadsheetSheet::cellFormat(int row, int column) const

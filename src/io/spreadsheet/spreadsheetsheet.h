@@ -54,6 +54,10 @@ public:
     bool writeBlank(int row, int column, const SpreadsheetFormat *format);
     // Removes the cells of the block (values and formats).
     void clear(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Whether a block cleared since the sheet was made or loaded holds the
+    // place: a save that carries a loaded sheet's records over drops those
+    // of the cells and links there.
+    bool isCleared(int row, int column) const;
 
     // The format of a stored cell; null where no cell is stored.
     SpreadsheetFormat *cellFormat(int row, int column) const;
@@ -125,6 +129,11 @@ public:
     // Whether the file held row elements at or below the kept rows (rows of
     // settings alone, or empty ones).
     bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
+    // One past the last row the loaded file held, with rows of settings
+    // alone and cells not read (those with only a format): rows appended go
+    // below it.
+    int loadedEndRow() const { return m_loadedEndRow; }
+    void setLoadedEndRow(int row) { m_loadedEndRow = row; }
 
     // For a sheet cleared and written from its top: what lay on its old
     // cells (tables, filters, pivot tables) follows the rows written, the
@@ -156,12 +165,14 @@ private:
     QHash<quint64, QString> m_formulas;
     QVector<SpreadsheetHyperlink> m_hyperlinks;
     QVector<SpreadsheetRange> m_merges;
+    QVector<SpreadsheetRange> m_cleared;
     double m_defaultRowHeight;
     double m_defaultColumnWidth = 8.43;
     bool m_hidden = false;
     int m_keptRows = -1;
     int m_keptHyperlinks = 0;
     int m_loadedRows = 0;
+    int m_loadedEndRow = 0;
     enum { NotWrittenOver, WrittenWithoutHeader, WrittenWithHeader } m_writtenOver = NotWrittenOver;
 
     mutable bool m_usedRangeStale = true;

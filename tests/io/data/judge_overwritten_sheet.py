@@ -7,7 +7,9 @@ found, the tables by sheet, the package's pivot and slicer parts and how
 often slicers are named in its parts, the workbook's names, the sheet's filter, and its rows and columns with
 settings (groups, hidden, widths).
 
-usage: judge_overwritten_sheet.py book.xlsx sheet first_row header rows_json
+An .xls sheet is judged by xlrd: its cells, rows and columns.
+
+usage: judge_overwritten_sheet.py book.xlsx|book.xls sheet first_row header rows_json
   first_row: the 1-based row the write started at; header: 1 when the
   first of the rows is the written header.
 """
@@ -27,6 +29,56 @@ first_row = int(first_row)
 header = header == "1"
 rows = json.loads(rows)
 problems = []
+
+
+def judge_xls():
+    """An .xls sheet, read by xlrd: its written cells, and its rows and
+    columns with settings. An .xls holds no tables, pivot tables or slicers
+    here."""
+    import xlrd
+    from openpyxl.utils import get_column_letter
+    sheet = xlrd.open_workbook(path, formatting_info=True).sheet_by_name(name)
+    for r, row in enumerate(rows, start=first_row - 1):
+        info = sheet.rowinfo_map.get(r)
+        for c, value in enumerate(row):
+            if value in (None, ""):
+                continue
+            where = get_column_letter(c + 1) + str(r + 1)
+            shown = sheet.cell_value(r, c) if r < sheet.nrows and c < sheet.ncols else None
+            if shown != value:
+                problems.append("%s holds %r, not %r" % (where, shown, value))
+            if info is not None and (info.hidden or info.height == 0):
+                problems.append("%s is on a hidden row" % where)
+            column = sheet.colinfo_map.get(c)
+            if column is not None and (column.hidden or column.width == 0):
+                problems.append("%s is in a hidden column" % where)
+            for m in sheet.merged_cells:
+                if m[0] <= r < m[1] and m[2] <= c < m[3] and (r, c) != (m[0], m[2]):
+                    problems.append("%s is under a merged range" % where)
+    # Neighbouring columns of the same settings, as one range.
+    columns = []
+    for c in sorted(sheet.colinfo_map):
+        info = sheet.colinfo_map[c]
+        settings = [info.outline_level, bool(info.hidden), bool(info.bit1_flag)]
+        if columns and columns[-1][1] == c - 1 and columns[-1][2] == settings:
+            columns[-1][1] = c
+            continue
+        columns.append([c, c, settings])
+    settings = {}
+    for r, info in sorted(sheet.rowinfo_map.items()):
+        if info.outline_level or info.hidden or info.outline_group_starts_ends:
+            settings[str(r + 1)] = [info.outline_level, bool(info.hidden), bool(info.outline_group_starts_ends)]
+    print(json.dumps({
+        "problems": problems, "tables": {}, "parts": [], "slicers": 0, "names": [], "filter": None,
+        "columns": [[get_column_letter(first + 1) + ":" + get_column_letter(last + 1)] + s
+                    for first, last, s in columns],
+        "rows": settings,
+    }))
+
+
+if path.endswith(".xls"):
+    judge_xls()
+    sys.exit(0)
 book = openpyxl.load_workbook(path)
 sheet = book[name]
 

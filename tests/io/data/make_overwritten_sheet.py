@@ -3,11 +3,12 @@ cells, for a write over that sheet: tables (on a data row, at A1, with a
 totals row, two side by side, one whose formulas elsewhere name its
 columns, one with slicers), an autofilter with criteria and a sort, hidden
 and zero-width columns, row and column groups, or a merged range with a
-note below the cells. openpyxl makes the workbook; what it cannot make (the
-slicers) is added to its package afterwards. The pivot tables come from
+note below the cells. openpyxl makes the workbook (xlwt the .xls one, of
+hidden columns alone); what it cannot make (the slicers) is added to its
+package afterwards. The pivot tables come from
 LibreOffice: pivot_one.xlsx and pivot_shared.xlsx in this folder.
 
-usage: make_overwritten_sheet.py path.xlsx case
+usage: make_overwritten_sheet.py path.xlsx|path.xls case
 """
 import io
 import re
@@ -24,6 +25,22 @@ from openpyxl.worksheet.table import Table, TableColumn
 
 path, case = sys.argv[1:3]
 here = Path(__file__).resolve().parent
+if path.endswith(".xls"):
+    # The same columns in an .xls made by xlwt: B hidden, C of no width, E hidden.
+    import xlwt
+    book = xlwt.Workbook()
+    out = book.add_sheet("Out")
+    if case != "hidden columns":
+        sys.exit("unknown .xls case: " + case)
+    for c, name in enumerate("abcde"):
+        out.write(0, c, name)
+        out.write(1, c, name + "1")
+    out.col(1).hidden = True
+    out.col(2).width = 0
+    out.col(4).hidden = True
+    book.add_sheet("Other").write(0, 0, "stays")
+    book.save(path)
+    sys.exit(0)
 if case in ("pivot", "pivot with a shared cache"):
     shutil.copy(here / ("pivot_one.xlsx" if case == "pivot" else "pivot_shared.xlsx"), path)
     sys.exit(0)

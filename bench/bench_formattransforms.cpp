@@ -5,6 +5,7 @@
 #include "transform/sourceitem.h"
 #include "transforms/format/transformcase.h"
 #include "transforms/format/transformdateformat.h"
+#include "transforms/format/transformnumbase.h"
 #include "transforms/format/transformnumberformat.h"
 #include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformscale.h"
@@ -21,7 +22,7 @@ namespace {
 } // namespace
 
 // The heaviest format kinds on a million generated rows, as the run engine
-// calls them: each rewrites one column of six.
+// calls them: each rewrites one column of seven.
 class BenchFormatTransforms : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ class BenchFormatTransforms : public QObject
 private slots:
     void initTestCase();
     void numberFormatAutomatic();
+    void numberBaseGuessed();
     void dateFormat();
     void whitespace();
     void whitespaceNonAscii();
@@ -50,8 +52,8 @@ void BenchFormatTransforms::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const int rows = 1000000;
     Dataset &data = m_source.data;
-    data.setColumnCount(6);
-    data.setHeader({"number", "date", "text", "group", "key", "accented"});
+    data.setColumnCount(7);
+    data.setHeader({"number", "date", "text", "group", "key", "accented", "count"});
     data.assignColumnIds(1);
     quint32 state = 12345;
     auto next = [&state] {
@@ -67,7 +69,8 @@ void BenchFormatTransforms::initTestCase()
                         QStringLiteral("  item\t%1  code %2 ").arg(next() % 100000).arg(r),
                         empty ? QString() : QStringLiteral("G%1").arg(r),
                         QStringLiteral("K%1").arg(r / 7),
-                        QStringLiteral("  \u00c6r\u00f8sk\u00f8bing stra\u00dfe\t%1 \u00e9t\u00e9 ").arg(r)},
+                        QStringLiteral("  \u00c6r\u00f8sk\u00f8bing stra\u00dfe\t%1 \u00e9t\u00e9 ").arg(r),
+                        QString::number(next() % 100000)},
                        true);
     }
 }
@@ -95,6 +98,12 @@ void BenchFormatTransforms::numberFormatAutomatic()
 {
     TransformNumberFormat transform;
     run(transform, 0, {{"Precision", 1}});
+}
+
+void BenchFormatTransforms::numberBaseGuessed()
+{
+    TransformNumBase transform;
+    run(transform, 6, {});
 }
 
 void BenchFormatTransforms::dateFormat()

@@ -13,6 +13,8 @@
 // A million rows of ten columns through an output item: the whole write path
 // (copy of the upstream dataset, checks, file replaced through a temporary
 // file) into one CSV file, and split into ten files by the values of a column.
+// And a thousand rows appended to a file of a million: a CSV file, whose ends
+// alone are read, and a JSON file, read whole to be sure it is one array.
 class BenchOutputNode : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ private slots:
     void initTestCase();
     void oneCsvFile();
     void oneFilePerValue();
+    void appendToLargeFile_data();
+    void appendToLargeFile();
 
 private:
     void runOutput(OutputNode *output);
@@ -72,6 +76,36 @@ void BenchOutputNode::oneFilePerValue()
     output->setMultiFileConfirm(false);
     output->setMultiFileColumnRef(m_input->dataset().columnId(9));
     runOutput(output);
+}
+
+void BenchOutputNode::appendToLargeFile_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("CSV") << int(FileFormat::DelimitedText) << QStringLiteral("large.csv");
+    QTest::newRow("JSON") << int(FileFormat::Json) << QStringLiteral("large.json");
+}
+
+void BenchOutputNode::appendToLargeFile()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
+    // The large file, written whole once.
+    runOutput(new OutputNode(fileType, path, QString(), QString()));
+    TestScene scene;
+    FakeInputNode *input = scene.placeInput({0, 0});
+    input->source = makeMixedTable(1000);
+    auto *output = scene.place(new OutputNode(fileType, path, QString(), QString()), {240, 0});
+    output->setWriteMode(int(WriteMode::Append));
+    scene.link(input, output);
+    input->process(false, false);
+    QBENCHMARK {
+        output->setState(int(ItemStatus::NeedsUpdating), false);
+        output->process(false, false);
+    }
+    QCOMPARE(output->state(), int(ItemStatus::UpToDate));
+    qInfo("%lld bytes", QFileInfo(path).size());
 }
 
 int main(int argc, char *argv[])

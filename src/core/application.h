@@ -42,6 +42,9 @@ public:
 
     Settings *settings() const { return m_settings.get(); }
     QStringList encodings() const { return m_encodings; }
+    // The toolkit's encodings, each once under its own name, sorted: those
+    // the input and output items offer.
+    static QStringList availableEncodings();
 
     Colors *colors() const { return m_colors.get(); }
     QColor color(ColorRole role) const;
@@ -79,7 +82,6 @@ private:
     void closeAfterFailure(int exitCode, const QString &logText, const QString &message);
     void closeAfterOutOfMemory();
     static QString folderOfFile(const QString &filePath);
-    static QStringList availableEncodings();
 
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Colors> m_colors;

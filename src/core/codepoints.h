@@ -40,12 +40,19 @@ QVariant characterValue(const QString &text);
 QString characterOf(const QVariant &value);
 
 // Calls function(code, index, units) for each character of the text in order.
+// Inline, as it walks every cell of the word cutters and case changes.
 template <typename Function>
 void forEachCodePoint(const QString &text, Function function)
 {
+    const QChar *data = text.constData();
     for (int index = 0, size = text.size(); index < size;) {
-        const int units = codePointUnitsAt(text, index);
-        function(codePointAt(text, index), index, units);
+        uint code = data[index].unicode();
+        int units = 1;
+        if (QChar::isHighSurrogate(code) && index + 1 < size && data[index + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(ushort(code), data[index + 1].unicode());
+            units = 2;
+        }
+        function(code, index, units);
         index += units;
     }
 }

@@ -307,7 +307,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
 
     metrics.sampled = rows.size() < rowCount();
     if (checkDates)
-        guessDateFormat(column, dateFormats, &metrics.dateFormat, dateSamples);
+        metrics.dateFormat = guessColumnDateFormat(column, dateFormats, dateSamples).format;
     const bool readDates = checkDates && !metrics.dateFormat.isEmpty();
 
     KindRows kindRows(drillDownLimit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cellstore.h"
+#include "core/columndateguess.h"
 #include "core/columnid.h"
 #include "core/columnidindex.h"
 #include "core/dataindex.h"
@@ -134,8 +135,14 @@ public:
     void rebuildColumnIds();
 
     // Column type guesses for ordering cells by meaning (datasetsort.cpp).
+    // guessDateFormat decides from the leading non-empty cells alone: true
+    // when one format reads all of them. Whatever reads or compares the
+    // whole column as dates asks guessColumnDateFormat (columndateguess.cpp),
+    // which holds that decision to every later cell (see ColumnDateGuess).
     bool guessDateFormat(DataIndex column, const QStringList &dateFormats, QString *outFormat,
                          int maxSamples) const;
+    ColumnDateGuess guessColumnDateFormat(DataIndex column, const QStringList &dateFormats,
+                                          int leadingSamples = ColumnDateGuess::LeadingSamples) const;
     bool isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const;
 
     // Reorders the rows by sort keys: 1-based column numbers, negative for

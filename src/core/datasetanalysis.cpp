@@ -84,9 +84,10 @@ ColumnValueType Dataset::columnValueType(DataIndex column, const QStringList &da
         return ColumnValueType::Boolean;
     if (isTimeColumn(column))
         return ColumnValueType::Time;
-    if (guessDateFormat(column, dateFormats, outFormat, dateSamples))
-        return ColumnValueType::Date;
-    return ColumnValueType::Text;
+    const ColumnDateGuess dates = guessColumnDateFormat(column, dateFormats, dateSamples);
+    if (outFormat && !dates.format.isEmpty())
+        *outFormat = dates.format;
+    return dates.isDateColumn ? ColumnValueType::Date : ColumnValueType::Text;
 }
 
 bool Dataset::isBooleanColumn(DataIndex column) const

@@ -127,9 +127,9 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
             const DataIndex column = std::abs(key) - 1;
             if (dateColumns.contains(column) || numberColumns.contains(column))
                 continue;
-            QString format;
-            if (guessDateFormat(column, dateFormats, &format, DateSamples))
-                dateColumns.insert(column, format);
+            const ColumnDateGuess dates = guessColumnDateFormat(column, dateFormats, DateSamples);
+            if (dates.isDateColumn)
+                dateColumns.insert(column, dates.format);
             else if (isNumericColumn(column, true, NumberTestRows))
                 numberColumns.append(column);
         }

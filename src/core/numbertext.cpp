@@ -1,4 +1,5 @@
 #include "core/numbertext.h"
+#include "core/decimaltext.h"
 #include "core/unicodecharacters.h"
 
 #include <QRegularExpression>
@@ -295,6 +296,57 @@ bool isPlainNumberText(const QString &text)
     return plainNumber.match(QStringRef(&text).trimmed()).hasMatch();
 }
 
+namespace {
+
+// The digits of a number's mantissa from the first to the last that is not zero.
+QString significantDigits(QStringView text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        const int digit = c.digitValue();
+        if (digit >= 0)
+            digits.append(QLatin1Char(char('0' + digit)));
+    }
+    int first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    int last = digits.size();
+    while (last > first && digits.at(last - 1) == QLatin1Char('0'))
+        --last;
+    return digits.mid(first, last - first);
+}
+
+} // namespace
+
+bool numberKeepsDigits(QStringView text, double value)
+{
+    QStringView number = text.trimmed();
+    if (!number.isEmpty() && (number.front() == QLatin1Char('-') || number.front() == QLatin1Char('+')))
+        number = number.mid(1);
+    if (number.size() >= 2 && number.at(0).digitValue() == 0 && number.at(1).digitValue() >= 0)
+        return false;
+    // A decimal of at most 15 significant digits is the shortest text of the
+    // double nearest to it, so only longer ones need the comparison.
+    int significant = 0;
+    int zeros = 0;
+    for (const QChar c : number) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        const int digit = c.digitValue();
+        if (digit == 0 && significant > 0) {
+            ++zeros;
+        } else if (digit > 0) {
+            significant += zeros + 1;
+            zeros = 0;
+        }
+    }
+    if (significant <= 15)
+        return true;
+    return significantDigits(number) == significantDigits(QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
 void removeCurrencySymbols(QString &text)
 {
     if (!hasCurrencySymbol(text))
@@ -324,8 +376,16 @@ bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
 {
     if (m_rank != other.m_rank)
         return m_rank < other.m_rank;
-    if (m_rank == 0 && m_number != other.m_number)
-        return m_number < other.m_number;
+    if (m_rank == 0) {
+        if (m_number != other.m_number)
+            return m_number < other.m_number;
+        // One double can stand for two long numbers.
+        if (mayOutgrowDouble(m_text) || mayOutgrowDouble(other.m_text)) {
+            const int order = compareDecimalTexts(QLocale(), m_text, other.m_text);
+            if (order != 0)
+                return order < 0;
+        }
+    }
     if (m_rank == 1 && m_date != other.m_date)
         return m_date < other.m_date;
     return m_text < other.m_text;

@@ -42,6 +42,10 @@ QDate textToDateWithFormats(const QString &text, const QStringList &formats,
                             QString *matchedFormat = nullptr);
 QTime textToTime(const QString &text);
 bool isPlainNumberText(const QString &text);
+// Whether the number read from the text gives back the digits it was
+// written from: no zero leads another digit (007), and no digit was rounded
+// away (the number's shortest text has the same significant digits).
+bool numberKeepsDigits(QStringView text, double value);
 void removeCurrencySymbols(QString &text);
 
 // A text's place in the order below, read once: its rank (number, date in

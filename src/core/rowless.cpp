@@ -1,6 +1,7 @@
 #include "core/rowless.h"
 
 #include "core/dataset.h"
+#include "core/decimaltext.h"
 #include "core/keepgoingpoll.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
@@ -114,19 +115,25 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
         if (key.typed) {
             key.classes.resize(std::size_t(rowCount));
             key.values.resize(std::size_t(rowCount));
-            std::atomic<int> textCells{0};
+            std::atomic<int> keptTexts{0};
             readInRanges(rowCount, poll, [&](int begin, int end) {
-                textCells += readTypedCells(key, rows, column, dateFormat, begin, end);
+                keptTexts += readTypedCells(key, rows, column, dateFormat, begin, end);
             });
-            hasTexts = textCells > 0;
+            hasTexts = keptTexts > 0;
         }
         if (hasTexts) {
             key.texts.resize(std::size_t(rowCount));
             readInRanges(rowCount, poll, [&](int begin, int end) {
                 for (int r = begin; r < end; ++r) {
-                    // Only text cells compare by their text.
-                    if (!key.typed || key.classes[r] == TextCell)
+                    // Only text cells compare by their text, and numbers
+                    // longer than their double by their digits.
+                    if (!key.typed || key.classes[r] == TextCell) {
                         key.texts[r] = rows.cell(r, column);
+                    } else if (key.classes[r] == NumberCell) {
+                        const QString text = rows.cell(r, column);
+                        if (mayOutgrowDouble(text))
+                            key.texts[r] = text;
+                    }
                 }
                 if (fold) {
                     for (int r = begin; r < end; ++r)
@@ -154,7 +161,7 @@ int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
     CellReader reader;
     // Date parsing with a format is slow and dates repeat: parse each text once.
     QHash<QString, qint64> days;
-    int textCells = 0;
+    int keptTexts = 0;
     for (int r = begin; r < end; ++r) {
         const CellText cell = rows.cellText(r, column);
         CellClass cellClass = TextCell;
@@ -175,18 +182,21 @@ int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
             }
         } else {
             bool ok = false;
-            const double number = localeTextToDouble(locale, reader.view(cell), false, true, &ok);
+            const QStringView text = reader.view(cell);
+            const double number = localeTextToDouble(locale, text, false, true, &ok);
             if (ok && !std::isnan(number)) {
                 cellClass = NumberCell;
                 value = number;
+                if (mayOutgrowDouble(text))
+                    ++keptTexts;
             }
         }
         key.classes[r] = cellClass;
         key.values[r] = value;
         if (cellClass == TextCell)
-            ++textCells;
+            ++keptTexts;
     }
-    return textCells;
+    return keptTexts;
 }
 
 bool RowLess::operator()(int rowA, int rowB) const
@@ -220,12 +230,31 @@ int RowLess::compareCells(const KeyColumn &key, int rowA, int rowB) const
     case NumberCell: {
         const double a = key.values[rowA];
         const double b = key.values[rowB];
-        return a < b ? -1 : (b < a ? 1 : 0);
+        if (a != b)
+            return a < b ? -1 : 1;
+        return classA == NumberCell ? compareLongNumbers(key, rowA, rowB) : 0;
     }
     case TextCell:
         break;
     }
     return compareTexts(key, rowA, rowB);
+}
+
+// Two numbers whose doubles are equal; a number is kept as text only when
+// it holds more digits than its double, else the double stands for it.
+int RowLess::compareLongNumbers(const KeyColumn &key, int rowA, int rowB) const
+{
+    if (key.texts.empty())
+        return 0;
+    const QString &textA = key.texts[rowA];
+    const QString &textB = key.texts[rowB];
+    if (textA.isEmpty() && textB.isEmpty())
+        return 0;
+    if (textB.isEmpty())
+        return compareDecimalTextWithDouble(m_locale, textA, key.values[rowB]);
+    if (textA.isEmpty())
+        return -compareDecimalTextWithDouble(m_locale, textB, key.values[rowA]);
+    return compareDecimalTexts(m_locale, textA, textB);
 }
 
 int RowLess::compareTexts(const KeyColumn &key, int rowA, int rowB) const

@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -55,8 +56,9 @@ private:
         bool descending = false;
         bool typed = false;
         // Case-insensitive plain texts are folded once, then compared
-        // exactly. Typed columns keep the texts of their text cells only,
-        // and none when no cell is text.
+        // exactly. Typed columns keep the texts of their text cells and of
+        // numbers with more digits than a double holds, and none when no
+        // cell needs one.
         std::vector<QString> texts;
         UnsetVector<CellClass> classes;          // typed columns only
         UnsetVector<double> values;              // typed columns only
@@ -77,14 +79,16 @@ private:
     bool itemBefore(const SortItem &a, const SortItem &b) const;
     void sortInParts(UnsetVector<SortItem> &items, int parts, int *order, KeepGoingPoll *poll) const;
     // Dates when a format is given, else numbers; returns how many cells
-    // are text.
+    // keep their text (text cells, and numbers longer than a double).
     int readTypedCells(KeyColumn &key, const Dataset &rows, int column,
                        const QString &dateFormat, int begin, int end) const;
     int compareKeys(int rowA, int rowB) const;
     int compareCells(const KeyColumn &key, int rowA, int rowB) const;
     int compareTexts(const KeyColumn &key, int rowA, int rowB) const;
+    int compareLongNumbers(const KeyColumn &key, int rowA, int rowB) const;
 
     std::vector<KeyColumn> m_keys;
     int m_rowCount = 0;
     bool m_localeAware = false;
+    QLocale m_locale;
 };

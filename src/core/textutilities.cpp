@@ -21,18 +21,19 @@ const QRegularExpression &whitespaceRun()
 // UpperSimple: one character for one (ß stays ß).
 enum class CaseChange { Keep, Lower, Upper, UpperSimple, Title };
 
-// The text with each character changed as change(character, before) says,
-// by Unicode's full mappings. before is the character before it with the
-// marks between them skipped, since a mark belongs to the letter before it
-// (0 at the start).
+// The text with each character changed as change(character, before,
+// beforeThat) says, by Unicode's full mappings. before and beforeThat are the
+// two characters before it with the marks and joiners between them skipped,
+// since these go on with the character before them (0 at the start).
 template<typename Change>
 QString changeCase(const QString &text, Change change)
 {
     QString result;
     result.reserve(text.size());
     uint before = 0;
+    uint beforeThat = 0;
     forEachCodePoint(text, [&](uint code, int index, int units) {
-        const CaseChange wanted = change(code, before);
+        const CaseChange wanted = change(code, before, beforeThat);
         if (wanted == CaseChange::Keep) {
             result += text.at(index);
             if (units == 2)
@@ -48,15 +49,19 @@ QString changeCase(const QString &text, Change change)
         } else {
             appendTitleCase(result, code);
         }
-        if (!isMarkCharacter(code))
+        if (!continuesWordCharacter(code)) {
+            beforeThat = before;
             before = code;
+        }
     });
     return result;
 }
 
+// Punctuation that the word rules count as a letter (the Armenian question
+// mark) stays in its word.
 bool isWordCharacter(uint c)
 {
-    return !isSpaceCharacter(c) && !isPunctuationCharacter(c);
+    return !isSpaceCharacter(c) && (!isPunctuationCharacter(c) || isWordLetterCharacter(c));
 }
 
 // Replaces each character by replacement(character); a text with nothing to
@@ -105,7 +110,7 @@ bool bracketedPart(const QString &text, QString *inside)
 
 QString toInvertedCase(const QString &text)
 {
-    return changeCase(text, [](uint c, uint) {
+    return changeCase(text, [](uint c, uint, uint) {
         if (isUpperCaseCharacter(c))
             return CaseChange::Lower;
         // Other letters (Lo, Lm) have no case.
@@ -117,7 +122,7 @@ QString toInvertedCase(const QString &text)
 QString toSentenceCase(const QString &text, bool keepUpper)
 {
     bool firstLetterSeen = false;
-    return changeCase(text, [&](uint c, uint) {
+    return changeCase(text, [&](uint c, uint, uint) {
         if (!isLetterCharacter(c))
             return CaseChange::Keep;
         if (!firstLetterSeen) {
@@ -128,15 +133,16 @@ QString toSentenceCase(const QString &text, bool keepUpper)
     });
 }
 
-// A word goes on over letters and the apostrophe (and the marks on them);
-// only a capital right after a letter is lowered, so O'NEIL gives O'Neil.
+// A word goes on over letters and the apostrophe (and the marks and joiners
+// on them), and over ’ · and their kin between two letters; only a capital
+// right after a letter is lowered, so O'NEIL gives O'Neil.
 QString toTitleCase(const QString &text, bool keepUpper)
 {
-    return changeCase(text, [keepUpper](uint c, uint before) {
+    return changeCase(text, [keepUpper](uint c, uint before, uint beforeThat) {
         if (!isLetterCharacter(c))
             return CaseChange::Keep;
-        const bool afterLetter = before != 0 && isLetterCharacter(before);
-        if (!afterLetter && before != '\'') {
+        const bool afterLetter = isWordLetterCharacter(before);
+        if (!afterLetter && before != '\'' && !joinsLetters(beforeThat, before, c)) {
             if (isLowerCaseCharacter(c) || (!keepUpper && isCapitalCharacter(c)))
                 return CaseChange::Title;
             return CaseChange::Keep;
@@ -412,6 +418,7 @@ QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
 int countWords(const QString &text)
 {
     int words = 0;
-    forEachWord(text, [](uint c) { return isWordCharacter(c); }, [&](int, int) { ++words; });
+    forEachWord(
+        text, [](uint c) { return isWordCharacter(c); }, [&](int, int) { ++words; }, MidLetters::Cut);
     return words;
 }

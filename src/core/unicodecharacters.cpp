@@ -90,22 +90,6 @@ QChar::Category characterCategory(uint code)
     return fromIcu(u_charType(UChar32(code)));
 }
 
-namespace UnicodeCharacters {
-
-bool isMark(uint code)
-{
-    switch (characterCategory(code)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace UnicodeCharacters
-
 bool isPunctuationCharacter(uint code)
 {
     switch (characterCategory(code)) {
@@ -220,7 +204,59 @@ uint caseFolded(uint code)
     return uint(u_foldCase(UChar32(code), U_FOLD_CASE_DEFAULT));
 }
 
+namespace {
+
+int wordBreak(uint code)
+{
+    return u_getIntPropertyValue(UChar32(code), UCHAR_WORD_BREAK);
+}
+
+} // namespace
+
+bool continuesWord(uint code)
+{
+    switch (wordBreak(code)) {
+    case U_WB_EXTEND:
+    case U_WB_FORMAT:
+    case U_WB_ZWJ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSpacedLetter(uint code)
+{
+    const int kind = wordBreak(code);
+    return kind == U_WB_ALETTER || kind == U_WB_HEBREW_LETTER;
+}
+
+bool isWordLetter(uint code)
+{
+    return isLetter(code) || isSpacedLetter(code);
+}
+
+// ICU leaves the colons out of Unicode's list, which holds them for Swedish.
+bool isMidLetter(uint code)
+{
+    if (code == 0xFE55 || code == 0xFF1A)
+        return false;
+    const int kind = wordBreak(code);
+    return kind == U_WB_MIDLETTER || kind == U_WB_MIDNUMLET;
+}
+
 } // namespace UnicodeCharacters
+
+uint wordCharacterFrom(const QString &text, int index)
+{
+    while (index < text.size()) {
+        const uint code = codePointAt(text, index);
+        if (!continuesWordCharacter(code))
+            return code;
+        index += codePointUnitsAt(text, index);
+    }
+    return 0;
+}
 
 namespace {
 

@@ -17,7 +17,6 @@ bool isSymbolCharacter(uint code);
 // The rest answer ASCII (some Latin-1) inline: they sit in the loops over
 // every cell.
 namespace UnicodeCharacters {
-bool isMark(uint code);
 bool isCapital(uint code);
 bool isLetter(uint code);
 bool isUpperCase(uint code);
@@ -29,13 +28,11 @@ bool isPrintable(uint code);
 uint upperCase(uint code);
 uint lowerCase(uint code);
 uint caseFolded(uint code);
+bool continuesWord(uint code);
+bool isWordLetter(uint code);
+bool isSpacedLetter(uint code);
+bool isMidLetter(uint code);
 } // namespace UnicodeCharacters
-
-// Combining marks (Mn, Mc, Me); the first is U+0300.
-inline bool isMarkCharacter(uint code)
-{
-    return code >= 0x300 && UnicodeCharacters::isMark(code);
-}
 
 inline bool isLetterCharacter(uint code)
 {
@@ -115,24 +112,82 @@ void appendUpperCase(QString &out, uint code);
 void appendTitleCase(QString &out, uint code);
 void appendLowerCase(QString &out, const QString &text, int index);
 
+// What Unicode's word rules (UAX #29, as ICU applies them) keep inside a
+// word. A character that continues the word goes on with the character
+// before it, whatever that is: the marks, format characters such as the
+// soft hyphen, and the joiners. The first is U+00AD.
+inline bool continuesWordCharacter(uint code)
+{
+    if (code < 0xAD)
+        return false;
+    return code == 0xAD || (code >= 0x300 && UnicodeCharacters::continuesWord(code));
+}
+
+// A letter, or one of the few other characters the rules count as a letter
+// (the Armenian emphasis and question marks, the Hebrew geresh).
+inline bool isWordLetterCharacter(uint code)
+{
+    return code < 0x80 ? (code | 0x20) >= 'a' && (code | 0x20) <= 'z' : UnicodeCharacters::isWordLetter(code);
+}
+
+// A word letter of a script that spaces its words: not an ideograph, kana,
+// or a letter of Thai and its kin.
+inline bool isSpacedLetterCharacter(uint code)
+{
+    return code < 0x80 ? (code | 0x20) >= 'a' && (code | 0x20) <= 'z' : UnicodeCharacters::isSpacedLetter(code);
+}
+
+// The points and apostrophes that join two letters into one word: ’ · . and
+// their kin, but not the colon (nor the ASCII apostrophe, which each word
+// cutter treats in its own way).
+inline bool isMidLetterCharacter(uint code)
+{
+    if (code < 0x100)
+        return code == '.' || code == 0xB7;
+    return UnicodeCharacters::isMidLetter(code);
+}
+
+// Whether middle joins the letters left and right into one word (it’s).
+inline bool joinsLetters(uint left, uint middle, uint right)
+{
+    return isMidLetterCharacter(middle) && isSpacedLetterCharacter(left) && isSpacedLetterCharacter(right);
+}
+
+// The first character from index on that does not continue the one before
+// it; 0 at the end of the text.
+uint wordCharacterFrom(const QString &text, int index);
+
+// Whether a cutter joins two letters over a mid-letter character; the word
+// count keeps these as cuts, as it keeps the apostrophe.
+enum class MidLetters { Join, Cut };
+
 // Calls visit(start, end) with the units of each word of the text, in order:
-// each maximal run of characters that isWordCharacter accepts. A mark belongs
-// to the character before it, so it goes on with that character's word, or
-// with the gap between words it stands in; only at the start of the text is
-// it judged itself. The word cutters differ in their word characters, not in
-// where a mark goes.
+// each maximal run of characters that isWordCharacter accepts. A character
+// that continues a word (a mark, a joiner) goes on with the character before
+// it, so it stays in that character's word, or in the gap between words it
+// stands in; only at the start of the text is it judged itself. A
+// mid-letter character between two letters goes on with the word unless
+// midLetters cuts there. The word cutters differ in their word characters,
+// not in these rules.
 template<typename IsWordCharacter, typename Visit>
-void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit visit)
+void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit visit,
+                 MidLetters midLetters = MidLetters::Join)
 {
     int start = -1;
-    forEachCodePoint(text, [&](uint code, int index, int) {
-        const bool inWord = index > 0 && isMarkCharacter(code) ? start >= 0 : isWordCharacter(code);
+    uint before = 0;
+    forEachCodePoint(text, [&](uint code, int index, int units) {
+        if (index > 0 && continuesWordCharacter(code))
+            return;
+        bool inWord = isWordCharacter(code);
+        if (!inWord && start >= 0 && midLetters == MidLetters::Join && isMidLetterCharacter(code))
+            inWord = joinsLetters(before, code, wordCharacterFrom(text, index + units));
         if (inWord && start < 0) {
             start = index;
         } else if (!inWord && start >= 0) {
             visit(start, index);
             start = -1;
         }
+        before = code;
     });
     if (start >= 0)
         visit(start, text.size());

@@ -4,6 +4,8 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // The version of the spreadsheet layer the program is built against.
@@ -26,6 +28,22 @@ QString excelLoadFailure(const QString &path, const SpreadsheetBook &book)
         return QStringLiteral("Unable to load Excel workbook '%1' information.").arg(path);
     return QStringLiteral("Unable to load Excel workbook '%1' information: %2%3")
         .arg(path, reason, reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+}
+
+QString excelNewWorkbookRefusal(FileFormat fileType, const QString &path)
+{
+    if (fileType == FileFormat::ExcelXls)
+        return QString();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlam"))
+        return QStringLiteral("Unable to create '%1': an Excel add-in (.xlam) holds macros for other workbooks and "
+                              "shows none of its sheets. Write to an .xlsx, .xlsm, .xltx or .xltm file.")
+            .arg(path);
+    if (suffix == QLatin1String("xlsb"))
+        return QStringLiteral("Unable to create '%1': an Excel binary workbook (.xlsb) is a format this program "
+                              "does not write. Write to an .xlsx file.")
+            .arg(path);
+    return QString();
 }
 
 int excelSheetIndex(const SpreadsheetBook &book, const QString &name)

@@ -22,6 +22,11 @@ std::unique_ptr<SpreadsheetBook> createExcelBook(FileFormat fileType, const QStr
 // workbook gives for its failed load, when it gives one.
 QString excelLoadFailure(const QString &path, const SpreadsheetBook &book);
 
+// Why no new workbook can be written under the path's extension, or empty
+// when one can: an add-in shows no sheets, and a binary workbook is a format
+// of its own.
+QString excelNewWorkbookRefusal(FileFormat fileType, const QString &path);
+
 // The sheet a name asks for: the first sheet for an empty name, else the
 // first whose name matches in any letter case, else the n-th sheet for the
 // number n. Null when none matches.

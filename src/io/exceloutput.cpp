@@ -28,7 +28,7 @@ const SizeLimit XlsLimit = {65536, 256,
                             "%2 columns. It may be truncated by Excel. The Excel .xlsx format supports larger "
                             "files."};
 
-void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOutputOptions &options,
+void applyStyleTemplate(const QString &path, const QString &sheet, int keptRows, const ExcelOutputOptions &options,
                         ExcelOutputResult &result)
 {
     const QString location = options.styleTemplatePath.trimmed();
@@ -50,7 +50,8 @@ void applyStyleTemplate(const QString &path, const QString &sheet, const ExcelOu
                                         ? FileFormat::ExcelXls
                                         : FileFormat::ExcelXlsx;
     QString error;
-    if (applyExcelStyleTemplate(templateType, templateFile, templateSheet, options.fileType, path, sheet, &error))
+    if (applyExcelStyleTemplate(templateType, templateFile, templateSheet, options.fileType, path, sheet, &error,
+                                keptRows, &result.warnings))
         result.information.append(QStringLiteral("Copied styling from '%1[%2]'.").arg(templateFile, templateSheet));
     else
         result.warnings.append(QStringLiteral("Unable to copy styling from '%1[%2].\n%3").arg(templateFile, templateSheet, error));
@@ -84,12 +85,14 @@ QString defaultExcelSheetName()
     return QStringLiteral("Dartfold");
 }
 
-QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats)
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats,
+                                    const ExcelDateFormats &dateFormats)
 {
     QStringList texts;
     texts.append(QStringLiteral("Formatting=Automatic sets Excel column formats as:"));
     for (auto it = formats.constBegin(); it != formats.constEnd(); ++it)
-        texts.append(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()), excelCellFormatText(it.value())));
+        texts.append(QStringLiteral("%1: %2").arg(dataset.columnName(it.key()),
+                                                  excelColumnFormatText(it.value(), dateFormats.value(it.key()))));
     texts.append(QStringLiteral("Set 'Formatting' option to change.\n"));
     return texts;
 }
@@ -118,9 +121,11 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         result.warnings.append(sizeWarning);
 
     QString error;
+    int keptRows = 0;
     result.success = writeExcelSheet(options.fileType, path, sheetName, handling.keepWorkbook, handling.appendRows,
                                      dataset, formats, dateFormats, header, &error, progress,
-                                     handling.refuseExisting, &result.warnings);
+                                     handling.refuseExisting, &result.warnings, &keptRows,
+                                     options.guessedColumns);
     // A file made under the name during the write is someone else's: it stays.
     if (!result.success && handling.refuseExisting && QFileInfo::exists(path))
         result.warnings.append(alreadyExists);
@@ -128,13 +133,15 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
         result.warnings.append(error);
 
     if (options.formatsMode == ExcelFormatsMode::Automatic) {
-        result.information.append(options.formatsNote.isEmpty() ? excelFormatsInformation(dataset, formats)
-                                                                : options.formatsNote);
+        result.information.append(options.formatsNote.isEmpty()
+                                      ? excelFormatsInformation(dataset, formats, dateFormats)
+                                      : options.formatsNote);
     }
     if (options.useStyleTemplate) {
         bool replaced = false;
-        applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), options,
-                           result);
+        // Rows a sheet held before an append keep their look.
+        applyStyleTemplate(path, ExcelCellText::fittedSheetName(sheetName, options.fileType, &replaced), keptRows,
+                           options, result);
     }
     return result;
 }

@@ -28,6 +28,8 @@ struct ExcelOutputOptions
     // The note on what Automatic chose, when it is to describe other formats
     // than those written (the whole upstream dataset's, for one file per value).
     QStringList formatsNote;
+    // The columns whose formats are guesses, held to them (see GuessedColumns).
+    GuessedColumns guessedColumns;
 };
 
 // What the write gives the output item: whether it succeeded (the item
@@ -57,5 +59,7 @@ ExcelOutputResult writeExcelOutput(const QString &path, const QString &sheet, co
 // empty when it fits. Rows are counted for a write from the sheet's top.
 QString excelSizeWarning(FileFormat fileType, const Dataset &dataset, bool header, bool fromTop);
 
-// The information texts that tell which format "Automatic" chose per column.
-QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats);
+// The information texts that tell which format "Automatic" chose per column,
+// with the date pattern of a Date column.
+QStringList excelFormatsInformation(const Dataset &dataset, const ExcelColumnFormats &formats,
+                                    const ExcelDateFormats &dateFormats);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "io/excelcellnotes.h"
 
 #include <QString>
 
@@ -16,14 +17,16 @@ struct ExcelReadOptions
 };
 
 // What reading one sheet gives: the cells (no header yet), what was removed,
-// and on failure the reason (which may be empty), or that the dataset would
-// not fit under the memory ceiling.
+// the cells read with a note, and on failure the reason (which may be
+// empty), or that the dataset would not fit under the memory ceiling.
 struct ExcelSheetRead
 {
     Dataset dataset;
     int emptyRowsRemoved = 0;
     int hiddenColumnsRemoved = 0;
     int hiddenRowsRemoved = 0;
+    ExcelCellNotes notes;
+    bool date1904 = false;
     QString error;
     bool overMemoryCeiling = false;
 };

@@ -8,15 +8,15 @@
 #include "io/excelfiles.h"
 #include "io/progressreporter.h"
 #include "io/readmemorycheck.h"
+#include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
 #include <QFileInfo>
 
 namespace {
 
-constexpr int SampledRows = 1000;
-constexpr int SampledDates = 20;
 constexpr int ProgressStep = 5000;
 
 ExcelDatePrecision precisionOf(const ExcelDateParts &parts)
@@ -133,12 +133,18 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
                                                         const SpreadsheetSheet &sheet, int rowsToSkip)
 {
     QMap<int, ExcelDatePrecision> precisions;
-    const int lastSampled = qMin(rowsToSkip + SampledRows, sheet.lastValueRow());
+    // Every date cell counts: a time first met far down the column is read
+    // whole, and so are the column's other dates. A column stops at the finest.
+    // Durations show as their format says and count for nothing here.
+    const int endRow = sheet.lastValueRow();
     for (int c = sheet.firstValueColumn(); c < sheet.lastValueColumn(); ++c) {
         int sampled = 0;
         ExcelDatePrecision precision = ExcelDatePrecision::NoDateSampled;
-        for (int r = qMax(rowsToSkip, 0); r < lastSampled && sampled < SampledDates; ++r) {
-            if (sheet.cellKind(r, c) != SpreadsheetCellKind::Number || !sheet.isDate(r, c))
+        for (int r = qMax(rowsToSkip, 0); r < endRow && precision != ExcelDatePrecision::Milliseconds; ++r) {
+            if (sheet.cellKind(r, c) != SpreadsheetCellKind::Number)
+                continue;
+            const SpreadsheetFormat *format = sheet.numberFormat(r, c);
+            if (!format || !format->isDateFormat() || format->isDurationFormat())
                 continue;
             ExcelDateParts parts;
             if (!book.unpackDate(sheet.readNumber(r, c), &parts))
@@ -159,29 +165,51 @@ QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet
 }
 
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
-                      ExcelDatePrecision precision, const QLocale &locale)
+                      ExcelDatePrecision precision, const QLocale &locale, ExcelCellNote *note)
 {
+    ExcelCellNote unsaid = ExcelCellNote::None;
+    QString text;
     switch (sheet.cellKind(row, column)) {
     case SpreadsheetCellKind::Text:
-        return sheet.readText(row, column);
+        text = sheet.readText(row, column);
+        break;
     case SpreadsheetCellKind::Boolean:
-        return boolToString(sheet.readBoolean(row, column));
+        text = boolToString(sheet.readBoolean(row, column));
+        break;
     case SpreadsheetCellKind::Number:
     case SpreadsheetCellKind::FormulaNumber: {
         const double value = sheet.readNumber(row, column);
-        if (sheet.isDate(row, column)) {
+        const SpreadsheetFormat *format = sheet.numberFormat(row, column);
+        if (format && format->isDateFormat()) {
             ExcelDateParts parts;
-            return book.unpackDate(value, &parts) ? dateText(parts, precision) : QString();
+            if (format->isDurationFormat())
+                text = NumberFormats::durationText(value, format->durationCode());
+            else if (book.unpackDate(value, &parts))
+                text = dateText(parts, precision);
+            if (!text.isNull())
+                break;
+            // Beyond what the format can show: the number itself is kept.
+            unsaid = ExcelCellNote::DateOutOfRange;
         }
-        QString text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
+        text = locale.toString(value, 'f', QLocale::FloatingPointShortest);
         const QString group = locale.groupSeparator();
         if (!group.isEmpty() && text.contains(group))
             text.remove(group);
-        return text;
+        break;
     }
+    case SpreadsheetCellKind::Error:
+        unsaid = ExcelCellNote::ErrorValue;
+        break;
+    case SpreadsheetCellKind::Blank:
+        if (sheet.isFormula(row, column))
+            unsaid = ExcelCellNote::NoFormulaResult;
+        break;
     default:
-        return QString();
+        break;
     }
+    if (note)
+        *note = unsaid;
+    return text;
 }
 
 bool readExcelSheet(FileFormat fileType, const QString &path, const QString &sheetName,
@@ -261,6 +289,12 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     for (auto it = precisions.constBegin(); it != precisions.constEnd(); ++it)
         columnPrecisions[it.key() - firstColumn] = it.value();
 
+    // Notes are told of the cells the dataset keeps.
+    std::vector<bool> columnKept(size_t(columns), true);
+    for (int c = 0; c < columns && options.ignoreHiddenColumns; ++c)
+        columnKept[size_t(c)] = !sheet->columnHidden(c + firstColumn);
+    read.date1904 = book->isDate1904();
+
     Dataset &dataset = read.dataset;
     dataset.setColumnCount(columns);
     dataset.setRowCount(rows);
@@ -271,10 +305,15 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     for (int r = 0; r < rows; ++r) {
         QStringList values;
         values.reserve(columns);
+        const bool rowKept = !options.ignoreHiddenRows || !sheet->rowHidden(r + skip);
         for (int c = 0; c < columns; ++c, ++done) {
             if (progress && done % ProgressStep == 0)
                 progress->reportProgress(done, cells, ProgressStep, 0.5, 1.0);
-            QString text = excelCellText(*book, *sheet, r + skip, c + firstColumn, columnPrecisions.at(c), locale);
+            ExcelCellNote note = ExcelCellNote::None;
+            QString text = excelCellText(*book, *sheet, r + skip, c + firstColumn, columnPrecisions.at(c), locale,
+                                         &note);
+            if (note != ExcelCellNote::None && rowKept && columnKept[size_t(c)])
+                read.notes.add(note, r + skip, c + firstColumn, sheet->readError(r + skip, c + firstColumn));
             cleanText(text, options);
             if (text.isEmpty())
                 text = empty;
@@ -325,6 +364,7 @@ TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QS
         return result;
     }
     result.dataset = read.dataset;
+    result.warnings.append(read.notes.warnings(read.date1904));
     if (read.hiddenRowsRemoved > 0)
         result.information.append(QStringLiteral("%1 hidden row(s) ignored").arg(read.hiddenRowsRemoved));
     if (read.hiddenColumnsRemoved > 0)

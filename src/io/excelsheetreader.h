@@ -26,22 +26,26 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
                     ProgressReporter *progress = nullptr);
 
 // The input item's read: the dataset with the information texts on what was
-// ignored, or an Error (propagated downstream) with the reason as a warning.
+// ignored and the warnings on the cells read with a note, or an Error
+// (propagated downstream) with the reason as a warning.
 // Running out of memory (std::bad_alloc, also from the progress reporter)
 // gives the warning "'%1' is too big for Dartfold to read."; a sheet whose
 // dataset would not fit under the memory ceiling, the ceiling's own warning.
 TextReadResult readExcelInput(FileFormat fileType, const QString &path, const QString &sheetName,
                               const ExcelReadOptions &options, ProgressReporter *progress = nullptr);
 
-// The time precision of the date cells of each column, from at most 20
-// date cells among the first 1000 rows after the skipped ones.
+// The time precision of the date cells of each column: the finest that any
+// of its date cells after the skipped rows needs.
 QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &book,
                                                         const SpreadsheetSheet &sheet, int rowsToSkip);
 
 // A cell as text: texts as stored, booleans "true" or "false", numbers in the
 // locale without group separators, dates as 2024-03-05 with the time the
-// precision asks for ("T14:30"); anything else is empty.
+// precision asks for ("T14:30"), durations as their format shows them
+// ("36:30:00"); anything else is empty. note, when given, tells what the
+// text leaves unsaid: a date outside the calendar read as its number, an
+// error value or a formula without a result read as empty.
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
                       ExcelDatePrecision precision);
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
-                      ExcelDatePrecision precision, const QLocale &locale);
+                      ExcelDatePrecision precision, const QLocale &locale, ExcelCellNote *note = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/busycursor.h"
 #include "core/dataset.h"
+#include "core/enumtexts.h"
 #include "core/numbertext.h"
 #include "io/excelcelltext.h"
 #include "io/excelfiles.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int ProgressStep = 1000;
 constexpr int BluePaletteIndex = 12;
+// Narrower columns (in characters) show nothing of their cells.
+constexpr double MinimumShownWidth = 0.5;
 
 // The cell formats a write shares between all its cells.
 struct WriteFormats
@@ -98,6 +101,39 @@ struct CellCount
         if (cells++ == 0)
             first = spreadsheetCellName(row, column);
     }
+};
+
+// The values of guessed columns that did not fit the guess and were written
+// as text, by column, for the item's warnings.
+class HeldValues
+{
+public:
+    explicit HeldValues(int columns) : m_notRead(columns), m_digitsKept(columns) {}
+
+    void notRead(int row, int column) { m_notRead[column].note(row, column); }
+    void digitsKept(int row, int column) { m_digitsKept[column].note(row, column); }
+
+    QStringList warnings(const QStringList &names, const QVector<QString> &formatTexts) const
+    {
+        QStringList texts;
+        for (int c = 0; c < m_notRead.size(); ++c) {
+            if (m_notRead[c].cells > 0)
+                texts.append(QStringLiteral("%1 value(s) in column '%2' did not read as %3 and were written as "
+                                            "text, first in cell %4.")
+                                 .arg(m_notRead[c].cells)
+                                 .arg(names.value(c), formatTexts.value(c), m_notRead[c].first));
+            if (m_digitsKept[c].cells > 0)
+                texts.append(QStringLiteral("%1 number(s) in column '%2' were written as text to keep their digits "
+                                            "(a leading zero, or more digits than a number holds), first in cell %3.")
+                                 .arg(m_digitsKept[c].cells)
+                                 .arg(names.value(c), m_digitsKept[c].first));
+        }
+        return texts;
+    }
+
+private:
+    QVector<CellCount> m_notRead;
+    QVector<CellCount> m_digitsKept;
 };
 
 // Fits each text to what the file type can hold, and counts the cells
@@ -200,21 +236,24 @@ class CellWriter
 {
 public:
     CellWriter(SpreadsheetBook &book, SpreadsheetSheet &sheet, const WriteFormats &formats, TextFitting &texts,
-               LinkLimits &links)
-        : m_book(book), m_sheet(sheet), m_formats(formats), m_texts(texts), m_links(links)
+               LinkLimits &links, HeldValues &held)
+        : m_book(book), m_sheet(sheet), m_formats(formats), m_texts(texts), m_links(links), m_held(held)
     {
     }
 
-    void write(int row, int column, const QString &text, ExcelCellFormat format, const QString &datePattern)
+    // A guessed column turns only what fits the guess: true and false, not
+    // numbers, for Boolean, and numbers that keep their digits for Number.
+    void write(int row, int column, const QString &text, ExcelCellFormat format, const QString &datePattern,
+               bool guessed)
     {
         switch (format) {
         case ExcelCellFormat::Boolean: {
             bool ok = false;
-            const bool value = textToBool(text, true, true, &ok);
+            const bool value = textToBool(text, true, !guessed, &ok);
             if (ok)
                 m_sheet.writeBoolean(row, column, value);
             else
-                writeAsText(row, column, text);
+                writeUnread(row, column, text, guessed);
             break;
         }
         case ExcelCellFormat::Date: {
@@ -225,7 +264,7 @@ public:
             if (serial >= 0.0)
                 m_sheet.writeNumber(row, column, serial, m_formats.date);
             else
-                writeAsText(row, column, text);
+                writeUnread(row, column, text, guessed);
             break;
         }
         case ExcelCellFormat::General:
@@ -234,10 +273,14 @@ public:
         case ExcelCellFormat::Number: {
             bool ok = false;
             const double value = textToDouble(text, true, false, &ok);
-            if (ok)
-                m_sheet.writeNumber(row, column, value, m_formats.general);
-            else
+            if (ok && guessed && !numberKeepsDigits(text, value)) {
                 writeAsText(row, column, text);
+                m_held.digitsKept(row, column);
+            } else if (ok) {
+                m_sheet.writeNumber(row, column, value, m_formats.general);
+            } else {
+                writeUnread(row, column, text, guessed);
+            }
             break;
         }
         case ExcelCellFormat::Formula:
@@ -254,7 +297,7 @@ public:
             if (serial >= 0.0)
                 m_sheet.writeNumber(row, column, serial, m_formats.time);
             else
-                writeAsText(row, column, text);
+                writeUnread(row, column, text, guessed);
             break;
         }
         case ExcelCellFormat::Hyperlink:
@@ -275,15 +318,32 @@ private:
         m_sheet.writeText(row, column, m_texts.fit(row, column, text), m_formats.text);
     }
 
+    // A text its column's format does not read: kept as it is, and told
+    // when the format was a guess.
+    void writeUnread(int row, int column, const QString &text, bool guessed)
+    {
+        writeAsText(row, column, text);
+        if (guessed)
+            m_held.notRead(row, column);
+    }
+
     SpreadsheetBook &m_book;
     SpreadsheetSheet &m_sheet;
     const WriteFormats &m_formats;
     TextFitting &m_texts;
     LinkLimits &m_links;
+    HeldValues &m_held;
     SerialCache m_serials;
 };
 
 } // namespace
+
+QString excelColumnFormatText(ExcelCellFormat format, const QString &datePattern)
+{
+    const QString text = excelCellFormatText(format);
+    return format == ExcelCellFormat::Date && !datePattern.isEmpty() ? QStringLiteral("%1 (%2)").arg(text, datePattern)
+                                                                     : text;
+}
 
 QString excelSheetNameExplanations(const QString &name)
 {
@@ -318,6 +378,35 @@ void showRow(SpreadsheetSheet &sheet, int row)
         sheet.setRow(row, -1.0, settings.format >= 0 ? sheet.book()->format(settings.format) : nullptr, false);
 }
 
+// A column that receives written cells is shown, at the sheet's default
+// width when its own would hide them too.
+void showColumn(SpreadsheetSheet &sheet, int column)
+{
+    const auto found = sheet.columns().constFind(column);
+    if (found == sheet.columns().constEnd())
+        return;
+    const bool narrow = found->width >= 0.0 && found->width < MinimumShownWidth;
+    if (!found->hidden && !narrow)
+        return;
+    SpreadsheetColumn &settings = sheet.columnForWriting(column);
+    settings.hidden = false;
+    if (narrow) {
+        settings.width = -1.0;
+        settings.customWidth = false;
+    }
+}
+
+// Appended rows go below the sheet's last cell, below every row the loaded
+// file held (an .xls row of settings alone), and below every merged range,
+// which would hide the rows it reaches over.
+int appendRow(const SpreadsheetSheet &sheet)
+{
+    int row = qMax(sheet.lastRow(), sheet.loadedEndRow());
+    for (int i = 0; i < sheet.mergeCount(); ++i)
+        row = qMax(row, sheet.merge(i).lastRow + 1);
+    return row;
+}
+
 // The sheet whose name equals the name exactly: a sheet whose name differs
 // only in letter case is another sheet, which the workbook refuses to add.
 int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
@@ -334,13 +423,20 @@ int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
 bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &givenSheetName, bool keepWorkbook,
                      bool append, const Dataset &dataset, const ExcelColumnFormats &formats,
                      const ExcelDateFormats &dateFormats, bool writeHeader, QString *error,
-                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings)
+                     ProgressReporter *progress, bool newFileOnly, QStringList *warnings, int *keptRows,
+                     const GuessedColumns &guessedColumns)
 {
     if (path.trimmed().isEmpty())
         return false;
     std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
     if (!book) {
         *error = QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path);
+        return false;
+    }
+    const bool newWorkbook = !keepWorkbook || !QFileInfo::exists(path);
+    const QString refusal = newWorkbook ? excelNewWorkbookRefusal(fileType, path) : QString();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
         return false;
     }
     BusyCursor busy;
@@ -358,7 +454,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
 
     SpreadsheetSheet *sheet = nullptr;
     int row = 0;
-    if (keepWorkbook && QFileInfo::exists(path)) {
+    if (!newWorkbook) {
         // Saving a new workbook over a file that did not load would lose its
         // other sheets: stop instead. Only the sheet written is read; the
         // others are carried over as they are (an .xlsx's parts, an .xls's records).
@@ -385,8 +481,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             sheet->clearMerges();
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
+            sheet->setWrittenOver(writeHeader);
         } else if (sheet) {
-            row = sheet->lastRow();
+            row = appendRow(*sheet);
             sheet->keepLoadedRows(row);
         }
     }
@@ -404,8 +501,10 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
     const int firstRow = row;
     if (writeHeader && row < book->maximumRows()) {
         const QStringList names = dataset.columnNames();
-        for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c)
+        for (int c = 0; c < names.size() && c < book->maximumColumns(); ++c) {
             sheet->writeText(row, c, texts.fit(row, c, names.at(c)), cellFormats.header);
+            showColumn(*sheet, c);
+        }
         if (!names.isEmpty())
             showRow(*sheet, row);
         ++row;
@@ -417,12 +516,17 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
 
     QVector<ExcelCellFormat> columnFormats(columns, ExcelCellFormat::Text);
     QVector<QString> columnPatterns(columns);
+    QVector<bool> columnGuessed(columns, false);
+    QVector<QString> formatTexts(columns);
     for (int c = 0; c < columns; ++c) {
         columnFormats[c] = formats.value(c, ExcelCellFormat::Text);
         columnPatterns[c] = dateFormats.value(c);
+        columnGuessed[c] = guessedColumns.contains(c);
+        formatTexts[c] = excelColumnFormatText(columnFormats[c], columnPatterns[c]);
     }
     LinkLimits links(fileType, sheet->hyperlinkCount());
-    CellWriter writer(*book, *sheet, cellFormats, texts, links);
+    HeldValues held(columns);
+    CellWriter writer(*book, *sheet, cellFormats, texts, links, held);
     // What lies beyond the sheet's last row or column is left out, and told:
     // by the size warning of the caller for a sheet written from its top, here
     // for rows appended.
@@ -435,9 +539,10 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                          .arg(rows - fitting)
                          .arg(rows)
                          .arg(sheetName)
-                         .arg(firstRow)
+                         .arg(row)
                          .arg(book->maximumRows())
                          .arg(fitting + 1));
+    QVector<bool> shownColumns;
     for (int r = 0; r < fitting; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
             progress->reportProgress(r, rows, ProgressStep, 0.0, 1.0);
@@ -448,8 +553,13 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             if (text.isEmpty())
                 continue;
             writer.write(row, c, text, c < columns ? columnFormats.at(c) : ExcelCellFormat::Text,
-                         c < columns ? columnPatterns.at(c) : QString());
+                         c < columns ? columnPatterns.at(c) : QString(), c < columns && columnGuessed.at(c));
             written = true;
+            if (c >= shownColumns.size() || !shownColumns.at(c)) {
+                shownColumns.resize(qMax(shownColumns.size(), c + 1));
+                shownColumns[c] = true;
+                showColumn(*sheet, c);
+            }
         }
         if (written)
             showRow(*sheet, row);
@@ -470,6 +580,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         return false;
     }
     if (warnings)
-        *warnings += notes + texts.warnings() + links.warnings() + book->saveWarnings();
+        *warnings += notes + held.warnings(dataset.columnNames(), formatTexts) + texts.warnings() + links.warnings()
+                     + book->saveWarnings();
+    if (keptRows)
+        *keptRows = firstRow;
     return true;
 }

@@ -35,17 +35,20 @@ int targetIndex(const SpreadsheetBook &book, const QString &name)
     return -1;
 }
 
-void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetBook &targetBook)
+// Rows above keptRows are left as they are.
+void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetBook &targetBook, int keptRows)
 {
     const int firstColumn = qMin(from.firstColumn(), to.firstColumn());
     const int endColumn = qMax(from.lastColumn(), to.lastColumn());
-    const int firstRow = qMin(from.firstRow(), to.firstRow());
+    const int firstRow = qMax(keptRows, qMin(from.firstRow(), to.firstRow()));
     const int endRow = qMax(from.lastRow(), to.lastRow());
 
     for (int c = firstColumn; c < endColumn; ++c)
         to.setColumn(c, c, from.columnWidth(c), nullptr, from.columnHidden(c));
-    for (int i = 0; i < from.mergeCount(); ++i)
-        to.addMerge(from.merge(i));
+    for (int i = 0; i < from.mergeCount(); ++i) {
+        if (from.merge(i).firstRow >= keptRows)
+            to.addMerge(from.merge(i));
+    }
 
     // Each distinct template format is added to the target once. Only the
     // template's stored cells can have a format, so only they are visited.
@@ -77,7 +80,8 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
 
 bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePath,
                              const QString &templateSheet, FileFormat targetType,
-                             const QString &targetPath, const QString &targetSheet, QString *error)
+                             const QString &targetPath, const QString &targetSheet, QString *error,
+                             int keptRows, QStringList *warnings)
 {
     BusyCursor busy;
     if (isSameFile(templatePath, targetPath) && templateSheet.toLower() == targetSheet.toLower()) {
@@ -94,11 +98,9 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheet, templatePath);
         return false;
     }
-    // Of an .xlsx file only the target sheet is read and written again: the
-    // others stay as they are.
+    // Only the target sheet is read and written again: the others stay as they are.
     SpreadsheetBook::LoadOptions options;
-    if (targetType == FileFormat::ExcelXlsx)
-        options.sheetToRead = [&](const SpreadsheetBook &book) { return targetIndex(book, targetSheet); };
+    options.sheetToRead = [&](const SpreadsheetBook &book) { return targetIndex(book, targetSheet); };
     std::unique_ptr<SpreadsheetBook> targetBook = loadBook(targetType, targetPath, options);
     if (!targetBook) {
         *error = QStringLiteral("Unable to read '%1'.").arg(targetPath);
@@ -109,10 +111,17 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
         return false;
     }
-    copyLayout(*from, *to, *targetBook);
+    // The rows above those added stay as the append left them. A kept .xls
+    // sheet carries the records of every loaded cell in any case; an .xlsx
+    // sheet's part is carried down to the rows added.
+    if (keptRows > 0 && targetType == FileFormat::ExcelXlsx)
+        to->keepLoadedRows(keptRows);
+    copyLayout(*from, *to, *targetBook, keptRows);
     if (!targetBook->save(targetPath)) {
         *error = QStringLiteral("Unable to save changes to '%1'.").arg(targetPath);
         return false;
     }
+    if (warnings)
+        *warnings += targetBook->saveWarnings();
     return true;
 }

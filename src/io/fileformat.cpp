@@ -3,6 +3,10 @@
 #include "core/enumtexts.h"
 #include "core/paths.h"
 
+#include <QVector>
+
+#include <algorithm>
+
 namespace {
 
 struct FormatTexts
@@ -45,6 +49,70 @@ bool suffixStartsWithT(const QString &path)
 {
     return fileSuffixLower(path).startsWith(QLatin1Char('t'));
 }
+
+// What the guess of a pasted text's format counts in a piece of it.
+class TextSample
+{
+public:
+    explicit TextSample(const QString &sample) : m_size(sample.size())
+    {
+        for (const int type : delimiterValues(false, false, false))
+            m_delimiterCounts.append(int(sample.count(delimiterChar(type, QChar()))));
+        int run = 0;
+        for (const QChar c : sample) {
+            if (c == QLatin1Char(' ')) {
+                ++m_spaces;
+                ++run;
+                continue;
+            }
+            if (run >= 3)
+                ++m_longRuns;
+            run = 0;
+        }
+        if (run >= 3)
+            ++m_longRuns;
+    }
+
+    // Padded columns when runs of spaces outnumber the delimiters, delimited
+    // text when a delimiter is common enough, else plain text.
+    FileFormat likelyFormat() const
+    {
+        const int mostDelimiters = *std::max_element(m_delimiterCounts.cbegin(), m_delimiterCounts.cend());
+        if (readsAsFixedWidth() && m_spaces >= 3 * mostDelimiters)
+            return FileFormat::FixedWidth;
+        if (!isCommon(mostDelimiters))
+            return FileFormat::PlainText;
+        return FileFormat::DelimitedText;
+    }
+
+    // Whether every sample reads as the format: padded columns where each has
+    // runs of spaces, delimited text where one delimiter is common in each;
+    // any text reads as plain text.
+    static bool allRead(const QVector<TextSample> &samples, FileFormat format)
+    {
+        auto all = [&samples](auto test) { return std::all_of(samples.cbegin(), samples.cend(), test); };
+        if (format == FileFormat::FixedWidth)
+            return all([](const TextSample &sample) { return sample.readsAsFixedWidth(); });
+        if (format != FileFormat::DelimitedText)
+            return true;
+        for (int delimiter = 0; delimiter < samples.first().m_delimiterCounts.size(); ++delimiter) {
+            if (all([delimiter](const TextSample &sample) {
+                    return sample.isCommon(sample.m_delimiterCounts.at(delimiter));
+                }))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool readsAsFixedWidth() const { return m_longRuns >= 2; }
+    bool isCommon(int count) const { return !(m_size * 0.025 > count); }
+
+    int m_size;
+    QVector<int> m_delimiterCounts;
+    int m_spaces = 0;
+    int m_longRuns = 0;
+};
 
 } // namespace
 
@@ -129,35 +197,24 @@ FileFormat detectTextFormat(const QString &text)
         return FileFormat::DelimitedText;
 
     constexpr int sampleSize = 1000;
-    const QString sample = text.size() <= sampleSize
-                               ? text
-                               : text.mid((text.size() - sampleSize) / 2, sampleSize);
-
-    int mostDelimiters = 0;
-    for (const int type : delimiterValues(false, false, false))
-        mostDelimiters = qMax(mostDelimiters, int(sample.count(delimiterChar(type, QChar()))));
-
-    int spaces = 0;
-    int longRuns = 0;
-    int run = 0;
-    for (const QChar c : sample) {
-        if (c == QLatin1Char(' ')) {
-            ++spaces;
-            ++run;
-            continue;
-        }
-        if (run >= 3)
-            ++longRuns;
-        run = 0;
+    if (text.size() <= sampleSize)
+        return TextSample(text).likelyFormat();
+    // A long text is judged by its middle, and by its start and end too, so
+    // that a stretch of it unlike the rest does not decide alone: when they
+    // disagree, the first format that the middle, start or end suggests and
+    // that reads all three.
+    const QVector<TextSample> samples{TextSample(text.mid((text.size() - sampleSize) / 2, sampleSize)),
+                                      TextSample(text.left(sampleSize)), TextSample(text.right(sampleSize))};
+    const FileFormat middle = samples.first().likelyFormat();
+    if (std::all_of(samples.cbegin(), samples.cend(),
+                    [middle](const TextSample &sample) { return sample.likelyFormat() == middle; }))
+        return middle;
+    for (const TextSample &sample : samples) {
+        const FileFormat format = sample.likelyFormat();
+        if (TextSample::allRead(samples, format))
+            return format;
     }
-    if (run >= 3)
-        ++longRuns;
-
-    if (longRuns >= 2 && spaces >= 3 * mostDelimiters)
-        return FileFormat::FixedWidth;
-    if (sample.size() * 0.025 > mostDelimiters)
-        return FileFormat::PlainText;
-    return FileFormat::DelimitedText;
+    return FileFormat::PlainText;
 }
 
 FileFormatCatalog fileFormatCatalog()

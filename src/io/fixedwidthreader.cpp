@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -74,21 +76,28 @@ void markNonBlank(const QString &line, int length, Mark mark)
     }
 }
 
-// Moves every start that some line has a non-blank character on both sides
-// of back to where none has, so that a right-aligned value longer than the
-// others ("100%" under "0%") is never cut; a start that finds no such place
-// after the one before it is dropped.
-QList<int> startsBetweenValues(const QList<int> &starts, const QStringList &lines, int length)
+// Whether some line from firstLine on has a non-blank character on both
+// sides of each position below length.
+QVector<bool> joinedPositions(const QStringList &lines, int firstLine, int length)
 {
     QVector<bool> joined(qMax(length, 0), false);
-    for (const QString &line : lines) {
+    for (int index = qMax(firstLine, 0); index < lines.size(); ++index) {
         int previous = -2;
-        markNonBlank(line, length, [&](int position) {
+        markNonBlank(lines.at(index), length, [&](int position) {
             if (previous == position - 1)
                 joined[position] = true;
             previous = position;
         });
     }
+    return joined;
+}
+
+// Moves every start that some line has a non-blank character on both sides
+// of back to where none has, so that a right-aligned value longer than the
+// others ("100%" under "0%") is never cut; a start that finds no such place
+// after the one before it is dropped.
+QList<int> startsBetweenValues(const QList<int> &starts, const QVector<bool> &joined)
+{
     QList<int> kept;
     for (int start : starts) {
         if (!kept.isEmpty()) {
@@ -100,6 +109,132 @@ QList<int> startsBetweenValues(const QList<int> &starts, const QStringList &line
         kept.append(start);
     }
     return kept;
+}
+
+QList<int> widthsOfStarts(const QList<int> &starts, int length)
+{
+    QList<int> widths;
+    for (int i = 0; i < starts.size(); ++i)
+        widths.append((i + 1 < starts.size() ? starts.at(i + 1) : length) - starts.at(i));
+    return widths;
+}
+
+// The widths with the starts moved where no line from firstLine on has a
+// value across them.
+QList<int> widthsBetweenValues(const QList<int> &widths, const QStringList &lines, int firstLine)
+{
+    QList<int> starts;
+    int length = 0;
+    for (int width : widths) {
+        starts.append(length);
+        length += width;
+    }
+    return widthsOfStarts(startsBetweenValues(starts, joinedPositions(lines, firstLine, length)), length);
+}
+
+// Per column start (the first has none), the lines with a non-blank
+// character on both sides of it and the lines that reach past it.
+struct ValuesAcrossStarts
+{
+    std::vector<FirstPlaceCount> across;
+    std::vector<int> linesPast;
+
+    bool any() const
+    {
+        return std::any_of(across.cbegin(), across.cend(),
+                           [](const FirstPlaceCount &values) { return values.count() > 0; });
+    }
+    // The values across a start that some line reaching past it has blank on
+    // one side: a start that every such line crosses is packed data laid out
+    // without blanks ("20240131ABC"), not a cut.
+    FirstPlaceCount cut() const
+    {
+        qint64 count = 0;
+        int firstRow = 0;
+        for (size_t column = 0; column < across.size(); ++column) {
+            const FirstPlaceCount &values = across[column];
+            if (values.count() == 0 || values.count() == linesPast[column])
+                continue;
+            count += values.count();
+            firstRow = firstRow == 0 ? values.firstRow() : qMin(firstRow, values.firstRow());
+        }
+        FirstPlaceCount cut;
+        cut.add(count, firstRow, 0);
+        return cut;
+    }
+};
+
+// The rows that widths cut from the lines, and what the cut met.
+struct CutLines
+{
+    Dataset dataset;
+    QStringList previewLines;
+    int rowsRead = 0;
+    UndecodableText undecodable;
+    ValuesAcrossStarts valuesAcross;
+    FirstPlaceCount pastLastColumn; // lines with text past the last column
+    int longestLine = 0;            // in characters, of the lines longer in units than the widths
+};
+
+// Cuts the lines read into rows; with lastTakesRest the last column takes the
+// rest of each line. With untilValueAcross the cut ends at the first line that
+// has a value across a column start.
+CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastTakesRest, bool untilValueAcross,
+                  const TextReadOptions &options, const ReadProgress &progress)
+{
+    CutLines cut;
+    cut.dataset.setColumnCount(widths.size());
+    std::vector<FirstPlaceCount> &across = cut.valuesAcross.across;
+    std::vector<int> &linesPast = cut.valuesAcross.linesPast;
+    across.resize(size_t(widths.size()));
+    linesPast.resize(size_t(widths.size()));
+    const int totalWidth = std::accumulate(widths.cbegin(), widths.cend(), 0);
+    QStringList row;
+    for (int index = 0, count = lines.size(); index < count; ++index) {
+        if (progress)
+            progress(index, count, progressStep);
+        if (index < options.ignoredRows)
+            continue;
+        const QString &line = lines.at(index);
+        noteUndecodable(line, index + 1, widths, cut.undecodable);
+        row.clear();
+        // Widths count whole characters: one outside the Basic Multilingual
+        // Plane is two units and never cut in half.
+        int position = 0;
+        for (int column = 0; column < widths.size(); ++column) {
+            if (position > 0) {
+                ++linesPast[size_t(column)];
+                if (!isBlank(line.at(position - 1)) && !isBlank(line.at(position))) {
+                    across[size_t(column)].add(1, index + 1, column + 1);
+                    if (untilValueAcross)
+                        return cut;
+                }
+            }
+            const bool last = column + 1 == widths.size();
+            const int end = lastTakesRest && last ? line.size() : codePointEnd(line, widths.at(column), position);
+            QString cell = line.mid(position, end - position);
+            if (options.trimWhitespace)
+                cell = cell.trimmed();
+            if (options.simplifyWhitespace)
+                flattenWhitespace(cell);
+            row.append(cell);
+            position = end;
+            if (position >= line.size())
+                break;
+        }
+        if (position < line.size() && !line.midRef(position).trimmed().isEmpty())
+            cut.pastLastColumn.add(1, index + 1, 1);
+        if (line.size() > totalWidth)
+            cut.longestLine = qMax(cut.longestLine, codePointCount(line));
+        if (options.ignoreEmptyRows && std::all_of(row.cbegin(), row.cend(),
+                                                   [](const QString &cell) { return cell.isEmpty(); }))
+            continue;
+        cut.dataset.appendRow(row, true);
+        if (cut.previewLines.size() < previewLineCount)
+            cut.previewLines.append(line);
+        ++cut.rowsRead;
+    }
+    return cut;
 }
 
 } // namespace
@@ -129,69 +264,51 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     result.fixedWidths = options.fixedWidths;
     if (lines.isEmpty())
         return;
-    // Guessed widths know only the lines sampled: their last column takes
-    // the rest of every line. Given widths are the user's: what lies past
-    // them is not read, and told.
+    // Guessed widths are checked against every line as it is cut: at the
+    // first with a value across a start the sample did not see, the starts
+    // move to where no line has one, and the lines are cut again. Their last
+    // column takes the rest of every line. Given widths are the user's: what
+    // they cut or leave past the last column is told.
     const bool guessed = options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty();
-    if (guessed) {
+    if (guessed)
         result.fixedWidths = guessFixedWidths(lines);
-        if (options.fixedWidthMode == FixedWidthMode::Automatic)
-            result.information.append(
-                QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
-                    .arg(result.fixedWidths.size())
-                    .arg(fixedWidthModeText(FixedWidthMode::Manual)));
+    CutLines cut = cutLines(lines, result.fixedWidths, guessed, guessed, options, progress);
+    if (guessed && cut.valuesAcross.any()) {
+        cut = CutLines(); // the rows cut so far go before the lines are cut again
+        result.fixedWidths = widthsBetweenValues(result.fixedWidths, lines, options.ignoredRows);
+        cut = cutLines(lines, result.fixedWidths, true, false, options, progress);
     }
+    // So that the widths kept for Manual read the longest line too.
+    const int totalWidth = std::accumulate(result.fixedWidths.cbegin(), result.fixedWidths.cend(), 0);
+    if (guessed && cut.longestLine > totalWidth && !result.fixedWidths.isEmpty())
+        result.fixedWidths.last() += cut.longestLine - totalWidth;
+    if (options.fixedWidthMode == FixedWidthMode::Automatic)
+        result.information.append(
+            QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")
+                .arg(result.fixedWidths.size())
+                .arg(fixedWidthModeText(FixedWidthMode::Manual)));
 
-    Dataset &dataset = result.dataset;
-    const QList<int> &widths = result.fixedWidths;
-    dataset.setColumnCount(widths.size());
-    int rowsRead = 0;
-    int cutLines = 0;
-    int firstCutLine = 0;
-    QStringList row;
-    for (int index = 0, count = lines.size(); index < count; ++index) {
-        if (progress)
-            progress(index, count, progressStep);
-        if (index < options.ignoredRows)
-            continue;
-        const QString &line = lines.at(index);
-        noteUndecodable(line, index + 1, widths, result.undecodable);
-        row.clear();
-        // Widths count whole characters: one outside the Basic Multilingual
-        // Plane is two units and never cut in half.
-        int position = 0;
-        for (int column = 0; column < widths.size(); ++column) {
-            const bool last = column + 1 == widths.size();
-            const int end = guessed && last ? line.size() : codePointEnd(line, widths.at(column), position);
-            QString cell = line.mid(position, end - position);
-            if (options.trimWhitespace)
-                cell = cell.trimmed();
-            if (options.simplifyWhitespace)
-                flattenWhitespace(cell);
-            row.append(cell);
-            position = end;
-            if (position >= line.size())
-                break;
-        }
-        if (position < line.size() && !line.midRef(position).trimmed().isEmpty() && cutLines++ == 0)
-            firstCutLine = index + 1;
-        if (options.ignoreEmptyRows && std::all_of(row.cbegin(), row.cend(),
-                                                   [](const QString &cell) { return cell.isEmpty(); }))
-            continue;
-        dataset.appendRow(row, true);
-        if (result.fixedWidthPreviewLines.size() < previewLineCount)
-            result.fixedWidthPreviewLines.append(line);
-        ++rowsRead;
+    result.dataset = std::move(cut.dataset);
+    result.undecodable = cut.undecodable;
+    if (!guessed) {
+        const FirstPlaceCount cutValues = cut.valuesAcross.cut();
+        if (cutValues.count() > 0)
+            result.warnings.append(QStringLiteral("%1 value(s) have characters on both sides of a column boundary and "
+                                                  "may be cut, the first in input row %2. Check the widths in "
+                                                  "'Columns'.")
+                                       .arg(cutValues.count())
+                                       .arg(cutValues.firstRow()));
     }
-    if (cutLines > 0)
+    if (cut.pastLastColumn.count() > 0)
         result.warnings.append(QStringLiteral("%1 line(s) are longer than the columns: what lies past the last column "
                                               "is not read, the first in input row %2. Widen the last column in "
                                               "'Columns' to read it.")
-                                   .arg(cutLines)
-                                   .arg(firstCutLine));
-    if (rowsRead > result.fixedWidthPreviewLines.size())
+                                   .arg(cut.pastLastColumn.count())
+                                   .arg(cut.pastLastColumn.firstRow()));
+    result.fixedWidthPreviewLines = cut.previewLines;
+    if (cut.rowsRead > cut.previewLines.size())
         result.fixedWidthPreviewLines.append(
-            QStringLiteral("(+%1 more rows)").arg(rowsRead - result.fixedWidthPreviewLines.size()));
+            QStringLiteral("(+%1 more rows)").arg(cut.rowsRead - cut.previewLines.size()));
 }
 
 QList<int> guessFixedWidths(const QStringList &lines)
@@ -242,11 +359,7 @@ QList<int> guessFixedWidths(const QStringList &lines)
 
     if (starts.isEmpty())
         return {length};
-    starts = startsBetweenValues(starts, sample, length);
-    QList<int> widths;
-    for (int i = 0; i < starts.size(); ++i)
-        widths.append((i + 1 < starts.size() ? starts.at(i + 1) : length) - starts.at(i));
-    return widths;
+    return widthsOfStarts(startsBetweenValues(starts, joinedPositions(sample, 0, length)), length);
 }
 
 QList<int> guessColumnStarts(const QStringList &group, int length)

@@ -28,18 +28,23 @@ bool isRawJsonValue(const QString &text)
 class JsonRecordWriter
 {
 public:
-    JsonRecordWriter(const JsonColumnTypes &types, int indentSize, const QString &eol,
-                     int *issueCount, QStringList *issueTexts)
-        : m_types(types), m_indentSize(qMax(indentSize, 0)), m_eol(eol),
+    JsonRecordWriter(const JsonColumnTypes &types, const GuessedColumns &guessed, int indentSize,
+                     const QString &eol, int *issueCount, QStringList *issueTexts)
+        : m_types(types), m_guessed(guessed), m_indentSize(qMax(indentSize, 0)), m_eol(eol),
           m_issueCount(issueCount), m_issueTexts(issueTexts)
     {
     }
 
-    // Appends the record (an object at depth 1) to out.
-    void writeRecord(const DataTreeNode &record, bool comma, QString &out)
+    // Appends the record (an object at depth 1) of the dataset's row to out.
+    void writeRecord(const DataTreeNode &record, int row, bool comma, QString &out)
     {
+        m_row = row;
         writeObject(record, 1, QString(), comma, out);
     }
+
+    // The values of guessed columns written as strings, by column: how
+    // many, and the first row.
+    const QMap<DataIndex, QPair<int, int>> &heldValues() const { return m_held; }
 
     // Values of columns that were lost because columns below them made their
     // member an object, by column name.
@@ -89,17 +94,22 @@ private:
     {
         const QString &value = node.value();
         const JsonValueType type = m_types.value(node.columnIndex(), JsonValueType::String);
+        const bool guessed = m_guessed.contains(node.columnIndex());
         switch (type) {
         case JsonValueType::Boolean: {
             bool ok = false;
-            const bool truth = textToBool(value, true, true, &ok);
+            const bool truth = textToBool(value, true, !guessed, &ok);
             if (ok)
                 return boolToString(truth);
+            if (guessed && !value.trimmed().isEmpty())
+                return heldAsString(value, node.columnIndex());
             break;
         }
         case JsonValueType::Number:
             if (isPlainNumberText(value))
                 return value.trimmed();
+            if (guessed && !value.trimmed().isEmpty())
+                return heldAsString(value, node.columnIndex());
             break;
         case JsonValueType::RawData:
             // An empty raw value is no value; anything else must be JSON
@@ -110,10 +120,24 @@ private:
                 return value;
             break;
         default:
-            return QLatin1Char('"') + jsonEscaped(value) + QLatin1Char('"');
+            return stringText(value);
         }
         addIssue(value, type, node.columnIndex());
         return QStringLiteral("null");
+    }
+
+    static QString stringText(const QString &value)
+    {
+        return QLatin1Char('"') + jsonEscaped(value) + QLatin1Char('"');
+    }
+
+    // A value its column's guessed type does not read: kept as it is.
+    QString heldAsString(const QString &value, DataIndex column)
+    {
+        QPair<int, int> &count = m_held[column];
+        if (count.first++ == 0)
+            count.second = m_row;
+        return stringText(value);
     }
 
     void addIssue(const QString &value, JsonValueType type, DataIndex column)
@@ -133,11 +157,14 @@ private:
     }
 
     const JsonColumnTypes &m_types;
+    const GuessedColumns &m_guessed;
     int m_indentSize;
     QString m_eol;
     int *m_issueCount;
     QStringList *m_issueTexts;
     QMap<QString, int> m_lost;
+    QMap<DataIndex, QPair<int, int>> m_held;
+    int m_row = 0;
 };
 
 } // namespace
@@ -169,8 +196,10 @@ QString jsonEscaped(const QString &text)
 void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnTypes &columnTypes,
                bool bom, const QString &encoding, int indentSize, bool removeEmpty,
                LineEnding lineEnding, int *issueCount, QStringList *issueTexts,
-               QStringList *warnings, ProgressReporter *progress)
+               QStringList *warnings, ProgressReporter *progress, WrittenPart part,
+               const GuessedColumns &guessedColumns)
 {
+    const bool document = part == WrittenPart::Document;
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
 
@@ -181,8 +210,9 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
     const WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Json,
                                        dataset.columnNames());
     const DataTreeBuilder builder(dataset.columnNames());
-    JsonRecordWriter writer(columnTypes, indentSize, eol, issueCount, issueTexts);
-    stream << '[' << eol;
+    JsonRecordWriter writer(columnTypes, guessedColumns, indentSize, eol, issueCount, issueTexts);
+    if (document)
+        stream << '[' << eol;
     QString out;
     for (int i = 0; i < recordRows.size(); ++i) {
         reportRowProgress(progress, i, recordRows.size());
@@ -191,14 +221,23 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
         if (removeEmpty)
             removeEmptyNodes(record.get());
         out.truncate(0);
-        writer.writeRecord(*record, i + 1 < recordRows.size(), out);
+        writer.writeRecord(*record, recordRows.at(i), i + 1 < recordRows.size(), out);
         characters.rewrite(out, 0);
         stream << out;
     }
-    stream << ']' << eol;
+    if (document)
+        stream << ']' << eol;
     stream.flush();
 
     if (warnings) {
+        const QMap<DataIndex, QPair<int, int>> &held = writer.heldValues();
+        for (auto it = held.constBegin(); it != held.constEnd(); ++it)
+            warnings->append(QStringLiteral("%1 value(s) in column '%2' did not read as %3 and were written as "
+                                            "strings, first in row %4.")
+                                 .arg(it.value().first)
+                                 .arg(dataset.columnName(it.key()),
+                                      valueTypeText(columnTypes.value(it.key(), JsonValueType::String)))
+                                 .arg(it.value().second + 1));
         const QMap<QString, int> &lost = writer.lostValues();
         for (auto it = lost.constBegin(); it != lost.constEnd(); ++it)
             warnings->append(QStringLiteral("%1 value(s) of column '%2' not written: JSON cannot "

@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 #include "io/outputcolumnmaps.h"
+#include "io/writtenpart.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -18,13 +19,20 @@ class ProgressReporter;
 // by the dotted column names (a.b and a.c give a member a holding b and c).
 // Values that do not fit their column's type are written as null and counted
 // in issueCount (in/out); the first five issues are described in issueTexts.
-// A value that JSON cannot hold, because columns below its column make the
-// member an object, is described in warnings. Every out-argument and the
-// progress reporter may be null.
+// In a guessed column (see GuessedColumns) a value that does not fit the
+// guess is written as a string instead, and counted per column in warnings;
+// only an empty value is null there. A Boolean guess reads true and false
+// alone, not numbers. A value that JSON cannot hold, because columns below
+// its column make the member an object, is described in warnings. Every
+// out-argument and the progress reporter may be null. With the part Records
+// only the records are written, separated by commas, without the brackets
+// around them.
 void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnTypes &columnTypes,
                bool bom, const QString &encoding, int indentSize, bool removeEmpty,
                LineEnding lineEnding, int *issueCount, QStringList *issueTexts,
-               QStringList *warnings, ProgressReporter *progress);
+               QStringList *warnings, ProgressReporter *progress,
+               WrittenPart part = WrittenPart::Document,
+               const GuessedColumns &guessedColumns = GuessedColumns());
 
 // The text as the inside of a JSON string: quotes, slashes and backslashes
 // escaped, control characters as \b, \f, \n, \r, \t or \u00XX.

@@ -226,6 +226,12 @@ OutputFile::~OutputFile()
         rollBack();
 }
 
+void OutputFile::setAppendOffset(qint64 offset, qint64 expectedSize)
+{
+    m_appendOffset = offset;
+    m_expectedSize = expectedSize;
+}
+
 OutputFile::OpenResult OutputFile::open()
 {
     // A whole-file write would put a regular file in place of a pipe or a
@@ -246,9 +252,34 @@ OutputFile::OpenResult OutputFile::open()
         QFileInfo info(m_path);
         m_originalSize = info.exists() ? info.size() : -1;
         m_file = std::make_unique<QFile>(m_path);
-        if (m_file->open(QIODevice::WriteOnly | QIODevice::Append))
-            return OpenResult::Opened;
-        break;
+        if (m_appendOffset < 0) {
+            if (m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+                return OpenResult::Opened;
+            break;
+        }
+        // Unbuffered: a rollback must be able to seek back whatever failed.
+        if (!m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            break;
+        if (m_file->size() != m_expectedSize) {
+            m_error = QStringLiteral("It changed while the rows were made ready.");
+            m_file.reset();
+            m_done = true;
+            return OpenResult::Failed;
+        }
+        m_originalSize = m_file->size();
+        if (m_file->seek(m_appendOffset)) {
+            m_replacedBytes = m_file->read(m_originalSize - m_appendOffset);
+            if (m_replacedBytes.size() == m_originalSize - m_appendOffset && m_file->seek(m_appendOffset))
+                return OpenResult::Opened;
+        }
+        // Nothing was written yet: there is nothing to put back.
+        m_appendOffset = -1;
+        m_originalSize = -1;
+        takeError();
+        m_file->close();
+        m_file.reset();
+        m_done = true;
+        return OpenResult::Failed;
     }
     case WriteMode::New: {
         // Through a link that leads nowhere yet the file it names is made,
@@ -330,6 +361,12 @@ bool OutputFile::commit(const std::function<void()> &whileSyncing, const std::fu
         rollBack();
         return false;
     }
+    // Written over the file's end: nothing of the old end may stay after the new one.
+    if (m_appendOffset >= 0 && !m_file->resize(m_file->pos())) {
+        takeError();
+        rollBack();
+        return false;
+    }
     // Syncing a large file takes a second or more, and so may dropping the
     // old one: both wait on another thread, so the window keeps answering.
     // Until the new bytes are synced the write may still be given up, and
@@ -390,6 +427,13 @@ void OutputFile::rollBack()
     }
     if (!m_file)
         return;
+    if (m_appendOffset >= 0 && m_file->isOpen()) {
+        // The bytes written over go back first, inside the file's old length.
+        m_file->unsetError();
+        if (m_file->seek(m_appendOffset))
+            m_file->write(m_replacedBytes);
+        m_file->flush();
+    }
     m_file->close();
     if (m_mode == WriteMode::Append && m_originalSize >= 0)
         m_file->resize(m_originalSize);

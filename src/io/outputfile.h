@@ -2,6 +2,7 @@
 
 #include "core/enums.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <functional>
@@ -41,6 +42,10 @@ public:
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
+    // Append only, before open: writing starts at offset instead of the end,
+    // over the file's bytes from there on, which a rollback puts back. The
+    // open fails unless the file is still expectedSize bytes long.
+    void setAppendOffset(qint64 offset, qint64 expectedSize);
     OpenResult open();
     // Valid after a successful open.
     QIODevice *device() const;
@@ -80,6 +85,9 @@ private:
     std::unique_ptr<QTemporaryFile> m_newFile; // New
     std::unique_ptr<QFile> m_file;             // Append
     qint64 m_originalSize = -1; // -1: the file did not exist before
+    qint64 m_appendOffset = -1; // -1: Append writes at the end
+    qint64 m_expectedSize = -1;
+    QByteArray m_replacedBytes; // what was at m_appendOffset and after
     QString m_error;
     bool m_done = false;
     bool m_nameTaken = false;

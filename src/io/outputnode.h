@@ -1,14 +1,30 @@
 #pragma once
 
 #include "core/columnid.h"
+#include "core/enums.h"
 #include "graph/ionode.h"
 #include "io/outputcolumnmaps.h"
+#include "io/writtenpart.h"
 
 #include <QHash>
 #include <QSet>
 #include <QString>
 
 struct StructuredOutputReport;
+struct TextAppend;
+struct TextAppendRequest;
+
+// How one text file is written, as the options and, for an append, the file
+// already there decide it.
+struct TextWriteChoices
+{
+    bool bom = false;
+    bool header = false;
+    QString encoding;
+    LineEnding lineEnding = LineEnding::Automatic;
+    QString comment;
+    WrittenPart part = WrittenPart::Document;
+};
 
 // The output item: writes the dataset of its one upstream item to a file, or
 // to one file per value of one of its columns. It holds every writing option.
@@ -130,23 +146,29 @@ public:
     void setJsonManualTypes(const QList<int> &types);
     // The files column counted from 1; 0 when there is none.
     int multiFileColumnNumber() const;
-    // Effective formats and types of every column, guesses included.
-    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats) const;
-    JsonColumnTypes jsonColumnTypes() const;
+    // Effective formats and types of every column, guesses included; the
+    // columns guessed are added to guessed when it is given.
+    ExcelColumnFormats excelColumnFormats(ExcelDateFormats *dateFormats, GuessedColumns *guessed = nullptr) const;
+    JsonColumnTypes jsonColumnTypes(GuessedColumns *guessed = nullptr) const;
+    // What a write of the item's file type takes of the above.
+    OutputColumnPlan columnPlan() const;
 
     // The write path.
     void process(bool recurse, bool releaseUpstream) override;
     bool write();
-    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                   const ExcelColumnFormats &excelFormats, const ExcelDateFormats &excelDateFormats,
-                   const JsonColumnTypes &jsonTypes);
-    bool writeTextFile(const QString &path, const Dataset &dataset, const JsonColumnTypes &jsonTypes);
+    bool writeFile(const QString &path, const QString &sheet, const Dataset &dataset, const OutputColumnPlan &plan);
+    // writeFile for a location whose macros are expanded already.
+    bool writeExpandedFile(const QString &path, const QString &sheet, const Dataset &dataset,
+                           const OutputColumnPlan &plan);
+    bool writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan);
     // Why the item must not write the file, or nothing.
     QString refusedTarget(const QString &path) const;
     bool writeMultipleFiles();
     bool writesBom(const QString &path) const;
     bool writesHeader(const QString &path, const QString &sheet) const;
     void checkXmlElementName(const QString &name);
+    // The root and row names of the options, named by `option`.
+    void checkXmlPathName(const QString &option, const QString &name);
     // Whether this write already wrote the file: a later group aimed at it adds
     // to it instead of replacing it.
     bool isWrittenThisRun(const QString &path) const;
@@ -185,8 +207,14 @@ private:
     void finishWithoutWriting(int state, bool propagate, const QString &warning,
                               bool releaseUpstream);
     void markWrittenThisRun(const QString &path);
-    bool writeTextStream(QIODevice &device, const Dataset &dataset,
-                         const JsonColumnTypes &jsonTypes, bool bom, bool header);
+    bool writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan,
+                         const TextWriteChoices &choices);
+    static bool writeText(QIODevice &device, const QString &text, const QString &encoding);
+    TextAppendRequest textAppendRequest() const;
+    // Fits the choices and the rows to the file appended to; false when there
+    // is nothing to add to it.
+    bool followExistingFile(const QString &path, const TextAppend &append, TextWriteChoices &choices,
+                            Dataset &written);
     void reportJsonTypes(const Dataset &dataset, const JsonColumnTypes &jsonTypes,
                          const StructuredOutputReport &report);
 

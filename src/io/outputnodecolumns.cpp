@@ -7,6 +7,7 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
+#include "io/exceloutput.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ int OutputNode::multiFileColumnNumber() const
     return column.isValid() ? column.value() + 1 : 0;
 }
 
-ExcelColumnFormats OutputNode::excelColumnFormats(ExcelDateFormats *dateFormats) const
+ExcelColumnFormats OutputNode::excelColumnFormats(ExcelDateFormats *dateFormats, GuessedColumns *guessed) const
 {
     ExcelColumnFormats formats;
     const Node *input = singleInputDataset();
@@ -156,8 +157,12 @@ ExcelColumnFormats OutputNode::excelColumnFormats(ExcelDateFormats *dateFormats)
             case ColumnValueType::Time: format = ExcelCellFormat::Time; break;
             case ColumnValueType::Text: format = ExcelCellFormat::Text; break;
             }
+            if (guessed)
+                guessed->insert(c);
         } else if (format == ExcelCellFormat::Date) {
-            data.guessDateFormat(c, knownFormats, &dateFormat, manualDateSamples);
+            dateFormat = data.guessColumnDateFormat(c, knownFormats, manualDateSamples).format;
+            if (guessed)
+                guessed->insert(c);
         }
         if (format == ExcelCellFormat::Date && dateFormats)
             dateFormats->insert(c, dateFormat);
@@ -166,7 +171,7 @@ ExcelColumnFormats OutputNode::excelColumnFormats(ExcelDateFormats *dateFormats)
     return formats;
 }
 
-JsonColumnTypes OutputNode::jsonColumnTypes() const
+JsonColumnTypes OutputNode::jsonColumnTypes(GuessedColumns *guessed) const
 {
     JsonColumnTypes types;
     const Node *input = singleInputDataset();
@@ -182,10 +187,29 @@ JsonColumnTypes OutputNode::jsonColumnTypes() const
                 type = JsonValueType::Boolean;
             else
                 type = JsonValueType::String;
+            if (guessed)
+                guessed->insert(c);
         }
         types.insert(c, type);
     }
     return types;
+}
+
+OutputColumnPlan OutputNode::columnPlan() const
+{
+    OutputColumnPlan plan;
+    const Node *input = singleInputDataset();
+    if (!input)
+        return plan;
+    if (isExcel()) {
+        plan.excelFormats = excelColumnFormats(&plan.excelDateFormats, &plan.guessed);
+        if (m_excelFormatsMode == int(ExcelFormatsMode::Automatic))
+            plan.excelFormatsNote =
+                excelFormatsInformation(input->dataset(), plan.excelFormats, plan.excelDateFormats);
+    } else if (fileType() == int(FileFormat::Json)) {
+        plan.jsonTypes = jsonColumnTypes(&plan.guessed);
+    }
+    return plan;
 }
 
 void OutputNode::remapColumnIds(const QHash<int, int> &itemIds)

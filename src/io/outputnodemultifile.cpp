@@ -8,6 +8,8 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
+#include "io/excelcelltext.h"
+#include "io/exceloutput.h"
 #include "io/fileformat.h"
 #include "io/filepaths.h"
 #include "io/multifileconfirmation.h"
@@ -27,6 +29,7 @@ struct FileTarget
     QString key; // the absolute path, with "[sheet]" when the value named a sheet
     QString file;
     QString sheet;
+    QString value; // the first value that named it
     QList<DataIndex> rows;
 };
 
@@ -66,14 +69,19 @@ enum class ValueProblem {
 struct ValueTarget
 {
     ValueProblem problem = ValueProblem::None;
-    QString key;
-    QString file; // absolute, cleaned
+    QString key;  // as the messages show it: the file, with the sheet the value names
+    QString file; // absolute, cleaned, macros expanded
     QString sheet;
-    QString sameFile; // the same for every name of the file, through links
+    // The same for every value that names this target: every name of the
+    // file (through links), and for a workbook the sheet as the workbook
+    // takes it (the default sheet for none, letter case aside).
+    QString target;
 };
 
-ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
-                           const QSet<QString> &blocked)
+// The values' macros are expanded, and the workbook's default sheet given,
+// before anything is checked or grouped: a value and its expansion name one target.
+ValueTarget checkFileValue(const QString &value, const QString &documentFolder, const QSet<QString> &blocked,
+                           const OutputNode &node)
 {
     ValueTarget target;
     if (value.isEmpty()) {
@@ -84,8 +92,10 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
         target.problem = ValueProblem::FolderOnly;
         return target;
     }
-    QString file = normalizedPath(withoutBracketedPart(value));
+    QString file = withoutBracketedPart(value);
     target.sheet = textInBrackets(value);
+    node.expandPathMacros(file, target.sheet);
+    file = normalizedPath(file);
     if (!isAbsolutePath(file)) {
         if (documentFolder.isEmpty()) {
             target.problem = ValueProblem::RelativeUnsaved;
@@ -105,7 +115,14 @@ ValueTarget checkFileValue(const QString &value, const QString &documentFolder,
     if (blocked.contains(fileSuffixLower(target.file)) || isHiddenHomePlace(target.file))
         target.problem = ValueProblem::Blocked;
     target.key = appendBracketed(target.file, target.sheet);
-    target.sameFile = appendBracketed(sameFileKey(target.file), target.sheet);
+    target.target = sameFileKey(target.file);
+    if (node.isExcel()) {
+        // As the workbook names the sheet, and as Excel tells sheets apart.
+        bool replaced = false;
+        const QString sheet = ExcelCellText::fittedSheetName(
+            target.sheet.isEmpty() ? defaultExcelSheetName() : target.sheet, FileFormat(node.fileType()), &replaced);
+        target.target = appendBracketed(target.target, sheet.toCaseFolded());
+    }
     return target;
 }
 
@@ -236,21 +253,25 @@ bool OutputNode::writeMultipleFiles()
         const QString value = data.cell(r, filesColumn).trimmed();
         auto found = checked.constFind(value);
         if (found == checked.constEnd())
-            found = checked.insert(value, checkFileValue(value, documentFolder, blocked));
+            found = checked.insert(value, checkFileValue(value, documentFolder, blocked, *this));
         const ValueTarget &target = found.value();
         if (target.problem == ValueProblem::None) {
-            // Two names of one file (links) write it once, with the rows of both.
-            auto index = targetIndex.constFind(target.sameFile);
+            // Values that name one target (links, a macro and its expansion,
+            // the default sheet) write it once, with the rows of all.
+            auto index = targetIndex.constFind(target.target);
             if (index == targetIndex.constEnd()) {
-                index = targetIndex.insert(target.sameFile, targets.size());
-                targets.append({target.key, target.file, target.sheet, {}});
-            } else if (targets.at(index.value()).key != target.key && !reportedSameFile.contains(target.key)) {
-                reportedSameFile.insert(target.key);
-                messages.warning(QStringLiteral("'%1' at row %2 is the same file as '%3': their rows are written "
+                index = targetIndex.insert(target.target, targets.size());
+                targets.append({target.key, target.file, target.sheet, value, {}});
+            } else if (targets.at(index.value()).value != value && !reportedSameFile.contains(value)) {
+                reportedSameFile.insert(value);
+                const FileTarget &first = targets.at(index.value());
+                const bool sameKey = first.key == target.key;
+                // One call: a "%" in a value is no place marker.
+                messages.warning(QStringLiteral("'%1' at row %2 is the same %3 as '%4': their rows are written "
                                                 "to it together.")
-                                     .arg(target.key)
-                                     .arg(r + 1)
-                                     .arg(targets.at(index.value()).key));
+                                     .arg(sameKey ? value : target.key, QString::number(r + 1),
+                                          isExcel() ? QStringLiteral("sheet") : QStringLiteral("file"),
+                                          sameKey ? first.value : first.key));
             }
             targets[index.value()].rows.append(r);
             continue;
@@ -314,18 +335,11 @@ bool OutputNode::writeMultipleFiles()
     }
 
     if (write) {
-        ExcelColumnFormats excelFormats;
-        ExcelDateFormats excelDateFormats;
-        JsonColumnTypes jsonTypes;
-        if (isExcel()) {
-            excelFormats = withoutColumn(excelColumnFormats(&excelDateFormats), filesColumn);
-            excelDateFormats = withoutColumn(excelDateFormats, filesColumn);
-        } else if (fileType() == int(FileFormat::Json)) {
-            jsonTypes = withoutColumn(jsonColumnTypes(), filesColumn);
-        }
+        // Decided once over every row, as the whole column is one column.
+        const OutputColumnPlan plan = columnPlan().withoutColumn(filesColumn);
         for (const FileTarget &target : qAsConst(targets)) {
             const Dataset part = rowsWithoutColumn(data, target.rows, filesColumn);
-            if (writeFile(target.file, target.sheet, part, excelFormats, excelDateFormats, jsonTypes)) {
+            if (writeExpandedFile(target.file, target.sheet, part, plan)) {
                 messages.information(QStringLiteral("Written to '%1'").arg(target.key));
                 ++filesWritten;
             } else {

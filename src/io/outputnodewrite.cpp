@@ -9,12 +9,14 @@
 #include "core/settings.h"
 #include "graph/graphscene.h"
 #include "graph/runnumber.h"
+#include "io/datatree.h"
 #include "io/fileformat.h"
 #include "io/filepaths.h"
 #include "io/nodeprogressreporter.h"
 #include "io/outputfile.h"
 #include "io/spreadsheetoutput.h"
 #include "io/structuredoutput.h"
+#include "io/textappend.h"
 #include "io/textwriters.h"
 #include "io/xmlelementname.h"
 
@@ -72,6 +74,25 @@ QStringList inputFilesOf(const GraphScene &graph)
         listedRun = currentRunNumber();
     }
     return files;
+}
+
+// The dataset's columns under a file's header: each of the file's columns
+// takes the column order names, or stays empty.
+Dataset withColumnsInOrder(const Dataset &dataset, const QVector<int> &order, const QStringList &header)
+{
+    Dataset ordered;
+    ordered.setColumnCount(order.size());
+    ordered.setRowCount(dataset.rowCount());
+    QStringList row;
+    for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
+        const QStringList &values = dataset.constRow(r);
+        row.clear();
+        for (const int column : order)
+            row.append(column >= 0 ? values.value(column) : QString());
+        ordered.row(r) = row;
+    }
+    ordered.setHeader(header);
+    return ordered;
 }
 
 } // namespace
@@ -139,24 +160,21 @@ bool OutputNode::write()
     }
     if (writesMultipleFiles())
         return writeMultipleFiles();
-    ExcelColumnFormats excelFormats;
-    ExcelDateFormats excelDateFormats;
-    JsonColumnTypes jsonTypes;
-    if (isExcel())
-        excelFormats = excelColumnFormats(&excelDateFormats);
-    else if (fileType() == int(FileFormat::Json))
-        jsonTypes = jsonColumnTypes();
-    return writeFile(path(), sheetName(), dataset(), excelFormats, excelDateFormats, jsonTypes);
+    return writeFile(path(), sheetName(), dataset(), columnPlan());
 }
 
 bool OutputNode::writeFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                           const ExcelColumnFormats &excelFormats,
-                           const ExcelDateFormats &excelDateFormats,
-                           const JsonColumnTypes &jsonTypes)
+                           const OutputColumnPlan &plan)
 {
     QString target = path;
     QString targetSheet = sheet;
     expandPathMacros(target, targetSheet);
+    return writeExpandedFile(target, targetSheet, dataset, plan);
+}
+
+bool OutputNode::writeExpandedFile(const QString &target, const QString &targetSheet, const Dataset &dataset,
+                                   const OutputColumnPlan &plan)
+{
     // Checked on the final name: a macro or a value in the data must never
     // make the item write a file of a blocked kind.
     if (settings()->isOutputExtensionBlocked(target)) {
@@ -174,9 +192,9 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
     bool ok = false;
     if (isExcel()) {
         const SpreadsheetOutputTarget workbook{target, targetSheet, isWrittenThisRun(target)};
-        ok = writeSpreadsheetOutput(*this, workbook, dataset, excelFormats, excelDateFormats);
+        ok = writeSpreadsheetOutput(*this, workbook, dataset, plan);
     } else {
-        ok = writeTextFile(target, dataset, jsonTypes);
+        ok = writeTextFile(target, dataset, plan);
     }
     if (!ok)
         return false;
@@ -192,26 +210,27 @@ bool OutputNode::writeFile(const QString &path, const QString &sheet, const Data
 
 QString OutputNode::refusedTarget(const QString &path) const
 {
+    // Told as the write mode's failure to open: "Unable to append to '%1'" and so on.
+    const WriteMode mode = isWrittenThisRun(path) ? WriteMode::Append : toWriteMode(m_writeMode);
     // The system would cut the name at a NUL, and write "?" for a lone
     // surrogate: another file than the one named.
     if (!isRepresentableFileName(path)) {
-        return QStringLiteral("Unable to write '%1': the name holds a character that file names cannot hold.")
-            .arg(QString(path).replace(QChar(0), QStringLiteral("\\0")));
+        return openFailure(mode, QString(path).replace(QChar(0), QStringLiteral("\\0")),
+                           QStringLiteral("the name holds a character that file names cannot hold."));
     }
     // Saves replace the target by renaming a new file over it: a device or
     // a pipe would silently become a file.
     if (isNonRegularFile(path))
-        return QStringLiteral("Unable to write '%1': it is not a regular file.").arg(path);
+        return openFailure(mode, path, QStringLiteral("it is not a regular file."));
     ProtectedFiles files;
     files.addDocument(currentDocumentPath());
     if (const auto *graph = qobject_cast<const GraphScene *>(scene()))
         files.addInputs(inputFilesOf(*graph));
     const QString reason = files.reason(path);
-    return reason.isEmpty() ? QString() : QStringLiteral("Unable to write '%1': %2").arg(path, reason);
+    return reason.isEmpty() ? QString() : openFailure(mode, path, reason);
 }
 
-bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
-                               const JsonColumnTypes &jsonTypes)
+bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset, const OutputColumnPlan &plan)
 {
     if (m_writeMode == int(WriteMode::Disabled))
         return false;
@@ -219,11 +238,29 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     // first one's rows, without a second header or byte-order mark.
     const bool earlier = isWrittenThisRun(path);
     const WriteMode mode = earlier ? WriteMode::Append : toWriteMode(m_writeMode);
-    const bool bom = !earlier && writesBom(path);
-    const bool header = !earlier && writesHeader(path, QString());
+    TextWriteChoices choices;
+    choices.bom = !earlier && writesBom(path);
+    choices.header = !earlier && writesHeader(path, QString());
+    choices.encoding = encoding();
+    choices.lineEnding = toLineEnding(m_lineEndings);
+    choices.comment = fileComment(true);
+    Dataset written = dataset;
+    TextAppend append;
+    const QFileInfo existing(path);
+    if (mode == WriteMode::Append && existing.isFile() && existing.size() > 0) {
+        append = planTextAppend(path, textAppendRequest());
+        if (!append.refusal.isEmpty()) {
+            addWarning(append.refusal);
+            return false;
+        }
+        if (!followExistingFile(path, append, choices, written))
+            return true;
+    }
     const QString alreadyExists =
         QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeText(WriteMode::New), path);
     OutputFile file(path, mode);
+    if (append.offset >= 0)
+        file.setAppendOffset(append.offset, append.fileSize);
     switch (file.open()) {
     case OutputFile::OpenResult::AlreadyExists:
         addWarning(alreadyExists);
@@ -234,7 +271,12 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     case OutputFile::OpenResult::Opened:
         break;
     }
-    if (!writeTextStream(*file.device(), dataset, jsonTypes, bom, header)) {
+    QIODevice &device = *file.device();
+    const bool whole = writeText(device, append.before, choices.encoding)
+                       && writeTextStream(device, written, plan, choices)
+                       && writeText(device, append.after, choices.encoding)
+                       && device.write(append.keptEnd) == append.keptEnd.size();
+    if (!whole) {
         // A writer's own failure has its warning already; the file's needs its reason.
         const QString reason = file.writeFailureReason();
         if (!reason.isEmpty())
@@ -252,44 +294,116 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset,
     return true;
 }
 
-bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
-                                 const JsonColumnTypes &jsonTypes, bool bom, bool header)
+TextAppendRequest OutputNode::textAppendRequest() const
+{
+    TextAppendRequest request;
+    request.fileType = FileFormat(fileType());
+    request.encoding = encoding();
+    request.lineEnding = toLineEnding(m_lineEndings);
+    request.delimiter = writtenDelimiter(toDelimiter(delimiterType()), delimiterChar());
+    request.xmlRoot = m_xmlRoot;
+    return request;
+}
+
+bool OutputNode::followExistingFile(const QString &path, const TextAppend &append, TextWriteChoices &choices,
+                                    Dataset &written)
+{
+    const int type = fileType();
+    if (!append.encodingWarning.isEmpty())
+        addWarning(append.encodingWarning);
+    choices.encoding = append.encoding;
+    if (choices.lineEnding == LineEnding::Automatic && append.lineEnding != LineEnding::Automatic
+        && append.lineEnding != LineEnding::Windows) {
+        addInformation(QStringLiteral("Line endings=Automatic follows '%1': %2.")
+                           .arg(path, lineEndingText(append.lineEnding)));
+    }
+    choices.lineEnding = append.lineEnding;
+    if (append.wholeDocument) {
+        choices.header = m_writeHeader;
+    } else if (type == int(FileFormat::Json) || type == int(FileFormat::Xml) || type == int(FileFormat::Html)) {
+        choices.part = WrittenPart::Records;
+    }
+    // A comment belongs at the top of a file, before its table.
+    if (type == int(FileFormat::Markdown) && !append.wholeDocument) {
+        choices.comment.clear();
+        if (append.startsTable)
+            choices.header = m_writeHeader;
+    }
+    // Rows that go under the file's own header take its order.
+    if (append.hasHeader && m_writeHeader && !choices.header
+        && (type == int(FileFormat::DelimitedText) || type == int(FileFormat::Markdown)
+            || type == int(FileFormat::Html))) {
+        const QStringList names =
+            type == int(FileFormat::Markdown) ? outputColumnNames(written) : written.columnNames();
+        const AppendedColumns columns = appendedColumns(path, append.header, names);
+        if (!columns.warning.isEmpty())
+            addWarning(columns.warning);
+        if (!columns.information.isEmpty())
+            addInformation(columns.information);
+        if (!columns.order.isEmpty())
+            written = withColumnsInOrder(written, columns.order, append.header);
+    }
+    // Nothing to add: the file stays as it is.
+    const bool records = type == int(FileFormat::Json) || type == int(FileFormat::Xml);
+    if (append.wholeDocument || (choices.header && !records))
+        return true;
+    return records ? !recordRowIndexes(written, m_removeEmpty).isEmpty() : written.rowCount() > 0;
+}
+
+bool OutputNode::writeText(QIODevice &device, const QString &text, const QString &encoding)
+{
+    if (text.isEmpty())
+        return true;
+    QTextStream stream(&device);
+    prepareTextStream(stream, false, encoding);
+    stream << text;
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
+bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset, const OutputColumnPlan &plan,
+                                 const TextWriteChoices &choices)
 {
     QTextStream stream(&device);
     NodeProgressReporter progress(this);
-    const LineEnding ending = toLineEnding(m_lineEndings);
+    const LineEnding ending = choices.lineEnding;
+    const bool bom = choices.bom;
+    const bool header = choices.header;
+    const QString &encoding = choices.encoding;
     const int type = fileType();
     StructuredOutputReport report;
     if (isStructuredFormat(type)) {
         StructuredOutputOptions options;
         options.fileType = FileFormat(type);
         options.bom = bom;
-        options.encoding = encoding();
+        options.encoding = encoding;
         options.indentSize = indentSize;
         options.removeEmpty = m_removeEmpty;
         options.lineEnding = ending;
-        options.fileComment = fileComment(true);
+        options.fileComment = choices.comment;
         options.xmlAboveRoot = m_xmlAboveRoot;
         options.xmlRoot = m_xmlRoot;
         options.xmlBelowRoot = m_xmlBelowRoot;
         options.xmlRow = m_xmlRow;
-        options.jsonTypes = jsonTypes;
+        options.jsonTypes = plan.jsonTypes;
+        options.guessedColumns = plan.guessed;
+        options.part = choices.part;
         const bool written = writeStructuredOutput(stream, dataset, options, report, &progress);
         for (const QString &warning : qAsConst(report.warnings))
             addWarning(warning);
         if (!written)
             return false;
     } else if (type == int(FileFormat::Html)) {
-        writeHtml(stream, dataset, bom, encoding(), indentSize, path(), fileComment(true), ending,
-                  header, m_htmlEncode, &progress, &report.warnings);
+        writeHtml(stream, dataset, bom, encoding, indentSize, path(), choices.comment, ending,
+                  header, m_htmlEncode, &progress, &report.warnings, choices.part);
     } else if (type == int(FileFormat::Markdown)) {
-        writeMarkdown(stream, dataset, bom, encoding(), fileComment(true), ending, header, &progress,
+        writeMarkdown(stream, dataset, bom, encoding, choices.comment, ending, header, &progress,
                       &report.warnings);
     } else if (type == int(FileFormat::PlainText)) {
-        writePlainText(stream, dataset, bom, encoding(), ending, header, &progress, &report.warnings);
+        writePlainText(stream, dataset, bom, encoding, ending, header, &progress, &report.warnings);
     } else {
         QString warning;
-        writeDelimited(stream, dataset, bom, encoding(), toDelimiter(delimiterType()),
+        writeDelimited(stream, dataset, bom, encoding, toDelimiter(delimiterType()),
                        delimiterChar(), toOutputQuoting(m_quote), ending, header, &warning,
                        &progress, &report.warnings);
         if (!warning.isEmpty())
@@ -303,8 +417,10 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset,
     if (stream.status() != QTextStream::Ok)
         return false;
     if (type == int(FileFormat::Json))
-        reportJsonTypes(dataset, jsonTypes, report);
+        reportJsonTypes(dataset, plan.jsonTypes, report);
     else if (type == int(FileFormat::Xml)) {
+        checkXmlPathName(QStringLiteral("Root name"), m_xmlRoot);
+        checkXmlPathName(QStringLiteral("Row name"), m_xmlRow);
         for (const QString &name : dataset.columnNames())
             checkXmlElementName(name);
     }
@@ -362,6 +478,13 @@ void OutputNode::checkXmlElementName(const QString &name)
     const QString problem = xmlElementNameProblem(name, encoding());
     if (!problem.isEmpty())
         addWarning(QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, problem));
+}
+
+void OutputNode::checkXmlPathName(const QString &option, const QString &name)
+{
+    const QString problem = xmlPathProblem(name, encoding());
+    if (!problem.isEmpty())
+        addWarning(QStringLiteral("%1 '%2' invalid as an XML tag: %3.").arg(option, name, problem));
 }
 
 bool OutputNode::isWrittenThisRun(const QString &path) const

@@ -32,7 +32,7 @@ WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writte
 }
 
 bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &target, const Dataset &dataset,
-                            const ExcelColumnFormats &formats, const ExcelDateFormats &dateFormats)
+                            const OutputColumnPlan &plan)
 {
     ExcelOutputOptions options;
     options.fileType = FileFormat(node.fileType());
@@ -48,11 +48,11 @@ bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &tar
     };
     // The note describes the formats of the whole upstream dataset, also when
     // this write is one group of one file per value.
-    if (options.formatsMode == ExcelFormatsMode::Automatic)
-        options.formatsNote = excelFormatsInformation(node.dataset(), node.excelColumnFormats(nullptr));
+    options.formatsNote = plan.excelFormatsNote;
+    options.guessedColumns = plan.guessed;
     NodeProgressReporter progress(&node);
-    const ExcelOutputResult result = writeExcelOutput(target.path, target.sheet, dataset, formats, dateFormats,
-                                                      options, &progress);
+    const ExcelOutputResult result = writeExcelOutput(target.path, target.sheet, dataset, plan.excelFormats,
+                                                      plan.excelDateFormats, options, &progress);
     for (const QString &warning : result.warnings)
         node.addWarning(warning);
     for (const QString &information : result.information)
@@ -62,8 +62,11 @@ bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &tar
 
 bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
 {
-    // A macro-enabled workbook is an .xlsx workbook, whatever the extension lists say.
-    const int type = fileSuffixLower(path) == QLatin1String("xlsm")
+    // Macro-enabled workbooks, templates and add-ins are .xlsx workbooks,
+    // whatever the extension lists say.
+    static const QStringList workbookKinds = {QStringLiteral("xlsm"), QStringLiteral("xltx"), QStringLiteral("xltm"),
+                                              QStringLiteral("xlam")};
+    const int type = workbookKinds.contains(fileSuffixLower(path))
                          ? int(FileFormat::ExcelXlsx)
                          : settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
     if (!isExcelFormat(type))

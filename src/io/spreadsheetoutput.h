@@ -33,11 +33,10 @@ struct WorkbookHandling
 WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writtenEarlierThisRun);
 
 // The Excel route of an output item: writes the dataset to the target's
-// sheet with the item's options (writeExcelOutput), adding the item's
-// warnings and notes. True on success.
+// sheet with the item's options and the plan's column formats
+// (writeExcelOutput), adding the item's warnings and notes. True on success.
 bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &target,
-                            const Dataset &dataset, const ExcelColumnFormats &formats,
-                            const ExcelDateFormats &dateFormats);
+                            const Dataset &dataset, const OutputColumnPlan &plan);
 
 // For the header rule on an append: true when the sheet of the existing
 // workbook at path holds nothing yet (or cannot be read); false for a path

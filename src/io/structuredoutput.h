@@ -3,6 +3,7 @@
 #include "core/enums.h"
 #include "core/fileformatkind.h"
 #include "io/outputcolumnmaps.h"
+#include "io/writtenpart.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -30,6 +31,9 @@ struct StructuredOutputOptions
     QString xmlBelowRoot;
     QString xmlRow = QStringLiteral("record");
     JsonColumnTypes jsonTypes;
+    WrittenPart part = WrittenPart::Document; // JSON and XML: only the records, for an append inside the document
+    // The columns whose types are guesses, held to them (see GuessedColumns).
+    GuessedColumns guessedColumns;
 };
 
 // What such a writer reports back. The JSON writer counts the values that do

@@ -4,12 +4,14 @@
 #include "core/dataset.h"
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
+#include "io/statefulcodec.h"
 #include "io/progressreporter.h"
 #include "io/utf32codec.h"
 #include "io/utf8chunks.h"
 #include "io/utf8output.h"
 #include "io/writtencharacters.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
 
@@ -34,14 +36,16 @@ bool isHtmlErrorCharacter(uint c)
     return (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
 }
 
-// The HTML escapes of QString::toHtmlEscaped, appended without a temporary,
-// and a carriage return as a reference, which readers would take for a line
-// feed. A control or noncharacter (NUL, which readers drop, among them)
+// The HTML escapes of QString::toHtmlEscaped, appended without a temporary.
+// A carriage return (a line break on its own, or before a line feed) becomes
+// a line feed, as HTML readers read either; its reference would be a parse
+// error. A control or noncharacter (NUL, which readers drop, among them)
 // becomes U+FFFD; so do the C1 controls, which HTML readers also take for
-// windows-1252 characters outside Unicode encodings. Returns whether one did.
-bool appendHtmlEscaped(QString &out, const QString &text)
+// windows-1252 characters outside Unicode encodings. Returns the changes
+// made, as WrittenCharacters::noteChanges takes them.
+int appendHtmlEscaped(QString &out, const QString &text)
 {
-    bool replaced = false;
+    int changes = 0;
     for (int i = 0, size = text.size(); i < size; ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
@@ -49,13 +53,18 @@ bool appendHtmlEscaped(QString &out, const QString &text)
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
+        case '\r':
+            out += QLatin1Char('\n');
+            if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            changes |= 1 << WrittenCharacters::CarriageReturn;
+            break;
         default: {
             const bool pair = c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate();
             const uint code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
             if (isHtmlErrorCharacter(code)) {
                 out += QChar(QChar::ReplacementCharacter);
-                replaced = true;
+                changes |= 1 << WrittenCharacters::Nul;
             } else {
                 out += c;
                 if (pair)
@@ -66,7 +75,23 @@ bool appendHtmlEscaped(QString &out, const QString &text)
         }
         }
     }
-    return replaced;
+    return changes;
+}
+
+// The encodings HTML readers read (the Encoding Standard's, by the names and
+// labels the toolkit gives them): a page in any other (UTF-32, UTF-7, EBCDIC,
+// IBM's PC code pages, ISO-2022-KR and HZ among them) shows nothing.
+bool isHtmlEncoding(const QTextCodec *codec)
+{
+    static const QSet<QByteArray> names{
+        "UTF-8", "UTF-16", "UTF-16BE", "UTF-16LE", "IBM866", "ISO-8859-1", "ISO-8859-2", "ISO-8859-3",
+        "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10",
+        "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "KOI8-R", "KOI8-U", "macintosh", "TIS-620",
+        "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
+        "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "GBK", "GB18030", "Big5",
+        "Big5-HKSCS", "EUC-JP", "ISO-2022-JP", "Shift_JIS", "windows-949", "US-ASCII",
+    };
+    return !codec || names.contains(codec->name());
 }
 
 bool isAsciiPunctuation(QChar c)
@@ -103,9 +128,10 @@ bool isMarkdownMarkup(const QString &text, int i)
     }
 }
 
+// What readers trim from either end of a cell.
 bool isMarkdownBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f') || c == QLatin1Char('\v');
 }
 
 bool needsMarkdownEscape(const QString &text)
@@ -122,7 +148,9 @@ bool needsMarkdownEscape(const QString &text)
 
 // A cell's text as Markdown reads it back: markup characters escaped with a
 // backslash, each line break "<br>" (a table row is one line), and the
-// blanks at either end, which readers trim from a cell, as references.
+// blanks at either end, which readers trim from a cell, as references. A
+// backslash before a line break or a blank written so is escaped too: it
+// would escape the "<" or "&" that begins it.
 QString markdownCellText(const QString &text)
 {
     if (!needsMarkdownEscape(text))
@@ -136,7 +164,10 @@ QString markdownCellText(const QString &text)
     while (end > first && isMarkdownBlank(text.at(end - 1)))
         --end;
     const auto appendBlank = [&out](QChar c) {
-        out += c == QLatin1Char(' ') ? QLatin1String("&#32;") : QLatin1String("&#9;");
+        out += QStringLiteral("&#%1;").arg(c.unicode());
+    };
+    const auto breakOrBlankAt = [&text, end](int i) {
+        return i < text.size() && (i >= end || text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'));
     };
     for (int i = 0; i < first; ++i)
         appendBlank(text.at(i));
@@ -149,7 +180,7 @@ QString markdownCellText(const QString &text)
         } else if (c == QLatin1Char('\n')) {
             out += QLatin1String("<br>");
         } else {
-            if (isAsciiPunctuation(c) && isMarkdownMarkup(text, i))
+            if (isAsciiPunctuation(c) && (isMarkdownMarkup(text, i) || (c == QLatin1Char('\\') && breakOrBlankAt(i + 1))))
                 out += QLatin1Char('\\');
             out += c;
         }
@@ -213,8 +244,8 @@ void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
         const int start = line.size();
         if (!format.escape)
             line += value;
-        else if (appendHtmlEscaped(line, value))
-            characters.note(WrittenCharacters::Nul, row, c);
+        else
+            characters.noteChanges(appendHtmlEscaped(line, value), row, c);
         characters.guard(line, start, row, c);
         line += QLatin1String("</") + tag + QLatin1Char('>');
         line += eol;
@@ -500,10 +531,15 @@ const char HtmlStyle[] =
 
 } // namespace
 
+QTextCodec *writingCodec(const QString &encoding)
+{
+    return StatefulCodec::forWriting(Utf32Codec::forWriting(QTextCodec::codecForName(encoding.toLatin1())));
+}
+
 void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding)
 {
-    if (QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1()))
-        stream.setCodec(Utf32Codec::forWriting(codec));
+    if (QTextCodec *codec = writingCodec(encoding))
+        stream.setCodec(codec);
     stream.setGenerateByteOrderMark(bom);
 }
 
@@ -555,10 +591,20 @@ QString safeCommentText(const QString &text, const QString &lineEnd)
     return out;
 }
 
-QString htmlComment(const QString &comment, const QString &lineEnd)
+QString htmlComment(const QString &comment, const QString &lineEnd, WrittenCharacters &characters,
+                    const std::function<bool(uint)> &refused)
 {
-    return QLatin1String("<!--") + safeCommentText(comment.toHtmlEscaped(), lineEnd)
+    return QLatin1String("<!--") + safeCommentText(characters.commentText(comment, refused).toHtmlEscaped(), lineEnd)
            + QLatin1String("-->");
+}
+
+QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelimiter)
+{
+    // A custom delimiter is used whole, a pair of units outside the Basic
+    // Multilingual Plane too.
+    if (delimiterType == DelimiterType::Custom)
+        return customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
+    return QString(delimiterChar(delimiterType, QChar()));
 }
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
@@ -569,11 +615,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
 {
     prepareTextStream(stream, bom, encoding);
     const QString eol = lineEndingChars(lineEnding);
-    // A custom delimiter is used whole, a pair of units outside the Basic
-    // Multilingual Plane too.
-    QString delimiter = QString(delimiterChar(delimiterType, QChar()));
-    if (delimiterType == DelimiterType::Custom)
-        delimiter = customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
+    const QString delimiter = writtenDelimiter(delimiterType, customDelimiter);
     const int quotingValue = int(quoting);
     // A lone empty value would make an empty line, which readers take for
     // no row at all; quoted, it survives the round trip.
@@ -729,8 +771,9 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::None,
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
+    // Markdown readers replace a NUL, in a comment as in a cell.
     if (!fileComment.isEmpty())
-        stream << htmlComment(fileComment, eol) << eol << eol;
+        stream << htmlComment(fileComment, eol, characters, [](uint code) { return code == 0; }) << eol << eol;
 
     const QStringList names = outputColumnNames(dataset);
     const int columns = dataset.columnCount();
@@ -769,26 +812,29 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress, QStringList *warnings)
+               ProgressReporter *progress, QStringList *warnings, WrittenPart part)
 {
-    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
+    const bool document = part == WrittenPart::Document;
+    prepareTextStream(stream, document && (bom || needsByteOrderMark(encoding)), encoding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     const QString i1(qMax(indentSize, 0), Space);
     const QString i2 = i1.repeated(2);
     const QString i3 = i1.repeated(3);
-    if (!fileComment.isEmpty())
-        stream << htmlComment(fileComment, eol) << eol;
-    stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
-    stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
-    QString titleText = title.toHtmlEscaped();
-    characters.rewrite(titleText, 0);
-    stream << i2 << "<title>" << titleText << "</title>" << eol;
-    stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
-           << eol;
-    stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
-    stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
+    if (document) {
+        if (!fileComment.isEmpty())
+            stream << htmlComment(fileComment, eol, characters, isHtmlErrorCharacter) << eol;
+        stream << "<!DOCTYPE html>" << eol << "<html>" << eol << i1 << "<head>" << eol;
+        stream << i2 << "<meta charset=\"" << encoding.toHtmlEscaped() << "\"/>" << eol;
+        QString titleText = title.toHtmlEscaped();
+        characters.rewrite(titleText, 0);
+        stream << i2 << "<title>" << titleText << "</title>" << eol;
+        stream << i2 << "<style>" << QString::fromLatin1(HtmlStyle).toHtmlEscaped() << "</style>"
+               << eol;
+        stream << i1 << "</head>" << eol << i1 << "<body>" << eol;
+        stream << i2 << "<table>" << eol << i3 << "<tbody>" << eol;
+    }
 
     const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
     QString line;
@@ -799,9 +845,18 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         reportRowProgress(progress, r, rows);
         writeHtmlRow(stream, line, dataset.constRow(r), td, format, characters, r);
     }
-    stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
-    stream << i1 << "</body>" << eol << "</html>" << eol;
+    if (document) {
+        stream << i3 << "</tbody>" << eol << i2 << "</table>" << eol;
+        stream << i1 << "</body>" << eol << "</html>" << eol;
+    }
     stream.flush();
-    if (warnings)
-        *warnings += characters.warnings();
+    if (!warnings)
+        return;
+    *warnings += characters.warnings();
+    if (!isHtmlEncoding(stream.codec())) {
+        warnings->append(QStringLiteral("HTML readers do not read the encoding %1: web browsers read UTF-8 and the "
+                                        "older encodings the HTML standard names, and show nothing of a page in "
+                                        "another. Choose UTF-8 to have the page read.")
+                             .arg(characters.encodingName()));
+    }
 }

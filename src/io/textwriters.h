@@ -1,16 +1,21 @@
 #pragma once
 
 #include "core/enums.h"
+#include "io/writtenpart.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
+class QTextCodec;
 class QTextStream;
 QT_END_NAMESPACE
 
 class Dataset;
 class ProgressReporter;
+class WrittenCharacters;
 
 // Writers of the text formats. Each takes an open text stream, the dataset
 // and every option as plain arguments, writes the whole document, ends every
@@ -25,16 +30,20 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &customDelimiter, OutputQuoting quoting, LineEnding lineEnding,
                     bool writeHeader, QString *warning, ProgressReporter *progress,
                     QStringList *warnings = nullptr);
+// The delimiter writeDelimited puts between values.
+QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelimiter);
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,
                     ProgressReporter *progress, QStringList *warnings = nullptr);
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
                    const QString &encoding, const QString &fileComment, LineEnding lineEnding,
                    bool writeHeader, ProgressReporter *progress, QStringList *warnings = nullptr);
+// With the part Records, only the table's rows.
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                int indentSize, const QString &title, const QString &fileComment,
                LineEnding lineEnding, bool writeHeader, bool escapeHtml,
-               ProgressReporter *progress, QStringList *warnings = nullptr);
+               ProgressReporter *progress, QStringList *warnings = nullptr,
+               WrittenPart part = WrittenPart::Document);
 
 // Whether the encoding's name alone (UTF-16, UTF-32) leaves the byte order
 // to a byte-order mark: without one XML and Unicode read it big-endian, web
@@ -46,6 +55,9 @@ bool isUnicodeEncoding(const QString &encoding);
 // The header, or "value1", "value2", ... when the dataset has none.
 QStringList outputColumnNames(const Dataset &dataset);
 
+// The codec the writers write the named encoding with: the toolkit's, or
+// one mended for writing in its place; null for an unknown name.
+QTextCodec *writingCodec(const QString &encoding);
 // The frame every text writer shares: the stream takes the named codec (an
 // unknown name leaves it as it is) and writes a byte-order mark when asked
 // and the codec has one.
@@ -56,5 +68,7 @@ void reportRowProgress(ProgressReporter *progress, int row, int rows);
 // A comment for XML, HTML and Markdown: no "--" inside and no "-" at the
 // end, since either ends or breaks the comment; line breaks become lineEnd.
 QString safeCommentText(const QString &text, const QString &lineEnd);
-// "<!--comment-->" with the comment HTML-escaped and made safe.
-QString htmlComment(const QString &comment, const QString &lineEnd);
+// "<!--comment-->" with the comment HTML-escaped and made safe, of the
+// characters a comment of the file holds (WrittenCharacters::commentText).
+QString htmlComment(const QString &comment, const QString &lineEnd, WrittenCharacters &characters,
+                    const std::function<bool(uint)> &refused);

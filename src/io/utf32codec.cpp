@@ -47,28 +47,8 @@ QTextCodec *Utf32Codec::forWriting(QTextCodec *codec)
     }
 }
 
-Utf32Codec::Utf32Codec(QTextCodec *reader, bool bigEndian) : m_reader(reader), m_bigEndian(bigEndian)
+Utf32Codec::Utf32Codec(QTextCodec *reader, bool bigEndian) : WritingCodec(reader), m_bigEndian(bigEndian)
 {
-}
-
-QByteArray Utf32Codec::name() const
-{
-    return m_reader->name();
-}
-
-QList<QByteArray> Utf32Codec::aliases() const
-{
-    return m_reader->aliases();
-}
-
-int Utf32Codec::mibEnum() const
-{
-    return m_reader->mibEnum();
-}
-
-QString Utf32Codec::convertToUnicode(const char *in, int length, ConverterState *state) const
-{
-    return m_reader->toUnicode(in, length, state);
 }
 
 QByteArray Utf32Codec::convertFromUnicode(const QChar *in, int length, ConverterState *state) const

@@ -143,8 +143,9 @@ QVector<LogicalLine> logicalLines(const QString &text)
 
 // The escapes of RFC 6350 (and of the writers before it): "\\", "\,",
 // "\;" and "\n" or "\N" for a line break. Any other backslash is kept; so
-// are "\," and "\;" in a structured or list value, where the plain ones
-// separate its parts.
+// are "\,", "\;" and "\\" in a structured or list value, where the plain
+// ones separate its parts: its parts then read apart as written ("A\\;B" is
+// two parts, "A\;B" one).
 QString unescaped(const QString &value, bool keepSeparators)
 {
     if (!value.contains(QLatin1Char('\\')))
@@ -161,12 +162,9 @@ QString unescaped(const QString &value, bool keepSeparators)
         switch (next.unicode()) {
         case ',':
         case ';':
+        case '\\':
             if (keepSeparators)
                 result += c;
-            result += next;
-            ++i;
-            break;
-        case '\\':
             result += next;
             ++i;
             break;
@@ -297,7 +295,8 @@ QString propertyName(const QString &name)
 bool hasParts(const QString &name)
 {
     static const QStringList structured{QStringLiteral("N"), QStringLiteral("ADR"), QStringLiteral("ORG"),
-                                        QStringLiteral("GENDER"), QStringLiteral("CATEGORIES")};
+                                        QStringLiteral("GENDER"), QStringLiteral("CATEGORIES"),
+                                        QStringLiteral("NICKNAME")};
     return structured.contains(propertyName(name), Qt::CaseInsensitive);
 }
 

@@ -114,9 +114,13 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
         const QStringList &row = dataset.constRow(r);
         out.truncate(0);
         out += QLatin1String("BEGIN:VCARD") + eol + QLatin1String("VERSION:3.0") + eol;
-        for (const int c : qAsConst(written))
-            out += names.at(c) + QLatin1Char(':')
-                   + vCardValue(characters.guarded(row.value(c), scratch, r, c)) + eol;
+        for (const int c : qAsConst(written)) {
+            const QString value = row.value(c).trimmed();
+            // Readers take the written line break for a line feed.
+            if (value.contains(QLatin1Char('\r')))
+                characters.note(WrittenCharacters::CarriageReturn, r, c);
+            out += names.at(c) + QLatin1Char(':') + vCardValue(characters.guarded(value, scratch, r, c)) + eol;
+        }
         out += QLatin1String("END:VCARD") + eol;
         stream << out;
     }

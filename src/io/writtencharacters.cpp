@@ -2,9 +2,12 @@
 
 #include "core/codepoints.h"
 #include "core/enumtexts.h"
+#include "io/encodingstandard.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTextCodec>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,38 +20,6 @@ bool isUnicodeCodec(const QTextCodec *codec)
     const int mib = codec->mibEnum();
     return mib == 106 || (mib >= 1013 && mib <= 1019)
            || codec->name().toLower().startsWith("utf");
-}
-
-// Whether the bytes the toolkit writes for the character are ones the
-// encoding defines, as strict readers decode it. The windows code pages
-// leave some bytes from 0x80 to 0x9F undefined, which the toolkit maps to the
-// C1 controls; its Shift_JIS is Microsoft's, which swaps three controls and
-// adds rows (NEC's, IBM's, the user area) that Shift_JIS does not have.
-bool definedBytes(const QTextCodec *codec, uint code, const QByteArray &bytes)
-{
-    const int mib = codec->mibEnum();
-    if (mib >= 2250 && mib <= 2258)
-        return code < 0x80 || code > 0x9F;
-    if (mib == 17) {
-        const auto first = uchar(bytes.at(0));
-        if (bytes.size() == 1)
-            return (first < 0x80 && first == code) || (first >= 0xA1 && first <= 0xDF);
-        return first != 0x87 && first < 0xED;
-    }
-    return true;
-}
-
-// Whether the codec writes the character and reads it back the same, in
-// bytes the encoding defines: a test every codec answers alike, whatever it
-// counts as invalid.
-bool roundTrips(const QTextCodec *codec, const QString &text)
-{
-    QTextEncoder encoder(codec, QTextCodec::IgnoreHeader);
-    const QByteArray bytes = encoder.fromUnicode(text);
-    if (encoder.hasFailure() || bytes.isEmpty())
-        return false;
-    QTextDecoder decoder(codec, QTextCodec::IgnoreHeader);
-    return decoder.toUnicode(bytes) == text && definedBytes(codec, text.toUcs4().value(0), bytes);
 }
 
 } // namespace
@@ -72,6 +43,7 @@ WrittenCharacters::WrittenCharacters(const QTextCodec *codec, References referen
     // format has a character reference, it says which. (JSON's and YAML's
     // escapes begin with the backslash themselves.)
     m_jisRoman = codec->mibEnum() == 17 && references == References::Markup;
+    m_standard.reset(new EncodingStandard(codec));
     m_encodable.reset(new quint64[0x10000 / 64]());
     // Every unit below the first one the codec cannot write goes unchecked.
     m_firstDoubtful = 0;
@@ -100,19 +72,35 @@ bool WrittenCharacters::holdsAt(const QChar *text, int size, int &i) const
     return !c.isSurrogate() && encodable(c.unicode());
 }
 
+WrittenCharacters::HeldBlock WrittenCharacters::judgedBlock(uint first) const
+{
+    HeldBlock held{};
+    m_standard->judge(first, first + 0xFF, [&held, first](uint code) {
+        held[(code - first) / 64] |= quint64(1) << (code % 64);
+    });
+    return held;
+}
+
 bool WrittenCharacters::encodable(uint code) const
 {
     if (m_unicode)
         return true;
     if (m_jisRoman && (code == '\\' || code == '~'))
         return false;
-    if (code > 0xFFFF)
-        return roundTrips(m_codec, codePointText(code));
+    if (code > 0xFFFF) {
+        // Few encodings hold any character there: a block is judged whole
+        // when first met.
+        auto block = m_astralBlocks.find(code >> 8);
+        if (block == m_astralBlocks.end())
+            block = m_astralBlocks.insert(code >> 8, judgedBlock(code & ~0xFFu));
+        return ((*block)[(code & 0xFF) / 64] >> (code % 64)) & 1;
+    }
     const int block = int(code >> 8);
     if (!m_blockKnown[std::size_t(block)]) {
-        for (uint u = uint(block) << 8, end = u + 0x100; u < end; ++u) {
-            if (!QChar::isSurrogate(u) && roundTrips(m_codec, QString(QChar(ushort(u)))))
-                m_encodable[u / 64] |= quint64(1) << (u % 64);
+        // The surrogates fill whole blocks: no character is held there.
+        if (!QChar::isSurrogate(code)) {
+            const HeldBlock held = judgedBlock(code & ~0xFFu);
+            std::copy(held.begin(), held.end(), m_encodable.get() + (code & ~0xFFu) / 64);
         }
         m_blockKnown[std::size_t(block)] = true;
     }
@@ -239,6 +227,28 @@ const QString &WrittenCharacters::guarded(const QString &value, QString &scratch
     return scratch;
 }
 
+QString WrittenCharacters::commentText(const QString &text, const std::function<bool(uint)> &refused)
+{
+    QString out;
+    out.reserve(text.size());
+    const QChar replacement = encodable(ReplacementCharacter) ? QChar(QChar::ReplacementCharacter) : QLatin1Char('?');
+    int changed = 0;
+    forEachCodePoint(text, [&](uint code, int, int) {
+        if (QChar::isSurrogate(code) || refused(code)) {
+            out += replacement;
+            ++changed;
+        } else if (!encodable(code)) {
+            out += QLatin1Char('?');
+            ++changed;
+        } else {
+            appendCodePoint(out, code);
+        }
+    });
+    QMutexLocker locker(&m_mutex);
+    m_commentCharacters += changed;
+    return out;
+}
+
 void WrittenCharacters::note(Change change, int row, int column)
 {
     QMutexLocker locker(&m_mutex);
@@ -293,9 +303,9 @@ QStringList WrittenCharacters::warnings() const
                              .arg(count, replacementName(), place));
             break;
         case CarriageReturn:
-            texts.append(QStringLiteral("%1 data value(s) held carriage returns, written as line breaks "
-                                        "('<br>'), which Markdown readers take for line feeds; the first "
-                                        "in %2.")
+            texts.append(QStringLiteral("%1 data value(s) held carriage returns, written as line breaks, "
+                                        "which readers of HTML, Markdown and vCard take for line feeds; the "
+                                        "first in %2.")
                              .arg(count, place));
             break;
         case UnquotedQuote:
@@ -308,6 +318,12 @@ QStringList WrittenCharacters::warnings() const
         case ChangeCount:
             break;
         }
+    }
+    if (m_commentCharacters > 0) {
+        texts.append(QStringLiteral("The file comment held %1 character(s) that a comment in this file cannot hold "
+                                    "(characters the encoding %2 cannot hold, control characters, half characters), "
+                                    "written as '?' or '\uFFFD' (U+FFFD).")
+                         .arg(QString::number(m_commentCharacters), encodingName()));
     }
     return texts;
 }

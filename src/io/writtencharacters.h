@@ -1,19 +1,24 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
 class QTextCodec;
 QT_END_NAMESPACE
 
+class EncodingStandard;
+
 // What a text writer does so that a reader gets back what it wrote, or hears
 // why not: a character the encoding cannot hold (judged by writing it and
-// reading it back, in bytes the encoding defines) becomes the format's
+// reading it back, in bytes the encoding's standard table reads as that
+// character: EncodingStandard) becomes the format's
 // character reference, or one "?" where the format has none; a lone
 // surrogate (half of a character) becomes U+FFFD, or "?" where that cannot
 // be written either. A "?" and a U+FFFD lose the character, so they are
@@ -60,6 +65,12 @@ public:
     void replaceUnheld(QString &text, QChar by) const;
     // The value as it can be written: itself, or a changed copy in scratch.
     const QString &guarded(const QString &value, QString &scratch, int row, int column);
+    // The file comment as it can be written. A comment holds no references
+    // nor escapes: a character the encoding cannot hold becomes "?", and
+    // half of a character, or one the format does not let a comment hold
+    // (`refused`), U+FFFD (or "?" where the encoding cannot hold that
+    // either); told in one warning.
+    QString commentText(const QString &text, const std::function<bool(uint)> &refused);
 
     // What stands for a lost character (U+FFFD, or "?" where the encoding
     // cannot hold it and the format has no reference), and its name in the
@@ -76,9 +87,13 @@ public:
     QString encodingName() const;
 
 private:
+    // The characters of a block of 256 the encoding holds, a bit each.
+    using HeldBlock = std::array<quint64, 4>;
+
     bool holdsAllFrom(const QChar *text, int size, int from) const;
     bool holdsAt(const QChar *text, int size, int &i) const;
     bool encodable(uint code) const;
+    HeldBlock judgedBlock(uint first) const;
     // A character the encoding cannot hold as its reference or "?"; `told`
     // (U+FFFD put for what was lost) writes a character it holds as it is.
     void appendReplacement(QString &out, uint code, bool told) const;
@@ -89,10 +104,13 @@ private:
     bool m_unicode = true;
     bool m_jisRoman = false;
     ushort m_firstDoubtful = 0xD800;
+    std::unique_ptr<const EncodingStandard> m_standard;
     // Encodable units of the Basic Multilingual Plane, a bit each, filled
     // a block of 256 at a time as they are asked about.
     mutable std::unique_ptr<quint64[]> m_encodable;
     mutable std::array<bool, 256> m_blockKnown{};
+    // The same for the blocks of 256 beyond it, by the block's number.
+    mutable QHash<uint, HeldBlock> m_astralBlocks;
 
     struct Noted
     {
@@ -102,6 +120,7 @@ private:
     };
     mutable QMutex m_mutex;
     std::array<Noted, ChangeCount> m_noted{};
+    int m_commentCharacters = 0;
 };
 
 // Who the warnings name: "row 3, column 'name'".

@@ -2,6 +2,7 @@
 
 #include "core/codepoints.h"
 #include "core/dataset.h"
+#include "core/textutilities.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/textwriters.h"
@@ -20,12 +21,11 @@ namespace {
 
 const QChar ReplacementCharacter(0xFFFD);
 
-bool isXmlCharacter(QChar c)
+bool isXmlCharacter(uint c)
 {
-    const ushort u = c.unicode();
-    if (u < 0x20)
-        return u == '\t' || u == '\n' || u == '\r';
-    return u != 0xFFFE && u != 0xFFFF;
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    return c != 0xFFFE && c != 0xFFFF;
 }
 
 // Returns whether a character XML cannot hold was replaced.
@@ -47,7 +47,7 @@ bool appendEscaped(QString &out, const QString &text, bool attribute)
             out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
             break;
         default:
-            if (isXmlCharacter(c)) {
+            if (isXmlCharacter(c.unicode())) {
                 out += c;
             } else {
                 out += ReplacementCharacter;
@@ -85,17 +85,9 @@ public:
     // cannot hold is no name character either.
     QString name(const QString &text) const { return xmlNameIn(text, m_characters); }
 
-    // Warnings of the columns whose element names met an earlier column's
-    // and were numbered.
-    QStringList renamedWarnings() const
-    {
-        QStringList texts;
-        for (auto it = m_renamed.constBegin(); it != m_renamed.constEnd(); ++it)
-            texts.append(QStringLiteral("Column name '%1' makes the same XML element name as another column; "
-                                        "written as '%2'.")
-                             .arg(it.key(), it.value()));
-        return texts;
-    }
+    // Warnings of the columns whose element or attribute names met an
+    // earlier column's and were numbered, by column name.
+    QStringList renamedWarnings() const { return m_renamed.values(); }
 
     QString indent(int depth) const { return QString(depth * m_indentSize, QLatin1Char(' ')); }
 
@@ -133,9 +125,11 @@ private:
     }
 
     // Two children that end up with one name would read back as one
-    // repeated element: the later ones are numbered as a reader numbers
-    // repeated elements ("name.1", "name.2"), and told.
-    QString distinctName(const DataTreeNode &node, QString tag, QSet<QString> &taken) const
+    // repeated element (or an attribute twice, which no reader takes): the
+    // later ones are numbered as a reader numbers repeated elements
+    // ("name.1", "name.2"), and told, naming the column (a nested
+    // element's first).
+    QString distinctName(const DataTreeNode &node, QString tag, QSet<QString> &taken, bool attribute = false) const
     {
         if (!taken.contains(tag)) {
             taken.insert(tag);
@@ -145,10 +139,26 @@ private:
         for (int n = 1; taken.contains(numbered = tag + QLatin1Char('.') + QString::number(n)); ++n) {
         }
         taken.insert(numbered);
-        const QString column = node.columnIndex().isValid() ? m_columnNames.value(node.columnIndex().value())
-                                                            : node.name();
-        m_renamed.insert(column, numbered);
+        const int column = firstColumnBelow(node);
+        const QString name = column >= 0 ? m_columnNames.value(column) : node.name();
+        m_renamed.insert(name, QStringLiteral("Column name '%1' makes the same XML %2 name as another column; "
+                                              "written as '%3'.")
+                                   .arg(name, QLatin1String(attribute ? "attribute" : "element"), numbered));
         return numbered;
+    }
+
+    // The node's own column, or the first of the columns below it; -1 for none.
+    static int firstColumnBelow(const DataTreeNode &node)
+    {
+        if (node.columnIndex().isValid())
+            return node.columnIndex().value();
+        int first = -1;
+        for (const DataTreeNode *child : node.children()) {
+            const int column = firstColumnBelow(*child);
+            if (column >= 0 && (first < 0 || column < first))
+                first = column;
+        }
+        return first;
     }
 
     // A value or attribute as it can be written, its changes noted.
@@ -175,7 +185,8 @@ private:
             const QString value = text(child->value(), true, child->columnIndex().value());
             const QString bareName = child->name().mid(1);
             if (!value.isEmpty() && !bareName.isEmpty())
-                divided.attributes.insert(distinctName(*child, name(bareName), attributeNames), value);
+                divided.attributes.insert(
+                    distinctName(*child, xmlAttributeNameIn(bareName, m_characters), attributeNames, true), value);
         }
         if (!divided.elements.isEmpty() && !node.value().isEmpty()) {
             QString name = QStringLiteral("value");
@@ -211,7 +222,7 @@ private:
     QString m_eol;
     WrittenCharacters &m_characters;
     const QStringList m_columnNames;
-    mutable QMap<QString, QString> m_renamed; // column name, the element name written
+    mutable QMap<QString, QString> m_renamed; // column name, its warning
     int m_row = 0;
 };
 
@@ -285,13 +296,35 @@ QString xmlNameIn(const QString &text, const WrittenCharacters &characters)
     return xmlName(held);
 }
 
+namespace {
+
+QString outsideReservedNames(QString name)
+{
+    if (name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
+} // namespace
+
+QString xmlAttributeName(const QString &text)
+{
+    return outsideReservedNames(xmlName(text));
+}
+
+QString xmlAttributeNameIn(const QString &text, const WrittenCharacters &characters)
+{
+    return outsideReservedNames(xmlNameIn(text, characters));
+}
+
 void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
               const QString &textAboveRoot, const QString &rootName,
               const QString &textBelowRoot, const QString &rowName, int indentSize,
               const QString &fileComment, bool removeEmpty, LineEnding lineEnding,
-              ProgressReporter *progress, QStringList *warnings)
+              ProgressReporter *progress, QStringList *warnings, WrittenPart part)
 {
-    prepareTextStream(stream, bom || needsByteOrderMark(encoding), encoding);
+    const bool document = part == WrittenPart::Document;
+    prepareTextStream(stream, document && (bom || needsByteOrderMark(encoding)), encoding);
     const QString eol = lineEndingChars(lineEnding);
     WrittenCharacters characters(stream.codec(), WrittenCharacters::References::Markup,
                                  dataset.columnNames());
@@ -299,23 +332,26 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
 
     const QVector<int> recordRows = recordRowIndexes(dataset, removeEmpty);
 
-    stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
-    if (!fileComment.isEmpty())
-        stream << "<!--" << safeCommentText(xmlValueText(fileComment), eol) << "-->" << eol;
-
     // The root name's parts are elements nested in one another; the last one
     // holds the records.
     const QStringList rootParts = dottedParts(rootName);
     const int recordDepth = rootParts.size();
-    writeTextLines(stream, textAboveRoot, QString(), eol);
-    stream << '<' << writer.name(rootParts.first()) << '>' << eol;
-    writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
-    for (int depth = 1; depth < recordDepth; ++depth) {
-        const QString tag = writer.name(rootParts.at(depth));
-        if (depth == recordDepth - 1 && recordRows.isEmpty())
-            stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
-        else
-            stream << writer.indent(depth) << '<' << tag << '>' << eol;
+    if (document) {
+        stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
+        if (!fileComment.isEmpty()) {
+            const QString comment = characters.commentText(fileComment, [](uint c) { return !isXmlCharacter(c); });
+            stream << "<!--" << safeCommentText(escapeXml(comment), eol) << "-->" << eol;
+        }
+        writeTextLines(stream, textAboveRoot, QString(), eol);
+        stream << '<' << writer.name(rootParts.first()) << '>' << eol;
+        writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
+        for (int depth = 1; depth < recordDepth; ++depth) {
+            const QString tag = writer.name(rootParts.at(depth));
+            if (depth == recordDepth - 1 && recordRows.isEmpty())
+                stream << writer.indent(depth) << '<' << tag << "></" << tag << '>' << eol;
+            else
+                stream << writer.indent(depth) << '<' << tag << '>' << eol;
+        }
     }
 
     const DataTreeBuilder builder(dataset.columnNames());
@@ -334,10 +370,12 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         stream << out;
     }
 
-    const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
-    for (int depth = lastOpen; depth >= 1; --depth)
-        stream << writer.indent(depth) << "</" << writer.name(rootParts.at(depth)) << '>' << eol;
-    stream << "</" << writer.name(rootParts.first()) << '>' << eol;
+    if (document) {
+        const int lastOpen = recordRows.isEmpty() ? recordDepth - 2 : recordDepth - 1;
+        for (int depth = lastOpen; depth >= 1; --depth)
+            stream << writer.indent(depth) << "</" << writer.name(rootParts.at(depth)) << '>' << eol;
+        stream << "</" << writer.name(rootParts.first()) << '>' << eol;
+    }
     stream.flush();
     if (warnings)
         *warnings += characters.warnings() + writer.renamedWarnings();

@@ -5,6 +5,7 @@
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTextStream>
 
@@ -65,6 +66,26 @@ bool canStayBare(const QString &text)
 }
 
 QString yamlKey(const QString &name);
+
+// What PyYAML and YAML 1.1 readers refuse anywhere in a stream, comments too.
+bool isUnprintable(uint c)
+{
+    if (c < 0x20)
+        return c != '\t' && c != '\n' && c != '\r';
+    return (c >= 0x7F && c <= 0x9F && c != 0x85) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF || c == 0xFFFE
+           || c == 0xFFFF;
+}
+
+// A name as a reader gets it back: half characters as U+FFFD.
+QString readBack(const QString &text)
+{
+    QString read;
+    read.reserve(text.size());
+    forEachCodePoint(text, [&read](uint c, int, int) {
+        appendCodePoint(read, QChar::isSurrogate(c) ? uint(QChar::ReplacementCharacter) : c);
+    });
+    return read;
+}
 
 // The escape of a character by its size: \xXX, \uXXXX or \UXXXXXXXX.
 QString escaped(uint c)
@@ -157,16 +178,31 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     if (!fileComment.isEmpty()) {
-        // Every line of the comment stays inside the comment.
-        const QString comment = QString(fileComment).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString &line : comment.split(QLatin1Char('\n')))
+        // Every line of the comment stays inside the comment, YAML's own
+        // line breaks too, and holds only what a comment can.
+        static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\r\n\u0085\u2028\u2029]"));
+        const QString comment = characters.commentText(fileComment, isUnprintable);
+        for (const QString &line : comment.split(lineBreaks))
             stream << '#' << line << eol;
     }
 
-    QStringList keys = outputColumnNames(dataset);
-    for (int c = 0; c < keys.size(); ++c)
-        keys[c] = writtenScalar(keys.at(c), true, characters, -1, c);
+    const QStringList names = outputColumnNames(dataset);
+    QStringList keys;
+    QStringList renamed;
+    // Two names that read back alike once their half characters are
+    // replaced would make one key: the later ones are numbered, and told.
+    QSet<QString> taken;
+    for (int c = 0; c < names.size(); ++c) {
+        QString name = names.at(c);
+        for (int n = 1; taken.contains(readBack(name)); ++n)
+            name = names.at(c) + QLatin1Char('.') + QString::number(n);
+        taken.insert(readBack(name));
+        if (name != names.at(c)) {
+            renamed.append(QStringLiteral("Column name '%1' makes the same YAML key as another column; written as '%2'.")
+                               .arg(names.at(c), readBack(name)));
+        }
+        keys.append(writtenScalar(name, true, characters, -1, c));
+    }
     const QString indent(qMax(indentSize, 1), QLatin1Char(' '));
 
     stream << "---" << eol;
@@ -183,5 +219,5 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     }
     stream.flush();
     if (warnings)
-        *warnings += characters.warnings();
+        *warnings += characters.warnings() + renamed;
 }

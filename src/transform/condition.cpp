@@ -3,6 +3,7 @@
 #include "core/cellcomparison.h"
 #include "core/columnvariables.h"
 #include "core/dataset.h"
+#include "core/decimaltext.h"
 #include "core/enums.h"
 #include "core/numbertext.h"
 #include "core/unicodecharacters.h"
@@ -32,8 +33,13 @@ int typedOrder(const QString &cell, const QString &value, const QString &cellDat
         toComparablePairUncached(cell, value, cellDateFormat, valueDateFormat, pair);
     if (pair.bothDates)
         return threeWay(pair.dateA, pair.dateB);
-    if (pair.bothNumbers)
-        return threeWay(pair.numberA, pair.numberB);
+    if (pair.bothNumbers) {
+        const int order = threeWay(pair.numberA, pair.numberB);
+        // One double can stand for two long numbers.
+        if (order != 0 || (!mayOutgrowDouble(cell) && !mayOutgrowDouble(value)))
+            return order;
+        return compareDecimalTexts(QLocale(), cell, value);
+    }
     return compareTexts(cell, value, cs);
 }
 

@@ -347,8 +347,6 @@ QString transformCategoryName(int category, bool withAccelerator)
 
 ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const QSet<int> &columns)
 {
-    // A few cells tell the format; reading every cell would cost a pass per column.
-    constexpr int sampledCells = 50;
     ColumnDateFormats formats;
     const Settings *store = settings();
     if (!store)
@@ -359,9 +357,9 @@ ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const 
     for (int column : columns) {
         if (column < 0 || column >= dataset.columnCount())
             continue;
-        QString format;
-        if (dataset.guessDateFormat(DataIndex(column), dateFormats, &format, sampledCells))
-            formats.insert(column, format);
+        const ColumnDateGuess guess = dataset.guessColumnDateFormat(DataIndex(column), dateFormats);
+        if (guess.isDateColumn)
+            formats.insert(column, guess.format);
     }
     return formats;
 }

@@ -24,6 +24,8 @@ inline QString writeCopyDocument(const ProgramRunner &runner, const QString &nam
             return int(FileFormat::ExcelXls);
         if (path.endsWith(QLatin1String(".xml")))
             return int(FileFormat::Xml);
+        if (path.endsWith(QLatin1String(".json")))
+            return int(FileFormat::Json);
         return int(FileFormat::DelimitedText);
     };
     auto sheetOf = [&typeOf](const QString &path) {

@@ -35,7 +35,30 @@ struct Run
     bool links = false;    // the first column written as links
     bool verbose = false;  // every item's warnings shown
     QString shellSetup;    // run first by the shell that starts the program
+    QString styleTemplate; // a workbook's path and sheet in brackets, when the output takes its look
 };
+
+// The script that makes the kept .xls workbooks and reads their records.
+inline const QString BookScript = QStringLiteral("../../io/data/kept_xls_book.py");
+
+// What xlrd reads of a workbook, with the records of its sheets (see the script's dump).
+inline QJsonObject dump(const QString &book)
+{
+    QByteArray output;
+    if (!PythonScripts::run(BookScript, {QStringLiteral("dump"), book}, &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return QJsonDocument::fromJson(output).object();
+}
+
+// A sheet of a dump, by name; empty when the workbook has none of that name.
+inline QJsonObject sheetOf(const QJsonObject &dump, const QString &name)
+{
+    for (const QJsonValue &sheet : dump.value(QStringLiteral("sheets")).toArray()) {
+        if (sheet.toObject().value(QStringLiteral("name")).toString() == name)
+            return sheet.toObject();
+    }
+    return QJsonObject();
+}
 
 // What a Python script printed; its output is shown when it fails.
 inline QByteArray python(const QString &code, const QStringList &arguments = {})
@@ -61,6 +84,8 @@ inline ProgramResult runKeptXlsFlow(ProgramRunner &runner, const KeptXlsRun::Run
     out->setLineEndings(int(LineEnding::Unix));
     out->setWriteMode(int(run.mode));
     out->setOverwriteSheet(run.overwriteSheet ? 1 : 0);
+    out->setExcelUseStyleTemplate(!run.styleTemplate.isEmpty());
+    out->setExcelStyleTemplatePath(run.styleTemplate);
     scene.addItem(out);
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));

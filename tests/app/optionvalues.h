@@ -2,6 +2,9 @@
 // 1-based column numbers of their source, as a person picks them.
 #pragma once
 
+#include "transform/columnoption.h"
+#include "transform/condition.h"
+#include "transform/filterterms.h"
 #include "transform/parameter.h"
 #include "transform/sortlevel.h"
 #include "transform/transform.h"
@@ -28,4 +31,53 @@ inline bool setOptionValues(Transform *transform, const QVariantMap &values, QSt
             parameter->setValue(it.value());
     }
     return true;
+}
+
+// Sets one option from the form a test table gives it: a column by its
+// 1-based number, sort levels as signed numbers (negative for descending),
+// filter terms as [keep, match any, [column, operator, value]...], column
+// options as one aggregate per column. False when a column is not found.
+inline bool setOptionValue(Parameter *parameter, const QVariant &value)
+{
+    switch (parameter->kind()) {
+    case ParameterKind::SingleColumn:
+        parameter->setValue(parameter->valueForColumnNumber(value.toInt()));
+        return true;
+    case ParameterKind::SortColumns: {
+        QList<SortLevel> levels;
+        for (const QVariant &key : value.toList()) {
+            const ColumnId column = parameter->columnIdForNumber(qAbs(key.toInt()));
+            if (column.isNull())
+                return false;
+            levels.append({column, key.toInt() > 0});
+        }
+        parameter->setValue(sortLevelsToVariant(levels));
+        return true;
+    }
+    case ParameterKind::FilterColumns: {
+        const QVariantList list = value.toList();
+        FilterTerms terms;
+        terms.clear();
+        terms.keep = list.at(0).toBool();
+        terms.matchAny = list.at(1).toBool();
+        for (const QVariant &element : list.mid(2)) {
+            const QVariantList fields = element.toList();
+            terms.terms.append(Condition(parameter->columnIdForNumber(fields.at(0).toInt()), fields.at(1).toInt(),
+                                         fields.at(2).toString()));
+        }
+        parameter->setValue(filterTermsToVariant(terms));
+        return true;
+    }
+    case ParameterKind::ColumnOptions: {
+        QList<ColumnOption> options;
+        const QVariantList list = value.toList();
+        for (int column = 0; column < list.size(); ++column)
+            options.append({parameter->columnIdForNumber(column + 1), list.at(column).toInt()});
+        parameter->setValue(columnOptionsToVariant(options));
+        return true;
+    }
+    default:
+        parameter->setValue(value);
+        return true;
+    }
 }

@@ -19,6 +19,7 @@
 #include "ui/parameters/singlecolumnfilteredwidget.h"
 
 #include "../core/testapplication.h"
+#include "onetransformdocument.h"
 #include "programrun.h"
 
 #include <QComboBox>
@@ -106,24 +107,10 @@ void TestIfEditorRun::initTestCase()
 
 void TestIfEditorRun::editedRulesRun()
 {
-    GraphScene scene;
-    auto *in = new InputNode(0, m_runner.path(QStringLiteral("people.csv")), QString(), QStringLiteral("in"));
-    scene.addItem(in);
-    in->setCentre({0, 0});
-    in->process(false, false);
-    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
-    auto *item = new TransformNode(transformByTypeName(QStringLiteral("If"))->clone());
-    scene.addItem(item);
-    item->setCentre({GraphScene::gridColumnSpacing, 0});
-    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("graded.csv")), QString(), QStringLiteral("out"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    scene.addItem(out);
-    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
-    scene.addItem(new Connection(in, item));
-    scene.addItem(new Connection(item, out));
-    Transform *transform = item->transform();
-    transform->createParameters({in}, true);
+    OneTransformScene made(m_runner.path(QStringLiteral("people.csv")), QStringLiteral("If"),
+                           m_runner.path(QStringLiteral("graded.csv")));
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    Transform *transform = made.transform();
     transform->optionByName(QStringLiteral("Case_Sensitive"))->setValue(false);
 
     IfParameterWidget editor(nullptr, transform->optionByName(QStringLiteral("If")));
@@ -154,9 +141,9 @@ void TestIfEditorRun::editedRulesRun()
     rules.select(5);
     rules.click(QStringLiteral("Move selected IF/ELSE IF(s) up"));
 
-    QString error;
     const QString document = m_runner.path(QStringLiteral("graded.transform"));
-    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
+    const QString error = made.save(document);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli")});
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));

@@ -70,8 +70,11 @@ private slots:
     void overwrittenSheetShowsItsData();
     void chartSheetNameIsExplained();
     void macroEnabledWorkbooks();
+    void workbookKinds_data();
+    void workbookKinds();
     void damagedTemplates_data();
     void damagedTemplates();
+    void missingStylesKeepTheirNumbers();
 
 private:
     ProgramResult run(const Write &write);
@@ -547,6 +550,55 @@ void TestKeptWorkbook::macroEnabledWorkbooks()
     QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact), written);
 }
 
+void TestKeptWorkbook::workbookKinds_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("contentType"); // of the workbook part; empty when refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a template") << "xltx" << "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"
+                                << "";
+    QTest::newRow("a macro-enabled template") << "xltm" << "application/vnd.ms-excel.template.macroEnabled.main+xml"
+                                              << "";
+    QTest::newRow("an add-in") << "xlam" << ""
+                               << "Unable to create '%1': an Excel add-in (.xlam) holds macros for other workbooks and "
+                                  "shows none of its sheets. Write to an .xlsx, .xlsm, .xltx or .xltm file.";
+    QTest::newRow("a binary workbook") << "xlsb" << ""
+                                       << "Unable to create '%1': an Excel binary workbook (.xlsb) is a format this "
+                                          "program does not write. Write to an .xlsx file.";
+}
+
+// A new workbook is the kind of workbook its extension names, which is the
+// only kind Excel opens under it; a kind the program cannot write is
+// refused, saying why, and no file is made.
+void TestKeptWorkbook::workbookKinds()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, contentType);
+    QFETCH(QString, refusal);
+    const QString book = m_runner.path(QStringLiteral("kind.") + suffix);
+    QFile::remove(book);
+    const ProgramResult result =
+        run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Out"), 1, false});
+    if (!refusal.isEmpty()) {
+        QVERIFY(result.exitCode != 0);
+        QVERIFY2(result.warnsOf(refusal.arg(book)), qPrintable(result.standardOutput));
+        QVERIFY(!QFile::exists(book));
+        return;
+    }
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(
+        QStringLiteral("import json, re, sys, zipfile, openpyxl\n"
+                       "types = zipfile.ZipFile(sys.argv[1]).read('[Content_Types].xml').decode()\n"
+                       "book = openpyxl.load_workbook(sys.argv[1], keep_vba=True)\n"
+                       "print(json.dumps({'type': re.search(r'PartName=\"/xl/workbook.xml\" ContentType=\"([^\"]*)\"', "
+                       "types).group(1),\n"
+                       "  'cells': [[c.value for c in r] for r in book['Out'].iter_rows()]}))\n"),
+        {book});
+    QCOMPARE(read.value(QStringLiteral("type")).toString(), contentType);
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("cells")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[\"x\",\"y\"],[1,2],[3,4]]"));
+}
+
 void TestKeptWorkbook::damagedTemplates_data()
 {
     QTest::addColumn<QString>("missing"); // the part taken out of the package
@@ -597,6 +649,52 @@ void TestKeptWorkbook::damagedTemplates()
              QByteArray("[[7],[\"x\",\"y\"],[1,2],[3,4]]"));
     QVERIFY(read.value(QStringLiteral("bold")).toBool());
     QVERIFY(read.value(QStringLiteral("styles")).toBool());
+}
+
+// A template whose workbook names a styles part the package lacks: the
+// style numbers its sheets use keep meaning General (no number reads as a
+// date or a time), its conditional format still finds a format, and the
+// written cells' formats come after them.
+void TestKeptWorkbook::missingStylesKeepTheirNumbers()
+{
+    const QString book = m_runner.path(QStringLiteral("unstyled.xlsx"));
+    QFile::remove(book);
+    python(QStringLiteral("import io, sys, zipfile, openpyxl\n"
+                          "from openpyxl.formatting.rule import CellIsRule\n"
+                          "from openpyxl.styles import Font, PatternFill\n"
+                          "book = openpyxl.Workbook(); sheet = book.active; sheet.title = 'One'\n"
+                          "for row, value in enumerate((12, 3, 4), start=1):\n"
+                          "    sheet.cell(row, 1, value)\n"
+                          "sheet['A1'].number_format = '0.00'; sheet['A1'].font = Font(bold=True)\n"
+                          "sheet['A2'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                          "sheet['A3'].number_format = '0%'\n"
+                          "sheet.conditional_formatting.add('A1:A3', CellIsRule(operator='greaterThan', formula=['2'],\n"
+                          "    fill=PatternFill('solid', fgColor='00FF00')))\n"
+                          "data = io.BytesIO(); book.save(data)\n"
+                          "with zipfile.ZipFile(data) as source, zipfile.ZipFile(sys.argv[1], 'w') as target:\n"
+                          "    for name in source.namelist():\n"
+                          "        if name != 'xl/styles.xml':\n"
+                          "            target.writestr(name, source.read(name))\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    const ProgramResult result = run({m_runner.path(QStringLiteral("in.csv")), Csv, book, Xlsx, QStringLiteral("Two"), 1, true});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    const QJsonObject read = python(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "one = book['One']; two = book['Two']\n"
+                                                   "print(json.dumps({'one': [[c.value, c.number_format, c.is_date] "
+                                                   "for c in one['A']],\n"
+                                                   "  'rules': len(one.conditional_formatting),\n"
+                                                   "  'two': [[c.value for c in r] for r in two.iter_rows()],\n"
+                                                   "  'bold': two['A1'].font.b, 'text': two['A1'].number_format}))\n"),
+                                    {book});
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("one")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[12,\"General\",false],[3,\"General\",false],[4,\"General\",false]]"));
+    QCOMPARE(read.value(QStringLiteral("rules")).toInt(), 1);
+    QCOMPARE(QJsonDocument(read.value(QStringLiteral("two")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[\"x\",\"y\"],[1,2],[3,4]]"));
+    QVERIFY(read.value(QStringLiteral("bold")).toBool());
+    QCOMPARE(read.value(QStringLiteral("text")).toString(), QStringLiteral("@"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestKeptWorkbook)

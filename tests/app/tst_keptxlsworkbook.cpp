@@ -23,20 +23,9 @@
 
 using KeptXlsRun::Run;
 
-namespace {
-
-const QString BookScript = QStringLiteral("../../io/data/kept_xls_book.py");
-
-QJsonObject sheetOf(const QJsonObject &dump, const QString &name)
-{
-    for (const QJsonValue &sheet : dump.value(QStringLiteral("sheets")).toArray()) {
-        if (sheet.toObject().value(QStringLiteral("name")).toString() == name)
-            return sheet.toObject();
-    }
-    return QJsonObject();
-}
-
-} // namespace
+using KeptXlsRun::BookScript;
+using KeptXlsRun::dump;
+using KeptXlsRun::sheetOf;
 
 class TestKeptXlsWorkbook : public QObject
 {
@@ -61,7 +50,6 @@ private slots:
 
 private:
     ProgramResult run(const Run &run);
-    QJsonObject dump(const QString &book);
     QByteArray python(const QString &code, const QStringList &arguments = {});
     void writeCsv(const QString &name, const QStringList &lines);
 
@@ -78,14 +66,6 @@ void TestKeptXlsWorkbook::initTestCase()
 ProgramResult TestKeptXlsWorkbook::run(const Run &run)
 {
     return runKeptXlsFlow(m_runner, run);
-}
-
-QJsonObject TestKeptXlsWorkbook::dump(const QString &book)
-{
-    QByteArray output;
-    if (!PythonScripts::run(BookScript, {QStringLiteral("dump"), book}, &output))
-        qWarning().noquote() << QString::fromUtf8(output);
-    return QJsonDocument::fromJson(output).object();
 }
 
 QByteArray TestKeptXlsWorkbook::python(const QString &code, const QStringList &arguments)

@@ -65,6 +65,7 @@ private slots:
     void outputOntoInputAsks();
     void blockedOutputExtension();
     void pasteText();
+    void pasteLongCsv();
     void pasteWithoutText();
     void pasteUrls();
     void compareActionsFollowSelection_data();
@@ -308,6 +309,27 @@ void TestMainWindowItems::pasteText()
     QCOMPARE(window->scene()->inputNodes().size(), 1);
     emit window->graphPane()->inputFromClipboardRequested(QPointF(300, 200));
     QCOMPARE(window->scene()->inputNodes().size(), 2);
+    QVERIFY(m_application.messages.isEmpty());
+}
+
+// A long CSV whose middle rows hold runs of spaces in one column is still a
+// CSV: its start and end have no such runs.
+void TestMainWindowItems::pasteLongCsv()
+{
+    auto window = makeWindow();
+    QString text = QStringLiteral("id,city,note\n");
+    for (int row = 1; row <= 5000; ++row)
+        text += QStringLiteral("%1,Paris,%2\n").arg(row).arg(row > 2000 && row <= 3000 ? "see   note   below" : "ok");
+    QApplication::clipboard()->setText(text);
+    emit window->findChild<ActionPane *>()->inputClipboardClicked();
+    const QList<IONode *> inputs = window->scene()->inputNodes();
+    QCOMPARE(inputs.size(), 1);
+    QCOMPARE(inputs.first()->fileType(), int(FileFormat::DelimitedText));
+    QTRY_COMPARE(inputs.first()->state(), int(ItemStatus::UpToDate));
+    const Dataset &dataset = inputs.first()->dataset();
+    QCOMPARE(dataset.columnCount(), 3);
+    QCOMPARE(dataset.rowCount(), 5000);
+    QCOMPARE(dataset.constRow(2499), QStringList({"2500", "Paris", "see   note   below"}));
     QVERIFY(m_application.messages.isEmpty());
 }
 

@@ -19,6 +19,7 @@
 
 #include "../core/testapplication.h"
 #include "../io/documentlines.h"
+#include "onetransformdocument.h"
 #include "programrun.h"
 
 #include <QRandomGenerator>
@@ -26,12 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-// Parameter values as the table gives them: column parameters by 1-based
-// column numbers of the input, sort levels as signed numbers (negative for
-// descending), filter terms as [keep, match any, [column, operator, value]...],
-// column options as one aggregate per column.
-using ParameterValues = QList<QPair<QString, QVariant>>;
 
 const QByteArray peopleCsv = "name,city,score\n"
                              "Dora,\"Oslo, NO\",7\n"
@@ -113,8 +108,6 @@ QVariantList term(int column, ComparisonOperator op, const QString &value)
 
 } // namespace
 
-Q_DECLARE_METATYPE(ParameterValues)
-
 class TestRowTransformsRun : public QObject
 {
     Q_OBJECT
@@ -129,7 +122,6 @@ private:
     // with the values set through its parameters, output "out" writing "<name>.csv".
     void writeDocument(const QString &name, const QString &kind, const QString &input,
                        const ParameterValues &values);
-    void setValue(Parameter *parameter, const QVariant &value);
     QByteArray runProgram(const QString &name);
     void loadAndSave(const QString &path, bool decodeFirst);
 
@@ -148,88 +140,13 @@ void TestRowTransformsRun::initTestCase()
     m_runner.writeFile(QStringLiteral("numbers.csv"), numbersCsv(rowRange(0, numberRows - 1)));
 }
 
-void TestRowTransformsRun::setValue(Parameter *parameter, const QVariant &value)
-{
-    switch (parameter->kind()) {
-    case ParameterKind::SingleColumn:
-        parameter->setValue(parameter->valueForColumnNumber(value.toInt()));
-        break;
-    case ParameterKind::SortColumns: {
-        QList<SortLevel> levels;
-        for (const QVariant &key : value.toList()) {
-            const ColumnId column = parameter->columnIdForNumber(qAbs(key.toInt()));
-            QVERIFY(!column.isNull());
-            levels.append({column, key.toInt() > 0});
-        }
-        parameter->setValue(sortLevelsToVariant(levels));
-        break;
-    }
-    case ParameterKind::FilterColumns: {
-        const QVariantList list = value.toList();
-        FilterTerms terms;
-        terms.clear();
-        terms.keep = list.at(0).toBool();
-        terms.matchAny = list.at(1).toBool();
-        for (const QVariant &element : list.mid(2)) {
-            const QVariantList fields = element.toList();
-            terms.terms.append(Condition(parameter->columnIdForNumber(fields.at(0).toInt()), fields.at(1).toInt(),
-                                         fields.at(2).toString()));
-        }
-        parameter->setValue(filterTermsToVariant(terms));
-        break;
-    }
-    case ParameterKind::ColumnOptions: {
-        QList<ColumnOption> options;
-        const QVariantList list = value.toList();
-        for (int column = 0; column < list.size(); ++column)
-            options.append({parameter->columnIdForNumber(column + 1), list.at(column).toInt()});
-        parameter->setValue(columnOptionsToVariant(options));
-        break;
-    }
-    default:
-        parameter->setValue(value);
-        break;
-    }
-}
-
 void TestRowTransformsRun::writeDocument(const QString &name, const QString &kind, const QString &input,
                                          const ParameterValues &values)
 {
-    GraphScene scene;
-    auto *in = new InputNode(0, m_runner.path(input), QString(), QStringLiteral("in"));
-    scene.addItem(in);
-    // On the grid, where a document that snaps to it keeps its items.
-    in->setCentre({0, 0});
-    // Read once, so that its columns have the identities the parameters name.
-    in->process(false, false);
-    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
-
-    const Transform *prototype = transformByTypeName(kind);
-    QVERIFY2(prototype, qPrintable(kind));
-    auto *item = new TransformNode(prototype->clone());
-    scene.addItem(item);
-    item->setCentre({GraphScene::gridColumnSpacing, 0});
-    auto *out = new OutputNode(0, m_runner.path(name + QStringLiteral(".csv")), QString(), QStringLiteral("out"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    scene.addItem(out);
-    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
-    scene.addItem(new Connection(in, item));
-    scene.addItem(new Connection(item, out));
-
-    Transform *transform = item->transform();
-    transform->createParameters({in}, true);
-    for (const auto &value : values) {
-        Parameter *parameter = transform->optionByName(value.first);
-        QVERIFY2(parameter, qPrintable(value.first));
-        setValue(parameter, value.second);
-        if (QTest::currentTestFailed())
-            return;
-    }
-    QString error;
-    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name + QStringLiteral(".transform")),
-                                   true, &error),
-             qPrintable(error));
+    const QString error = writeOneTransformDocument(m_runner.path(name + QStringLiteral(".transform")),
+                                                    m_runner.path(input), kind, values,
+                                                    m_runner.path(name + QStringLiteral(".csv")));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 QByteArray TestRowTransformsRun::runProgram(const QString &name)

@@ -17,6 +17,7 @@
 
 #include "../core/testapplication.h"
 #include "programrun.h"
+#include "transformbranch.h"
 
 namespace {
 
@@ -107,20 +108,9 @@ void TestTimeZoneRuns::writeDocument()
     for (const Branch &branch : branches()) {
         const Transform *prototype = transformByTypeName(branch.kind);
         QVERIFY2(prototype, qPrintable(branch.kind));
-        auto *item = new TransformNode(prototype->clone());
-        scene.addItem(item);
-        item->setCentre({GraphScene::gridColumnSpacing, y});
-        auto *out = new OutputNode(0, m_runner.path(branch.name + QStringLiteral(".csv")), QString(), branch.name);
-        out->setBom(false);
-        out->setLineEndings(int(LineEnding::Unix));
-        scene.addItem(out);
-        out->setCentre({2 * GraphScene::gridColumnSpacing, y});
-        scene.addItem(new Connection(in, item));
-        scene.addItem(new Connection(item, out));
+        Transform *transform = addTransformBranch(scene, in, *prototype,
+                                                  m_runner.path(branch.name + QStringLiteral(".csv")), branch.name, y);
         y += GraphScene::gridColumnSpacing;
-
-        Transform *transform = item->transform();
-        transform->createParameters({in}, true);
         for (const auto &value : branch.values) {
             Parameter *parameter = transform->optionByName(value.first);
             QVERIFY2(parameter, qPrintable(value.first));

@@ -17,6 +17,7 @@
 
 #include "../core/testapplication.h"
 #include "../core/wholecharacters.h"
+#include "onetransformdocument.h"
 #include "programrun.h"
 
 #include <QtCore/QtEndian>
@@ -59,32 +60,16 @@ void TestWholeCharacterRun::chopWrittenAsUtf32()
     }
     m_runner.writeFile(QStringLiteral("characters.csv"), input.toUtf8());
 
-    GraphScene scene;
-    auto *in = new InputNode(0, m_runner.path(QStringLiteral("characters.csv")), QString(), QStringLiteral("in"));
-    scene.addItem(in);
-    in->setCentre({0, 0});
-    in->process(false, false);
-    QCOMPARE(in->state(), int(ItemStatus::UpToDate));
-    auto *item = new TransformNode(transformByTypeName(QStringLiteral("Chop"))->clone());
-    scene.addItem(item);
-    item->setCentre({GraphScene::gridColumnSpacing, 0});
-    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("chopped.csv")), QString(), QStringLiteral("out"));
-    out->setEncoding(QStringLiteral("UTF-32LE"));
-    out->setBom(false);
-    out->setLineEndings(int(LineEnding::Unix));
-    scene.addItem(out);
-    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
-    scene.addItem(new Connection(in, item));
-    scene.addItem(new Connection(item, out));
-    Transform *transform = item->transform();
-    transform->createParameters({in}, true);
-    transform->optionByName(QStringLiteral("Columns"))->setValue(ColumnId::listToVariant(in->dataset().columnIds()));
+    OneTransformScene made(m_runner.path(QStringLiteral("characters.csv")), QStringLiteral("Chop"),
+                           m_runner.path(QStringLiteral("chopped.csv")));
+    QVERIFY2(made.error.isEmpty(), qPrintable(made.error));
+    made.out->setEncoding(QStringLiteral("UTF-32LE"));
+    Transform *transform = made.transform();
+    transform->optionByName(QStringLiteral("Columns"))->setValue(ColumnId::listToVariant(made.in->dataset().columnIds()));
     transform->optionByName(QStringLiteral("Length"))->setValue(1);
     transform->optionByName(QStringLiteral("From"))->setValue(QStringLiteral("End"));
-    QString error;
-    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(QStringLiteral("chop.transform")),
-                                   true, &error),
-             qPrintable(error));
+    const QString error = made.save(m_runner.path(QStringLiteral("chop.transform")));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const ProgramResult result = m_runner.run({QStringLiteral("chop.transform"), QStringLiteral("-cli")});
     QVERIFY(result.finished);

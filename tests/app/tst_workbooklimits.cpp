@@ -46,6 +46,7 @@ private slots:
     void initTestCase();
     void appendPastTheLastRow_data();
     void appendPastTheLastRow();
+    void appendedHeaderIsCounted();
     void linksAnXlsxSheetHolds_data();
     void linksAnXlsxSheetHolds();
 
@@ -143,6 +144,36 @@ void TestWorkbookLimits::appendPastTheLastRow()
     QCOMPARE(QJsonDocument(read.value(QStringLiteral("tail")).toArray()).toJson(QJsonDocument::Compact),
              tail.toUtf8());
     QCOMPARE(read.value(QStringLiteral("tail")).toArray().size(), appended + 1);
+}
+
+// The first append into a sheet writes its header, which takes a row of
+// its own: the warning counts it among the rows the sheet held.
+void TestWorkbookLimits::appendedHeaderIsCounted()
+{
+    QByteArray csv = "v\n";
+    for (int i = 1; i <= 65536; ++i)
+        csv += 'r' + QByteArray::number(i) + '\n';
+    m_runner.writeFile(QStringLiteral("in.csv"), csv);
+    const QString book = m_runner.path(QStringLiteral("header.xls"));
+    QFile::remove(book);
+    python(QStringLiteral("import sys, xlwt\n"
+                          "book = xlwt.Workbook(); book.add_sheet('Other').write(0, 0, 'stays'); book.save(sys.argv[1])\n"),
+           {book});
+    QVERIFY(QFile::exists(book));
+    const ProgramResult result = run(book, Xls, 2);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("1 of 65536 appended row(s) did not fit: sheet 'Out' "
+                                                           "already held 1 row(s) and Excel holds 65536; they were "
+                                                           "left out, from row 65536 of the data on.")),
+             qPrintable(result.standardOutput));
+    const QJsonObject read = python(QStringLiteral("import json, sys, xlrd\n"
+                                                   "sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_name('Out')\n"
+                                                   "print(json.dumps({'rows': sheet.nrows, 'first': sheet.cell_value(0, 0), "
+                                                   "'last': sheet.cell_value(sheet.nrows - 1, 0)}))\n"),
+                                    {book});
+    QCOMPARE(read.value(QStringLiteral("rows")).toInt(), 65536);
+    QCOMPARE(read.value(QStringLiteral("first")).toString(), QStringLiteral("v"));
+    QCOMPARE(read.value(QStringLiteral("last")).toString(), QStringLiteral("r65535"));
 }
 
 void TestWorkbookLimits::linksAnXlsxSheetHolds_data()

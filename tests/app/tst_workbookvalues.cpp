@@ -198,13 +198,14 @@ void TestWorkbookValues::xlsReadsAsItsXlsxTwin_data()
     // Errors read as empty, a formula as its last result; empty rows are left out.
     QTest::newRow("values and formula results") << "libreoffice_cells" << "Vals" << false
                                                 << "1.5,ab,true,false,0.3\n,,2,3,ab,true\n";
-    // Each column's dates show the time its values need.
+    // Each column's dates show the time its values need; a duration
+    // ([h]:mm:ss) shows as its format does, in either calendar.
     QTest::newRow("dates and times") << "libreoffice_cells" << "Dates" << false
                                      << "2024-03-05,2024-03-05T14:30:05.250,1900-01-00T14:30:05,2024-03-05T12:00,"
-                                        "1900-01-01T12:00,1900-01-00,1900-02-29\n";
+                                        "36:00:00,1900-01-00,1900-02-29\n";
     QTest::newRow("dates of the 1904 calendar") << "libreoffice_1904" << "Dates" << false
                                                 << "2024-03-05,2024-03-05T14:30:05.250,1904-01-01T14:30:05,"
-                                                   "2028-03-06T12:00,1904-01-02T12:00,1904-01-01,1904-03-01\n";
+                                                   "2028-03-06T12:00,36:00:00,1904-01-01,1904-03-01\n";
     QTest::newRow("hyperlinks and a merged range")
         << "libreoffice_cells" << "Links" << false
         << "Site|https://example.com/a,merged\nMail|mailto:x@example.com\nInside|#Vals!A1\n";

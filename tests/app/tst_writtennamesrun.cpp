@@ -32,6 +32,8 @@ private slots:
     void csvFirstFieldAndQuotes();
     void encodedValues_data();
     void encodedValues();
+    void xmlAttributeAndRootNames();
+    void commentOfItsFormat();
     void aliasOfLongName();
 
 private:
@@ -257,6 +259,15 @@ void TestWrittenNamesRun::encodedValues_data()
     QTest::newRow("lone surrogate in ISO-8859-1")
         << QByteArray("\"a\\ud800b\"") << csv << QStringLiteral("ISO-8859-1") << QStringLiteral("csv")
         << QStringLiteral("a?b") << QStringList{QStringLiteral("(a lone surrogate), written as '?'")};
+    QTest::newRow("EUC-JP control, NEC's and IBM's rows")
+        << QByteArray("\"a\\u0080\\u2460\\u9ad9\\u65e5b\"") << csv << QStringLiteral("EUC-JP") << QStringLiteral("csv")
+        << QString::fromUtf8("a???\u65e5b") << QStringList{replaced};
+    QTest::newRow("Big5 in JSON: CP950's and ETEN's as escapes")
+        << QByteArray("\"a\\u20ac\\u2550\\u0080b\"") << int(FileFormat::Json) << QStringLiteral("Big5")
+        << QStringLiteral("json") << QString::fromUtf8("a\u20ac\u2550\u0080b") << QStringList();
+    QTest::newRow("HTML carriage return")
+        << QByteArray("\"a\\rb\"") << int(FileFormat::Html) << QStringLiteral("UTF-8") << QStringLiteral("html")
+        << QStringLiteral("a\nb") << QStringList{QStringLiteral("1 data value(s) held carriage returns")};
     QTest::newRow("NUL in Markdown in US-ASCII")
         << QByteArray("\"a\\u0000b\"") << int(FileFormat::Markdown) << QStringLiteral("US-ASCII")
         << QStringLiteral("markdown") << QStringLiteral("a?b")
@@ -294,6 +305,63 @@ void TestWrittenNamesRun::encodedValues()
     // One warning per replacement: no other change is told.
     const int told = result.standardOutput.count(QStringLiteral("data value(s)"));
     QVERIFY2(told == (warnings.isEmpty() ? 0 : 1), qPrintable(result.standardOutput));
+}
+
+// The names of the options and the attribute columns are checked and
+// formed as column names are: a column "_xmlns" declares no namespace.
+void TestWrittenNamesRun::xmlAttributeAndRootNames()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("lxml")))
+        QSKIP("python3-lxml is missing (scripts/setup.sh installs it)");
+    const QString root = QString::fromUtf8("1 r\u00e9:ot");
+    const ProgramResult result = run("id,_xmlns,_a b,_a-b\n1,x,y,z\n", int(FileFormat::Xml), QStringLiteral("out.xml"),
+                                     [root](OutputNode *out) {
+                                         out->setXmlRoot(root);
+                                         out->setXmlRow(QStringLiteral("r..w"));
+                                     });
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    for (const QString &warning :
+         {QStringLiteral("Root name '%1' invalid as an XML tag: doesn't start with a letter.").arg(root),
+          QStringLiteral("Row name 'r..w' invalid as an XML tag: empty part between dots, written as '_'."),
+          QStringLiteral("Column name '_xmlns' invalid as an XML tag: attribute name 'xmlns' starts with 'xml', "
+                         "written as '_xmlns'."),
+          QStringLiteral("Column name '_a-b' makes the same XML attribute name as another column; written as 'a-b.1'.")})
+        QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
+    QByteArray error;
+    const QJsonArray rows = readBack(QStringLiteral("xml-attributes"), QStringLiteral("UTF-8"), QStringLiteral("out.xml"),
+                                     &error);
+    QVERIFY2(rows.size() == 2, error.constData());
+    QStringList names;
+    QStringList values;
+    for (int i = 0; i < rows.at(0).toArray().size(); ++i) {
+        names.append(textOf(rows.at(0).toArray().at(i)));
+        values.append(textOf(rows.at(1).toArray().at(i)));
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("_xmlns"), QStringLiteral("a-b"), QStringLiteral("a-b.1")}));
+    QCOMPARE(values, QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+}
+
+// A file comment holding what ends a YAML comment and what no YAML reader
+// takes stays one comment, and the file reads back.
+void TestWrittenNamesRun::commentOfItsFormat()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("yaml")))
+        QSKIP("python3-yaml is missing (scripts/setup.sh installs it)");
+    const ProgramResult result =
+        run("v\nx\n", int(FileFormat::Yaml), QStringLiteral("out.yaml"), [](OutputNode *out) {
+            out->setEncoding(QStringLiteral("US-ASCII"));
+            out->setFileComment(QString::fromUtf8("made\u2028---\u0085v: 1\u0001 caf\u00e9"));
+        });
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QCOMPARE(m_runner.readFile(QStringLiteral("out.yaml")), QByteArray("#made?---?v: 1? caf?\n---\n-\n  v: x\n"));
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("The file comment held 4 character(s)")),
+             qPrintable(result.standardOutput));
+    QByteArray error;
+    const QJsonArray rows = readBack(QStringLiteral("yaml"), QStringLiteral("US-ASCII"), QStringLiteral("out.yaml"), &error);
+    QVERIFY2(rows.size() == 2, error.constData());
+    QCOMPARE(textOf(rows.at(1).toArray().at(0)), QStringLiteral("x"));
 }
 
 // An input without an alias takes its file's base name, cut on a whole

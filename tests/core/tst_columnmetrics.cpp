@@ -53,6 +53,7 @@ private slots:
     void distinctUniqueAndDuplicates();
     void dateRange_data();
     void dateRange();
+    void lateDatesDecideTheFormat();
     void statistics();
     void drillDownRows();
     void drillDownLimitZeroKeepsNoRows();
@@ -236,6 +237,19 @@ void TestColumnMetrics::dateRange()
         QCOMPARE(m.dateFormat, QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(m.rowsOf(MetricKind::MinDate), Indexes{rows.size() == 3 ? 1 : 0});
     }
+}
+
+// Leading dates that read day first and month first, then one that reads
+// month first alone: every date is read month first.
+void TestColumnMetrics::lateDatesDecideTheFormat()
+{
+    const Dataset dataset = columnOf(QVector<QString>(60, QStringLiteral("2/1/2024")).toList() + QStringList{"6/13/2024"});
+    const ColumnMetrics m = dataset.columnMetrics(0, dataset.allRowIndexes(), 0, true, false, true, false,
+                                                  {"d/M/yyyy", "M/d/yyyy"}, -1);
+    QCOMPARE(m.dateFormat, QStringLiteral("M/d/yyyy"));
+    QCOMPARE(m.dateCount, 61);
+    QCOMPARE(m.minDate, QDate(2024, 2, 1));
+    QCOMPARE(m.maxDate, QDate(2024, 6, 13));
 }
 
 void TestColumnMetrics::statistics()

@@ -29,6 +29,8 @@ private slots:
     void textToBoolValues();
     void isPlainNumberText_data();
     void isPlainNumberText();
+    void numberKeepsDigits_data();
+    void numberKeepsDigits();
     void removeCurrencySymbols();
 
     void dates();
@@ -270,6 +272,38 @@ void TestNumberText::isPlainNumberText()
     QFETCH(QString, text);
     QFETCH(bool, expected);
     QCOMPARE(::isPlainNumberText(text), expected);
+}
+
+void TestNumberText::numberKeepsDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("integer") << "12345" << true;
+    QTest::newRow("trailing zeros of a fraction") << "1.50" << true;
+    QTest::newRow("zeros inside") << "100200300400500" << true;
+    QTest::newRow("a zero before the point") << "0.5" << true;
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("exponent") << "1e5" << true;
+    QTest::newRow("17 digits that are the double's own") << "0.30000000000000004" << true;
+    QTest::newRow("16 digits, exact") << "4111111111111111" << true;
+    QTest::newRow("many zeros after few digits") << "1000000000000000000000" << true;
+    QTest::newRow("leading zero") << "007" << false;
+    QTest::newRow("negative leading zero") << "-0042" << false;
+    QTest::newRow("leading zero before the point") << "00.5" << false;
+    QTest::newRow("19 digits") << "4111111111111111111" << false;
+    QTest::newRow("20 digits") << "12345678901234567890" << false;
+    QTest::newRow("18 digits of a fraction") << "0.123456789012345678" << false;
+}
+
+void TestNumberText::numberKeepsDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    bool ok = false;
+    const double value = textToDouble(text, false, false, &ok);
+    QVERIFY(ok);
+    QCOMPARE(::numberKeepsDigits(text, value), expected);
 }
 
 void TestNumberText::removeCurrencySymbols()

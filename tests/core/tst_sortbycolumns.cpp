@@ -58,6 +58,7 @@ private slots:
     void nothingToSortKeepsRows();
     void manyRowsSortAsOneByOne_data();
     void manyRowsSortAsOneByOne();
+    void manyLongIdsSortByValue();
     void manyMixedRowsSortAsAStableSort_data();
     void manyMixedRowsSortAsAStableSort();
     void collationKeysFollowTheLocale();
@@ -130,6 +131,18 @@ void TestSortByColumns::sortsRows_data()
     QTest::newRow("locale-aware") << QStringList{"f", "\u00e9", "e"} << 1 << QList<int>{1}
                                   << false << true << true
                                   << QStringList{"e", "\u00e9", "f"};
+    QTest::newRow("long numbers by value")
+        << QStringList{"100000000000000000000", "12345678901234567891", "99999999999999999999",
+                       "12345678901234567890", "1e20", "0.10000000000000000001", "0.1",
+                       "-12345678901234567890", "-12345678901234567891"}
+        << 1 << QList<int>{1} << true << true << false
+        << QStringList{"-12345678901234567891", "-12345678901234567890", "0.1",
+                       "0.10000000000000000001", "12345678901234567890", "12345678901234567891",
+                       "99999999999999999999", "100000000000000000000", "1e20"};
+    QTest::newRow("long numbers descending")
+        << QStringList{"12345678901234567890", "12345678901234567891", "12345678901234567889"}
+        << 1 << QList<int>{-1} << true << true << false
+        << QStringList{"12345678901234567891", "12345678901234567890", "12345678901234567889"};
     QTest::newRow("plain code units") << QStringList{"f", "\u00e9", "e"} << 1 << QList<int>{1}
                                       << false << true << false
                                       << QStringList{"e", "f", "\u00e9"};
@@ -250,6 +263,21 @@ void TestSortByColumns::manyRowsSortAsOneByOne()
 
     Dataset dataset = datasetOf(rows, 3);
     QVERIFY(dataset.sortByColumns({key}, dateFormats, false, 0, 0, false, true, true, nullptr));
+    QCOMPARE(rowsOf(dataset), expected);
+}
+
+// Ids longer than a double holds, on several threads: each in its place.
+void TestSortByColumns::manyLongIdsSortByValue()
+{
+    QStringList rows;
+    QStringList expected;
+    const int count = 70000;
+    for (int row = 0; row < count; ++row)
+        expected.append(QStringLiteral("123456789012%1").arg(row, 8, 10, QLatin1Char('0')));
+    for (int row = 0; row < count; ++row)
+        rows.append(expected.at(int((qint64(row) * 7919) % count)));
+    Dataset dataset = datasetOf(rows, 1);
+    QVERIFY(dataset.sortByColumns({1}, dateFormats, false, 0, 0, false, true, true, nullptr));
     QCOMPARE(rowsOf(dataset), expected);
 }
 

@@ -293,6 +293,11 @@ void TestTextUtilities::wrapText_data()
     QTest::newRow("empty") << "" << 3 << false << "";
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     QTest::newRow("pair across the width") << "ab" + emoji + "cd" << 3 << false << "ab" + emoji + "\ncd";
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    QTest::newRow("lone surrogates are characters of their own")
+        << "a" + QString(high) + "b" + QString(low) + emoji + QString(high) << 1 << false
+        << "a\n" + QString(high) + "\nb\n" + QString(low) + "\n" + emoji + "\n" + QString(high) + "\n";
 }
 
 void TestTextUtilities::wrapText()

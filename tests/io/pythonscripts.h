@@ -47,6 +47,21 @@ inline bool run(const QString &script, const QStringList &arguments, QByteArray 
     return true;
 }
 
+// Runs data/<script> once on every file of a table: the manifest (what the
+// script reads from the list it is given) is written to `folder`, and the
+// script's answer for them all comes back in *output.
+inline bool runOnManifest(const QString &script, const QJsonArray &manifest, const QString &folder,
+                          const QStringList &arguments, QByteArray *output)
+{
+    QFile file(folder + QStringLiteral("/manifest.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest).toJson()) < 0) {
+        *output = "the manifest cannot be written";
+        return false;
+    }
+    file.close();
+    return run(script, arguments + QStringList{file.fileName()}, output);
+}
+
 // Runs a script given as text, with the arguments.
 inline bool runCode(const QString &code, const QStringList &arguments, QByteArray *output)
 {

@@ -228,7 +228,8 @@ void TestExcelOutput::automaticFormatsAreReported()
         {{1, QStringLiteral("yyyy-MM-dd")}}, options);
     QVERIFY(result.success);
     QCOMPARE(result.information, (QStringList{"Formatting=Automatic sets Excel column formats as:", "Amount: Number",
-                                              "When: Date", "Note: Text", "Set 'Formatting' option to change.\n"}));
+                                              "When: Date (yyyy-MM-dd)", "Note: Text",
+                                              "Set 'Formatting' option to change.\n"}));
 
     options.formatsMode = ExcelFormatsMode::Manual;
     QVERIFY(writeExcelOutput(path, QStringLiteral("S"), data, {}, {}, options).information.isEmpty());

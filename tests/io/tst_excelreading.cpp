@@ -25,8 +25,11 @@ private slots:
     void options_data();
     void options();
     void skippingEveryRowGivesNoRows();
-    void datesWithoutSampledDatesShowMilliseconds();
+    void lateTimesSetTheColumnsPrecision_data();
+    void lateTimesSetTheColumnsPrecision();
     void numbersFollowTheLocale();
+    void notesTellOfTheCellsKept_data();
+    void notesTellOfTheCellsKept();
     void readsXlsWorkbooks();
     void missingFileIsAnErrorWithoutText();
     void runningOutOfMemoryIsTooBig();
@@ -232,26 +235,71 @@ void TestExcelReading::skippingEveryRowGivesNoRows()
     QVERIFY(read.error.isEmpty());
 }
 
-void TestExcelReading::datesWithoutSampledDatesShowMilliseconds()
+void TestExcelReading::lateTimesSetTheColumnsPrecision_data()
 {
-    // The date lies below the 1000 rows that decide the column's precision.
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("lateTime");
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<QString>("lateText");
+
+    for (const QString suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QByteArray name = suffix.toLatin1();
+        QTest::newRow(QByteArray(name + ", dates alone").constData()) << suffix << "" << "2024-03-05" << "2024-03-06";
+        QTest::newRow(QByteArray(name + ", minutes").constData()) << suffix << "14:30" << "2024-03-05T00:00" << "2024-03-06T14:30";
+        QTest::newRow(QByteArray(name + ", seconds").constData()) << suffix << "14:30:45" << "2024-03-05T00:00:00" << "2024-03-06T14:30:45";
+        QTest::newRow(QByteArray(name + ", milliseconds").constData())
+            << suffix << "14:30:45.250" << "2024-03-05T00:00:00.000" << "2024-03-06T14:30:45.250";
+    }
+}
+
+// Thousands of dates at midnight, then one with a time far below them: the
+// time is kept, and every date of the column is read to the same precision.
+void TestExcelReading::lateTimesSetTheColumnsPrecision()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, lateTime);
+    QFETCH(QString, firstText);
+    QFETCH(QString, lateText);
+
+    if (suffix == QLatin1String("xls"))
+        REQUIRE_PYTHON_MODULE("xlwt");
     const QString code = QStringLiteral(
-        "import sys, datetime, openpyxl\n"
-        "book = openpyxl.Workbook()\n"
-        "sheet = book.active\n"
-        "for row in range(1, 1001):\n"
-        "    sheet.cell(row, 1, row)\n"
-        "sheet.cell(1001, 1, datetime.date(2024, 3, 5))\n"
-        "sheet.cell(1, 2, datetime.datetime(2024, 3, 5, 10, 20, 30, 250000))\n"
-        "sheet.cell(2, 2, datetime.date(2024, 3, 6))\n"
-        "book.save(sys.argv[1])\n");
-    const QString path = makeWorkbook(QStringLiteral("precision.xlsx"), code);
+        "import sys, datetime\n"
+        "late = datetime.datetime(2024, 3, 6)\n"
+        "if sys.argv[3]:\n"
+        "    t = datetime.datetime.strptime(sys.argv[3], '%H:%M:%S.%f' if '.' in sys.argv[3] else\n"
+        "                                   '%H:%M:%S' if sys.argv[3].count(':') == 2 else '%H:%M')\n"
+        "    late = late.replace(hour=t.hour, minute=t.minute, second=t.second, microsecond=t.microsecond)\n"
+        "rows = 3000\n"
+        "if sys.argv[1].endswith('.xls'):\n"
+        "    import xlwt\n"
+        "    book = xlwt.Workbook()\n"
+        "    sheet = book.add_sheet('s')\n"
+        "    style = xlwt.easyxf(num_format_str='yyyy-mm-dd hh:mm:ss.000')\n"
+        "    serial = lambda d: (d - datetime.datetime(1899, 12, 30)).total_seconds() / 86400\n"
+        "    for row in range(rows):\n"
+        "        sheet.write(row, 0, serial(datetime.datetime(2024, 3, 5)), style)\n"
+        "    sheet.write(rows, 0, serial(late), style)\n"
+        "    book.save(sys.argv[1])\n"
+        "else:\n"
+        "    import openpyxl\n"
+        "    book = openpyxl.Workbook()\n"
+        "    sheet = book.active\n"
+        "    for row in range(1, rows + 1):\n"
+        "        sheet.cell(row, 1, datetime.datetime(2024, 3, 5))\n"
+        "    sheet.cell(rows + 1, 1, late)\n"
+        "    book.save(sys.argv[1])\n");
+    static int made = 0;
+    const QString path = m_dir.filePath(QStringLiteral("late%1.%2").arg(++made).arg(suffix));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(code, {path, QStringLiteral("x"), lateTime}, &output), output.constData());
     ExcelSheetRead read;
-    QVERIFY(readExcelSheet(FileFormat::ExcelXlsx, path, QString(), ExcelReadOptions(), read));
-    QCOMPARE(read.dataset.cell(1000, 0), QStringLiteral("2024-03-05T00:00:00.000"));
-    QCOMPARE(read.dataset.cell(999, 0), QStringLiteral("1000"));
-    QCOMPARE(read.dataset.cell(0, 1), QStringLiteral("2024-03-05T10:20:30.250"));
-    QCOMPARE(read.dataset.cell(1, 1), QStringLiteral("2024-03-06T00:00:00.000"));
+    QVERIFY(readExcelSheet(suffix == QLatin1String("xls") ? FileFormat::ExcelXls : FileFormat::ExcelXlsx, path,
+                           QString(), ExcelReadOptions(), read));
+    QCOMPARE(read.dataset.rowCount(), 3001);
+    QCOMPARE(read.dataset.cell(0, 0), firstText);
+    QCOMPARE(read.dataset.cell(2999, 0), firstText);
+    QCOMPARE(read.dataset.cell(3000, 0), lateText);
 }
 
 void TestExcelReading::numbersFollowTheLocale()
@@ -261,6 +309,44 @@ void TestExcelReading::numbersFollowTheLocale()
     QVERIFY(readExcelSheet(FileFormat::ExcelXlsx, m_fixture, QStringLiteral("Data"), ExcelReadOptions(), read));
     QCOMPARE(read.dataset.cell(1, 1), QStringLiteral("1234567,25"));
     QCOMPARE(read.dataset.cell(2, 1), QStringLiteral("-0,5"));
+}
+
+void TestExcelReading::notesTellOfTheCellsKept_data()
+{
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<bool>("ignoreHidden");
+    QTest::addColumn<QStringList>("warnings");
+    const QString errors = QStringLiteral("%1 cell(s) hold an error value and read as empty, the first in cell %2 (%3).");
+    QTest::newRow("every cell") << 0 << false
+                                << QStringList{errors.arg(4).arg(QStringLiteral("A1"), QStringLiteral("#N/A"))};
+    QTest::newRow("rows skipped") << 1 << false
+                                  << QStringList{errors.arg(3).arg(QStringLiteral("B2"), QStringLiteral("#REF!"))};
+    QTest::newRow("hidden rows and columns left out")
+        << 0 << true << QStringList{errors.arg(2).arg(QStringLiteral("A1"), QStringLiteral("#N/A"))};
+}
+
+// The warnings count the cells of the dataset, named as the sheet names them.
+void TestExcelReading::notesTellOfTheCellsKept()
+{
+    QFETCH(int, skip);
+    QFETCH(bool, ignoreHidden);
+    QFETCH(QStringList, warnings);
+    const QString path = makeWorkbook(QStringLiteral("errors.xlsx"),
+                                      QStringLiteral("import sys, openpyxl\n"
+                                                     "book = openpyxl.Workbook(); sheet = book.active\n"
+                                                     "sheet.append(['#N/A', 'a', 'b'])\n"
+                                                     "sheet.append(['c', '#REF!', '#NUM!'])\n"
+                                                     "sheet.append(['#DIV/0!', 'd', 'e'])\n"
+                                                     "sheet.row_dimensions[2].hidden = True\n"
+                                                     "sheet.column_dimensions['C'].hidden = True\n"
+                                                     "book.save(sys.argv[1])\n"));
+    ExcelReadOptions options;
+    options.rowsToSkip = skip;
+    options.ignoreHiddenRows = ignoreHidden;
+    options.ignoreHiddenColumns = ignoreHidden;
+    const TextReadResult result = readExcelInput(FileFormat::ExcelXlsx, path, QString(), options);
+    QCOMPARE(result.state, ItemStatus::UpToDate);
+    QCOMPARE(result.warnings, warnings);
 }
 
 void TestExcelReading::readsXlsWorkbooks()

@@ -5,6 +5,7 @@
 #include "io/excelsheetreader.h"
 #include "io/excelsheetwriter.h"
 #include "io/progressreporter.h"
+#include "io/spreadsheet/spreadsheetrange.h"
 #include "pythonscripts.h"
 
 #include <QtCore/QTemporaryDir>
@@ -21,6 +22,8 @@ private slots:
     void initTestCase();
     void typedCells_data();
     void typedCells();
+    void guessedColumnsHoldToTheGuess_data();
+    void guessedColumnsHoldToTheGuess();
     void headerIsBoldAndNamesColumns_data();
     void headerIsBoldAndNamesColumns();
     void datasetWithoutRows();
@@ -36,11 +39,17 @@ private slots:
 
 private:
     QJsonObject dump(FileFormat type, const QString &path, const QString &sheet);
+    // Writes the text in the first cell of a column with the format, and
+    // returns the sheet as read back.
+    QJsonObject writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern, const QString &text);
+    static QString readText(const QJsonArray &cell);
     static Dataset dataset(const QStringList &header, const QList<QStringList> &rows);
     static QString extension(FileFormat type) { return type == FileFormat::ExcelXls ? "xls" : "xlsx"; }
 
     QTemporaryDir m_dir;
     int m_files = 0;
+    // Per file type, the sheet of the guessed cases as read back, and the writer's warnings.
+    QMap<FileFormat, QPair<QJsonObject, QStringList>> m_guessedSheets;
 };
 
 namespace {
@@ -123,6 +132,27 @@ void TestExcelWriting::typedCells_data()
     QTest::newRow("time that does not parse") << FileFormat::ExcelXlsx << F::Time << "" << "noon" << "text" << "noon";
 }
 
+QJsonObject TestExcelWriting::writtenSheet(FileFormat type, ExcelCellFormat format, const QString &pattern,
+                                           const QString &text)
+{
+    const QString path = m_dir.filePath(QStringLiteral("typed%1.%2").arg(++m_files).arg(extension(type)));
+    const Dataset data = dataset({"Value", "Other"}, {{text, "x"}, {"", "y"}});
+    QString error;
+    if (!writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, data, {{0, format}}, {{0, pattern}}, true,
+                         &error)
+        || !error.isEmpty())
+        return QJsonObject();
+    return dump(type, path, QStringLiteral("Typed"));
+}
+
+QString TestExcelWriting::readText(const QJsonArray &cell)
+{
+    const QJsonValue read = cell.at(3);
+    return read.isBool() ? (read.toBool() ? "true" : "false")
+           : read.isDouble() ? QString::number(read.toDouble(), 'g', 17)
+                             : read.toString();
+}
+
 void TestExcelWriting::typedCells()
 {
     QFETCH(FileFormat, type);
@@ -132,20 +162,10 @@ void TestExcelWriting::typedCells()
     QFETCH(QString, kind);
     QFETCH(QString, value);
 
-    const QString path = m_dir.filePath(QStringLiteral("typed%1.%2").arg(++m_files).arg(extension(type)));
-    const Dataset data = dataset({"Value", "Other"}, {{text, "x"}, {"", "y"}});
-    QString error;
-    QVERIFY(writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, data, {{0, format}},
-                            {{0, pattern}}, true, &error));
-    QVERIFY(error.isEmpty());
-    const QJsonObject sheet = dump(type, path, QStringLiteral("Typed"));
+    const QJsonObject sheet = writtenSheet(type, format, pattern, text);
     const QJsonArray cell = PythonScripts::dumpedCell(sheet, 2, 1);
     QCOMPARE(cell.at(2).toString(), kind);
-    const QJsonValue read = cell.at(3);
-    const QString readText = read.isBool() ? (read.toBool() ? "true" : "false")
-                             : read.isDouble() ? QString::number(read.toDouble())
-                                               : read.toString();
-    QCOMPARE(readText, value);
+    QCOMPARE(readText(cell), value);
     // An empty text writes no cell; a column without a format is text.
     QVERIFY(PythonScripts::dumpedCell(sheet, 3, 1).isEmpty());
     QCOMPARE(PythonScripts::dumpedCell(sheet, 3, 2).at(2).toString(), QStringLiteral("text"));
@@ -153,6 +173,106 @@ void TestExcelWriting::typedCells()
         QCOMPARE(sheet.value(QStringLiteral("hyperlinks")).toArray().size(), 1);
     else
         QVERIFY(sheet.value(QStringLiteral("hyperlinks")).toArray().isEmpty());
+}
+
+namespace {
+
+// A text written in a column of a format: what the reader finds, and what
+// the writer tells of it ("digits", "not read" or nothing).
+struct GuessedCase
+{
+    const char *name;
+    ExcelCellFormat format;
+    const char *pattern;
+    const char *text;
+    bool guessed;
+    const char *kind;
+    const char *value;
+    const char *told;
+};
+
+const GuessedCase guessedCases[] = {
+    {"a number", ExcelCellFormat::Number, "", "1.50", true, "number", "1.5", ""},
+    {"a number of 17 digits", ExcelCellFormat::Number, "", "0.30000000000000004", true, "number",
+     "0.30000000000000004", ""},
+    {"a leading zero", ExcelCellFormat::Number, "", "007", true, "text", "007", "digits"},
+    {"a negative leading zero", ExcelCellFormat::Number, "", "-0042", true, "text", "-0042", "digits"},
+    {"20 digits", ExcelCellFormat::Number, "", "12345678901234567890", true, "text", "12345678901234567890", "digits"},
+    {"19 digits", ExcelCellFormat::Number, "", "4111111111111111111", true, "text", "4111111111111111111", "digits"},
+    {"chosen by hand, a leading zero is a number", ExcelCellFormat::Number, "", "007", false, "number", "7", ""},
+    {"no number", ExcelCellFormat::Number, "", "abc", true, "text", "abc", "not read"},
+    {"true", ExcelCellFormat::Boolean, "", " TRUE ", true, "bool", "true", ""},
+    {"2 is no truth value", ExcelCellFormat::Boolean, "", "2", true, "text", "2", "not read"},
+    {"-1 is no truth value", ExcelCellFormat::Boolean, "", "-1", true, "text", "-1", "not read"},
+    {"chosen by hand, 2 is true", ExcelCellFormat::Boolean, "", "2", false, "bool", "true", ""},
+    {"a date the pattern does not read", ExcelCellFormat::Date, "M/d/yyyy", "13/6/2024", true, "text", "13/6/2024",
+     "not read"},
+    {"a time that does not read", ExcelCellFormat::Time, "", "noon", true, "text", "noon", "not read"},
+    {"chosen by hand, no word about it", ExcelCellFormat::Time, "", "noon", false, "text", "noon", ""},
+};
+
+} // namespace
+
+void TestExcelWriting::guessedColumnsHoldToTheGuess_data()
+{
+    QTest::addColumn<FileFormat>("type");
+    QTest::addColumn<int>("index");
+    for (const FileFormat type : {FileFormat::ExcelXlsx, FileFormat::ExcelXls}) {
+        const QString suffix = type == FileFormat::ExcelXls ? QStringLiteral(" .xls") : QStringLiteral(" .xlsx");
+        for (int i = 0; i < int(std::size(guessedCases)); ++i)
+            QTest::newRow(qPrintable(QLatin1String(guessedCases[i].name) + suffix)) << type << i;
+    }
+}
+
+// Values a guessed format does not fit are kept as the texts they are, and
+// told; a format chosen by hand converts what it can, as it always did. The
+// cases are the columns of one sheet, written and read once per file type.
+void TestExcelWriting::guessedColumnsHoldToTheGuess()
+{
+    QFETCH(FileFormat, type);
+    QFETCH(int, index);
+
+    if (!m_guessedSheets.contains(type)) {
+        QStringList names;
+        QStringList texts;
+        ExcelColumnFormats formats;
+        ExcelDateFormats patterns;
+        GuessedColumns guessed;
+        for (int c = 0; c < int(std::size(guessedCases)); ++c) {
+            const GuessedCase &item = guessedCases[c];
+            names.append(QStringLiteral("c%1").arg(c));
+            texts.append(QLatin1String(item.text));
+            formats.insert(c, item.format);
+            patterns.insert(c, QLatin1String(item.pattern));
+            if (item.guessed)
+                guessed.insert(c);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("guessed.%1").arg(extension(type)));
+        QString error;
+        QStringList warnings;
+        QVERIFY(writeExcelSheet(type, path, QStringLiteral("Typed"), false, false, dataset(names, {texts}), formats,
+                                patterns, true, &error, nullptr, false, &warnings, nullptr, guessed));
+        m_guessedSheets.insert(type, {dump(type, path, QStringLiteral("Typed")), warnings});
+    }
+    const auto &written = m_guessedSheets.value(type);
+    const GuessedCase &item = guessedCases[index];
+    const QJsonArray cell = PythonScripts::dumpedCell(written.first, 2, index + 1);
+    QCOMPARE(cell.at(2).toString(), QLatin1String(item.kind));
+    QCOMPARE(readText(cell), QLatin1String(item.value));
+
+    const QString column = QStringLiteral("c%1").arg(index);
+    const QString cellName = spreadsheetCellName(1, index);
+    const QString digits = QStringLiteral("1 number(s) in column '%1' were written as text to keep their digits (a "
+                                          "leading zero, or more digits than a number holds), first in cell %2.")
+                               .arg(column, cellName);
+    const QString notRead =
+        QStringLiteral("1 value(s) in column '%1' did not read as %2 and were written as text, first in cell %3.")
+            .arg(column, excelColumnFormatText(item.format, QLatin1String(item.pattern)), cellName);
+    const QString told = QLatin1String(item.told);
+    QCOMPARE(written.second.contains(digits), told == QLatin1String("digits"));
+    QCOMPARE(written.second.contains(notRead), told == QLatin1String("not read"));
+    const QString named = QStringLiteral("column '%1'").arg(column);
+    QCOMPARE(written.second.filter(named).size(), told.isEmpty() ? 0 : 1);
 }
 
 void TestExcelWriting::headerIsBoldAndNamesColumns_data()

@@ -148,6 +148,24 @@ void TestFileFormat::detectTextFormat_data()
     const QString outerTabs = QString(500, QLatin1Char('\t')) + QString(1000, QLatin1Char('y'))
                               + QString(500, QLatin1Char('\t'));
     QTest::newRow("2000 characters, delimiters outside the sample") << outerTabs << 10;
+    // Start, middle and end are judged: a stretch unlike the rest does not
+    // decide alone.
+    QString csv = QStringLiteral("id,city,note\n");
+    for (int row = 1; row <= 5000; ++row)
+        csv += QStringLiteral("%1,Paris,%2\n").arg(row).arg(row > 2000 && row <= 3000 ? "see   note   below" : "ok");
+    QTest::newRow("CSV with runs of spaces in its middle") << csv << 0;
+    QString listing;
+    for (int row = 1; row <= 300; ++row)
+        listing += QStringLiteral("%1    %2    %3\n")
+                       .arg(QStringLiteral("name%1").arg(row), -10)
+                       .arg(row > 100 && row <= 200 ? QStringLiteral("1,234,567,890,123") : QStringLiteral("12"), 17)
+                       .arg(QStringLiteral("ok"));
+    QTest::newRow("padded columns with grouped numbers in the middle") << listing << 3;
+    QString mixed;
+    for (int row = 1; row <= 300; ++row)
+        mixed += row > 100 && row <= 200 ? QStringLiteral("%1,a,b,c,d\n").arg(row)
+                                         : QStringLiteral("name%1    value    ok\n").arg(row);
+    QTest::newRow("middle read by no other sample") << mixed << 10;
 }
 
 void TestFileFormat::detectTextFormat()

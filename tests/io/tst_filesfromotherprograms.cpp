@@ -90,9 +90,10 @@ QMap<QString, QStringList> cardValues(const QStringList &header, const QStringLi
         name.remove(numbered);
         name = name.section(QLatin1Char(';'), 0, 0).toUpper();
         QString value = row.value(c);
-        if (name == QLatin1String("CATEGORIES"))
+        if (name == QLatin1String("CATEGORIES") || name == QLatin1String("NICKNAME"))
             value = valueParts(value, QLatin1Char(','));
-        else if (name == QLatin1String("N") || name == QLatin1String("ADR") || name == QLatin1String("ORG"))
+        else if (name == QLatin1String("N") || name == QLatin1String("ADR") || name == QLatin1String("ORG")
+                 || name == QLatin1String("GENDER"))
             value = valueParts(value, QLatin1Char(';'));
         if (!value.isEmpty())
             values[name].append(value);
@@ -247,6 +248,8 @@ void TestFilesFromOtherPrograms::vCard_data()
         << "vobject.vcf" << QStringList() << Rows()
         << QStringList{"18 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'TEL;TYPE=CELL' in line 9 as 'TEL;TYPE=CELL.1'."};
+    QTest::newRow("vobject, every pair of awkward parts in structured and list values")
+        << "vobject-parts.vcf" << QStringList() << Rows() << QStringList();
     QTest::newRow("lower-case names of older mail programs")
         << "lower-case.vcf" << QStringList() << Rows() << QStringList();
     QTest::newRow("escaped separators in structured values")
@@ -284,7 +287,7 @@ void TestFilesFromOtherPrograms::vCard()
     }
     const Table expected = independentReading({QStringLiteral("vcard"), path(file)});
     QCOMPARE(result.dataset.rowCount(), expected.cards.size());
-    QVERIFY(expected.cards.size() > (file == QLatin1String("vobject.vcf") ? 10 : 0));
+    QVERIFY(expected.cards.size() > (file.startsWith(QLatin1String("vobject")) ? 10 : 0));
     for (int r = 0; r < expected.cards.size(); ++r) {
         QMap<QString, QStringList> values;
         const QJsonObject card = expected.cards.at(r).toObject();

@@ -4,6 +4,8 @@
 
 #include <QtTest/QtTest>
 
+#include <numeric>
+
 using Rows = QList<QStringList>;
 using IntList = QList<int>;
 
@@ -54,6 +56,8 @@ private slots:
     void guessWidths();
     void sampleIsTrimmedFromBothEnds();
     void guessedLastColumnTakesTheRest();
+    void valuesOutsideTheSample_data();
+    void valuesOutsideTheSample();
     void chunkLines_data();
     void chunkLines();
     void manualWidths_data();
@@ -141,6 +145,76 @@ void TestFixedWidthReader::guessedLastColumnTakesTheRest()
     QCOMPARE(result.warnings, QStringList());
 }
 
+// The guess samples at most 200 lines and leaves out some at both ends; no
+// start falls inside a value of a line it did not see.
+void TestFixedWidthReader::valuesOutsideTheSample_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+
+    // A process listing whose first process has the widest number.
+    QStringList processes{QStringLiteral("USER       PID COMMAND")};
+    processes.append(QStringLiteral("root     77608 init"));
+    for (int i = 0; i < 300; ++i)
+        processes.append(QStringLiteral("user%1 %2 cmd%3").arg(i % 10, -4).arg(i * 31 % 9999, 5).arg(i));
+    QTest::newRow("first line after the header") << processes << 1 << QStringList{"root", "77608", "init"};
+
+    // A long file listing, each column as wide as its widest value, which
+    // only an early and a late line have.
+    QStringList listing;
+    for (int i = 0; i < 1500; ++i)
+        listing.append(QStringLiteral("-rw-r--r--  1 root %1 file%2").arg(i * 37 % 99999, 9).arg(i));
+    listing[9] = QStringLiteral("drwxr-xr-x 35 root      4096 cmake");
+    listing[1469] = QStringLiteral("-rw-r--r--  1 root 109967296 libLLVM.so");
+    QTest::newRow("link count outside the sample")
+        << listing << 9 << QStringList{"drwxr-xr-x", "35", "root", "4096", "cmake"};
+    QTest::newRow("size outside the sample")
+        << listing << 1469 << QStringList{"-rw-r--r--", "1", "root", "109967296", "libLLVM.so"};
+
+    QStringList items;
+    for (int i = 1; i < 25; ++i)
+        items.append(QStringLiteral("item%1 %2").arg(i, -2).arg(i * 397 % 9999, 4));
+    QTest::newRow("longest of 25 lines last") << items + QStringList{"item25 12345"} << 24
+                                              << QStringList{"item25", "12345"};
+    for (QString &item : items)
+        item += QStringLiteral(" ok");
+    QTest::newRow("widest value of 25 lines last, in the middle")
+        << items + QStringList{"item25 12345 ok"} << 24 << QStringList{"item25", "12345", "ok"};
+}
+
+void TestFixedWidthReader::valuesOutsideTheSample()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+    TextReadOptions options;
+    options.trimWhitespace = true;
+    TextReadResult result;
+    readFixedWidth(lines, options, result);
+    QCOMPARE(result.dataset.rowCount(), lines.size());
+    QCOMPARE(result.dataset.constRow(row), cells);
+    QCOMPARE(result.warnings, QStringList());
+    // Every value of every line is whole in one cell.
+    for (int r = 0; r < lines.size(); ++r) {
+        QStringList values;
+        for (const QString &cell : result.dataset.constRow(r))
+            values += cell.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(values, lines.at(r).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
+    // The widths kept for Manual read the longest line whole too.
+    int longest = 0;
+    for (const QString &line : qAsConst(lines))
+        longest = qMax(longest, int(line.size()));
+    QCOMPARE(std::accumulate(result.fixedWidths.cbegin(), result.fixedWidths.cend(), 0), longest);
+    options.fixedWidthMode = FixedWidthMode::Manual;
+    options.fixedWidths = result.fixedWidths;
+    TextReadResult manual;
+    readFixedWidth(lines, options, manual);
+    QCOMPARE(manual.dataset.constRow(row), cells);
+    QCOMPARE(manual.warnings, QStringList());
+}
+
 void TestFixedWidthReader::chunkLines_data()
 {
     QTest::addColumn<int>("lineCount");
@@ -170,35 +244,49 @@ void TestFixedWidthReader::chunkLines()
         QCOMPARE(groups.first().first(), QStringLiteral("0"));
 }
 
+// Widths given by hand are read as they are; where some line has a value
+// across a boundary that other lines have blank, or text past the last
+// column, it is told. A boundary inside every line is data packed without
+// blanks.
 void TestFixedWidthReader::manualWidths_data()
 {
     QTest::addColumn<IntList>("widths");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Rows>("rows");
     QTest::addColumn<QStringList>("warnings");
 
+    const QString pastLast = QStringLiteral("1 line(s) are longer than the columns: what lies past the last column is "
+                                            "not read, the first in input row %1. Widen the last column in 'Columns' "
+                                            "to read it.");
+    const QString cut = QStringLiteral("%1 value(s) have characters on both sides of a column boundary and may be "
+                                       "cut, the first in input row %2. Check the widths in 'Columns'.");
     QTest::newRow("characters past the widths are not read, and told")
-        << IntList{3, 3} << "abcdefgh" << QStringList{"abc", "def"}
-        << QStringList{"1 line(s) are longer than the columns: what lies past the last column is not read, the "
-                       "first in input row 1. Widen the last column in 'Columns' to read it."};
+        << IntList{3, 3} << "abcdefgh" << Rows{{"abc", "def"}} << QStringList{pastLast.arg(1)};
     QTest::newRow("blanks past the widths are no loss")
-        << IntList{3, 3} << "abcdef   " << QStringList{"abc", "def"} << QStringList();
-    QTest::newRow("short line padded") << IntList{3, 3, 3} << "abcd" << QStringList{"abc", "d", ""}
-                                       << QStringList();
+        << IntList{3, 3} << "abcdef   " << Rows{{"abc", "def"}} << QStringList();
+    QTest::newRow("short line padded") << IntList{3, 3, 3} << "abcd" << Rows{{"abc", "d", ""}} << QStringList();
+    QTest::newRow("one late value cut")
+        << IntList{4, 4} << "ab  cd\nef  gh\nijklmn\nopqrst"
+        << Rows{{"ab  ", "cd"}, {"ef  ", "gh"}, {"ijkl", "mn"}, {"opqr", "st"}} << QStringList{cut.arg(2).arg(3)};
+    QTest::newRow("packed data") << IntList{8, 3} << "20240131ABC\n20240201DEF"
+                                 << Rows{{"20240131", "ABC"}, {"20240201", "DEF"}} << QStringList();
+    QTest::newRow("cut and past the last column")
+        << IntList{2, 2} << "a b \nabcdef" << Rows{{"a ", "b "}, {"ab", "cd"}}
+        << QStringList{cut.arg(1).arg(2), pastLast.arg(2)};
 }
 
 void TestFixedWidthReader::manualWidths()
 {
     QFETCH(IntList, widths);
-    QFETCH(QString, line);
-    QFETCH(QStringList, cells);
+    QFETCH(QString, text);
+    QFETCH(Rows, rows);
     QFETCH(QStringList, warnings);
     TextReadOptions options;
     options.fileType = FileFormat::FixedWidth;
     options.fixedWidthMode = FixedWidthMode::Manual;
     options.fixedWidths = widths;
-    const TextReadResult result = readTextContent(line, options);
-    QCOMPARE(rowsOf(result.dataset), Rows{cells});
+    const TextReadResult result = readTextContent(text, options);
+    QCOMPARE(rowsOf(result.dataset), rows);
     QCOMPARE(result.fixedWidths, widths);
     QVERIFY(result.information.isEmpty());
     QCOMPARE(result.warnings, warnings);

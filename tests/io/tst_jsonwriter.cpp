@@ -22,12 +22,13 @@ struct JsonWritten
 };
 
 JsonWritten writeToText(const Dataset &dataset, const JsonColumnTypes &types,
-                        bool removeEmpty = false, LineEnding lineEnding = LineEnding::Unix)
+                        bool removeEmpty = false, LineEnding lineEnding = LineEnding::Unix,
+                        const GuessedColumns &guessed = GuessedColumns())
 {
     Output output;
     JsonWritten written;
     writeJson(output.stream(), dataset, types, false, "UTF-8", 2, removeEmpty, lineEnding,
-              &written.issueCount, &written.issueTexts, &written.warnings, nullptr);
+              &written.issueCount, &written.issueTexts, &written.warnings, nullptr, WrittenPart::Document, guessed);
     written.text = output.text();
     return written;
 }
@@ -43,6 +44,8 @@ private slots:
     void emptyDataset();
     void valueTypes_data();
     void valueTypes();
+    void guessedTypesHoldToTheGuess_data();
+    void guessedTypesHoldToTheGuess();
     void issueTextsStopAtFive();
     void escaping_data();
     void escaping();
@@ -115,6 +118,51 @@ void TestJsonWriter::valueTypes()
     QCOMPARE(result.text.split('\n').at(2), QStringLiteral("    \"v\": ") + written);
     QCOMPARE(result.issueTexts, issue.isEmpty() ? QStringList() : QStringList{issue});
     QCOMPARE(result.issueCount, issue.isEmpty() ? 0 : 1);
+    QVERIFY(!QJsonDocument::fromJson(result.text.toUtf8()).isNull());
+}
+
+void TestJsonWriter::guessedTypesHoldToTheGuess_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("issues");
+
+    const int boolean = int(JsonValueType::Boolean);
+    const int number = int(JsonValueType::Number);
+    const auto notRead = [](const char *type) {
+        return QStringLiteral("1 value(s) in column 'v' did not read as %1 and were written as strings, first in "
+                              "row 2.")
+            .arg(QLatin1String(type));
+    };
+    QTest::newRow("true") << boolean << " True " << "true" << "" << 0;
+    QTest::newRow("2 is no truth value") << boolean << "2" << "\"2\"" << notRead("Boolean") << 0;
+    QTest::newRow("-1 is no truth value") << boolean << "-1" << "\"-1\"" << notRead("Boolean") << 0;
+    QTest::newRow("yes") << boolean << "yes" << "\"yes\"" << notRead("Boolean") << 0;
+    QTest::newRow("empty boolean") << boolean << "" << "null" << "" << 1;
+    QTest::newRow("a number") << number << "-0.5e3" << "-0.5e3" << "" << 0;
+    QTest::newRow("007") << number << "007" << "\"007\"" << notRead("Number") << 0;
+    QTest::newRow("20 digits") << number << "12345678901234567890" << "12345678901234567890" << "" << 0;
+    QTest::newRow("n/a") << number << "n/a" << "\"n\\/a\"" << notRead("Number") << 0;
+    QTest::newRow("empty number") << number << "" << "null" << "" << 1;
+}
+
+// In a guessed column a value that does not fit is kept as a string and
+// told; only an empty value is null, as in a column typed by hand.
+void TestJsonWriter::guessedTypesHoldToTheGuess()
+{
+    QFETCH(int, type);
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    QFETCH(QString, warning);
+    QFETCH(int, issues);
+    const QString first = type == int(JsonValueType::Boolean) ? QStringLiteral("false") : QStringLiteral("1");
+    const Dataset dataset = makeDataset({"v"}, {{first}, {cell}});
+    const JsonWritten result = writeToText(dataset, {{0, toJsonValueType(type)}}, false, LineEnding::Unix, {0});
+    QCOMPARE(result.text.split('\n').at(5), QStringLiteral("    \"v\": ") + written);
+    QCOMPARE(result.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(result.issueCount, issues);
     QVERIFY(!QJsonDocument::fromJson(result.text.toUtf8()).isNull());
 }
 

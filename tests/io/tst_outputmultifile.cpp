@@ -8,6 +8,7 @@
 #include "io/outputnode.h"
 
 #include "outputtestsupport.h"
+#include "pythonscripts.h"
 
 #include "../core/testapplication.h"
 
@@ -51,6 +52,8 @@ private slots:
     void groupsAimedAtOneFileAllSurvive();
     void namesOfOneFileWriteItTogether_data();
     void namesOfOneFileWriteItTogether();
+    void namesOfOneSheetWriteItTogether();
+    void valuesThatMeetAreNamed();
     void noFilesColumn();
     void onlyTheFilesColumn();
 
@@ -321,14 +324,18 @@ void TestOutputMultiFile::groupsAimedAtOneFileAllSurvive()
     OutputFlow *flow = makeFlow({{"r1", "a.csv[S1]", "1"}, {"r2", "a.csv[S2]", "2"}});
     flow->run();
     const QString a = filePath(QStringLiteral("a.csv"));
-    // The second group goes after the first, not over it.
+    // A text file has no sheets: both values name it, and it is written once
+    // with the rows of both, which is told.
     QCOMPARE(fileBytes(a), QByteArray("name,value\nr1,1\nr2,2\n"));
     QCOMPARE(flow->output->information(),
-             (QStringList{QStringLiteral("Written to '%1[S1]'").arg(a),
-                          QStringLiteral("Written to '%1[S2]'").arg(a), QStringLiteral("2 file(s) written")}));
+             (QStringList{QStringLiteral("Written to '%1[S1]'").arg(a), QStringLiteral("1 file(s) written")}));
+    QCOMPARE(flow->output->warnings(),
+             QStringList{QStringLiteral("'%1[S2]' at row 2 is the same file as '%1[S1]': their rows are written to it "
+                                        "together.")
+                             .arg(a)});
     QCOMPARE(flow->state(), int(ItemStatus::UpToDate));
 
-    // A later run replaces the file once again, then adds to it.
+    // A later run replaces the file once again, with both.
     flow->run();
     QCOMPARE(fileBytes(a), QByteArray("name,value\nr1,1\nr2,2\n"));
 }
@@ -361,6 +368,50 @@ void TestOutputMultiFile::namesOfOneFileWriteItTogether()
              throughLink ? QByteArray("name,value\nr1,1\nr2,2\nr3,3\n") : QByteArray("name,value\nr1,1\nr3,3\n"));
     QCOMPARE(flow->output->information().last(), QStringLiteral("1 file(s) written"));
     QVERIFY(QFileInfo(filePath(QStringLiteral("link.csv"))).isSymLink());
+}
+
+// Sheets as the workbook names them: the default sheet, letter case aside,
+// and names whose characters the workbook cannot hold, each replaced.
+void TestOutputMultiFile::namesOfOneSheetWriteItTogether()
+{
+    REQUIRE_PYTHON_MODULE("openpyxl");
+    OutputFlow *flow = makeFlow({{"r1", "a.xlsx", "1"},
+                                 {"r2", "a.xlsx[DARTFOLD]", "2"},
+                                 {"r3", QStringLiteral("a.xlsx[S\u0001]"), "3"},
+                                 {"r4", QStringLiteral("a.xlsx[S\u0002]"), "4"},
+                                 {"r5", "a.xlsx[Dartfold]", "5"}},
+                                1, false, int(FileFormat::ExcelXlsx));
+    flow->run();
+    const QString a = filePath(QStringLiteral("a.xlsx"));
+    QCOMPARE(flow->state(), int(ItemStatus::UpToDate));
+    const QString met =
+        QStringLiteral("'%1' at row %2 is the same sheet as '%3': their rows are written to it together.");
+    QCOMPARE(flow->output->warnings(),
+             (QStringList{met.arg(a + QStringLiteral("[DARTFOLD]")).arg(2).arg(a),
+                          met.arg(a + QStringLiteral("[S\u0002]")).arg(4).arg(a + QStringLiteral("[S\u0001]")),
+                          met.arg(a + QStringLiteral("[Dartfold]")).arg(5).arg(a),
+                          QStringLiteral("The sheet name held characters the workbook cannot hold; each was replaced "
+                                         "with \ufffd: 'S\ufffd'.")}));
+    QCOMPARE(flow->output->information().last(), QStringLiteral("2 file(s) written"));
+    QByteArray read;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(sorted((s.max_row - 1, s.cell(2, 1).value) for s in book))\n"),
+                                    {a}, &read),
+             read.constData());
+    QCOMPARE(read.trimmed(), QByteArray("[(2, 'r3'), (3, 'r1')]"));
+}
+
+// Two spellings of one name, each with a "%" as in a place marker: the
+// warning names both as they are.
+void TestOutputMultiFile::valuesThatMeetAreNamed()
+{
+    OutputFlow *flow = makeFlow({{"r1", "p%1.csv", "1"}, {"r2", "./p%1.csv", "2"}});
+    flow->run();
+    QCOMPARE(flow->output->warnings(),
+             QStringList{QStringLiteral("'./p%1.csv' at row 2 is the same file as 'p%1.csv': their rows are written to "
+                                        "it together.")});
+    QCOMPARE(fileBytes(filePath(QStringLiteral("p%1.csv"))), QByteArray("name,value\nr1,1\nr2,2\n"));
 }
 
 void TestOutputMultiFile::noFilesColumn()

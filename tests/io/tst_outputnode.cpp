@@ -94,10 +94,13 @@ private slots:
     void automaticJsonTypes_data();
     void automaticJsonTypes();
     void automaticExcelFormats();
+    void automaticDatesHoldToEveryRow();
     void noSingleInputGivesNothing();
     void remapMovesOnlyMappedItems();
     void xmlElementNames_data();
     void xmlElementNames();
+    void xmlPathNames_data();
+    void xmlPathNames();
     void itemKind();
 
 private:
@@ -608,7 +611,10 @@ void TestOutputNode::automaticExcelFormats()
     node->setExcelFormatsMode(2);
     node->setExcelManualFormats({0, 0, 0, 0, 0, 2});
     ExcelDateFormats dateFormats;
-    const ExcelColumnFormats formats = node->excelColumnFormats(&dateFormats);
+    GuessedColumns guessed;
+    const ExcelColumnFormats formats = node->excelColumnFormats(&dateFormats, &guessed);
+    // Automatic guesses every column; a Date column chosen by hand, its pattern.
+    QCOMPARE(guessed, (GuessedColumns{0, 1, 2, 3, 4, 5}));
     const QList<ExcelCellFormat> expected{ExcelCellFormat::Number, ExcelCellFormat::Boolean,
                                           ExcelCellFormat::Date,   ExcelCellFormat::Time,
                                           ExcelCellFormat::Text,   ExcelCellFormat::Date};
@@ -617,6 +623,27 @@ void TestOutputNode::automaticExcelFormats()
     QCOMPARE(dateFormats.value(2), QStringLiteral("yyyy-M-d"));
     // Chosen by hand: the best format even though one cell does not parse.
     QCOMPARE(dateFormats.value(5), QStringLiteral("yyyy-M-d"));
+}
+
+// The leading rows read both ways; a later one decides the pattern, and the
+// note on what Automatic chose names it.
+void TestOutputNode::automaticDatesHoldToEveryRow()
+{
+    settings()->setDateFormats(QStringLiteral("d/M/yyyy\nM/d/yyyy"));
+    QList<QStringList> rows;
+    // Beyond the rows the kind tests look at.
+    for (int r = 0; r < 120; ++r)
+        rows.append({QStringLiteral("%1/%2/2024").arg(r % 12 + 1).arg(r % 10 + 1), QStringLiteral("true")});
+    rows.append({QStringLiteral("6/13/2024"), QStringLiteral("2")});
+    auto *node = new OutputNode(1, QStringLiteral("/out/a.xlsx"), QString(), QString());
+    OutputFlow flow(node, makeDataset({"d", "b"}, rows));
+    flow.input->process(false, false);
+    const OutputColumnPlan plan = node->columnPlan();
+    QCOMPARE(plan.excelFormats.values(), (QList<ExcelCellFormat>{ExcelCellFormat::Date, ExcelCellFormat::Boolean}));
+    QCOMPARE(plan.excelDateFormats.value(0), QStringLiteral("M/d/yyyy"));
+    QCOMPARE(plan.guessed, (GuessedColumns{0, 1}));
+    QVERIFY2(plan.excelFormatsNote.contains(QStringLiteral("d: Date (M/d/yyyy)")),
+             qPrintable(plan.excelFormatsNote.join(QLatin1Char('\n'))));
 }
 
 void TestOutputNode::noSingleInputGivesNothing()
@@ -654,13 +681,26 @@ void TestOutputNode::xmlElementNames_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("attribute passes") << "_id" << "";
+    QTest::newRow("attribute of a nested element passes") << "a._id" << "";
+    QTest::newRow("attribute beginning with a digit")
+        << "_1" << "attribute name '1' doesn't start with a letter, written as '_1'";
+    QTest::newRow("namespace declaration") << "_xmlns" << "attribute name 'xmlns' starts with 'xml', written as '_xmlns'";
+    QTest::newRow("reserved attribute") << "a._XMLfoo"
+                                        << "attribute name 'XMLfoo' starts with 'xml', written as '_XMLfoo'";
+    QTest::newRow("attribute with a space") << "_a b" << "";
+    QTest::newRow("attribute without a name") << "a._" << "an attribute without a name, not written";
+    QTest::newRow("empty part") << "a..b" << "empty part between dots, written as '_'";
+    QTest::newRow("empty last part") << "a." << "empty part between dots, written as '_'";
+    QTest::newRow("part beginning with a digit") << "a.2nd" << "part '2nd' doesn't start with a letter, written as '_2nd'";
+    QTest::newRow("reserved part kept") << "a.xmlb" << "part 'xmlb' starts with 'xml'";
+    QTest::newRow("double quote named as written") << "a\"b" << "invalid character '\"'";
     QTest::newRow("exclamation passes") << "!x y" << "";
     QTest::newRow("lower xml") << "xmlData" << "starts with 'xml'";
     QTest::newRow("upper XML") << "XMLData" << "starts with 'xml'";
     QTest::newRow("digit first") << "2nd" << "doesn't start with a letter";
     QTest::newRow("space becomes hyphen") << "first name" << "";
     QTest::newRow("slash") << "a/b" << "invalid character '/'";
-    QTest::newRow("less-than gives its entity's ampersand") << "a<b" << "invalid character '&'";
+    QTest::newRow("less-than named as written") << "a<b" << "invalid character '<'";
     QTest::newRow("empty") << "" << "empty name";
     QTest::newRow("dots, digits and letters") << QString::fromUtf8("na\xc3\xafve.b_c-1\xd9\xa3") << "";
     QTest::newRow("column number") << "1" << "doesn't start with a letter";
@@ -679,6 +719,39 @@ void TestOutputNode::xmlElementNames()
     else
         QCOMPARE(node.warnings(), QStringList{QStringLiteral("Column name '%1' invalid as an XML tag: %2.")
                                                   .arg(name, problem)});
+}
+
+void TestOutputNode::xmlPathNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("plain") << "root" << "UTF-8" << "";
+    QTest::newRow("dotted") << "data.items" << "UTF-8" << "";
+    QTest::newRow("digit, space, letter, colon") << "1 r\u00e9:ot" << "UTF-8" << "doesn't start with a letter";
+    QTest::newRow("colon") << "r\u00e9:ot" << "UTF-8" << "invalid character ':'";
+    QTest::newRow("letter the encoding cannot hold")
+        << "r\u00e9ot" << "US-ASCII" << "the encoding US-ASCII cannot hold '\u00e9', written as 'r-ot'";
+    QTest::newRow("empty part") << "data..items" << "UTF-8" << "empty part between dots, written as '_'";
+    QTest::newRow("a last part with '_' is no attribute") << "data._x" << "UTF-8" << "";
+    QTest::newRow("empty") << "" << "UTF-8" << "empty name";
+}
+
+// The root and row names of the options are checked as column names are,
+// every dotted part an element.
+void TestOutputNode::xmlPathNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, encoding);
+    QFETCH(QString, problem);
+    OutputNode node(5, QStringLiteral("/out/a.xml"), QString(), QString());
+    node.setEncoding(encoding);
+    node.checkXmlPathName(QStringLiteral("Root name"), name);
+    if (problem.isEmpty())
+        QVERIFY(node.warnings().isEmpty());
+    else
+        QCOMPARE(node.warnings(), QStringList{QStringLiteral("Root name '%1' invalid as an XML tag: %2.").arg(name, problem)});
 }
 
 void TestOutputNode::itemKind()

@@ -150,6 +150,8 @@ void TestOutputWrite::writeModes_data()
     const QByteArray table = "a,b\r\n1,2\r\n";
     const QByteArray row = "1,2\r\n";
     const QByteArray old = "x,y\r\n8,9\r\n";
+    // Rows appended under a header of their own columns.
+    const QByteArray sameHeader = "a,b\r\n8,9\r\n";
     QTest::newRow("overwrite replaces") << 1 << true << true << old << utf8Bom + table << 2 << "";
     QTest::newRow("overwrite creates") << 1 << true << false << QByteArray() << utf8Bom + table << 2 << "";
     QTest::newRow("append creates with header and mark")
@@ -160,7 +162,7 @@ void TestOutputWrite::writeModes_data()
         << 2 << true << true << utf8Bom << utf8Bom + table << 2 << "";
     QTest::newRow("append to 3 bytes: header") << 2 << true << true << QByteArray("x\r\n")
                                                << QByteArray("x\r\n") + table << 2 << "";
-    QTest::newRow("append to content: rows only") << 2 << true << true << old << old + row << 2 << "";
+    QTest::newRow("append to content: rows only") << 2 << true << true << sameHeader << sameHeader + row << 2 << "";
     QTest::newRow("append with header every time") << 2 << false << true << old << old + table << 2 << "";
     QTest::newRow("new creates") << 3 << true << false << QByteArray() << utf8Bom + table << 2 << "";
     QTest::newRow("new leaves an existing file, fails")
@@ -354,27 +356,34 @@ void TestOutputWrite::fullDiskGivesTheReason_data()
     QTest::addColumn<int>("writeMode");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("warning"); // %1 the path, %2 the reason
+    QTest::addColumn<QByteArray>("earlier"); // the file before
 
     // A small file fails only when its buffered bytes go out at the end.
     const QString write = QStringLiteral("Unable to write '%1': %2");
-    QTest::newRow("large delimited") << 0 << "full.csv" << 1 << 2000 << write;
-    QTest::newRow("small delimited") << 0 << "full.csv" << 1 << 3 << write;
-    QTest::newRow("small delimited, append")
-        << 0 << "full.csv" << 2 << 3 << QStringLiteral("Unable to append to '%1': %2");
-    QTest::newRow("small delimited, new") << 0 << "full.csv" << 3 << 3 << QStringLiteral("Unable to create '%1': %2");
-    QTest::newRow("JSON") << 4 << "full.json" << 1 << 3 << write;
-    QTest::newRow("XML") << 5 << "full.xml" << 1 << 3 << write;
-    QTest::newRow("vCard") << 6 << "full.vcf" << 1 << 3 << write;
-    QTest::newRow("YAML") << 7 << "full.yaml" << 1 << 3 << write;
-    QTest::newRow("HTML") << 8 << "full.html" << 1 << 3 << write;
-    QTest::newRow("Markdown") << 9 << "full.md" << 1 << 3 << write;
-    QTest::newRow("plain text") << 10 << "full.txt" << 1 << 3 << write;
+    const QString append = QStringLiteral("Unable to append to '%1': %2");
+    QTest::newRow("large delimited") << 0 << "full.csv" << 1 << 2000 << write << QByteArray();
+    QTest::newRow("small delimited") << 0 << "full.csv" << 1 << 3 << write << QByteArray();
+    QTest::newRow("small delimited, append") << 0 << "full.csv" << 2 << 3 << append << QByteArray("n,text\n");
+    QTest::newRow("small delimited, new")
+        << 0 << "full.csv" << 3 << 3 << QStringLiteral("Unable to create '%1': %2") << QByteArray();
+    // Rows added inside a document write over its end, which comes back.
+    QTest::newRow("JSON, append") << 4 << "full.json" << 2 << 3 << append << QByteArray("[\n  {\"n\": \"x\"}\n]\n");
+    QTest::newRow("XML, append") << 5 << "full.xml" << 2 << 3 << append << QByteArray("<root>\n</root>\n");
+    QTest::newRow("HTML, append") << 8 << "full.html" << 2 << 3 << append
+                                  << QByteArray("<table>\n<tr><th>n</th><th>text</th></tr>\n</table>\n");
+    QTest::newRow("JSON") << 4 << "full.json" << 1 << 3 << write << QByteArray();
+    QTest::newRow("XML") << 5 << "full.xml" << 1 << 3 << write << QByteArray();
+    QTest::newRow("vCard") << 6 << "full.vcf" << 1 << 3 << write << QByteArray();
+    QTest::newRow("YAML") << 7 << "full.yaml" << 1 << 3 << write << QByteArray();
+    QTest::newRow("HTML") << 8 << "full.html" << 1 << 3 << write << QByteArray();
+    QTest::newRow("Markdown") << 9 << "full.md" << 1 << 3 << write << QByteArray();
+    QTest::newRow("plain text") << 10 << "full.txt" << 1 << 3 << write << QByteArray();
     const QString workbook = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and "
                                             "click the refresh button in the 'Data' tab. Reason: %2");
-    QTest::newRow("Excel XLSX") << 1 << "full.xlsx" << 1 << 3 << workbook;
-    QTest::newRow("Excel XLSX, new") << 1 << "full.xlsx" << 3 << 3 << workbook;
-    QTest::newRow("Excel XLS") << 2 << "full.xls" << 1 << 3 << workbook;
-    QTest::newRow("Excel XLS, new") << 2 << "full.xls" << 3 << 3 << workbook;
+    QTest::newRow("Excel XLSX") << 1 << "full.xlsx" << 1 << 3 << workbook << QByteArray();
+    QTest::newRow("Excel XLSX, new") << 1 << "full.xlsx" << 3 << 3 << workbook << QByteArray();
+    QTest::newRow("Excel XLS") << 2 << "full.xls" << 1 << 3 << workbook << QByteArray();
+    QTest::newRow("Excel XLS, new") << 2 << "full.xls" << 3 << 3 << workbook << QByteArray();
 }
 
 void TestOutputWrite::fullDiskGivesTheReason()
@@ -384,11 +393,13 @@ void TestOutputWrite::fullDiskGivesTheReason()
     QFETCH(int, writeMode);
     QFETCH(int, rows);
     QFETCH(QString, warning);
+    QFETCH(QByteArray, earlier);
 
     // A file size limit fails the write as a full disk does, with a reason;
     // the file is left as it was, or not made.
     const QString path = filePath(name);
-    const QByteArray earlier("earlier\n");
+    if (earlier.isEmpty())
+        earlier = "earlier\n";
     if (writeMode != 3)
         QVERIFY(writeBytes(path, earlier));
     Rows table;

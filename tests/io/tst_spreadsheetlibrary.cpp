@@ -27,6 +27,8 @@ private slots:
     void sheetNames();
     void dateCodes_data();
     void dateCodes();
+    void durationCodes_data();
+    void durationCodes();
     void sharedFormulas_data();
     void sharedFormulas();
     void usedRangeFollowsCells();
@@ -165,6 +167,54 @@ void TestSpreadsheetLibrary::dateCodes()
     QVERIFY(NumberFormats::isBuiltInDate(14));
     QVERIFY(NumberFormats::isBuiltInDate(22));
     QVERIFY(!NumberFormats::isBuiltInDate(49));
+}
+
+void TestSpreadsheetLibrary::durationCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("days");
+    QTest::addColumn<bool>("duration");
+    QTest::addColumn<QString>("text"); // null when too large to count
+    const double hours36and30 = 36.5 / 24.0;
+    QTest::newRow("hours") << "[h]:mm:ss" << hours36and30 << true << "36:30:00";
+    QTest::newRow("hours, two digits") << "[hh]:mm" << 5.0 / 24.0 << true << "05:00";
+    QTest::newRow("upper case, as LibreOffice writes it") << "[HH]:MM:SS" << hours36and30 << true << "36:30:00";
+    QTest::newRow("minutes") << "[mm]:ss" << 1.5 << true << "2160:00";
+    QTest::newRow("seconds") << "[ss]" << 1.0 / 24.0 << true << "3600";
+    QTest::newRow("hundredths, half rounded up")
+        << "[h]:mm:ss.00" << (36.5 * 3600.0 + 0.125) / 86400.0 << true << "36:30:00.13";
+    QTest::newRow("seconds rounded, then minutes cut")
+        << "[h]:mm" << (36.5 * 3600.0 + 59.6) / 86400.0 << true << "36:31";
+    QTest::newRow("minutes cut") << "[h]:mm" << (36.5 * 3600.0 + 40.0) / 86400.0 << true << "36:30";
+    QTest::newRow("a whole day from its last fraction") << "[h]:mm:ss" << 0.999999 << true << "24:00:00";
+    QTest::newRow("negative") << "[h]:mm:ss" << -1.5 << true << "-36:00:00";
+    QTest::newRow("quoted words") << "[h]\" h \"mm\" min\"" << 1.5 << true << "36 h 00 min";
+    QTest::newRow("colour and a text section") << "[Red][h]:mm;@" << 1.5 << true << "36:00";
+    QTest::newRow("too large to count") << "[ss].000" << 1e300 << true << QString();
+    QTest::newRow("time of day") << "hh:mm:ss" << 0.5 << false << QString();
+    QTest::newRow("date beside elapsed hours") << "d [h]:mm" << 0.5 << false << QString();
+    QTest::newRow("colour alone") << "[Red]0.00" << 0.5 << false << QString();
+}
+
+void TestSpreadsheetLibrary::durationCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(double, days);
+    QFETCH(bool, duration);
+    QFETCH(QString, text);
+    QCOMPARE(NumberFormats::isDurationCode(code), duration);
+    if (duration) {
+        QVERIFY(NumberFormats::isDateCode(code));
+        const QString shown = NumberFormats::durationText(days, code);
+        QCOMPARE(shown, text);
+        QCOMPARE(shown.isNull(), text.isNull());
+    }
+    // The built-in [h]:mm:ss is a duration too.
+    SpreadsheetBook book(SpreadsheetBook::Kind::Xml);
+    SpreadsheetFormat *format = book.addFormat();
+    format->setNumberFormat(NumberFormats::ElapsedTime);
+    QVERIFY(format->isDateFormat() && format->isDurationFormat());
+    QCOMPARE(format->durationCode(), QStringLiteral("[h]:mm:ss"));
 }
 
 void TestSpreadsheetLibrary::sharedFormulas_data()

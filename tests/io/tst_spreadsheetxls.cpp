@@ -29,6 +29,9 @@ private slots:
     void formulasCompile_data();
     void formulasCompile();
     void manyTextsSpanContinueRecords();
+    void keptSheetClearsPartOfARecord();
+    void formulaTextResultsSpanContinueRecords_data();
+    void formulaTextResultsSpanContinueRecords();
     void largeStreamNeedsMoreFatSectors();
 
 private:
@@ -314,6 +317,90 @@ void TestSpreadsheetXls::manyTextsSpanContinueRecords()
     QVERIFY(read.load(path));
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(read.sheet(0)->readText(i, 0), texts.at(i));
+}
+
+// A sheet of a loaded workbook saved again keeps its cells' records: a
+// record of several cells partly cleared keeps the others, in their formats,
+// and a cell given a format keeps its value.
+void TestSpreadsheetXls::keptSheetClearsPartOfARecord()
+{
+    const QString path = m_dir.filePath(QStringLiteral("multiple.xls"));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n"
+                                                   "st = xlwt.easyxf('pattern: pattern solid, fore_colour yellow')\n"
+                                                   "for c in range(5):\n"
+                                                   "    s.write(0, c, c + 1)\n"
+                                                   "    s.write(1, c, None, st)\n"
+                                                   "b.save(sys.argv[1])\n"),
+                                    {path}, &output),
+             output.constData());
+    SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+    QVERIFY(book.load(path));
+    SpreadsheetSheet *sheet = book.sheet(0);
+    sheet->clear(0, 1, 1, 2);
+    SpreadsheetFormat *bold = book.addFormat();
+    SpreadsheetFont *font = book.addFont();
+    font->setBold(true);
+    bold->setFont(font);
+    QVERIFY(sheet->setCellFormat(0, 4, bold));
+    QVERIFY(book.save(path));
+
+    const QString code = QStringLiteral("import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                                        "s = b.sheet_by_index(0)\n"
+                                        "def look(r, c):\n"
+                                        "    xf = b.xf_list[s.cell_xf_index(r, c)]\n"
+                                        "    return (s.cell_type(r, c), s.cell_value(r, c), xf.background.pattern_colour_index,\n"
+                                        "            b.font_list[xf.font_index].weight)\n"
+                                        "print([look(r, c) for r in range(2) for c in (0, 3, 4)], s.row_len(0), s.row_len(1),\n"
+                                        "      [s.cell_type(r, c) for r in range(2) for c in (1, 2)])\n");
+    QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+    QCOMPARE(output.trimmed(), QByteArray("[(2, 1.0, 64, 400), (2, 4.0, 64, 400), (2, 5.0, 64, 700), (6, '', 13, 400), "
+                                          "(6, '', 13, 400), (6, '', 13, 400)] 5 5 [0, 0, 0, 0]"));
+}
+
+void TestSpreadsheetXls::formulaTextResultsSpanContinueRecords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byXlrd"); // xlrd counts a formula's text in characters, not in UTF-16 units
+
+    QTest::newRow("one-byte characters") << QString(20000, QLatin1Char('x')) << true;
+    QTest::newRow("two-byte characters") << QString(9000, QChar(0x0101)) << true;
+    // Pairs of UTF-16 units at every place a record could end.
+    QTest::newRow("characters of two units") << QString::fromUtf8("a\xF0\x9F\x98\x80").repeated(3000) << false;
+}
+
+// A formula's text result longer than a record goes on in CONTINUE records,
+// each starting with the width of its characters: xlrd, and the layer,
+// read it whole.
+void TestSpreadsheetXls::formulaTextResultsSpanContinueRecords()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byXlrd);
+    const QString path = m_dir.filePath(QStringLiteral("results.xls"));
+    SpreadsheetBook book(SpreadsheetBook::Kind::Binary);
+    SpreadsheetSheet *sheet = book.addSheet(QStringLiteral("Results"));
+    // As a reader gives a formula with its last result.
+    SpreadsheetCell cell;
+    cell.kind = quint8(SpreadsheetCellKind::Text);
+    cell.text = text;
+    cell.formula = true;
+    sheet->appendCell(0, std::move(cell));
+    sheet->setFormulaText(0, 0, QStringLiteral("\"a\"&\"b\""));
+    sheet->writeText(1, 0, QStringLiteral("after"));
+    QVERIFY(book.save(path));
+
+    if (byXlrd) {
+        QByteArray output;
+        const QString code = QStringLiteral("import sys, xlrd\n"
+                                            "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                            "sys.stdout.buffer.write('\\n'.join(s.cell_value(r, 0) for r in range(s.nrows)).encode('utf-8'))\n");
+        QVERIFY2(PythonScripts::runCode(code, {path}, &output), output.constData());
+        QCOMPARE(QString::fromUtf8(output), text + QStringLiteral("\nafter"));
+    }
+    SpreadsheetBook read(SpreadsheetBook::Kind::Binary);
+    QVERIFY(read.load(path));
+    QCOMPARE(read.sheet(0)->readText(0, 0), text);
+    QCOMPARE(read.sheet(0)->readText(1, 0), QStringLiteral("after"));
 }
 
 void TestSpreadsheetXls::largeStreamNeedsMoreFatSectors()

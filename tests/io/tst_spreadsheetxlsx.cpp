@@ -23,6 +23,8 @@ private slots:
     void readsDates_data();
     void readsDates();
     void readsLayout();
+    void readsIsoDateCells_data();
+    void readsIsoDateCells();
     void refusesFilesThatAreNoWorkbook_data();
     void refusesFilesThatAreNoWorkbook();
     void writtenCellsReadBack_data();
@@ -131,6 +133,59 @@ void TestSpreadsheetXlsx::readsDates()
                              .arg(parts.second, 2, 10, QLatin1Char('0'))
                              .arg(parts.millisecond, 3, 10, QLatin1Char('0'));
     QCOMPARE(text, expected);
+}
+
+void TestSpreadsheetXlsx::readsIsoDateCells_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<SpreadsheetCellKind>("kind");
+    QTest::addColumn<double>("number");
+    QTest::newRow("date and time") << "2024-03-05T06:00:00" << false << SpreadsheetCellKind::Number << 45356.25;
+    QTest::newRow("time alone") << "06:00:00" << false << SpreadsheetCellKind::Number << 0.25;
+    // Before the calendar: counted back from its start, as openpyxl and
+    // LibreOffice write such a date.
+    QTest::newRow("before 1900") << "1850-01-01T06:00:00" << false << SpreadsheetCellKind::Number << -18259.75;
+    QTest::newRow("before 1904") << "1903-12-31" << true << SpreadsheetCellKind::Number << -1.0;
+    QTest::newRow("no date at all") << "soon" << false << SpreadsheetCellKind::Text << 0.0;
+}
+
+// Cells of type "d" hold ISO 8601 text.
+void TestSpreadsheetXlsx::readsIsoDateCells()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, date1904);
+    QFETCH(SpreadsheetCellKind, kind);
+    QFETCH(double, number);
+    const QString path = m_dir.filePath(QStringLiteral("iso.xlsx"));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(
+                 QStringLiteral("import sys, zipfile, openpyxl\n"
+                                "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
+                                "book = openpyxl.Workbook()\n"
+                                "if sys.argv[3] == '1': book.epoch = CALENDAR_MAC_1904\n"
+                                "book.active['A1'] = 'placeholder'\n"
+                                "book.save(sys.argv[1] + '.in')\n"
+                                "with zipfile.ZipFile(sys.argv[1] + '.in') as old, "
+                                "zipfile.ZipFile(sys.argv[1], 'w') as new:\n"
+                                "    for item in old.infolist():\n"
+                                "        data = old.read(item.filename)\n"
+                                "        if item.filename == 'xl/worksheets/sheet1.xml':\n"
+                                "            start = data.index(b'<c r=\"A1\"'); end = data.index(b'</c>', start) + 4\n"
+                                "            data = data[:start] + b'<c r=\"A1\" t=\"d\"><v>' + sys.argv[2].encode() "
+                                "+ b'</v></c>' + data[end:]\n"
+                                "        new.writestr(item, data)\n"),
+                 {path, value, date1904 ? QStringLiteral("1") : QStringLiteral("0")}, &output),
+             output.constData());
+    SpreadsheetBook book(SpreadsheetBook::Kind::Xml);
+    QVERIFY2(book.load(path), book.errorMessage().constData());
+    QCOMPARE(book.isDate1904(), date1904);
+    const SpreadsheetSheet *sheet = book.sheet(0);
+    QCOMPARE(sheet->cellKind(0, 0), kind);
+    if (kind == SpreadsheetCellKind::Text)
+        QCOMPARE(sheet->readText(0, 0), value);
+    else
+        QCOMPARE(sheet->readNumber(0, 0), number);
 }
 
 void TestSpreadsheetXlsx::readsLayout()

@@ -58,9 +58,17 @@ void TestVCardReader::cards_data()
            "ORG:Acme\\, Inc;R\\;D\\nLab\ngender:M;a\\;b\nCATEGORIES:friends,work\\,stuff\n"
            "NOTE:a\\,b\\;c\nEND:VCARD\n"
         << true << QStringList{"N", "item1.ADR;TYPE=HOME", "ORG", "gender", "CATEGORIES", "NOTE"}
-        << Rows{{"Doe;Pat\\;rick;;;", ";;1 Main St\\, Apt 2;Town\\x;;;", "Acme\\, Inc;R\\;D\nLab", "M;a\\;b",
+        << Rows{{"Doe;Pat\\;rick;;;", ";;1 Main St\\, Apt 2;Town\\\\x;;;", "Acme\\, Inc;R\\;D\nLab", "M;a\\;b",
                  "friends,work\\,stuff", "a,b;c"}}
         << QStringList();
+    QTest::newRow("a backslash before a separator reads apart from an escaped separator")
+        << "BEGIN:VCARD\nORG:A\\\\;B\nCATEGORIES:x\\\\,y\nEND:VCARD\n"
+           "BEGIN:VCARD\nORG:A\\;B\nCATEGORIES:x\\,y\nEND:VCARD\n"
+        << true << QStringList{"ORG", "CATEGORIES"} << Rows{{"A\\\\;B", "x\\\\,y"}, {"A\\;B", "x\\,y"}}
+        << QStringList();
+    QTest::newRow("nicknames are a list")
+        << "BEGIN:VCARD\nNICKNAME:Jim,Jimmie\\, Jr.\nEND:VCARD\nBEGIN:VCARD\nNICKNAME:Jim,Jimmie, Jr.\nEND:VCARD\n"
+        << true << QStringList{"NICKNAME"} << Rows{{"Jim,Jimmie\\, Jr."}, {"Jim,Jimmie, Jr."}} << QStringList();
     QTest::newRow("version 2.1 base64 lines not indented, up to a blank line")
         << "BEGIN:VCARD\r\nVERSION:2.1\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:QUJD\r\nREVG\r\nSks=\r\n\r\n"
            "TEL:1\r\nLOGO;BASE64:QUJD\r\nTEL;WORK:2\r\nEND:VCARD\r\n"

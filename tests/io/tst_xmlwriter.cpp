@@ -45,6 +45,7 @@ private slots:
     void names();
     void readBackByPython();
     void readBackByOwnReader();
+    void numberedNamesNameTheirColumn();
 };
 
 void TestXmlWriter::documents_data()
@@ -198,6 +199,25 @@ void TestXmlWriter::readBackByOwnReader()
     const TextReadResult read = readXml(written, TextReadOptions());
     QCOMPARE(read.dataset.header(), QStringList({"1", "2"}));
     QCOMPARE(datasetRows(read.dataset), datasetRows(dataset));
+}
+
+// Names that meet once written are numbered on their element, and the
+// warning names the column: a nested element's first column, an attribute's
+// own.
+void TestXmlWriter::numberedNamesNameTheirColumn()
+{
+    const Dataset dataset = makeDataset({"p.a b.x", "p.a-b.y", "_k l", "_k-l"}, {{"1", "2", "3", "4"}});
+    Output output;
+    QStringList warnings;
+    writeXml(output.stream(), dataset, false, "UTF-8", QString(), "root", QString(), "record", 2, QString(), false,
+             LineEnding::Unix, nullptr, &warnings);
+    QCOMPARE(output.text(), Declaration + "<root>\n  <record k-l=\"3\" k-l.1=\"4\">\n    <p>\n      <a-b>\n"
+                                          "        <x>1</x>\n      </a-b>\n      <a-b.1>\n        <y>2</y>\n"
+                                          "      </a-b.1>\n    </p>\n  </record>\n</root>\n");
+    QCOMPARE(warnings, QStringList({"Column name '_k-l' makes the same XML attribute name as another column; "
+                                    "written as 'k-l.1'.",
+                                    "Column name 'p.a-b.y' makes the same XML element name as another column; "
+                                    "written as 'a-b.1'."}));
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestXmlWriter)

@@ -83,6 +83,28 @@ void TestCondition::evaluate_data()
     QTest::newRow("value no date: text") << 5 << "2024-01-05" << "abc" << iso << iso << true << true;
     QTest::newRow("numbers equal") << 1 << "1.50" << "1.5" << none << none << true << true;
     QTest::newRow("numbers not equal") << 10 << "10" << "10.0" << none << none << true << false;
+    // A double holds about 15 digits: longer numbers compare as written.
+    const QString id = "12345678901234567890";
+    const QString nextId = "12345678901234567891";
+    QTest::newRow("20-digit ids one apart =") << 1 << id << nextId << none << none << true << false;
+    QTest::newRow("20-digit ids one apart !=") << 10 << id << nextId << none << none << true << true;
+    QTest::newRow("20-digit ids one apart <") << 5 << id << nextId << none << none << true << true;
+    QTest::newRow("20-digit ids one apart >") << 4 << id << nextId << none << none << true << false;
+    QTest::newRow("20-digit ids one apart >=") << 6 << nextId << id << none << none << true << true;
+    QTest::newRow("20-digit ids one apart <=") << 7 << nextId << id << none << none << true << false;
+    QTest::newRow("19-digit card numbers =") << 1 << "4111111111111111111" << "4111111111111111112"
+                                             << none << none << true << false;
+    QTest::newRow("17-digit numbers <") << 5 << "12345678901234567" << "12345678901234568"
+                                        << none << none << true << true;
+    QTest::newRow("negative ids <") << 5 << "-12345678901234567891" << "-" + id << none << none << true << true;
+    QTest::newRow("long decimal >") << 4 << "0.10000000000000000001" << "0.1" << none << none << true << true;
+    QTest::newRow("long decimal =") << 1 << "0.10000000000000000001" << "0.1" << none << none << true << false;
+    QTest::newRow("ids with a currency sign") << 1 << "$" + id << nextId << none << none << true << false;
+    QTest::newRow("one number with zeros") << 1 << id + ".000" << id << none << none << true << true;
+    QTest::newRow("one number with an exponent") << 1 << "1.2345678901234567890E19" << id << none << none << true << true;
+    QTest::newRow("007 and 7") << 1 << "007" << "7" << none << none << true << true;
+    QTest::newRow("1.0 and 1") << 1 << "1.0" << "1" << none << none << true << true;
+    QTest::newRow("1e2 and 100") << 1 << "1e2" << "100" << none << none << true << true;
     QTest::newRow("nan is text") << 1 << "nan" << "NaN" << none << none << false << true;
     QTest::newRow(">= equal") << 6 << "5" << "5" << none << none << true << true;
     QTest::newRow("<= greater") << 7 << "5" << "4" << none << none << true << false;

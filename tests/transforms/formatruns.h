@@ -66,6 +66,15 @@ inline FormatRun runFormat(Transform &transform, const QStringList &input,
     return run;
 }
 
+// The text count times.
+inline QStringList repeated(int count, const QString &text)
+{
+    QStringList values;
+    for (int i = 0; i < count; ++i)
+        values.append(text);
+    return values;
+}
+
 // A one-column input named A holding the given values.
 inline QStringList columnA(const QStringList &values)
 {

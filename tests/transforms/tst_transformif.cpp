@@ -65,7 +65,7 @@ void TestTransformIf::initTestCase()
 {
     m_test = std::make_unique<TestApplication>();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd"));
+    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nMM/dd/yyyy\nyyyy-MM-dd"));
 }
 
 void TestTransformIf::cleanupTestCase()
@@ -131,6 +131,13 @@ void TestTransformIf::execute_data()
         << QStringList{"#D", "31/01/2024", "02/02/2024"}
         << QVariantMap{{"If", rulesValue({clause({on(1, ComparisonOperator::LessThan, "01/02/2024")}, "before")}, "after")}}
         << QStringList{"before", "after"} << "1 match(es) IF/ELSE IF, 1 match(es) ELSE";
+    // The leading cells read both day first and month first; a later one
+    // decides, and every cell is read month first: 1 February is after 3 January.
+    QTest::newRow("dates as the whole column reads them")
+        << QStringList{"#D"} + QVector<QString>(60, QStringLiteral("02/01/2024")).toList() + QStringList{"12/31/2024"}
+        << QVariantMap{{"If", rulesValue({clause({on(1, ComparisonOperator::LessThan, "01/03/2024")}, "before")},
+                                         "after")}}
+        << QStringList(QVector<QString>(61, QStringLiteral("after")).toList()) << "0 match(es) IF/ELSE IF, 61 match(es) ELSE";
     QTest::newRow("variables")
         << QStringList{"#Value|Limit", "5|3", "2|3"}
         << QVariantMap{{"If", rulesValue({clause({on(1, ComparisonOperator::GreaterThan, "$(Limit)")}, "Over $(2)")},

@@ -54,7 +54,7 @@ void TestTransformLookup::initTestCase()
 {
     m_test = std::make_unique<TestApplication>();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    settings()->setDateFormats(QStringLiteral("yyyy-MM-dd\ndd/MM/yyyy"));
+    settings()->setDateFormats(QStringLiteral("yyyy-MM-dd\ndd/MM/yyyy\nMM/dd/yyyy"));
 }
 
 void TestTransformLookup::cleanupTestCase()
@@ -186,6 +186,13 @@ void TestTransformLookup::execute_data()
     QTest::newRow("equal compares dates of different formats")
         << QStringList{"2020-01-02"} << QStringList{"#k|v", "01/02/2020|no", "02/01/2020|yes"}
         << QVariantMap{{"Match_Type", "Equal"}} << QStringList{"yes"} << "1 matched, 0 unmatched";
+    // The leading keys read both day first and month first; a later one
+    // decides, and every key is read month first.
+    QTest::newRow("equal reads dates as the whole column does")
+        << QVector<QString>(60, QStringLiteral("02/01/2020")).toList() + QStringList{"12/31/2020"}
+        << QStringList{"#k|v", "2020-01-02|jan", "2020-02-01|feb", "2020-12-31|dec"}
+        << QVariantMap{{"Match_Type", "Equal"}} << QVector<QString>(60, QStringLiteral("feb")).toList() + QStringList{"dec"}
+        << "61 matched, 0 unmatched";
     QTest::newRow("bottom contains top, all")
         << QStringList{"an"} << QStringList{"#k|v", "banana|1", "cherry|2", "mango|3", "pear|1"}
         << QVariantMap{{"Match_Type", "Bottom contains top"}, {"Bottom_Values_Used", "All"}} << QStringList{"1,3"}

@@ -13,6 +13,7 @@ private slots:
     void execute();
     void guessBase_data();
     void guessBase();
+    void guessFromEveryRow();
     void options();
 };
 
@@ -77,6 +78,13 @@ void TestTransformNumBase::execute_data()
         << QStringList{"0x1F", "0xff"} << QVariantMap{{"To", 16}} << QStringList{"1f", "ff"}
         << "2 changed, 0 unchanged, 0 non-integer" << QStringList()
         << QStringList{"Guessing base 16 for column 1 ('A')."};
+    // The first rows read in base 2; a later 12 has every row counted, and
+    // the column is read again in base 8, its empty cell told once.
+    QTest::newRow("guess changed by a late value")
+        << QStringList{"10", "11", ""} + repeated(22, QStringLiteral("1")) + QStringList{"12"}
+        << QVariantMap{{"To", 16}} << QStringList{"8", "9", ""} + repeated(22, QStringLiteral("1")) + QStringList{"a"}
+        << "3 changed, 22 unchanged, 1 non-integer" << QStringList{"1 non-integer value:", "'' at column 'A' row 3"}
+        << QStringList{"Guessing base 8 for column 1 ('A')."};
     QTest::newRow("same bases") << QStringList{"ff"} << QVariantMap{{"From", 16}, {"To", 16}}
                                 << QStringList{"ff"} << "No changes"
                                 << QStringList{"'Base from' and 'Base to' values are the same."}
@@ -115,6 +123,15 @@ void TestTransformNumBase::guessBase_data()
     QTest::newRow("hex letters") << QStringList{"ff", " 1A "} << 16;
     QTest::newRow("0x counts for 16 only") << QStringList{"0x10", "0x11", "10"} << 16;
     QTest::newRow("nothing reads") << QStringList{"x", ""} << 10;
+    // Every row counts, not only the first 25.
+    QStringList smallCounts;
+    for (int i = 0; i < 25; ++i)
+        smallCounts.append(QString::number(i % 8));
+    QTest::newRow("late decimal values") << smallCounts + QStringList{"17", "100", "1000", "98", "1089"} << 10;
+    QTest::newRow("late values of the first rows' base") << smallCounts + QStringList{"17", "100", "1000"} << 8;
+    QTest::newRow("late values after empty first rows") << repeated(25, QString()) + QStringList{"0", "1", "10"}
+                                                        << 2;
+    QTest::newRow("late hexadecimal letters") << repeated(30, QStringLiteral("10")) + repeated(31, QStringLiteral("ff")) << 16;
 }
 
 void TestTransformNumBase::guessBase()
@@ -123,6 +140,21 @@ void TestTransformNumBase::guessBase()
     QFETCH(int, base);
     const std::unique_ptr<FakeSource> source = sourceFromLines(columnA(values), formatItemId);
     QCOMPARE(TransformNumBase::guessBase(source->dataset(), 0), base);
+}
+
+// The guessed base is the one of every row: a late 17 among small counts is
+// seventeen, not fifteen.
+void TestTransformNumBase::guessFromEveryRow()
+{
+    QStringList values;
+    for (int i = 0; i < 25; ++i)
+        values.append(QString::number(i % 8));
+    values << "17" << "100" << "1000" << "9";
+    TransformNumBase transform;
+    const FormatRun run = runFormat(transform, columnA(values), {1}, {{"To", 16}});
+    QCOMPARE(run.output.mid(26), QStringList({"11", "64", "3e8", "9"}));
+    QCOMPARE(run.information, QStringList{"Guessing base 10 for column 1 ('A')."});
+    QCOMPARE(run.warnings, QStringList());
 }
 
 void TestTransformNumBase::options()

@@ -18,6 +18,8 @@ private slots:
     void execute_data();
     void execute();
     void automaticSeparator();
+    void automaticSeparatorOfEveryRow_data();
+    void automaticSeparatorOfEveryRow();
     void nonNumericList();
     void formatNumber_data();
     void formatNumber();
@@ -109,12 +111,16 @@ void TestTransformNumberFormat::execute()
 
 void TestTransformNumberFormat::automaticSeparator()
 {
+    // 7,5 means nothing with a . (Dot) decimal separator: it is kept as it
+    // is, not read as 75.
     TransformNumberFormat transform;
     FormatRun run = runFormat(transform, {"#Amount|B", "1,234.56|1", "7,5|2", "3.25|3"}, {1, 2});
-    QCOMPARE(run.output, QStringList({"#Amount|B", "1234.560|1.000", "75.000|2.000",
+    QCOMPARE(run.output, QStringList({"#Amount|B", "1234.560|1.000", "7,5|2.000",
                                       "3.250|3.000"}));
     QCOMPARE(run.warnings, QStringList({"In column 'Amount' (1) some numeric values may not have "
-                                        "a . (Dot) decimal separator."}));
+                                        "a . (Dot) decimal separator.",
+                                        "In column 'Amount' (1) 1 value(s) do not read with a . (Dot) "
+                                        "decimal separator and are kept as written, the first in row 2."}));
     QCOMPARE(run.information,
              QStringList({"In column 'Amount' (1) of 3 values checked:\n2 have probable Dot "
                           "decimal separator.\n1 have probable Comma decimal separator.",
@@ -122,19 +128,79 @@ void TestTransformNumberFormat::automaticSeparator()
                           "In column 'B' (2) of 3 values checked:\n0 have probable Dot decimal "
                           "separator.\n0 have probable Comma decimal separator.",
                           ""}));
-    QCOMPARE(run.result, QStringLiteral("6 changed, 0 unchanged"));
+    QCOMPARE(run.result, QStringLiteral("5 changed, 1 unchanged"));
 
     // Mostly commas: "," is chosen and the dotted value warned about.
     run = runFormat(transform, columnA({"1,5", "2,25", "3.5"}), {1});
-    QCOMPARE(run.output, columnA({"1.500", "2.250", "35.000"}));
+    QCOMPARE(run.output, columnA({"1.500", "2.250", "3.5"}));
     QCOMPARE(run.warnings, QStringList({"In column 'A' (1) some numeric values may not have a , "
-                                        "(Comma) decimal separator."}));
+                                        "(Comma) decimal separator.",
+                                        "In column 'A' (1) 1 value(s) do not read with a , (Comma) "
+                                        "decimal separator and are kept as written, the first in row 3."}));
     QCOMPARE(run.information.at(1), QStringLiteral("',' chosen as likely decimal separator."));
 
     // 1.234,5 is a comma row, 1,234.5 a dot row: a tie keeps the standard point.
     QCOMPARE(transform.guessDecimalSeparator(
                  sourceFromLines(columnA({"1.234,5", "1,234.5"}), 1)->dataset(), 0, QLatin1Char('.')),
              QChar(QLatin1Char('.')));
+}
+
+// Every row has its say, and a value that the chosen separator would read
+// as another number is kept as it is, wherever it lies.
+void TestTransformNumberFormat::automaticSeparatorOfEveryRow_data()
+{
+    QTest::addColumn<QStringList>("leading");
+    QTest::addColumn<QStringList>("late");
+    QTest::addColumn<QStringList>("lateOutput");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("checked");
+
+    const QStringList dots = repeated(60, QStringLiteral("1.5"));
+    const QStringList commas = repeated(60, QStringLiteral("1,5"));
+    const QString mayNotDot = QStringLiteral("In column 'A' (1) some numeric values may not have a . (Dot) decimal "
+                                             "separator.");
+    const QString mayNotComma = QStringLiteral("In column 'A' (1) some numeric values may not have a , (Comma) "
+                                               "decimal separator.");
+    auto kept = [](int count, const QString &separator, int row) {
+        return QStringLiteral("In column 'A' (1) %1 value(s) do not read with a %2 decimal separator and are kept "
+                              "as written, the first in row %3.")
+            .arg(count)
+            .arg(separator)
+            .arg(row);
+    };
+    QTest::newRow("typical throughout") << dots << QStringList{"2.25", "-3"} << QStringList{"2.250", "-3.000"}
+                                        << QStringList() << "of 62 values checked:\n61 have probable Dot";
+    QTest::newRow("late comma among dots")
+        << dots << QStringList{"7,5", "2.5"} << QStringList{"7,5", "2.500"}
+        << QStringList{mayNotDot, kept(1, ". (Dot)", 61)} << "of 62 values checked:\n61 have probable Dot";
+    QTest::newRow("late dot among commas")
+        << commas << QStringList{"1.5", "1,234.56", "2,5"} << QStringList{"1.5", "1,234.56", "2.500"}
+        << QStringList{mayNotComma, kept(2, ", (Comma)", 61)} << "of 63 values checked:\n2 have probable Dot";
+    QTest::newRow("late grouped thousands among dots read as before")
+        << dots << QStringList{"1,234", "12,345,678.5"} << QStringList{"1234.000", "12345678.500"}
+        << QStringList{mayNotDot} << "of 62 values checked:\n61 have probable Dot";
+    QTest::newRow("late grouped thousands among commas read as before")
+        << commas << QStringList{"1.234", "1.234,5"} << QStringList{"1234.000", "1234.500"}
+        << QStringList{mayNotComma} << "of 62 values checked:\n1 have probable Dot";
+    // The first rows are outvoted by the later ones, and kept as written.
+    QTest::newRow("later rows outvote the first")
+        << repeated(10, QStringLiteral("1.5")) << repeated(90, QStringLiteral("2,5"))
+        << repeated(90, QStringLiteral("2.500")) << QStringList{mayNotComma, kept(10, ", (Comma)", 1)}
+        << "of 100 values checked:\n10 have probable Dot";
+}
+
+void TestTransformNumberFormat::automaticSeparatorOfEveryRow()
+{
+    QFETCH(QStringList, leading);
+    QFETCH(QStringList, late);
+    QFETCH(QStringList, lateOutput);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, checked);
+    TransformNumberFormat transform;
+    const FormatRun run = runFormat(transform, columnA(leading + late), {1});
+    QCOMPARE(run.output.mid(1 + leading.size()), lateOutput);
+    QCOMPARE(run.warnings, warnings);
+    QVERIFY2(run.information.first().contains(checked), qPrintable(run.information.first()));
 }
 
 void TestTransformNumberFormat::nonNumericList()

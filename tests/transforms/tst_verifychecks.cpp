@@ -280,6 +280,11 @@ void TestVerifyChecks::dateFormats_data()
                               << QList<VerifyRule>{rule(Kind::NoDateGaps), rule(Kind::MaximumDate, QDate(2000, 1, 3))}
                               << QStringList{missing, "Inferred date format for column 1 as 'dd/MM/yyyy'"}
                               << QList<int>{2} << "missing value(s)=03/01/2000";
+    // Leading cells that read both ways, and a later one that reads month first.
+    QTest::newRow("inferred from every cell")
+        << QVector<QString>(60, QStringLiteral("01/02/2000")).toList() + QStringList{"12/31/2000"}
+        << QList<VerifyRule>{rule(Kind::MaximumDate, QDate(2000, 1, 15))}
+        << QStringList{missing, "Inferred date format for column 1 as 'MM/dd/yyyy'"} << QList<int>{60} << "";
     QTest::newRow("not inferred") << QStringList{"01/01/2000", "soon"}
                                   << QList<VerifyRule>{rule(Kind::NoDateGaps), rule(Kind::ValidDateInFormat, "")}
                                   << QStringList{missing, "Unable to infer date format for column 1"}
@@ -299,7 +304,7 @@ void TestVerifyChecks::dateFormats()
     QFETCH(QString, gaps);
 
     const Dataset dataset = columnDataset(values);
-    VerifyChecks checks(dataset, true, {"dd/MM/yyyy", "yyyy-MM-dd"});
+    VerifyChecks checks(dataset, true, {"dd/MM/yyyy", "MM/dd/yyyy", "yyyy-MM-dd"});
     QStringList written;
     checks.checkColumn(0, int(VerifyColumnType::Date), rules, written);
     QCOMPARE(written, warnings);

@@ -25,8 +25,10 @@ void TestWordNgrams::words_data()
                                << QStringList{"Don't", "stop", "me", "now"};
     QTest::newRow("point and hyphen separate")
         << "3.14 e-mail" << true << QStringList{"3", "14", "e", "mail"};
-    QTest::newRow("typographic apostrophe separates")
-        << QString::fromUtf8("it\u2019s") << true << QStringList{"it", "s"};
+    QTest::newRow("typographic apostrophe between letters joins")
+        << QString::fromUtf8("it\u2019s") << true << QStringList{QString::fromUtf8("it\u2019s")};
+    QTest::newRow("typographic apostrophe after a digit separates")
+        << QString::fromUtf8("1990\u2019s") << true << QStringList{"1990", "s"};
     QTest::newRow("diacritics") << QString::fromUtf8("na\u00EFve caf\u00E9") << true
                                 << QStringList{QString::fromUtf8("na\u00EFve"),
                                                QString::fromUtf8("caf\u00E9")};

@@ -13,6 +13,7 @@ void SpreadsheetFormat::copyFrom(const SpreadsheetFormat &other)
     m_numberFormat = other.m_numberFormat;
     m_numberFormatCode = other.m_numberFormatCode;
     m_isDate = other.m_isDate;
+    m_isDuration = other.m_isDuration;
     m_horizontal = other.m_horizontal;
     m_vertical = other.m_vertical;
     m_wrap = other.m_wrap;
@@ -55,4 +56,13 @@ void SpreadsheetFormat::updateIsDate()
 {
     m_isDate = m_numberFormatCode.isEmpty() ? NumberFormats::isBuiltInDate(m_numberFormat)
                                             : NumberFormats::isDateCode(m_numberFormatCode);
+    m_isDuration = m_numberFormatCode.isEmpty() ? m_numberFormat == NumberFormats::ElapsedTime
+                                                : NumberFormats::isDurationCode(m_numberFormatCode);
+}
+
+QString SpreadsheetFormat::durationCode() const
+{
+    if (!m_isDuration)
+        return QString();
+    return m_numberFormatCode.isEmpty() ? QStringLiteral("[h]:mm:ss") : m_numberFormatCode;
 }

@@ -41,6 +41,10 @@ public:
     QString numberFormatCode() const { return m_numberFormatCode; }
     void setNumberFormatCode(const QString &code);
     bool isDateFormat() const { return m_isDate; }
+    // A date format that shows elapsed time ([h]:mm:ss), not a time of day.
+    bool isDurationFormat() const { return m_isDuration; }
+    // The code a duration is shown by, the built-in one's too.
+    QString durationCode() const;
 
     HorizontalAlignment horizontalAlignment() const { return m_horizontal; }
     void setHorizontalAlignment(HorizontalAlignment alignment) { m_horizontal = alignment; }
@@ -74,6 +78,12 @@ public:
     bool hidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
 
+    // The cell format record (XF) of the loaded .xls file that this format
+    // stands for, -1 for none: a save into that file writes the record's
+    // number, whatever the properties read of it. Never copied.
+    int fileXf() const { return m_fileXf; }
+    void setFileXf(int xf) { m_fileXf = xf; }
+
 private:
     void updateIsDate();
 
@@ -83,6 +93,7 @@ private:
     int m_numberFormat = 0;
     QString m_numberFormatCode;
     bool m_isDate = false;
+    bool m_isDuration = false;
     HorizontalAlignment m_horizontal = HorizontalAlignment::General;
     VerticalAlignment m_vertical = VerticalAlignment::Bottom;
     bool m_wrap = false;
@@ -96,4 +107,5 @@ private:
     QColor m_background;
     bool m_locked = true;
     bool m_hidden = false;
+    int m_fileXf = -1;
 };

@@ -29,12 +29,26 @@ struct SpreadsheetRange
     {
         return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
     }
+    bool overlaps(const SpreadsheetRange &other) const
+    {
+        return firstRow <= other.lastRow && other.firstRow <= lastRow && firstColumn <= other.lastColumn
+               && other.firstColumn <= lastColumn;
+    }
     bool operator==(const SpreadsheetRange &other) const
     {
         return firstRow == other.firstRow && lastRow == other.lastRow
                && firstColumn == other.firstColumn && lastColumn == other.lastColumn;
     }
 };
+
+// A block's name as spreadsheets show it: "B2:C7", or "B2" for one cell.
+inline QString spreadsheetRangeName(const SpreadsheetRange &range)
+{
+    const QString first = spreadsheetCellName(range.firstRow, range.firstColumn);
+    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn)
+        return first;
+    return first + QLatin1Char(':') + spreadsheetCellName(range.lastRow, range.lastColumn);
+}
 
 // A link over a block of cells. The target is an address ("https://...",
 // "mailto:..."), a file, or a place in the workbook written after "#".

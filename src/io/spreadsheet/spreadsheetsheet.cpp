@@ -5,16 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool overlaps(const SpreadsheetRange &a, const SpreadsheetRange &b)
-{
-    return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstColumn <= b.lastColumn
-           && b.firstColumn <= a.lastColumn;
-}
-
-} // namespace
-
 SpreadsheetSheet::SpreadsheetSheet(SpreadsheetBook *book, const QString &name)
     : m_book(book),
       m_name(name),
@@ -83,6 +73,20 @@ void SpreadsheetSheet::appendCell(int row, SpreadsheetCell &&cell)
     rowForWriting(row).cells.push_back(std::move(cell));
 }
 
+void SpreadsheetSheet::sortRow(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    std::vector<SpreadsheetCell> &cells = m_rows[size_t(row)].cells;
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const SpreadsheetCell &a, const SpreadsheetCell &b) { return a.column < b.column; });
+    const auto kept = std::unique(cells.rbegin(), cells.rend(), [](const SpreadsheetCell &a, const SpreadsheetCell &b) {
+        return a.column == b.column;
+    });
+    cells.erase(cells.begin(), kept.base());
+    m_usedRangeStale = true;
+}
+
 void SpreadsheetSheet::setFormulaText(int row, int column, const QString &formula)
 {
     m_formulas.insert(cellKey(row, column), formula);
@@ -144,16 +148,31 @@ QString SpreadsheetSheet::readFormula(int row, int column) const
     return cell && cell->formula ? m_formulas.value(cellKey(row, column)) : QString();
 }
 
-bool SpreadsheetSheet::isDate(int row, int column) const
+const SpreadsheetFormat *SpreadsheetSheet::numberFormatOf(const SpreadsheetCell *cell) const
 {
-    const SpreadsheetCell *cell = findCell(row, column);
     if (!cell)
-        return false;
+        return nullptr;
     const auto kind = SpreadsheetCellKind(cell->kind);
     if (kind != SpreadsheetCellKind::Number && kind != SpreadsheetCellKind::FormulaNumber)
-        return false;
-    const SpreadsheetFormat *format = m_book->format(cell->format);
+        return nullptr;
+    return m_book->format(cell->format);
+}
+
+const SpreadsheetFormat *SpreadsheetSheet::numberFormat(int row, int column) const
+{
+    return numberFormatOf(findCell(row, column));
+}
+
+bool SpreadsheetSheet::isDate(int row, int column) const
+{
+    const SpreadsheetFormat *format = numberFormat(row, column);
     return format && format->isDateFormat();
+}
+
+QString SpreadsheetSheet::readError(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->kind == quint8(SpreadsheetCellKind::Error) ? cell->text : QString();
 }
 
 bool SpreadsheetSheet::writeText(int row, int column, const QString &text,
@@ -252,6 +271,13 @@ void SpreadsheetSheet::clear(int firstRow, int lastRow, int firstColumn, int las
         cells.erase(removed, cells.end());
     }
     m_usedRangeStale = true;
+    m_cleared.append({firstRow, lastRow, firstColumn, lastColumn});
+}
+
+bool SpreadsheetSheet::isCleared(int row, int column) const
+{
+    return std::any_of(m_cleared.begin(), m_cleared.end(),
+                       [&](const SpreadsheetRange &block) { return block.contains(row, column); });
 }
 
 SpreadsheetFormat *SpreadsheetSheet::cellFormat(int row, int column) const
@@ -408,6 +434,7 @@ bool SpreadsheetSheet::setColumn(int firstColumn, int lastColumn, double width,
     for (int c = firstColumn; c <= lastColumn; ++c) {
         SpreadsheetColumn &column = m_columns[c];
         column.width = width;
+        column.customWidth = width >= 0.0;
         column.format = format && format->book() == m_book ? format->index() : -1;
         column.hidden = hidden;
     }
@@ -438,7 +465,7 @@ bool SpreadsheetSheet::addMerge(const SpreadsheetRange &range)
         || !isInGrid(range.firstRow, range.firstColumn) || !isInGrid(range.lastRow, range.lastColumn))
         return false;
     for (const SpreadsheetRange &merged : qAsConst(m_merges)) {
-        if (overlaps(merged, range))
+        if (merged.overlaps(range))
             return false;
     }
     m_merges.append(range);
@@ -452,8 +479,7 @@ std::vector<SpreadsheetColumnRange> SpreadsheetSheet::columnRanges() const
         const SpreadsheetColumn &settings = it.value();
         if (!ranges.empty()) {
             SpreadsheetColumnRange &range = ranges.back();
-            if (it.key() == range.last + 1 && settings.width == range.settings.width
-                && settings.format == range.settings.format && settings.hidden == range.settings.hidden) {
+            if (it.key() == range.last + 1 && settings == range.settings) {
                 range.last = it.key();
                 continue;
             }

@@ -38,6 +38,10 @@ public:
     QString readFormula(int row, int column) const;
     // A number (or number result) whose format shows a date or a time.
     bool isDate(int row, int column) const;
+    // The format of a number (or number result); null for any other cell.
+    const SpreadsheetFormat *numberFormat(int row, int column) const;
+    // The error value of an Error cell ("#N/A").
+    QString readError(int row, int column) const;
 
     // The writers return false for a place outside the workbook's grid. A
     // null format is the workbook's default format.
@@ -50,6 +54,10 @@ public:
     bool writeBlank(int row, int column, const SpreadsheetFormat *format);
     // Removes the cells of the block (values and formats).
     void clear(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Whether a block cleared since the sheet was made or loaded holds the
+    // place: a save that carries a loaded sheet's records over drops those
+    // of the cells and links there.
+    bool isCleared(int row, int column) const;
 
     // The format of a stored cell; null where no cell is stored.
     SpreadsheetFormat *cellFormat(int row, int column) const;
@@ -100,6 +108,9 @@ public:
     std::vector<SpreadsheetColumnRange> columnRanges() const;
     // Appends a cell to a row; cells must come in column order.
     void appendCell(int row, SpreadsheetCell &&cell);
+    // Puts the cells of a row into column order; of cells given twice, the
+    // last stays.
+    void sortRow(int row);
     void setFormulaText(int row, int column, const QString &formula);
     SpreadsheetRow &rowForWriting(int row);
     void reserveRows(int rows) { m_rows.reserve(size_t(qMax(rows, 0))); }
@@ -118,9 +129,22 @@ public:
     // Whether the file held row elements at or below the kept rows (rows of
     // settings alone, or empty ones).
     bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
+    // One past the last row the loaded file held, with rows of settings
+    // alone and cells not read (those with only a format): rows appended go
+    // below it.
+    int loadedEndRow() const { return m_loadedEndRow; }
+    void setLoadedEndRow(int row) { m_loadedEndRow = row; }
+
+    // For a sheet cleared and written from its top: what lay on its old
+    // cells (tables, filters, pivot tables) follows the rows written, the
+    // first of them a header when one was written, or goes.
+    void setWrittenOver(bool withHeader) { m_writtenOver = withHeader ? WrittenWithHeader : WrittenWithoutHeader; }
+    bool isWrittenOver() const { return m_writtenOver != NotWrittenOver; }
+    bool headerWritten() const { return m_writtenOver == WrittenWithHeader; }
 
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
+    const SpreadsheetFormat *numberFormatOf(const SpreadsheetCell *cell) const;
     SpreadsheetCell *cellForWriting(int row, int column);
     bool isInGrid(int row, int column) const;
     quint16 formatIndex(const SpreadsheetFormat *format) const;
@@ -141,12 +165,15 @@ private:
     QHash<quint64, QString> m_formulas;
     QVector<SpreadsheetHyperlink> m_hyperlinks;
     QVector<SpreadsheetRange> m_merges;
+    QVector<SpreadsheetRange> m_cleared;
     double m_defaultRowHeight;
     double m_defaultColumnWidth = 8.43;
     bool m_hidden = false;
     int m_keptRows = -1;
     int m_keptHyperlinks = 0;
     int m_loadedRows = 0;
+    int m_loadedEndRow = 0;
+    enum { NotWrittenOver, WrittenWithoutHeader, WrittenWithHeader } m_writtenOver = NotWrittenOver;
 
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;

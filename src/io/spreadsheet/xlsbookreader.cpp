@@ -64,16 +64,22 @@ SpreadsheetFormat *XlsBookReader::dateFormat(SpreadsheetBook &book, int numberFo
     return m_dateFormats[slot];
 }
 
-SpreadsheetFormat *XlsBookReader::numberFormat(SpreadsheetBook &book, int numberFormat)
+// One format for each cell format record the cells use, standing for that
+// record: a kept file saved again keeps its cells' formats as they were.
+SpreadsheetFormat *XlsBookReader::xfFormat(SpreadsheetBook &book, int xf)
 {
-    SpreadsheetFormat *&format = m_numberFormats[numberFormat];
+    SpreadsheetFormat *&format = m_xfFormats[xf];
     if (!format) {
         format = book.addFormat();
+        if (!format)
+            return nullptr;
+        const int numberFormat = m_records->formatOfXf(xf);
         const QString code = m_records->formatCode(numberFormat);
-        if (format && !code.isEmpty())
+        if (!code.isEmpty())
             format->setNumberFormatCode(code);
-        else if (format)
+        else
             format->setNumberFormat(numberFormat);
+        format->setFileXf(xf);
     }
     return format;
 }
@@ -89,21 +95,31 @@ void XlsBookReader::appendRecordCell(SpreadsheetBook &book, SpreadsheetSheet &sh
                                                                          : known.kind;
     cell.number = known.number;
     cell.text = known.text;
-    if (cell.kind == quint8(SpreadsheetCellKind::Number) && known.numberFormat != NumberFormats::General) {
-        if (SpreadsheetFormat *format = numberFormat(book, known.numberFormat))
-            cell.format = quint16(format->index());
-    }
+    if (SpreadsheetFormat *format = xfFormat(book, known.xf))
+        cell.format = quint16(format->index());
     sheet.appendCell(known.row, std::move(cell));
 }
 
-void XlsBookReader::addRecordSettings(const XlsCellRecords::Sheet &known, SpreadsheetSheet &sheet) const
+void XlsBookReader::addRecordSettings(SpreadsheetBook &book, const XlsCellRecords::Sheet &known,
+                                      SpreadsheetSheet &sheet)
 {
+    sheet.setLoadedEndRow(known.endRow);
     for (const int row : known.hiddenRows)
         sheet.rowForWriting(row).hidden = true;
+    for (auto it = known.rowHeights.constBegin(); it != known.rowHeights.constEnd(); ++it)
+        sheet.rowForWriting(it.key()).height = it.value();
+    for (auto it = known.rowXfs.constBegin(); it != known.rowXfs.constEnd(); ++it) {
+        if (const SpreadsheetFormat *format = xfFormat(book, it.value()))
+            sheet.rowForWriting(it.key()).format = format->index();
+    }
     for (const int column : known.hiddenColumns)
         sheet.columnForWriting(column).hidden = true;
     for (auto it = known.columnWidths.constBegin(); it != known.columnWidths.constEnd(); ++it)
         sheet.columnForWriting(it.key()).width = it.value();
+    for (auto it = known.columnXfs.constBegin(); it != known.columnXfs.constEnd(); ++it) {
+        if (const SpreadsheetFormat *format = xfFormat(book, it.value()))
+            sheet.columnForWriting(it.key()).format = format->index();
+    }
     for (const SpreadsheetRange &range : known.merges)
         sheet.addMerge(range);
     for (const SpreadsheetHyperlink &link : known.hyperlinks)
@@ -187,7 +203,7 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
             };
         XlsCellRecords::Sheet known = m_records->readSheetAt(*layout, i, progress);
         SpreadsheetSheet &sheet = *book.sheet(i);
-        addRecordSettings(known, sheet);
+        addRecordSettings(book, known, sheet);
         const qint64 cellCount = qint64(known.cells.size());
         qint64 made = 0;
         for (XlsCellRecords::Cell &cell : known.cells) {
@@ -284,7 +300,7 @@ bool XlsBookReader::readSheet(const void *handle, int index, SpreadsheetBook &bo
     }
     SpreadsheetSheet *sheet = book.appendLoadedSheet(QString::fromUtf8(name), SpreadsheetBook::SheetKind::Worksheet);
     const XlsCellRecords::Sheet &known = m_records->sheet(sheet->name());
-    addRecordSettings(known, *sheet);
+    addRecordSettings(book, known, *sheet);
     size_t nextKnown = 0;
     unsigned int rows = 0;
     unsigned short columns = 0;

@@ -15,10 +15,11 @@ class SpreadsheetSheet;
 // Reads an .xls file into a workbook. A workbook of Excel 97 and later is
 // read from its records alone: the sheet list, then only the sheets asked
 // for. An older one goes through libfreexl for its sheet names and texts.
-// Numbers, booleans, errors, the last results of formulas, number formats,
-// hidden rows and columns, column widths, merged ranges, hyperlinks and the
-// date system come from the records. Formulas' texts and other cell formats
-// read as none.
+// Numbers, booleans, errors, the last results of formulas, hidden rows and
+// columns, row heights, column widths, merged ranges, hyperlinks and the
+// date system come from the records; each cell, row and column format is one
+// that stands for its record, of which the number format is read. Formulas'
+// texts and the formats' other properties read as none.
 class XlsBookReader
 {
 public:
@@ -32,11 +33,11 @@ private:
                             QString *error);
     bool readSheet(const void *handle, int index, SpreadsheetBook &book, QString *error);
     SpreadsheetFormat *dateFormat(SpreadsheetBook &book, int numberFormat);
-    SpreadsheetFormat *numberFormat(SpreadsheetBook &book, int numberFormat);
+    SpreadsheetFormat *xfFormat(SpreadsheetBook &book, int xf);
     void appendRecordCell(SpreadsheetBook &book, SpreadsheetSheet &sheet, const XlsCellRecords::Cell &known);
-    void addRecordSettings(const XlsCellRecords::Sheet &known, SpreadsheetSheet &sheet) const;
+    void addRecordSettings(SpreadsheetBook &book, const XlsCellRecords::Sheet &known, SpreadsheetSheet &sheet);
 
     SpreadsheetFormat *m_dateFormats[3] = {nullptr, nullptr, nullptr};
-    QHash<int, SpreadsheetFormat *> m_numberFormats;
+    QHash<int, SpreadsheetFormat *> m_xfFormats;
     std::unique_ptr<XlsCellRecords> m_records;
 };

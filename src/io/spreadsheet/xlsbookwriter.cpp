@@ -126,11 +126,6 @@ void addWarnings(const XlsStyleTable &styles, const XlsSheetWriter &sheets, QStr
                                         "written in the default format (dates and times as plain numbers).")
                              .arg(XlsStyleTable::MaximumXfCount)
                              .arg(styles.formatsLeftOut()));
-    if (sheets.rowsLeftOut() > 0)
-        warnings->append(QStringLiteral("The sheet holds formatted cells below its last value: %1 row(s) appended "
-                                        "below them did not fit in the %2 rows of an .xls sheet and were left out.")
-                             .arg(sheets.rowsLeftOut())
-                             .arg(65536));
     if (sheets.linksLeftOut() > 0)
         warnings->append(QStringLiteral("%1 link(s) were longer than an .xls file holds; their cells keep the "
                                         "text without the link, first in cell %2.")
@@ -300,23 +295,27 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         sheetNames.append(book.sheetName(i));
     XlsFormulaReferences references(kept, sheetNames);
 
-    // The sheets read or added are written anew, a sheet appended to keeps
-    // its records; the others stay as they are.
+    // The sheets added are written anew; a sheet read keeps its records,
+    // with what the sheet changed (its cells, and the rows appended to it);
+    // the others stay as they are.
     QList<QByteArray> written;
     QList<int> writtenIndexes;
-    QList<int> appendedIndexes;
+    QList<int> carriedIndexes;
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (i < keptSheets.size() && !book.sheetWasRead(i))
             continue;
         if (book.sheetKind(i) != SpreadsheetBook::SheetKind::Worksheet)
             continue;
         compiler.setBook(references.book(i));
-        if (i < keptSheets.size() && book.sheet(i)->keepsLoadedRows()) {
-            const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
-            written.append(sheetWriter.append(old, sheet.start, sheet.end, *book.sheet(i), book.sheet(i)->keptRows()));
-            appendedIndexes.append(i);
+        const SpreadsheetSheet &sheet = *book.sheet(i);
+        if (i < keptSheets.size()) {
+            const XlsWorkbookStream::Sheet &records = keptSheets.at(i);
+            written.append(sheet.keepsLoadedRows()
+                               ? sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows())
+                               : sheetWriter.rewrite(old, records.start, records.end, sheet));
+            carriedIndexes.append(i);
         } else {
-            written.append(sheetWriter.write(*book.sheet(i), i == activeSheet));
+            written.append(sheetWriter.write(sheet, i == activeSheet));
         }
         writtenIndexes.append(i);
     }
@@ -400,7 +399,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         if (index >= 0) {
             stream.append(written.at(index));
             written[index].clear();
-            if (appendedIndexes.contains(i))
+            if (carriedIndexes.contains(i))
                 moveIndexRecords(stream, position, position);
             continue;
         }

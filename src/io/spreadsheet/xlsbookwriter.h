@@ -16,8 +16,8 @@ class XlsSheetWriter;
 // records with the new fonts, formats and strings added after their own,
 // and the substream of every sheet not read, as it stands, and every other
 // stream and storage of its compound file (properties, macros, embedded
-// objects). Only the sheets read or added are written anew, except that a
-// sheet appended to keeps its records with the new rows added.
+// objects). Only the sheets added are written anew: a sheet read keeps its
+// records but for what the workbook changed in it (see XlsSheetWriter).
 class XlsBookWriter
 {
 public:

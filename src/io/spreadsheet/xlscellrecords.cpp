@@ -2,6 +2,7 @@
 
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetcell.h"
+#include "io/spreadsheet/xlsloadedsheet.h"
 
 #include <QtEndian>
 
@@ -350,6 +351,7 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         Cell cell;
         cell.row = cellRecord.u16(0);
         cell.column = quint16(column);
+        cell.xf = quint16(xf);
         cell.numberFormat = formatOfXf(xf);
         sheet.cells.push_back(cell);
         return sheet.cells.back();
@@ -377,6 +379,8 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
             pendingText = -1;
         if (record.type != ContinueRecord)
             stringCell = -1;
+        if (XlsLoadedSheet::hasRowFirst(record.type) && record.has(0, 2))
+            sheet.endRow = qMax(sheet.endRow, record.u16(0) + 1);
         switch (record.type) {
         case NumberRecord:
             if (record.has(6, 8)) {
@@ -484,17 +488,24 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
                 stringLeft -= text.size() - before;
             }
             break;
-        case RowRecord:
-            if (record.u16(12) & 0x20)
+        case RowRecord: {
+            const quint16 flags = record.u16(12);
+            if (flags & 0x20)
                 sheet.hiddenRows.append(record.u16(0));
+            if (flags & 0x40)
+                sheet.rowHeights.insert(record.u16(0), (record.u16(6) & 0x7FFF) / 20.0);
+            if (flags & 0x80)
+                sheet.rowXfs.insert(record.u16(0), record.u16(14) & 0x0FFF);
             break;
+        }
         case ColumnInfoRecord:
             for (int c = record.u16(0), last = qMin<int>(record.u16(2), 255); c <= last; ++c) {
                 if (record.u16(8) & 0x01)
                     sheet.hiddenColumns.append(c);
-                // Widths count characters plus the cell margins, in 256ths.
-                if (record.u16(4) > 0)
-                    sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
+                // Widths count characters plus the cell margins, in 256ths;
+                // a column of no width hides its cells.
+                sheet.columnWidths.insert(c, qMax(0.0, record.u16(4) / 256.0 - 0.71));
+                sheet.columnXfs.insert(c, record.u16(6));
             }
             break;
         case MergedCellsRecord:

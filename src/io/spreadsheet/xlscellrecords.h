@@ -13,9 +13,9 @@
 #include "io/spreadsheet/xlsworkbookstream.h"
 
 // What the records of a binary workbook say that the cell library leaves
-// out: the exact numbers of cells and their number formats, the last results
-// of formulas, booleans and errors, hidden rows and columns, column widths,
-// merged ranges, hyperlinks and the date system.
+// out: the exact numbers of cells and their formats, the last results of
+// formulas, booleans and errors, row and column settings (hidden, heights,
+// widths, formats), merged ranges, hyperlinks and the date system.
 class XlsCellRecords
 {
 public:
@@ -25,6 +25,7 @@ public:
         quint16 column = 0;
         quint8 kind = 0;       // a SpreadsheetCellKind; Empty for a formula without a result
         bool formula = false;
+        quint16 xf = 0;        // its cell format record
         int numberFormat = 0;  // built-in number, or FirstCustom and up for the workbook's codes
         double number = 0.0;
         QString text;
@@ -37,9 +38,13 @@ public:
         std::vector<Cell> cells; // by row, then column
         QVector<int> hiddenRows;
         QVector<int> hiddenColumns;
+        QMap<int, double> rowHeights;   // in points, of the rows of a height of their own
+        QMap<int, int> rowXfs;          // of the rows of a format of their own
         QMap<int, double> columnWidths; // in characters
+        QMap<int, int> columnXfs;
         QVector<SpreadsheetRange> merges;
         QVector<SpreadsheetHyperlink> hyperlinks;
+        int endRow = 0; // one past the last row a cell or row record holds, read or not
     };
 
     using Progress = std::function<void(qint64 done, qint64 total)>;
@@ -52,6 +57,8 @@ public:
     // The code of one of the workbook's own formats.
     QString formatCode(int numberFormat) const { return m_formatCodes.value(numberFormat); }
     bool isDateFormat(int numberFormat) const;
+    // The number format of a cell format record.
+    int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
     // The sheet of that name; an empty one for a name not found.
     const Sheet &sheet(const QString &name) const;
     // The sheet whose BOF lies at the offset, with its texts from the shared
@@ -63,7 +70,6 @@ private:
     void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
                    const XlsWorkbookStream *strings = nullptr,
                    const Progress &progress = Progress(), qint64 end = 0) const;
-    int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
 
     int m_version = 8;
     bool m_date1904 = false;

@@ -7,10 +7,12 @@
 class BiffRecordStream;
 class SpreadsheetSheet;
 class XlsFormulaCompiler;
+class XlsLoadedSheet;
 class XlsSharedStringTable;
 class XlsStyleTable;
 struct SpreadsheetCell;
 struct SpreadsheetHyperlink;
+struct SpreadsheetRow;
 
 // Writes the record stream of one worksheet of a binary workbook: column
 // settings, rows with their cells, the window, merged ranges and hyperlinks.
@@ -29,12 +31,22 @@ public:
     // substream's start, and move with it.
     QByteArray append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
                       int firstRow);
+    // A sheet read from a kept workbook and written again: its own records
+    // (its substream, old from start to end) as they stand, but for what
+    // the sheet now holds otherwise. Its cell table is made anew: a loaded
+    // cell whose place was not cleared (see SpreadsheetSheet::isCleared)
+    // keeps its records, with the format the sheet gives it; the sheet's
+    // other cells are written from it. A row keeps its ROW record with the
+    // height, hidden state and format the sheet gives it; a row left without
+    // cells or settings goes. Links in cleared places go and the sheet's
+    // links there are written; column settings and merged ranges the sheet
+    // changed are written from it, each column keeping its outline level.
+    // DIMENSIONS, INDEX and DBCELL records match the new cell table; the
+    // INDEX's places count from the substream's start.
+    QByteArray rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet);
 
     // Links longer than a record holds, written as their text alone.
     int linksLeftOut() const { return m_linksLeftOut; }
-    // Rows appended that fell past the last row, below cells the sheet held
-    // that were not read (those with only a format).
-    int rowsLeftOut() const { return m_rowsLeftOut; }
     QString firstCellWithoutLink() const { return m_firstCellWithoutLink; }
     // The formulas written as their text, as the format cannot hold them,
     // and the first of them as "cell B2 of sheet 'S'".
@@ -43,7 +55,13 @@ public:
 
 private:
     void writeColumns(BiffRecordStream &stream, const SpreadsheetSheet &sheet) const;
-    void writeRows(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int firstRow = 0,
+    QByteArray rowData(const SpreadsheetSheet &sheet, int r, const SpreadsheetRow &row, int firstColumn,
+                       int lastColumn) const;
+    bool rewriteColumns(const XlsLoadedSheet &loaded, const SpreadsheetSheet &sheet, QByteArray *records) const;
+    QByteArray rewrittenRow(const XlsLoadedSheet &loaded, const SpreadsheetSheet &sheet, int r, int firstColumn,
+                            int lastColumn) const;
+    // Every row of the sheet, or those appended from firstRow on.
+    void writeRows(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int firstRow = -1,
                    QVector<qint64> *dbCells = nullptr);
     void writeCell(BiffRecordStream &stream, const SpreadsheetSheet &sheet, int row,
                    const SpreadsheetCell &cell);
@@ -55,9 +73,7 @@ private:
     const XlsStyleTable &m_styles;
     XlsSharedStringTable &m_strings;
     XlsFormulaCompiler &m_compiler;
-    int m_rowShift = 0; // rows an appended sheet's records hold beyond those read
     int m_linksLeftOut = 0;
-    int m_rowsLeftOut = 0;
     QString m_firstCellWithoutLink;
     int m_textFormulas = 0;
     QString m_firstTextFormula;

@@ -88,11 +88,15 @@ quint16 XlsStyleTable::xfIndex(int formatIndex) const
 
 quint16 XlsStyleTable::keptXfIndex(int formatIndex) const
 {
+    // A format read from the file stands for its own record.
+    const SpreadsheetFormat *format = m_book.format(formatIndex);
+    if (format->fileXf() >= 0)
+        return quint16(format->fileXf());
     const auto known = m_xfOfFormat.constFind(formatIndex);
     if (known != m_xfOfFormat.constEnd())
         return known.value();
     const int fontsBefore = m_addedFonts.size();
-    const QByteArray data = cellXfData(*m_book.format(formatIndex));
+    const QByteArray data = cellXfData(*format);
     quint16 xf = m_xfsByData.value(data, 0);
     if (xf == 0 && m_xfBase + m_addedXfs.size() < MaximumXfCount) {
         xf = quint16(m_xfBase + m_addedXfs.size());

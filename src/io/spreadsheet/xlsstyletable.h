@@ -16,7 +16,8 @@ class SpreadsheetFormat;
 // the styles the file format asks for. In a kept file the workbook's first
 // font and format are the file's; each other format used is the file's own
 // XF where it holds the same one (font and number format alike), else a new
-// one after the file's records, whose numbers stay. Kept files are written
+// one after the file's records, whose numbers stay; a format read from the
+// file is the record it stands for. Kept files are written
 // into again and again: only reuse keeps their table from filling up.
 class XlsStyleTable
 {

@@ -81,6 +81,13 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, const Spre
     }
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
+    // The same package, with parts of binary records instead of XML.
+    if (workbookPart.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)) {
+        *error = QStringLiteral("it is an Excel binary workbook (.xlsb), a format Dartfold does not read; "
+                                "it reads .xlsx and .xls workbooks, so save it as one of those in a "
+                                "spreadsheet program");
+        return false;
+    }
 
     QList<SheetEntry> sheets;
     bool date1904 = false;

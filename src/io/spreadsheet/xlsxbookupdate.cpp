@@ -5,9 +5,11 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsxarchive.h"
+#include "io/spreadsheet/xlsxpackageedits.h"
 #include "io/spreadsheet/xlsxsheetpart.h"
 #include "io/spreadsheet/xlsxsheettables.h"
 #include "io/spreadsheet/xlsxstylesupdate.h"
+#include "io/spreadsheet/xlsxwrittenoversheet.h"
 #include "io/spreadsheet/xlsxxmlpieces.h"
 
 #include <QFile>
@@ -38,12 +40,6 @@ bool failed(QString *error, const QString &reason)
     return false;
 }
 
-QString relationshipsPartOf(const QString &partName)
-{
-    const QString folder = XlsxArchive::folderOf(partName);
-    return folder + QStringLiteral("_rels/") + partName.mid(folder.size()) + QStringLiteral(".rels");
-}
-
 // A target relative to the folder of the part whose relationship it is.
 QString relativeTarget(const QString &fromPart, const QString &partName)
 {
@@ -57,13 +53,6 @@ bool isWellFormed(const QByteArray &part)
     while (!xml.atEnd())
         xml.readNext();
     return !xml.hasError();
-}
-
-// The Relationship elements of a relationships part.
-QVector<Element> relationshipElements(const QByteArray &part)
-{
-    const QByteArray prefix = rootPrefix(part, "Relationships");
-    return children(part, find(part, prefix + "Relationships"));
 }
 
 QByteArray withAppended(const QByteArray &part, const QByteArray &rootName, const QByteArray &items)
@@ -96,17 +85,6 @@ QByteArray relationshipsNamespace(const QByteArray &part)
                             : QByteArray("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 }
 
-// The relationship id of a sheet element, whatever prefix it is written with.
-QString relationshipIdOf(const QByteArray &xml, const Element &element)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\s[\\w.-]+:id\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
-    const QRegularExpressionMatch match =
-        pattern.match(QString::fromUtf8(xml.mid(element.start, element.contentStart - element.start)));
-    if (!match.hasMatch())
-        return QString();
-    return unescaped((match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2)).toUtf8());
-}
-
 // Whether the content types give the part a type of its own.
 bool hasOverride(const QByteArray &contentTypes, const QString &partName)
 {
@@ -119,18 +97,6 @@ bool hasOverride(const QByteArray &contentTypes, const QString &partName)
     return false;
 }
 
-QByteArray withoutRelationships(QByteArray part, const QSet<QString> &ids)
-{
-    if (ids.isEmpty())
-        return part;
-    const QVector<Element> items = relationshipElements(part);
-    for (int i = items.size() - 1; i >= 0; --i) {
-        if (ids.contains(unescaped(attribute(part, items.at(i), "Id"))))
-            part.remove(items.at(i).start, items.at(i).end - items.at(i).start);
-    }
-    return part;
-}
-
 QByteArray withoutOverride(QByteArray contentTypes, const QString &partName)
 {
     const QByteArray prefix = rootPrefix(contentTypes, "Types");
@@ -141,6 +107,45 @@ QByteArray withoutOverride(QByteArray contentTypes, const QString &partName)
             contentTypes.remove(types.at(i).start, types.at(i).end - types.at(i).start);
     }
     return contentTypes;
+}
+
+// How many cell formats and differential formats the parts count on.
+struct StyleNumbers
+{
+    int cellFormats = 0;
+    int differentialFormats = 0;
+};
+
+// For a package without its styles part: one past the highest number of
+// each kind that any part uses.
+StyleNumbers styleNumbersInUse(QuaZip &zip)
+{
+    static const QRegularExpression cellFormat(QStringLiteral("\\s(?:s|style)\\s*=\\s*[\"'](\\d{1,5})[\"']"));
+    static const QRegularExpression differential(QStringLiteral("[dD]xfId\\s*=\\s*[\"'](\\d{1,5})[\"']"));
+    constexpr int Overlap = 64; // an attribute cut at a chunk's end is found whole in the next
+    StyleNumbers used;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+            || name.contains(QLatin1String("sharedStrings"), Qt::CaseInsensitive))
+            continue;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray pending;
+        for (bool reading = true; reading;) {
+            const QByteArray chunk = file.read(1 << 20);
+            reading = !chunk.isEmpty();
+            pending += chunk;
+            const QString text = QString::fromLatin1(pending);
+            for (auto it = cellFormat.globalMatch(text); it.hasNext();)
+                used.cellFormats = qMax(used.cellFormats, qMin(it.next().captured(1).toInt(), 0xFFFE) + 1);
+            for (auto it = differential.globalMatch(text); it.hasNext();)
+                used.differentialFormats = qMax(used.differentialFormats, qMin(it.next().captured(1).toInt(), 0xFFFE) + 1);
+            pending = pending.right(Overlap);
+        }
+    }
+    return used;
 }
 
 class Package
@@ -193,7 +198,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     Package source(origin.path);
     if (!source.open())
         return damaged(error, QStringLiteral("the workbook cannot be read"));
-    const QString workbookRelationshipsPart = relationshipsPartOf(workbookPart);
+    const QString workbookRelationshipsPart = XlsxPackageEdits::relationshipsPartOf(workbookPart);
     QByteArray workbook = source.read(workbookPart);
     QByteArray workbookRelationships = source.read(workbookRelationshipsPart);
     QByteArray contentTypes = source.read(QStringLiteral("[Content_Types].xml"));
@@ -207,9 +212,8 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     if (sheetElements.size() != origin.sheets)
         return damaged(error, QStringLiteral("the workbook's parts cannot be found"));
 
-    // Parts replaced and dropped (by lower-case name), parts added (by name).
-    QHash<QString, QByteArray> replaced;
-    QSet<QString> dropped;
+    // Parts replaced and dropped, parts added (by name).
+    XlsxPackageEdits edits(archive);
     std::map<QString, QByteArray> added;
     auto isAdded = [&](const QString &name) {
         for (const auto &entry : added) {
@@ -231,14 +235,27 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             calcChainPart = it->target;
     }
     // A styles part the workbook names but the package lacks is made as for
-    // a workbook without one, under the name its relationship gives.
+    // a workbook without one, under the name its relationship gives; the
+    // numbers the parts use stay General, and the new formats come after.
     const bool namesStyles = !stylesPart.isEmpty();
     const bool hadStyles = namesStyles && source.has(stylesPart);
     if (!namesStyles)
         stylesPart = XlsxArchive::folderOf(workbookPart) + QStringLiteral("styles.xml");
     XlsxStylesUpdate styles(book, origin.formats, origin.fonts, hadStyles ? source.read(stylesPart) : QByteArray());
+    if (!hadStyles) {
+        const StyleNumbers used = styleNumbersInUse(source.zip());
+        styles.keepInUse(used.cellFormats, used.differentialFormats);
+    }
     for (int i = origin.formats; i < book.formatCount(); ++i)
         styles.styleOf(i);
+
+    // Every worksheet of the workbook, for what a sheet written over reaches in the others.
+    QVector<XlsxWrittenOverSheet::SheetEntry> worksheets;
+    for (int i = 0; i < origin.sheets; ++i) {
+        if (book.sheetKind(i) == SpreadsheetBook::SheetKind::Worksheet)
+            worksheets.append({book.sheetName(i), relationships.value(relationshipIdOf(workbook, sheetElements.at(i))).target,
+                               unescaped(attribute(workbook, sheetElements.at(i), "sheetId"))});
+    }
 
     QByteArray relationshipItems;
     QByteArray contentItems;
@@ -282,34 +299,25 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
             contentItems += "<Override PartName=\"/" + escaped(partName) + "\" ContentType=\"" + WorksheetContent
                             + "\"/>";
         }
-        const QString relationshipsName = relationshipsPartOf(partName);
+        const QString relationshipsName = XlsxPackageEdits::relationshipsPartOf(partName);
         const QByteArray oldRelationships = oldPart.isEmpty() ? QByteArray() : source.read(relationshipsName);
-        QByteArray keptRelationships = oldRelationships;
-        if (!oldPart.isEmpty() && !sheet->keepsLoadedRows()) {
-            XlsxSheetTables tables;
-            tables.fit(*sheet, archive.relationships(partName, &problem),
-                       [&](const QString &name) { return source.read(name); });
-            oldPart = tables.sheetPartWithout(oldPart);
-            keptRelationships = withoutRelationships(keptRelationships, tables.removedIds);
-            for (const QString &table : qAsConst(tables.dropped)) {
-                dropped.insert(table);
-                dropped.insert(relationshipsPartOf(table).toLower());
-                contentTypes = withoutOverride(contentTypes, table);
-            }
-            for (auto it = tables.replaced.constBegin(); it != tables.replaced.constEnd(); ++it)
-                replaced.insert(it.key(), it.value());
-            m_warnings += tables.warnings;
-        }
+        QVector<XlsxSheetTables::Table> tables;
+        if (!oldPart.isEmpty() && sheet->isWrittenOver())
+            oldPart = XlsxWrittenOverSheet::fit(*sheet, i, partName, oldPart, workbookPart, worksheets, edits, &tables);
+        else if (!oldPart.isEmpty() && !sheet->keepsLoadedRows())
+            tables = XlsxSheetTables(partName, edits).tables();
+        const QByteArray keptRelationships = oldPart.isEmpty() ? QByteArray() : edits.part(relationshipsName);
         auto part = std::make_shared<XlsxSheetPart>(*sheet, styles, oldPart);
         if (!oldPart.isEmpty() && sheet->keepsLoadedRows())
             part->keepCellsOf(origin.path, partName);
         if (!part->isValid())
             return damaged(error, QStringLiteral("sheet '%1' cannot be written over").arg(sheet->name()));
+        edits.warnings += part->leaveOutMergesOver(tables);
         const QByteArray newRelationships = part->relationships(keptRelationships);
         if (oldRelationships.isEmpty() && !newRelationships.isEmpty())
             added[relationshipsName] = newRelationships;
         else if (newRelationships != oldRelationships)
-            replaced.insert(relationshipsName.toLower(), newRelationships);
+            edits.replace(relationshipsName, newRelationships);
         sheetParts.insert(partName.toLower(), part);
         if (oldPart.isEmpty())
             added[partName] = QByteArray();
@@ -320,7 +328,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         if (part.isEmpty())
             return damaged(error, QStringLiteral("the workbook's styles cannot be added to"));
         if (hadStyles) {
-            replaced.insert(stylesPart.toLower(), part);
+            edits.replace(stylesPart, part);
         } else {
             added[stylesPart] = part;
             if (!namesStyles)
@@ -334,14 +342,20 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
 
     // The chain of calculation names cells the write may have changed.
     if (!calcChainPart.isEmpty()) {
-        dropped.insert(calcChainPart.toLower());
-        const QVector<Element> items = relationshipElements(workbookRelationships);
-        for (int i = items.size() - 1; i >= 0; --i) {
-            if (attribute(workbookRelationships, items.at(i), "Type").endsWith("/calcChain"))
-                workbookRelationships.remove(items.at(i).start, items.at(i).end - items.at(i).start);
+        QSet<QString> chainIds;
+        for (auto it = relationships.constBegin(); it != relationships.constEnd(); ++it) {
+            if (it->type == QLatin1String("calcChain"))
+                chainIds.insert(it.key());
         }
-        contentTypes = withoutOverride(contentTypes, calcChainPart);
+        edits.removeRelationships(workbookPart, chainIds);
+        edits.drop(calcChainPart);
     }
+    // What the sheets written over left behind.
+    workbook = edits.part(workbookPart);
+    workbookRelationships = edits.part(workbookRelationshipsPart);
+    for (const QString &gone : edits.dropped())
+        contentTypes = withoutOverride(contentTypes, gone);
+    m_warnings += edits.warnings;
 
     // New cells have no result yet, and formulas elsewhere may read them.
     const Element calculation = find(workbook, prefix + "calcPr");
@@ -369,9 +383,10 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     }
     workbookRelationships = withAppended(workbookRelationships, "Relationships", relationshipItems);
     contentTypes = withAppended(contentTypes, "Types", contentItems);
-    replaced.insert(workbookPart.toLower(), workbook);
-    replaced.insert(workbookRelationshipsPart.toLower(), workbookRelationships);
-    replaced.insert(QStringLiteral("[content_types].xml"), contentTypes);
+    edits.replace(workbookPart, workbook);
+    edits.replace(workbookRelationshipsPart, workbookRelationships);
+    edits.replace(QStringLiteral("[Content_Types].xml"), contentTypes);
+    const QHash<QString, QByteArray> &replaced = edits.replaced();
     for (auto it = replaced.constBegin(); it != replaced.constEnd(); ++it) {
         if (!isWellFormed(it.value()))
             return damaged(error, QStringLiteral("the part '%1' could not be updated").arg(it.key()));
@@ -413,7 +428,7 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         if (!in.getCurrentFileInfo(&entry))
             return failed(error, QStringLiteral("the workbook cannot be read"));
         const QString key = entry.name.toLower();
-        if (dropped.contains(key))
+        if (edits.dropped().contains(key))
             continue;
         QuaZipNewInfo newInfo(entry);
         newInfo.extraLocal.clear();

@@ -114,6 +114,19 @@ QByteArray cellText(const QString &text)
     return XlsxSharedStrings::escape(leftWholeCharacters(text, MaximumCellText), false).toUtf8();
 }
 
+// The content type of the workbook part for a file of the extension; empty
+// for the plain workbook the library writes.
+QByteArray workbookContentType(const QString &suffix)
+{
+    if (suffix == QLatin1String("xlsm"))
+        return "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+    if (suffix == QLatin1String("xltx"))
+        return "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+    if (suffix == QLatin1String("xltm"))
+        return "application/vnd.ms-excel.template.macroEnabled.main+xml";
+    return QByteArray();
+}
+
 // Addresses inside the workbook are written "#Sheet!A1"; the library marks
 // them with its own prefix.
 QByteArray libraryUrl(const QString &target)
@@ -195,8 +208,8 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     m_formats.assign(size_t(book.formatCount()), nullptr);
     m_formatMade.assign(size_t(book.formatCount()), false);
     m_patches.setDate1904(book.isDate1904());
-    // Excel opens an .xlsm file only as a macro-enabled workbook.
-    m_patches.setMacroEnabled(QFileInfo(path).suffix().compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0);
+    // Excel opens a file only as the kind of workbook its extension names.
+    m_patches.setWorkbookContentType(workbookContentType(QFileInfo(path).suffix().toLower()));
 
     // Through a link the file it leads to is replaced, as for the other formats.
     const QString target = writeTargetOf(path);

@@ -191,12 +191,12 @@ bool XlsxCellPatches::apply(const QString &path, QString *error) const
             QByteArray part = copied ? in.readAll() : QByteArray();
             part.replace("<workbookPr", "<workbookPr date1904=\"1\"");
             copied = copied && part.contains("date1904") && out.write(part) == part.size();
-        } else if (m_macroEnabled && info.name == QLatin1String("[Content_Types].xml")) {
+        } else if (!m_workbookContentType.isEmpty() && info.name == QLatin1String("[Content_Types].xml")) {
             copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly, newInfo);
             QByteArray part = copied ? in.readAll() : QByteArray();
             part.replace("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
-                         "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
-            copied = copied && part.contains("macroEnabled") && out.write(part) == part.size();
+                         m_workbookContentType);
+            copied = copied && part.contains(m_workbookContentType) && out.write(part) == part.size();
         } else if (patches != sorted.constEnd()) {
             copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly, newInfo)
                      && copyPatched(in, out, *patches);

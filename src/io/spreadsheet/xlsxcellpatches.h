@@ -12,7 +12,7 @@ class QIODevice;
 // whose result is unknown (it gives them 0), boolean and error values. Each
 // cell is rewritten as <c r= s= t=><f/><v/></c>, its style and formula kept.
 // The library knows no 1904 calendar either: the workbook part is marked;
-// nor a macro-enabled workbook without macros: its content type is set.
+// nor workbooks but the plain kind: the workbook's content type is set.
 class XlsxCellPatches
 {
 public:
@@ -29,8 +29,10 @@ public:
     // Sheets count from 1 in the order the library adds them.
     void add(int sheet, const Patch &patch);
     void setDate1904(bool date1904) { m_date1904 = date1904; }
-    void setMacroEnabled(bool macroEnabled) { m_macroEnabled = macroEnabled; }
-    bool isEmpty() const { return m_patches.isEmpty() && !m_date1904 && !m_macroEnabled; }
+    // The content type of the workbook part, for a workbook of another kind
+    // than the library writes (a template, a macro-enabled workbook).
+    void setWorkbookContentType(const QByteArray &type) { m_workbookContentType = type; }
+    bool isEmpty() const { return m_patches.isEmpty() && !m_date1904 && m_workbookContentType.isEmpty(); }
     // Rewrites the file at path; false with the reason when it cannot.
     bool apply(const QString &path, QString *error) const;
 
@@ -44,5 +46,5 @@ private:
 
     QMap<int, QVector<Patch>> m_patches;
     bool m_date1904 = false;
-    bool m_macroEnabled = false;
+    QByteArray m_workbookContentType;
 };

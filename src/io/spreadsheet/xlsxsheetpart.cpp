@@ -52,10 +52,7 @@ QByteArray reference(int row, int column)
 
 QByteArray rangeText(const SpreadsheetRange &range)
 {
-    const QByteArray first = reference(range.firstRow, range.firstColumn);
-    if (range.firstRow == range.lastRow && range.firstColumn == range.lastColumn)
-        return first;
-    return first + ':' + reference(range.lastRow, range.lastColumn);
+    return spreadsheetRangeName(range).toLatin1();
 }
 
 QByteArray text(const QString &value)
@@ -77,6 +74,16 @@ double storedWidth(double characters)
     const double pixels =
         characters < 1.0 ? std::floor(characters * 12.0 + 0.5) : std::floor(characters * 7.0 + 0.5) + 5.0;
     return std::floor(pixels / 7.0 * 256.0) / 256.0;
+}
+
+QByteArray outline(int level, bool collapsed)
+{
+    QByteArray text;
+    if (level > 0)
+        text += " outlineLevel=\"" + QByteArray::number(level) + '"';
+    if (collapsed)
+        text += " collapsed=\"1\"";
+    return text;
 }
 
 template <size_t N>
@@ -223,13 +230,13 @@ QByteArray XlsxSheetPart::columns() const
         text += '<' + m_prefix + "col min=\"" + QByteArray::number(first + 1) + "\" max=\""
                 + QByteArray::number(qMin(last, MaximumColumns - 1) + 1) + "\" width=\""
                 + number(storedWidth(settings.width >= 0.0 ? settings.width : m_sheet.defaultColumnWidth())) + '"';
-        if (settings.width >= 0.0)
+        if (settings.width >= 0.0 && settings.customWidth)
             text += " customWidth=\"1\"";
         if (settings.format > 0)
             text += " style=\"" + QByteArray::number(m_styles.styleOf(settings.format)) + '"';
         if (settings.hidden)
             text += " hidden=\"1\"";
-        text += "/>";
+        text += outline(settings.outlineLevel, settings.collapsed) + "/>";
     }
     return text.isEmpty() ? text : '<' + m_prefix + "cols>" + text + "</" + m_prefix + "cols>";
 }
@@ -247,7 +254,7 @@ QByteArray XlsxSheetPart::cells(int r) const
         out += " hidden=\"1\"";
     if (row.format >= 0)
         out += " s=\"" + QByteArray::number(m_styles.styleOf(row.format)) + "\" customFormat=\"1\"";
-    out += '>';
+    out += outline(row.outlineLevel, row.collapsed) + '>';
     for (const SpreadsheetCell &cell : row.cells) {
         if (cell.column >= MaximumColumns)
             continue;
@@ -302,13 +309,35 @@ QByteArray XlsxSheetPart::cells(int r) const
     return out + "</" + p + "row>";
 }
 
+QStringList XlsxSheetPart::leaveOutMergesOver(const QVector<XlsxSheetTables::Table> &tables)
+{
+    QStringList warnings;
+    if (keepsCells())
+        return warnings;
+    for (int i = 0; i < m_sheet.mergeCount(); ++i) {
+        for (const XlsxSheetTables::Table &table : tables) {
+            if (!m_sheet.merge(i).overlaps(table.range))
+                continue;
+            m_mergesLeftOut.insert(i);
+            warnings.append(QStringLiteral("The merged range %1 was left out: it would lie over the table '%2' on "
+                                           "sheet '%3'.")
+                                .arg(spreadsheetRangeName(m_sheet.merge(i)), table.name, m_sheet.name()));
+            break;
+        }
+    }
+    return warnings;
+}
+
 QByteArray XlsxSheetPart::merges() const
 {
-    if (m_sheet.mergeCount() == 0)
+    const int count = m_sheet.mergeCount() - m_mergesLeftOut.size();
+    if (count <= 0)
         return QByteArray();
-    QByteArray text = '<' + m_prefix + "mergeCells count=\"" + QByteArray::number(m_sheet.mergeCount()) + "\">";
-    for (int i = 0; i < m_sheet.mergeCount(); ++i)
-        text += '<' + m_prefix + "mergeCell ref=\"" + rangeText(m_sheet.merge(i)) + "\"/>";
+    QByteArray text = '<' + m_prefix + "mergeCells count=\"" + QByteArray::number(count) + "\">";
+    for (int i = 0; i < m_sheet.mergeCount(); ++i) {
+        if (!m_mergesLeftOut.contains(i))
+            text += '<' + m_prefix + "mergeCell ref=\"" + rangeText(m_sheet.merge(i)) + "\"/>";
+    }
     return text + "</" + m_prefix + "mergeCells>";
 }
 

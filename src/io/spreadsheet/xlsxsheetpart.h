@@ -1,7 +1,11 @@
 #pragma once
 
+#include "io/spreadsheet/xlsxsheettables.h"
+
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QIODevice;
@@ -32,6 +36,9 @@ public:
     // links replaced by the sheet's (or, when its cells are kept, the new
     // links added). Empty when the sheet needs none.
     QByteArray relationships(const QByteArray &oldPart);
+    // Merged ranges of the sheet that would lie over one of the tables are
+    // left out (a table's cells cannot be merged): what the user is told.
+    QStringList leaveOutMergesOver(const QVector<XlsxSheetTables::Table> &tables);
     // False when the old part's structure cannot be found.
     bool isValid() const { return m_valid; }
     bool write(QIODevice &out);
@@ -50,6 +57,7 @@ private:
     QByteArray m_prefix;
     bool m_valid = false;
     QVector<QByteArray> m_linkIds; // per hyperlink; empty for a place in the workbook
+    QSet<int> m_mergesLeftOut;
     QString m_keptPackage;
     QString m_keptPart;
 };

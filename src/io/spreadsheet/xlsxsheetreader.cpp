@@ -31,6 +31,14 @@ bool isTrue(XmlByteScanner::Bytes value)
     return value == "1" || value == "true";
 }
 
+// Excel nests groups at most seven deep.
+quint8 outlineLevelOf(XmlByteScanner::Bytes value)
+{
+    int level = 0;
+    XmlByteScanner::toInt(value, &level);
+    return quint8(qBound(0, level, 7));
+}
+
 // [$]letters[$]digits, for any array of characters.
 template <typename Text>
 bool parseReference(const Text &text, int size, int *row, int *column)
@@ -75,19 +83,28 @@ struct Utf16Characters
     int operator[](int i) const { return text.at(i).unicode(); }
 };
 
-double isoDateSerial(const QString &text, const SpreadsheetBook &book)
+// The serial of an ISO 8601 date cell; false for a text that is no date. A
+// date before the calendar's first day counts back from its start, as
+// other programs write such a date: it lies outside what a date cell shows.
+bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *serial)
 {
-    QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const QTime time = dateTime.isValid() ? dateTime.time() : QTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        return false;
+    const double timeOfDay = book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec());
     if (!dateTime.isValid()) {
-        const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-        if (!time.isValid())
-            return 0.0;
-        return book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec());
+        *serial = timeOfDay;
+        return true;
     }
     const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    return book.packDate(date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                         time.second(), time.msec());
+    *serial = book.packDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                            time.msec());
+    if (*serial < 0.0) {
+        const QDate start = book.isDate1904() ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+        *serial = double(qMin<qint64>(start.daysTo(date), 0)) + timeOfDay;
+    }
+    return true;
 }
 
 // The least a row takes in the part: "<row/>".
@@ -175,7 +192,7 @@ QString XlsxSheetReader::shiftFormula(const QString &formula, int dRow, int dCol
     return result;
 }
 
-bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range) const
+bool XlsxSheetReader::parseRange(const QString &text, SpreadsheetRange *range)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     int firstRow, firstColumn, lastRow, lastColumn;
@@ -257,6 +274,9 @@ bool XlsxSheetReader::read(QIODevice *device, QString *error)
     }
     if (xml.isTooBig())
         *error = QStringLiteral("sheet '%1' is too big to read").arg(m_sheet.name());
+    else if (xml.errorString().isEmpty())
+        *error = QStringLiteral("sheet '%1': its data ends before it is closed (the file may have been cut short)")
+                     .arg(m_sheet.name());
     else
         *error = QStringLiteral("sheet '%1': %2").arg(m_sheet.name(), xml.errorString());
     return false;
@@ -297,6 +317,9 @@ void XlsxSheetReader::readColumns(XmlByteScanner &xml)
             int style = 0;
             const bool hasStyle = XmlByteScanner::toInt(xml.attribute("style"), &style);
             const bool hidden = isTrue(xml.attribute("hidden"));
+            const bool customWidth = isTrue(xml.attribute("customWidth"));
+            const quint8 outlineLevel = outlineLevelOf(xml.attribute("outlineLevel"));
+            const bool collapsed = isTrue(xml.attribute("collapsed"));
             for (int c = qMax(first - 1, 0); c <= qMin(last, maximum) - 1; ++c) {
                 SpreadsheetColumn &column = m_sheet.columnForWriting(c);
                 if (hasWidth)
@@ -304,6 +327,9 @@ void XlsxSheetReader::readColumns(XmlByteScanner &xml)
                 if (hasStyle && style > 0 && style < m_formatCount)
                     column.format = style;
                 column.hidden = hidden;
+                column.customWidth = hasWidth && customWidth;
+                column.outlineLevel = outlineLevel;
+                column.collapsed = collapsed;
             }
         }
         if (!xml.skipElement())
@@ -341,9 +367,13 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
         const bool hidden = isTrue(xml.attribute("hidden"));
         const bool customHeight = isTrue(xml.attribute("customHeight"));
         const bool customFormat = isTrue(xml.attribute("customFormat"));
-        if (hidden || customHeight || customFormat) {
+        const quint8 outlineLevel = outlineLevelOf(xml.attribute("outlineLevel"));
+        const bool collapsed = isTrue(xml.attribute("collapsed"));
+        if (hidden || customHeight || customFormat || outlineLevel > 0 || collapsed) {
             SpreadsheetRow &settings = m_sheet.rowForWriting(row);
             settings.hidden = hidden;
+            settings.outlineLevel = outlineLevel;
+            settings.collapsed = collapsed;
             double height = 0.0;
             if (customHeight && XmlByteScanner::toDouble(xml.attribute("ht"), &height))
                 settings.height = height;
@@ -364,10 +394,15 @@ bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
     if (cells.capacity() < m_cellsPerRow)
         cells.reserve(m_cellsPerRow);
     int column = -1;
+    // Cells may come in any order, as other programs read them; a row given
+    // twice adds to the first.
+    bool inOrder = true;
     const int maximum = m_sheet.book()->maximumColumns();
     for (;;) {
         switch (xml.next()) {
         case XmlByteScanner::Token::EndElement:
+            if (!inOrder)
+                m_sheet.sortRow(row);
             m_cellsPerRow = m_sheet.rows()[size_t(row)].cells.size();
             return true;
         case XmlByteScanner::Token::Text:
@@ -382,12 +417,14 @@ bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
         const XmlByteScanner::Bytes reference = xml.attribute("r");
         if (!reference.isEmpty() && !parseCellReference(reference.data, reference.size, &cellRow, &cellColumn))
             cellColumn = column + 1;
-        // Cells must come left to right; one out of order or off the grid is dropped.
-        if (!(xml.name() == "c") || cellColumn <= column || cellColumn >= maximum) {
+        // A cell off the grid is dropped.
+        if (!(xml.name() == "c") || cellColumn >= maximum) {
             if (!xml.skipElement())
                 return false;
             continue;
         }
+        if (!cells.empty() && cells.back().column >= cellColumn)
+            inOrder = false;
         column = cellColumn;
         if (!readCell(xml, row, column))
             return false;
@@ -487,8 +524,11 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
                 cell.kind = quint8(SpreadsheetCellKind::Error);
                 cell.text = value;
             } else if (type == Type::Date && !value.trimmed().isEmpty()) {
-                cell.kind = quint8(SpreadsheetCellKind::Number);
-                cell.number = isoDateSerial(value.trimmed(), *m_sheet.book());
+                // A text that is no date is kept as it stands.
+                const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number);
+                cell.kind = quint8(date ? SpreadsheetCellKind::Number : SpreadsheetCellKind::Text);
+                if (!date)
+                    cell.text = value;
             }
         } else if (name == "f") {
             const bool shared = xml.attribute("t") == "shared";

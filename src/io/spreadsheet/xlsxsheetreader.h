@@ -32,6 +32,8 @@ public:
     // "B3" as row 2, column 1; false for anything else.
     static bool parseCellReference(const QStringRef &text, int *row, int *column);
     static bool parseCellReference(const char *text, int size, int *row, int *column);
+    // "B3:D7", or "B3" for one cell; false for anything else.
+    static bool parseRange(const QString &text, struct SpreadsheetRange *range);
     // The formula of a cell copied from the one at (dRow, dColumn) before it:
     // relative references move by that much, "$" parts stay.
     static QString shiftFormula(const QString &formula, int dRow, int dColumn);
@@ -53,7 +55,6 @@ private:
     bool readCell(XmlByteScanner &xml, int row, int column);
     void readMerge(XmlByteScanner &xml);
     void readHyperlink(XmlByteScanner &xml);
-    bool parseRange(const QString &text, struct SpreadsheetRange *range) const;
     static QString readInlineString(XmlByteScanner &xml);
 
     const XlsxSharedStrings &m_strings;

@@ -1,33 +1,14 @@
 #include "io/spreadsheet/xlsxsheettables.h"
 
-#include "io/spreadsheet/spreadsheetrange.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
+#include "io/spreadsheet/xlsxpackageedits.h"
+#include "io/spreadsheet/xlsxsharedstrings.h"
 #include "io/spreadsheet/xlsxsheetreader.h"
 #include "io/spreadsheet/xlsxxmlpieces.h"
-
-#include <QRegularExpression>
 
 using namespace XlsxXmlPieces;
 
 namespace {
-
-bool parseRange(const QByteArray &text, SpreadsheetRange *range)
-{
-    const QList<QByteArray> ends = text.split(':');
-    if (ends.size() != 2)
-        return false;
-    return XlsxSheetReader::parseCellReference(ends.at(0).constData(), ends.at(0).size(), &range->firstRow,
-                                               &range->firstColumn)
-           && XlsxSheetReader::parseCellReference(ends.at(1).constData(), ends.at(1).size(), &range->lastRow,
-                                                  &range->lastColumn);
-}
-
-QByteArray rangeText(const SpreadsheetRange &range)
-{
-    return (spreadsheetCellName(range.firstRow, range.firstColumn) + QLatin1Char(':')
-            + spreadsheetCellName(range.lastRow, range.lastColumn))
-        .toLatin1();
-}
 
 // The texts of the header row's cells from first to last column; empty
 // when one of them holds no text, or two name the same column.
@@ -47,10 +28,18 @@ QStringList headerNames(const SpreadsheetSheet &sheet, int row, int first, int l
     return names;
 }
 
-// The table part with its range, filter range and column names set.
+// A column name as its header cell holds it: escaped alike, and with line
+// ends and tabs as references, which an attribute would read as spaces.
+QByteArray columnNameText(const QString &name)
+{
+    return escaped(XlsxSharedStrings::escape(name));
+}
+
+// The table part with its range, filter range and column names set, and
+// nothing left of the old rows' sort, filter criteria or column formulas.
 QByteArray followed(QByteArray xml, const QByteArray &prefix, const SpreadsheetRange &range, const QStringList &names)
 {
-    const QByteArray ref = rangeText(range);
+    const QByteArray ref = spreadsheetRangeName(range).toLatin1();
     const Element root = find(xml, prefix + "table");
     const Element columns = find(xml, prefix + "tableColumns");
     const QVector<Element> items = children(xml, columns);
@@ -61,23 +50,30 @@ QByteArray followed(QByteArray xml, const QByteArray &prefix, const SpreadsheetR
     for (int i = 0; i < names.size(); ++i) {
         if (i < items.size()) {
             const Element &item = items.at(i);
-            list += startTagWith(xml, item, "name", escaped(names.at(i))) + xml.mid(item.contentStart, item.end - item.contentStart);
+            QByteArray content = xml.mid(item.contentStart, item.end - item.contentStart);
+            const Element formula = find(content, prefix + "calculatedColumnFormula");
+            if (formula.isValid())
+                content.remove(formula.start, formula.end - formula.start);
+            list += startTagWith(xml, item, "name", columnNameText(names.at(i))) + content;
         } else {
             list += '<' + prefix + "tableColumn id=\"" + QByteArray::number(nextId++) + "\" name=\""
-                    + escaped(names.at(i)) + "\"/>";
+                    + columnNameText(names.at(i)) + "\"/>";
         }
     }
     QByteArray start = startTagWith(xml, columns, "count", QByteArray::number(names.size()));
     if (start.endsWith("/>"))
         start = start.left(start.size() - 2) + '>';
     xml.replace(columns.start, columns.end - columns.start, start + list + "</" + prefix + "tableColumns>");
-    // A sort of the old rows means nothing for the new ones.
     const Element sort = find(xml, prefix + "sortState", root.contentStart);
     if (sort.isValid())
         xml.remove(sort.start, sort.end - sort.start);
     const Element filter = find(xml, prefix + "autoFilter", root.contentStart);
-    if (filter.isValid())
-        xml.replace(filter.start, filter.contentStart - filter.start, startTagWith(xml, filter, "ref", ref));
+    if (filter.isValid()) {
+        QByteArray tag = startTagWith(xml, filter, "ref", ref);
+        if (!tag.endsWith("/>"))
+            tag.insert(tag.size() - 1, '/');
+        xml.replace(filter.start, filter.end - filter.start, tag);
+    }
     const Element table = find(xml, prefix + "table");
     xml.replace(table.start, table.contentStart - table.start, startTagWith(xml, table, "ref", ref));
     return xml;
@@ -85,76 +81,97 @@ QByteArray followed(QByteArray xml, const QByteArray &prefix, const SpreadsheetR
 
 } // namespace
 
-void XlsxSheetTables::fit(const SpreadsheetSheet &sheet, const QHash<QString, XlsxArchive::Relationship> &relationships,
-                          const std::function<QByteArray(const QString &)> &readPart)
+XlsxSheetTables::XlsxSheetTables(const QString &sheetPartName, const XlsxPackageEdits &edits)
 {
+    const auto relationships = edits.relationships(sheetPartName);
     for (auto it = relationships.constBegin(); it != relationships.constEnd(); ++it) {
         if (it->type != QLatin1String("table") || it->external)
             continue;
-        const QByteArray xml = readPart(it->target);
+        Table table;
+        table.partName = it->target;
+        table.relationshipId = it.key();
+        const QByteArray xml = edits.part(it->target);
         const QByteArray prefix = rootPrefix(xml, "table");
         const Element root = find(xml, prefix + "table");
-        SpreadsheetRange range;
-        const bool known = root.isValid() && find(xml, prefix + "tableColumns").isValid()
-                           && parseRange(attribute(xml, root, "ref"), &range);
-        const bool header = attribute(xml, root, "headerRowCount") != "0";
-        const bool totals = attribute(xml, root, "totalsRowCount").toInt() > 0;
-        QString name = unescaped(attribute(xml, root, "displayName"));
-        if (name.isEmpty())
-            name = unescaped(attribute(xml, root, "name"));
+        const Element columns = find(xml, prefix + "tableColumns");
+        table.known = root.isValid() && columns.isValid() && XlsxSheetReader::parseRange(unescaped(attribute(xml, root, "ref")), &table.range);
+        table.name = unescaped(attribute(xml, root, "displayName"));
+        if (table.name.isEmpty())
+            table.name = unescaped(attribute(xml, root, "name"));
+        table.id = attribute(xml, root, "id").toInt();
+        for (const Element &column : children(xml, columns))
+            table.columnNames.append(unescaped(attribute(xml, column, "name")));
+        m_tables.append(table);
+    }
+    // In the order of the sheet's relationships, whatever the hash's order.
+    std::sort(m_tables.begin(), m_tables.end(),
+              [](const Table &a, const Table &b) { return a.relationshipId < b.relationshipId; });
+}
 
-        // Written data that starts at the table's top-left cell gives its range.
-        SpreadsheetRange fitted = range;
-        if (known && range.firstRow == 0 && range.firstColumn == 0 && sheet.lastRow() > 0 && !totals) {
-            int last = 0;
-            while (sheet.cellKind(0, last + 1) == SpreadsheetCellKind::Text)
-                ++last;
-            fitted.lastColumn = last;
-            fitted.lastRow = qMax(sheet.lastRow() - 1, 1);
-        }
-        const QStringList names =
-            known && header ? headerNames(sheet, fitted.firstRow, fitted.firstColumn, fitted.lastColumn) : QStringList();
-        if (!names.isEmpty()) {
+QString XlsxSheetTables::removalReason(const SpreadsheetSheet &sheet, const Table &table, bool headerRow,
+                                       bool totalsRow, SpreadsheetRange *fitted, QStringList *names) const
+{
+    const QString noHeader = QStringLiteral("its header row does not hold the names of its columns after the write.");
+    if (!table.known || !headerRow || !sheet.headerWritten() || table.range.firstRow != 0)
+        return noHeader;
+    if (totalsRow)
+        return QStringLiteral("a table with a totals row cannot take the written rows.");
+    *fitted = table.range;
+    // Written data that starts at the table's top-left cell gives its range.
+    if (table.range.firstColumn == 0 && sheet.lastRow() > 0) {
+        int last = 0;
+        while (sheet.cellKind(0, last + 1) == SpreadsheetCellKind::Text)
+            ++last;
+        fitted->lastColumn = last;
+        fitted->lastRow = qMax(sheet.lastRow() - 1, 1);
+    }
+    *names = headerNames(sheet, 0, fitted->firstColumn, fitted->lastColumn);
+    if (names->isEmpty())
+        return noHeader;
+    for (const Table &other : m_tables) {
+        if (other.partName != table.partName && fitted->overlaps(other.range))
+            return QStringLiteral("following the written header it would overlap the table '%1'.").arg(other.name);
+    }
+    return QString();
+}
+
+void XlsxSheetTables::fitTo(const SpreadsheetSheet &sheet, XlsxPackageEdits &edits)
+{
+    for (Table &table : m_tables) {
+        const QByteArray xml = edits.part(table.partName);
+        const QByteArray prefix = rootPrefix(xml, "table");
+        const Element root = find(xml, prefix + "table");
+        SpreadsheetRange fitted;
+        QStringList names;
+        const QString reason = removalReason(sheet, table, attribute(xml, root, "headerRowCount") != "0",
+                                             attribute(xml, root, "totalsRowCount").toInt() > 0, &fitted, &names);
+        if (reason.isEmpty()) {
+            for (const QString &old : qAsConst(table.columnNames)) {
+                if (!names.contains(old, Qt::CaseInsensitive))
+                    table.lostNames.append(old);
+            }
+            table.range = fitted;
+            table.columnNames = names;
             const QByteArray part = followed(xml, prefix, fitted, names);
             if (part != xml)
-                replaced.insert(it->target.toLower(), part);
+                edits.replace(table.partName, part);
             continue;
         }
-        dropped.insert(it->target.toLower());
-        removedIds.insert(it.key());
-        warnings.append(QStringLiteral("The table '%1' on sheet '%2' was removed: its header row does not hold the "
-                                       "names of its columns after the write.")
-                            .arg(name, sheet.name()));
+        edits.drop(table.partName);
+        m_removedIds.insert(table.relationshipId);
+        m_removed.append(table);
+        edits.warnings.append(
+            QStringLiteral("The table '%1' on sheet '%2' was removed: %3").arg(table.name, sheet.name(), reason));
+    }
+    for (const Table &gone : qAsConst(m_removed)) {
+        for (int i = m_tables.size() - 1; i >= 0; --i) {
+            if (m_tables.at(i).partName == gone.partName)
+                m_tables.remove(i);
+        }
     }
 }
 
 QByteArray XlsxSheetTables::sheetPartWithout(const QByteArray &part) const
 {
-    if (removedIds.isEmpty())
-        return part;
-    static const QRegularExpression idPattern(QStringLiteral("\\s[\\w.-]+:id\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
-    const QByteArray prefix = rootPrefix(part, "worksheet");
-    QByteArray result = part;
-    const Element list = find(result, prefix + "tableParts");
-    if (!list.isValid())
-        return part;
-    const QVector<Element> items = children(result, list);
-    int kept = items.size();
-    for (int i = items.size() - 1; i >= 0; --i) {
-        const Element &item = items.at(i);
-        const QRegularExpressionMatch match =
-            idPattern.match(QString::fromUtf8(result.mid(item.start, item.contentStart - item.start)));
-        const QString id = match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2);
-        if (removedIds.contains(unescaped(id.toUtf8()))) {
-            result.remove(item.start, item.end - item.start);
-            --kept;
-        }
-    }
-    const Element changed = find(result, prefix + "tableParts");
-    if (kept == 0)
-        result.remove(changed.start, changed.end - changed.start);
-    else
-        result.replace(changed.start, changed.contentStart - changed.start,
-                       startTagWith(result, changed, "count", QByteArray::number(kept)));
-    return result;
+    return withoutListItems(part, rootPrefix(part, "worksheet") + "tableParts", m_removedIds);
 }

@@ -174,7 +174,7 @@ XlsxStylesUpdate::XlsxStylesUpdate(const SpreadsheetBook &book, int loadedFormat
     } sections[] = {{&m_numberFormats, "numFmts"}, {&m_fonts, "fonts"},
                     {&m_fills, "fills"},           {&m_borders, "borders"},
                     {&m_styleFormats, "cellStyleXfs"}, {&m_formats, "cellXfs"},
-                    {&m_styleNames, "cellStyles"}};
+                    {&m_styleNames, "cellStyles"}, {&m_differentialFormats, "dxfs"}};
     for (const auto &entry : sections) {
         entry.section->name = entry.name;
         const Element element = find(m_part, m_prefix + entry.name);
@@ -201,6 +201,16 @@ XlsxStylesUpdate::XlsxStylesUpdate(const SpreadsheetBook &book, int loadedFormat
         if (const SpreadsheetFont *font = book.font(i))
             m_loadedFontKeys.insert(fontKey(*font), i);
     }
+}
+
+void XlsxStylesUpdate::keepInUse(int cellFormats, int differentialFormats)
+{
+    const QByteArray general = defaultItems("cellXfs", m_prefix).constFirst();
+    while (m_formats.items.size() < cellFormats)
+        m_formats.items.append(general);
+    while (m_differentialFormats.items.size() < differentialFormats)
+        m_differentialFormats.items.append('<' + m_prefix + "dxf/>");
+    m_changed = true;
 }
 
 int XlsxStylesUpdate::itemOf(Section &section, const QByteArray &item, bool reuse)
@@ -331,8 +341,8 @@ QByteArray XlsxStylesUpdate::part() const
     };
     QVector<Edit> edits;
     const Element root = find(m_part, m_prefix + "styleSheet");
-    for (const Section *section :
-         {&m_numberFormats, &m_fonts, &m_fills, &m_borders, &m_styleFormats, &m_formats, &m_styleNames}) {
+    for (const Section *section : {&m_numberFormats, &m_fonts, &m_fills, &m_borders, &m_styleFormats, &m_formats,
+                                   &m_styleNames, &m_differentialFormats}) {
         if (section->items.size() == section->original || (section->original < 0 && section->items.isEmpty()))
             continue;
         const Element element = find(m_part, m_prefix + section->name);

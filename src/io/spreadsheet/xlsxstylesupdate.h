@@ -20,6 +20,9 @@ public:
     // part: the styles part as the file holds it; empty when it has none.
     XlsxStylesUpdate(const SpreadsheetBook &book, int loadedFormats, int loadedFonts, const QByteArray &part);
 
+    // For a part made anew: the first cell formats and differential formats
+    // are numbers other parts already use; they stay General and empty.
+    void keepInUse(int cellFormats, int differentialFormats);
     // The number in the part of the workbook's format index.
     int styleOf(int formatIndex);
     bool isChanged() const { return m_changed; }
@@ -52,6 +55,7 @@ private:
     Section m_formats;
     Section m_styleFormats; // only ever made when missing: new formats name the first
     Section m_styleNames;
+    Section m_differentialFormats;
     QHash<int, QString> m_codes; // number format codes by id
     int m_nextCode = 164;
     QHash<QString, int> m_loadedFormatKeys;

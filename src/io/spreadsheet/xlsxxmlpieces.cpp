@@ -63,6 +63,65 @@ Element find(const QByteArray &xml, const QByteArray &name, int from, int until)
     return element;
 }
 
+QVector<Element> findAll(const QByteArray &xml, const QByteArray &localName, int from, int until)
+{
+    QVector<Element> found;
+    const int limit = until < 0 ? xml.size() : until;
+    for (int at = xml.indexOf(localName, from); at >= 0 && at < limit; at = xml.indexOf(localName, at + 1)) {
+        const int end = at + localName.size();
+        if (end >= xml.size() || !endsName(xml.at(end)))
+            continue;
+        // Back over the prefix to the "<" of a start tag.
+        int open = at - 1;
+        if (open >= 0 && xml.at(open) == ':') {
+            while (open > 0 && xml.at(open - 1) != '<' && !endsName(xml.at(open - 1)))
+                --open;
+            --open;
+        }
+        if (open < 0 || xml.at(open) != '<')
+            continue;
+        const Element element = find(xml, xml.mid(open + 1, end - open - 1), open, limit);
+        if (!element.isValid() || element.start != open)
+            continue;
+        found.append(element);
+        at = element.end - 1;
+    }
+    return found;
+}
+
+QString relationshipIdOf(const QByteArray &xml, const Element &element)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\s[\\w.-]+:id\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpressionMatch match =
+        pattern.match(QString::fromUtf8(xml.mid(element.start, element.contentStart - element.start)));
+    if (!match.hasMatch())
+        return QString();
+    return unescaped((match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2)).toUtf8());
+}
+
+QByteArray withoutListItems(const QByteArray &xml, const QByteArray &listName, const QSet<QString> &ids)
+{
+    const Element list = find(xml, listName);
+    if (ids.isEmpty() || !list.isValid())
+        return xml;
+    QByteArray result = xml;
+    const QVector<Element> items = children(result, list);
+    int kept = items.size();
+    for (int i = items.size() - 1; i >= 0; --i) {
+        if (ids.contains(relationshipIdOf(result, items.at(i)))) {
+            result.remove(items.at(i).start, items.at(i).end - items.at(i).start);
+            --kept;
+        }
+    }
+    const Element changed = find(result, listName);
+    if (kept == 0)
+        result.remove(changed.start, changed.end - changed.start);
+    else if (!attribute(result, changed, "count").isNull())
+        result.replace(changed.start, changed.contentStart - changed.start,
+                       startTagWith(result, changed, "count", QByteArray::number(kept)));
+    return result;
+}
+
 QByteArray rootPrefix(const QByteArray &xml, const QByteArray &localName)
 {
     static const QRegularExpression tag(QStringLiteral("<([A-Za-z_][\\w.-]*:)?([A-Za-z_][\\w.-]*)[\\s/>]"));
@@ -179,6 +238,16 @@ QByteArray escaped(const QString &text)
         case '"':
             result += QLatin1String("&quot;");
             break;
+        // In an attribute's value a reader turns these into spaces.
+        case '\t':
+            result += QLatin1String("&#9;");
+            break;
+        case '\n':
+            result += QLatin1String("&#10;");
+            break;
+        case '\r':
+            result += QLatin1String("&#13;");
+            break;
         default:
             result += c;
         }
@@ -191,6 +260,13 @@ QString unescaped(const QByteArray &value)
     QXmlStreamReader xml(QByteArray("<a v=\"") + value + "\"/>");
     xml.readNextStartElement();
     return xml.attributes().value(QLatin1String("v")).toString();
+}
+
+QString unescapedContent(const QByteArray &content)
+{
+    QXmlStreamReader xml(QByteArray("<a>") + content + "</a>");
+    xml.readNextStartElement();
+    return xml.readElementText();
 }
 
 } // namespace XlsxXmlPieces

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -22,6 +23,9 @@ struct Element
 // The first element with the name starting at or after from and before
 // until (-1 for the end). Elements of that name must not nest.
 Element find(const QByteArray &xml, const QByteArray &name, int from = 0, int until = -1);
+// Every element of the local name, whatever its prefix, from from on and
+// before until (-1 for the end); elements of that name must not nest.
+QVector<Element> findAll(const QByteArray &xml, const QByteArray &localName, int from = 0, int until = -1);
 // The prefix ("x:" or "") of the root element, given its local name.
 QByteArray rootPrefix(const QByteArray &xml, const QByteArray &localName);
 // The children of an element's content, as their ranges, in order.
@@ -29,6 +33,13 @@ QVector<Element> children(const QByteArray &xml, const Element &parent);
 // The value of an attribute in the start tag of the element, undecoded;
 // null when absent.
 QByteArray attribute(const QByteArray &xml, const Element &element, const QByteArray &name);
+// The relationship id of an element ("r:id", whatever its prefix); empty
+// when it has none.
+QString relationshipIdOf(const QByteArray &xml, const Element &element);
+// The part without the children of the list (a name with its prefix) whose
+// relationship is one of ids; a list left empty goes, and one that counts
+// its children ("count") is counted again.
+QByteArray withoutListItems(const QByteArray &xml, const QByteArray &listName, const QSet<QString> &ids);
 // The start tag with the attribute set to value (added when absent).
 QByteArray startTagWith(const QByteArray &xml, const Element &element, const QByteArray &name,
                         const QByteArray &value);
@@ -37,5 +48,7 @@ QByteArray startTagWith(const QByteArray &xml, const Element &element, const QBy
 // cannot hold even escaped becomes U+FFFD.
 QByteArray escaped(const QString &text);
 QString unescaped(const QByteArray &value);
+// The text of an element's content, its references decoded.
+QString unescapedContent(const QByteArray &content);
 
 } // namespace XlsxXmlPieces

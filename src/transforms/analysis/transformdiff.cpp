@@ -24,7 +24,6 @@ const QString maxDiffsName = QStringLiteral("Max_Diffs");
 
 enum CompareBy { RowNumbers, KeyColumns };
 
-const int dateSamples = 50;
 
 QString notAvailable()
 {
@@ -311,9 +310,8 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
         std::iota(keyOrder.begin(), keyOrder.end(), 0);
         if (sortByKey->toBool()) {
             const Settings *store = settings();
-            QString dateFormat;
-            top.guessDateFormat(topKeyColumn, store ? store->dateFormatList() : QStringList(),
-                                &dateFormat, dateSamples);
+            const QString dateFormat =
+                top.guessColumnDateFormat(topKeyColumn, store ? store->dateFormatList() : QStringList()).format;
             QStringList sorted = keys;
             sortNumericAware(sorted, dateFormat);
             for (int i = 0; i < sorted.size(); ++i)

@@ -6,7 +6,7 @@ namespace {
 
 bool isWordCharacter(uint code)
 {
-    return code == '\'' || isLetterCharacter(code) || isDigitCharacter(code);
+    return code == '\'' || isWordLetterCharacter(code) || isDigitCharacter(code);
 }
 
 } // namespace

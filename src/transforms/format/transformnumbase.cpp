@@ -23,13 +23,16 @@ bool readsInBase(const QString &text, int base)
     return ok;
 }
 
-} // namespace
+// Rows whose base a guess takes first; the rest are counted only when one of
+// them does not read in it.
+const int leadingRows = 25;
 
-int TransformNumBase::guessBase(const Dataset &dataset, DataIndex column)
+// 2, 8, 10 or 16: the base in which most of the first rows' values read (one
+// starting with 0x only in 16), the smaller base on a tie; 0 when none reads.
+int mostReadBase(const Dataset &dataset, DataIndex column, int rows)
 {
     const std::array<int, 4> bases{2, 8, 10, 16};
     std::array<int, 4> counts{};
-    const int rows = qMin(dataset.rowCount(), 25);
     for (int row = 0; row < rows; ++row) {
         const QString text = dataset.cell(row, column).trimmed().toLower();
         if (text.isEmpty())
@@ -48,7 +51,25 @@ int TransformNumBase::guessBase(const Dataset &dataset, DataIndex column)
         if (counts[i] > 0 && (best < 0 || counts[i] > counts[size_t(best)]))
             best = int(i);
     }
-    return best < 0 ? 10 : bases[size_t(best)];
+    return best < 0 ? 0 : bases[size_t(best)];
+}
+
+// What a run has done so far, kept whole so that a column can start again.
+struct RunTotals
+{
+    qint64 changed = 0;
+    qint64 unchanged = 0;
+    bool negativeShown = false;
+    bool separatorSeen = false;
+    OffendingValues nonIntegers;
+};
+
+} // namespace
+
+int TransformNumBase::guessBase(const Dataset &dataset, DataIndex column)
+{
+    const int base = mostReadBase(dataset, column, dataset.rowCount());
+    return base == 0 ? 10 : base;
 }
 
 QSet<QString> TransformNumBase::keywords() const
@@ -147,63 +168,81 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
         return output;
     }
 
-    qint64 changed = 0;
-    qint64 unchanged = 0;
-    bool negativeShown = false;
-    bool separatorSeen = false;
-    OffendingValues nonIntegers;
+    RunTotals totals;
     const int rowCount = output.rowCount();
     for (int k = 0; k < columns.size(); ++k) {
         reportProgress(double(k) / columns.size());
         const DataIndex column = columns.at(k);
+        // A guess starts from the base of the first rows. While every value
+        // reads in it, it also wins the count of every row; at the first that
+        // does not, every row is counted, and on another base the column
+        // starts again.
         int base = baseFrom;
+        bool checking = false;
         if (baseFrom == guessBaseMarker) {
-            base = guessBase(input, column);
-            addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3').")
-                               .arg(QString::number(base), QString::number(column.value() + 1),
-                                    input.columnName(column)));
+            base = mostReadBase(input, column, qMin(rowCount, leadingRows));
+            checking = base != 0;
+            if (!checking)
+                base = guessBase(input, column);
         }
+        const RunTotals before = totals;
         for (int row = 0; row < rowCount; ++row) {
             const QString &text = output.cell(row, column);
             bool ok = false;
             const qlonglong value = text.toLongLong(&ok, base);
+            if (!ok && checking && !text.trimmed().isEmpty()) {
+                checking = false;
+                const int everyRowBase = guessBase(input, column);
+                if (everyRowBase != base) {
+                    base = everyRowBase;
+                    totals = before;
+                    for (int done = 0; done < row; ++done)
+                        output.setValue(done, column, input.cell(done, column));
+                    row = -1;
+                    continue;
+                }
+            }
             if (ok) {
                 const QString newText = QString::number(value, baseTo);
                 if (value < 0 && baseTo != 10)
-                    negativeShown = true;
+                    totals.negativeShown = true;
                 if (newText != text) {
                     output.setValue(row, column, newText);
-                    ++changed;
+                    ++totals.changed;
                 } else {
-                    ++unchanged;
+                    ++totals.unchanged;
                 }
                 continue;
             }
             if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
-                separatorSeen = true;
-            nonIntegers.add(output, row, column, text);
+                totals.separatorSeen = true;
+            totals.nonIntegers.add(output, row, column, text);
             if (action != int(InvalidNumberAction::Leave))
                 output.setValue(row, column, replacement);
         }
+        if (baseFrom == guessBaseMarker)
+            addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3').")
+                               .arg(QString::number(base), QString::number(column.value() + 1),
+                                    input.columnName(column)));
     }
 
-    if (negativeShown)
+    if (totals.negativeShown)
         addWarning(QStringLiteral("Negative input values are shown as unsigned when converted to "
                                   "base %1.")
                        .arg(baseTo));
-    if (separatorSeen)
+    if (totals.separatorSeen)
         addWarning(QStringLiteral("Input values should not contain ',' or '.' characters."));
-    const int count = nonIntegers.count();
-    const QStringList block = nonIntegers.lines(
+    const int count = totals.nonIntegers.count();
+    const QStringList block = totals.nonIntegers.lines(
         QStringLiteral("%1 non-integer %2:").arg(QString::number(count),
                                                  OffendingValues::valueNoun(count)));
     addWarnings(block);
 
-    if (changed == 0)
+    if (totals.changed == 0)
         setResultText(QStringLiteral("No changes"));
     else
         setResultText(QStringLiteral("%1 changed, %2 unchanged, %3 non-integer")
-                          .arg(formatInt(changed, true), formatInt(unchanged, true),
+                          .arg(formatInt(totals.changed, true), formatInt(totals.unchanged, true),
                                formatInt(count, true)));
     return output;
 }

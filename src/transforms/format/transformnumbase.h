@@ -25,7 +25,8 @@ public:
     int maximumInputs() const override { return 1; }
     bool usesDateFormats() const override { return false; }
 
-    // 2, 8, 10 or 16: the base in which most of the column's first 25 values
-    // read, the smaller base on a tie, 10 when none reads.
+    // 2, 8, 10 or 16: the base in which most of the column's values read
+    // (one starting with 0x only in 16), the smaller base on a tie, 10 when
+    // none reads.
     static int guessBase(const Dataset &dataset, DataIndex column);
 };

@@ -53,6 +53,30 @@ QString cleanNumberText(const QString &text, QChar separator, QChar standardPoin
     return cleaned;
 }
 
+// Whether the text means what it says with separator as its decimal
+// separator: the other mark, where there is one, groups digits by threes
+// before it ("1,234.5" with '.', "1.234,5" with ','), where "7,5" means
+// nothing with '.' and "1,234.56" nothing with ','.
+bool groupsDigitsFor(const QString &text, QChar separator)
+{
+    const QChar group = separator == dot ? comma : dot;
+    const int lastGroup = text.lastIndexOf(group);
+    if (lastGroup < 0)
+        return true;
+    const int decimal = text.indexOf(separator);
+    if (decimal >= 0 && decimal < lastGroup)
+        return false;
+    int digits = 0;
+    for (int i = lastGroup + 1; i < text.size() && isDigitCharacter(text.at(i).unicode()); ++i)
+        ++digits;
+    return digits == 3;
+}
+
+QString separatorName(QChar separator)
+{
+    return separator == dot ? QStringLiteral(". (Dot)") : QStringLiteral(", (Comma)");
+}
+
 } // namespace
 
 TransformNumberFormat::TransformNumberFormat()
@@ -192,7 +216,7 @@ QChar TransformNumberFormat::guessDecimalSeparator(const Dataset &dataset, DataI
 {
     int dotRows = 0;
     int commaRows = 0;
-    const int checked = qMin(dataset.rowCount(), 50);
+    const int checked = dataset.rowCount();
     for (int row = 0; row < checked; ++row) {
         const QString &text = dataset.cell(row, column);
         const int dots = text.count(dot);
@@ -212,14 +236,10 @@ QChar TransformNumberFormat::guessDecimalSeparator(const Dataset &dataset, DataI
     const QChar chosen = dotRows > commaRows ? dot : commaRows > dotRows ? comma : fallback;
     const QString name = dataset.columnName(column);
     const QString number = QString::number(column.value() + 1);
-    if (chosen == dot && commaRows > 0)
-        addWarning(QStringLiteral("In column '%1' (%2) some numeric values may not have a . (Dot) "
+    if ((chosen == dot && commaRows > 0) || (chosen == comma && dotRows > 0))
+        addWarning(QStringLiteral("In column '%1' (%2) some numeric values may not have a %3 "
                                   "decimal separator.")
-                       .arg(name, number));
-    else if (chosen == comma && dotRows > 0)
-        addWarning(QStringLiteral("In column '%1' (%2) some numeric values may not have a , "
-                                  "(Comma) decimal separator.")
-                       .arg(name, number));
+                       .arg(name, number, separatorName(chosen)));
     addInformation(QStringLiteral("In column '%1' (%2) of %3 values checked:\n%4 have probable "
                                   "Dot decimal separator.\n%5 have probable Comma decimal "
                                   "separator.")
@@ -277,6 +297,10 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
         QChar separator = mode == Comma ? comma : dot;
         if (mode == Automatic)
             separator = guessDecimalSeparator(output, column, standardPoint);
+        // A guessed separator is not the column's word on every value: one
+        // that means something else with it is kept as it is, and told.
+        int keptAsWritten = 0;
+        int firstKept = 0;
         for (int row = 0; row < rowCount; ++row) {
             if (handled % 1000 == 0)
                 reportProgress(double(handled) / total);
@@ -286,6 +310,12 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             bool ok = false;
             const double value = localeTextToDouble(inputLocale, text, false, true, &ok);
             QString newText;
+            if (ok && mode == Automatic && !groupsDigitsFor(cell, separator)) {
+                if (keptAsWritten++ == 0)
+                    firstKept = row + 1;
+                ++counts.unchanged;
+                continue;
+            }
             if (ok) {
                 newText = formatNumber(outputLocale, value, letter, precision, groupSeparator);
             } else {
@@ -303,6 +333,12 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
                 ++counts.unchanged;
             }
         }
+        if (keptAsWritten > 0)
+            addWarning(QStringLiteral("In column '%1' (%2) %3 value(s) do not read with a %4 decimal "
+                                      "separator and are kept as written, the first in row %5.")
+                           .arg(output.columnName(column), QString::number(column.value() + 1),
+                                QString::number(keptAsWritten), separatorName(separator),
+                                QString::number(firstKept)));
     }
 
     if (!nonNumeric.isEmpty()) {

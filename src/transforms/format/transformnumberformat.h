@@ -39,8 +39,8 @@ public:
     // group separators are removed.
     static QString formatNumber(const QLocale &locale, double value, char letter, int precision,
                                 bool groupSeparator);
-    // '.' or ',', whichever most of the column's first 50 cells seem to use
-    // as the decimal separator, else the fallback; explains itself in the
+    // '.' or ',', whichever most of the column's cells seem to use as the
+    // decimal separator, else the fallback; explains itself in the
     // information lines and warns about cells that seem to use the other one.
     QChar guessDecimalSeparator(const Dataset &dataset, DataIndex column, QChar fallback);
 

@@ -488,8 +488,8 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         QString bottomFormat;
         if (const Settings *store = settings()) {
             const QStringList formats = store->dateFormatList();
-            top.guessDateFormat(topColumn, formats, &topFormat, 50);
-            bottom.guessDateFormat(bottomColumn, formats, &bottomFormat, 50);
+            topFormat = top.guessColumnDateFormat(topColumn, formats).format;
+            bottomFormat = bottom.guessColumnDateFormat(bottomColumn, formats).format;
         }
         // Patterns taken from bottom keys are compiled once each, not once per top row.
         const bool bottomPatterns = test.op == ComparisonOperator::MatchesRegex && !test.bottomIsSubject;

@@ -389,7 +389,9 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
     if (columnType == int(VerifyColumnType::Date) && state.dateFormat.trimmed().isEmpty()) {
         warnings.append(QStringLiteral("No date format set for '%1'")
                             .arg(verifyColumnRuleName(int(Kind::ValidDateInFormat), true)));
-        if (m_dataset.guessDateFormat(DataIndex(column), m_dateFormats, &state.dateFormat, 50)) {
+        const ColumnDateGuess dates = m_dataset.guessColumnDateFormat(DataIndex(column), m_dateFormats);
+        if (dates.isDateColumn) {
+            state.dateFormat = dates.format;
             warnings.append(QStringLiteral("Inferred date format for column %1 as '%2'")
                                 .arg(QString::number(column + 1), state.dateFormat));
         } else {

@@ -194,7 +194,9 @@ bool TransformSequence::findBounds(Run &run)
     if (run.mode == Dates) {
         const Settings *store = settings();
         const QStringList formats = store ? store->dateFormatList() : QStringList();
-        if (!input.guessDateFormat(run.column, formats, &run.dateFormat, 50)) {
+        const ColumnDateGuess dates = input.guessColumnDateFormat(run.column, formats);
+        run.dateFormat = dates.format;
+        if (!dates.isDateColumn) {
             addWarning(QStringLiteral("Can't establish date format for values in the '%1' column.")
                            .arg(input.columnName(run.column)));
             return false;

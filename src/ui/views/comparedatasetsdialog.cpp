@@ -87,8 +87,8 @@ public:
         }
         std::vector<int> order(size_t(keys.size()));
         if (sortByKey) {
-            QString dateFormat;
-            leftSource.guessDateFormat(DataIndex(leftKey), settings()->dateFormatList(), &dateFormat, 50);
+            const QString dateFormat =
+                leftSource.guessColumnDateFormat(DataIndex(leftKey), settings()->dateFormatList()).format;
             QStringList sorted = keys;
             sortNumericAware(sorted, dateFormat);
             for (int index = 0; index < sorted.size(); ++index)

@@ -16,15 +16,23 @@ every sheet of the workbook, chart sheets too, as hex, the places of INDEX
 records left out.
 
 records writes sheets First and Rich: Rich holds a rich text ("Red plain",
-"Red" in bold), fonts, fills, a date, formulas, an image and 70 rows of
-values, and what xlwt cannot write: an autofilter's record, a chart inside
-the sheet, and the row index Excel writes (an INDEX record and a DBCELL
-after each block of 32 rows).
+"Red" in bold), fonts, fills, a date, formulas, an image, 70 rows of
+values, frozen panes, a zoom, a right-to-left view, protection with a
+password, margins, a header and a footer, a hidden column and a tall row,
+and what xlwt cannot write: an autofilter's record, a chart inside the
+sheet, a tab colour, and the row index Excel writes (an INDEX record and a DBCELL after
+each block of 32 rows).
 
 check BEFORE AFTER SHEET prints, as JSON, the problems found in sheet SHEET
 of AFTER, a sheet appended to: each record of it in BEFORE is still there,
 in its order, only rows, cells, row index and links were added, and its
 DIMENSIONS, INDEX and DBCELL records match its cells.
+
+kept BEFORE AFTER SHEET [KINDS] prints, as JSON, the problems of a write into
+sheet SHEET of a kept workbook: every other sheet's records are the same,
+so are the records of SHEET that are not its cells (but for the record
+kinds KINDS, hex numbers joined by commas), and its DIMENSIONS, INDEX and
+DBCELL records match its cells.
 
 phonetic writes a sheet S of Japanese texts whose shared strings carry
 phonetic data, some formatting runs too, with the records of the string
@@ -210,6 +218,7 @@ def dump(path):
             "name": sheet.name,
             "visibility": sheet.visibility,
             "cells": cells,
+            "notes": sorted([r, c, note.text] for (r, c), note in sheet.cell_note_map.items()),
             "widths": {str(c): info.width for c, info in sheet.colinfo_map.items()},
             "heights": {str(r): info.height for r, info in sheet.rowinfo_map.items()},
             "merges": [list(m) for m in sheet.merged_cells],
@@ -295,6 +304,20 @@ def make_records(path):
         rich.write(row, 0, row)
         rich.write(row, 1, "text %d" % row)
     rich.insert_bitmap_data(tiny_bitmap(), 3, 4)
+    rich.panes_frozen = True
+    rich.horz_split_pos = 1
+    rich.vert_split_pos = 1
+    rich.normal_magn = 85
+    rich.cols_right_to_left = True
+    rich.protect = True
+    rich.password = "secret"
+    rich.left_margin = 1.2
+    rich.header_str = b"Head of Rich"
+    rich.footer_str = b"Foot of Rich"
+    rich.portrait = False
+    rich.col(6).hidden = True
+    rich.row(5).height_mismatch = True
+    rich.row(5).height = 600
     stream = bytearray(book.get_biff_data())
     sheets = [struct.unpack_from("<I", body)[0] for _, kind, body in records(stream) if kind == 0x0085]
     start = sheets[1]
@@ -307,6 +330,10 @@ def make_records(path):
     window = next(at for at, kind, _ in records(stream, start) if kind == 0x023E)
     stream[window:window] = chart
     add_row_index(stream, start)
+    # A tab colour (SHEETEXT), which xlwt cannot write, before the sheet's EOF; Rich is the last sheet.
+    end = next(at for at, kind, _, depth in own_records(stream, start) if kind == 0x000A and depth == 1)
+    tab = struct.pack("<HH8sII", 0x0862, 0, bytes(8), 0x14, 0x0A)
+    stream[end:end] = struct.pack("<HH", 0x0862, len(tab)) + tab
     XlsDoc().save(path, bytes(stream))
 
 
@@ -336,23 +363,10 @@ def sheet_start(stream, name):
     raise KeyError(name)
 
 
-def check(before_path, after_path, name):
+def table_problems(stream, name):
+    """What the DIMENSIONS, INDEX and DBCELL records of sheet NAME say otherwise than its cells."""
     problems = []
-    streams = [compdoc.CompDoc(open(p, "rb").read()).get_named_stream("Workbook") for p in (before_path, after_path)]
-    before = own_records(streams[0], sheet_start(streams[0], name))
-    stream = streams[1]
     after = own_records(stream, sheet_start(stream, name))
-    changed = {0x020B, 0x0200}  # INDEX and DIMENSIONS are made to match
-    added = TABLE_RECORDS | {0x01B8, 0x0800}
-    i = 0
-    for _, kind, body, depth in after:
-        if i < len(before) and kind == before[i][1] and (kind in changed or body == before[i][2]):
-            i += 1
-        elif depth != 1 or kind not in added:
-            problems.append("record %04x added" % kind)
-    if i != len(before):
-        problems.append("record %04x (number %d) lost" % (before[i][1], i))
-
     at_of = {at: (kind, body) for at, kind, body, depth in after if depth == 1}
     last_row = -1
     last_column = -1
@@ -386,17 +400,93 @@ def check(before_path, after_path, name):
                 if at_of.get(row_at, (0,))[0] != 0x0208:
                     problems.append("DBCELL at %d finds no ROW" % place)
                     continue
+                # The rows of the block that hold cells, each with a place.
+                with_cells = {struct.unpack_from("<H", body)[0] for kind, body in at_of.values()
+                              if kind in CELL_RECORDS}
                 rows = []
                 at = row_at
                 while at_of.get(at, (0,))[0] == 0x0208:
-                    rows.append(struct.unpack_from("<H", at_of[at][1])[0])
+                    row = struct.unpack_from("<H", at_of[at][1])[0]
+                    if row in with_cells:
+                        rows.append(row)
                     at += 4 + len(at_of[at][1])
+                offsets = struct.unpack_from("<%dH" % ((len(data) - 4) // 2), data, 4)
+                if len(offsets) != len(rows):
+                    problems.append("DBCELL at %d: %d places for %d rows with cells" % (place, len(offsets), len(rows)))
+                    continue
                 cell = row_at + 20
-                for n, offset in enumerate(struct.unpack_from("<%dH" % ((len(data) - 4) // 2), data, 4)):
+                for n, offset in enumerate(offsets):
                     cell += offset
                     kind, body = at_of.get(cell, (0, b""))
                     if kind not in CELL_RECORDS or struct.unpack_from("<H", body)[0] != rows[n]:
                         problems.append("DBCELL at %d: row %d's first cell not found" % (place, rows[n]))
+    return problems
+
+
+def check(before_path, after_path, name):
+    problems = []
+    streams = [compdoc.CompDoc(open(p, "rb").read()).get_named_stream("Workbook") for p in (before_path, after_path)]
+    before = own_records(streams[0], sheet_start(streams[0], name))
+    stream = streams[1]
+    after = own_records(stream, sheet_start(stream, name))
+    changed = {0x020B, 0x0200}  # INDEX and DIMENSIONS are made to match
+    added = TABLE_RECORDS | {0x01B8, 0x0800}
+    i = 0
+    for _, kind, body, depth in after:
+        if i < len(before) and kind == before[i][1] and (kind in changed or body == before[i][2]):
+            i += 1
+        elif depth != 1 or kind not in added:
+            problems.append("record %04x added" % kind)
+    if i != len(before):
+        problems.append("record %04x (number %d) lost" % (before[i][1], i))
+    problems += table_problems(stream, name)
+    print(json.dumps({"problems": problems}))
+
+
+def not_cells(stream, name, ignored):
+    """The records of sheet NAME but its cell table, DIMENSIONS, INDEX and
+    the kinds ignored, as hex; records of a chart inside it count."""
+    out = []
+    skipping = False
+    for _, kind, body, depth in own_records(stream, sheet_start(stream, name)):
+        if depth == 1 and kind == 0x003C and skipping:
+            continue
+        skipping = depth == 1 and kind in TABLE_RECORDS | {0x020B, 0x0200} | ignored
+        if not skipping:
+            out.append("%04x:%s" % (kind, body.hex()))
+    return out
+
+
+def kept(before_path, after_path, name, ignored=""):
+    """The problems of a write into sheet NAME of a kept workbook: every other
+    sheet's records are the same, and so are those of sheet NAME that are
+    not its cells (but for the kinds ignored, hex numbers joined by commas);
+    its DIMENSIONS, INDEX and DBCELL records match its cells."""
+    ignored = {int(kind, 16) for kind in ignored.split(",") if kind}
+    streams = [compdoc.CompDoc(open(p, "rb").read()).get_named_stream("Workbook") for p in (before_path, after_path)]
+    problems = []
+    names = []
+    for _, kind, body in records(streams[0]):
+        if kind == 0x0085:
+            names.append(body[8:8 + body[6] * (2 if body[7] & 1 else 1)].decode(
+                "utf-16-le" if body[7] & 1 else "latin-1"))
+        if kind == 0x000A:
+            break
+    for other in names:
+        if other == name:
+            continue
+        if (sheet_records(streams[0], sheet_start(streams[0], other))
+                != sheet_records(streams[1], sheet_start(streams[1], other))):
+            problems.append("sheet %s changed" % other)
+    if name in names:
+        before = not_cells(streams[0], name, ignored)
+        after = not_cells(streams[1], name, ignored)
+        for i in range(max(len(before), len(after))):
+            if i >= len(before) or i >= len(after) or before[i] != after[i]:
+                problems.append("record %d of %s: %s became %s" % (
+                    i, name, before[i][:60] if i < len(before) else "none", after[i][:60] if i < len(after) else "none"))
+                break
+    problems += table_problems(streams[1], name)
     print(json.dumps({"problems": problems}))
 
 
@@ -481,5 +571,7 @@ def phonetic(path):
 if __name__ == "__main__":
     if sys.argv[1] == "check":
         check(*sys.argv[2:5])
+    elif sys.argv[1] == "kept":
+        kept(*sys.argv[2:6])
     else:
         {"make": make, "dump": dump, "phonetic": phonetic, "records": make_records}[sys.argv[1]](sys.argv[2])

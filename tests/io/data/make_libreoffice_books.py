@@ -5,8 +5,11 @@
 Writes a workbook with openpyxl (formulas without results), then has
 LibreOffice (soffice --headless) open it and save it as .xls and .xlsx, which
 gives every formula its result: libreoffice_cells.xls/.xlsx in the 1900
-calendar and libreoffice_1904.xls/.xlsx in the 1904 one. The tests use the
-files committed beside this script and never run LibreOffice.
+calendar and libreoffice_1904.xls/.xlsx in the 1904 one. Also writes a
+LibreOffice document of durations (office:time-value="PT36H30M00S" in cells
+styled as elapsed time) and a date before 1900, and has LibreOffice save it
+as libreoffice_durations.xls/.xlsx. The tests use the files committed beside
+this script and never run LibreOffice.
 """
 import datetime
 import os
@@ -62,6 +65,50 @@ def make(path, date1904):
     book.save(path)
 
 
+DURATIONS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:time-style style:name="N1" number:truncate-on-overflow="false"><number:hours number:style="long"/>
+<number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text>
+<number:seconds number:style="long"/></number:time-style>
+<number:time-style style:name="N2" number:truncate-on-overflow="false"><number:minutes number:style="long"/>
+<number:text>:</number:text><number:seconds number:style="long"/></number:time-style>
+<number:date-style style:name="N3"><number:year number:style="long"/><number:text>-</number:text>
+<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+<style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+<style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Durations">
+<table:table-row>
+<table:table-cell table:style-name="ce1" office:value-type="time" office:time-value="PT36H30M00S"/>
+<table:table-cell table:style-name="ce1" office:value-type="time" office:time-value="PT2H05M07S"/>
+<table:table-cell table:style-name="ce3" office:value-type="date" office:date-value="1850-01-01"/>
+<table:table-cell table:style-name="ce1" office:value-type="time" office:time-value="-PT1H30M00S"/>
+</table:table-row>
+<table:table-row>
+<table:table-cell table:style-name="ce2" office:value-type="time" office:time-value="PT0H42M17S"/>
+<table:table-cell table:style-name="ce3" office:value-type="date" office:date-value="2024-03-05"/>
+</table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def convert(source, target, work, profile):
+    name = os.path.splitext(os.path.basename(source))[0]
+    for kind, filter_name in (("xls", "xls:MS Excel 97"), ("xlsx", "xlsx:Calc MS Excel 2007 XML")):
+        out = os.path.join(work, kind)
+        os.makedirs(out, exist_ok=True)
+        subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                        filter_name, "--outdir", out, source], check=True)
+        shutil.copy(os.path.join(out, name + "." + kind), os.path.join(target, name + "." + kind))
+
+
 def main():
     target = sys.argv[1]
     work = tempfile.mkdtemp()
@@ -69,12 +116,11 @@ def main():
     for name, date1904 in (("libreoffice_cells", False), ("libreoffice_1904", True)):
         source = os.path.join(work, name + ".xlsx")
         make(source, date1904)
-        for kind, filter_name in (("xls", "xls:MS Excel 97"), ("xlsx", "xlsx:Calc MS Excel 2007 XML")):
-            out = os.path.join(work, kind)
-            os.makedirs(out, exist_ok=True)
-            subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                            filter_name, "--outdir", out, source], check=True)
-            shutil.copy(os.path.join(out, name + "." + kind), os.path.join(target, name + "." + kind))
+        convert(source, target, work, profile)
+    durations = os.path.join(work, "libreoffice_durations.fods")
+    with open(durations, "w") as document:
+        document.write(DURATIONS)
+    convert(durations, target, work, profile)
     shutil.rmtree(work)
 
 

@@ -131,6 +131,35 @@ def make_vcard(folder):
     ).encode("utf-8"))
 
 
+# Parts that hold the separators and the backslash of vCard escapes, and
+# some of the awkward values.
+PARTS = [
+    "A\\", "B", "A;B", "A,B", "\\;", "\\\\", "a\\,b", "\\n", "x\ny", "end\\", "\\", "plain",
+    "caf\u00e9 \u65e5\u672c", "Jr., Esq.", "it's", "<tag>&amp;</tag>", "a: b",
+]
+
+
+def make_vcard_parts(folder):
+    # Every pair of parts in the structured and list values, written by
+    # vobject: N, ADR, ORG and CATEGORIES as their parts, NICKNAME and GENDER
+    # as the texts vobject writes them.
+    import vobject
+    cards = []
+    for i, first in enumerate(PARTS):
+        for j, second in enumerate(PARTS):
+            card = vobject.vCard()
+            card.add("fn").value = "Card %d %d" % (i, j)
+            card.add("n").value = vobject.vcard.Name(family=first, given=second, additional=first)
+            card.add("adr").value = vobject.vcard.Address(street=first, city=second, code=first)
+            card.add("org").value = [first, second]
+            card.add("categories").value = [first, second]
+            card.add("nickname").value = first + "," + second
+            card.add("gender").value = first + ";" + second
+            card.add("note").value = first + ";" + second
+            cards.append(card.serialize())
+    write(folder, "vobject-parts.vcf", "".join(cards).encode("utf-8"))
+
+
 # Version 2.1 as phones write it, which vobject cannot read: a base64
 # photo whose lines are not indented (its value ends at a blank line), and
 # an agent's card embedded in the lines after "AGENT:".
@@ -176,6 +205,7 @@ def make(folder):
     make_json(folder)
     make_csv(folder)
     make_vcard(folder)
+    make_vcard_parts(folder)
     make_vcard_2_1(folder)
     make_fixed_width(folder)
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QLocale>
+#include <QtCore/QStringView>
+
+// A double holds about 15 significant digits, so two long numbers such as
+// 20-digit ids can read as one double. These compare the numbers as written.
+
+// Whether the text may hold more significant digits than a double keeps: only
+// such a text can differ from another whose double is the same.
+bool mayOutgrowDouble(QStringView text);
+
+// The order of two texts that both read as numbers in the locale (currency
+// symbols and group separators left out): -1, 0 or 1, by their exact decimal
+// values. Texts that write one number (007 and 7, 1.0 and 1, 1e2 and 100)
+// are equal; 0 too when a text cannot be read here.
+int compareDecimalTexts(const QLocale &locale, QStringView a, QStringView b);
+
+// The same order between a number text and the double of a text that holds
+// no more digits than a double keeps (so the double stands for it exactly).
+int compareDecimalTextWithDouble(const QLocale &locale, QStringView text, double number);

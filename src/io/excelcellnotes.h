@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the text of a cell leaves unsaid.
+enum class ExcelCellNote {
+    None,
+    DateOutOfRange,      // a number no date of the workbook's calendar holds, read as the number
+    ErrorValue,          // #N/A, #DIV/0! and the like, read as empty
+    NoFormulaResult      // a formula never calculated, read as empty
+};
+
+// The cells of a sheet read with a note: how many of each kind and which
+// came first, for the warnings of the item that read them.
+class ExcelCellNotes
+{
+public:
+    // A cell at the sheet's row and column (0-based); error is the error
+    // value of an ErrorValue.
+    void add(ExcelCellNote note, int row, int column, const QString &error = QString());
+    QStringList warnings(bool date1904) const;
+
+private:
+    struct Count
+    {
+        qint64 count = 0;
+        QString firstCell; // "B7"
+        QString firstError;
+    };
+    Count m_dates;
+    Count m_errors;
+    Count m_formulas;
+};

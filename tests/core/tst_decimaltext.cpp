@@ -1,0 +1,102 @@
+#include "core/decimaltext.h"
+
+#include <QtTest/QtTest>
+
+class TestDecimalText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comparesAsWritten_data();
+    void comparesAsWritten();
+    void comparesWithADouble_data();
+    void comparesWithADouble();
+    void mayOutgrowDouble_data();
+    void mayOutgrowDouble();
+};
+
+void TestDecimalText::comparesAsWritten_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+
+    const QString us = QStringLiteral("en_US");
+    const QString de = QStringLiteral("de_DE");
+    QTest::newRow("20-digit ids one apart") << us << "12345678901234567890" << "12345678901234567891" << -1;
+    QTest::newRow("one apart, the other way") << us << "12345678901234567891" << "12345678901234567890" << 1;
+    QTest::newRow("negative ids") << us << "-12345678901234567890" << "-12345678901234567891" << 1;
+    QTest::newRow("signs") << us << "-1" << "1" << -1;
+    QTest::newRow("more digits, more value") << us << "99999999999999999999" << "100000000000000000000" << -1;
+    QTest::newRow("long decimal") << us << "0.10000000000000000001" << "0.1" << 1;
+    QTest::newRow("leading zeros") << us << "007" << "7" << 0;
+    QTest::newRow("trailing zeros") << us << "1.0" << "1" << 0;
+    QTest::newRow("exponent") << us << "1e2" << "100" << 0;
+    QTest::newRow("exponent of a long id") << us << "1.2345678901234567891E19" << "12345678901234567891" << 0;
+    QTest::newRow("negative exponent") << us << "12345e-4" << "1.2345" << 0;
+    QTest::newRow("zeros of both signs") << us << "-0.0" << "0" << 0;
+    QTest::newRow("explicit plus") << us << "+5" << "5" << 0;
+    QTest::newRow("group separators and currency") << us << "$12,345,678,901,234,567,890" << "12345678901234567890" << 0;
+    QTest::newRow("blanks around") << us << " 12345678901234567891 " << "12345678901234567890" << 1;
+    QTest::newRow("comma decimals") << de << "0,10000000000000000001" << "0,1" << 1;
+    QTest::newRow("dot groups") << de << "12.345.678.901.234.567.891" << "12345678901234567890" << 1;
+}
+
+void TestDecimalText::comparesAsWritten()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const QLocale inLocale(locale);
+    QCOMPARE(compareDecimalTexts(inLocale, a, b), order);
+    QCOMPARE(compareDecimalTexts(inLocale, b, a), -order);
+}
+
+void TestDecimalText::comparesWithADouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<int>("order");
+
+    QTest::newRow("long decimal above its double") << "0.10000000000000000001" << 0.1 << 1;
+    QTest::newRow("id above") << "100000000000000000001" << 1e20 << 1;
+    QTest::newRow("id below") << "99999999999999999999" << 1e20 << -1;
+    QTest::newRow("the same number") << "100000000000000000000.000" << 1e20 << 0;
+    QTest::newRow("negative") << "-0.10000000000000000001" << -0.1 << -1;
+}
+
+void TestDecimalText::comparesWithADouble()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(int, order);
+    QCOMPARE(compareDecimalTextWithDouble(QLocale(QLocale::English), text, number), order);
+}
+
+void TestDecimalText::mayOutgrowDouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("outgrows");
+
+    QTest::newRow("short") << "12345" << false;
+    QTest::newRow("15 digits") << "123456789012345" << false;
+    QTest::newRow("16 digits") << "1234567890123456" << true;
+    QTest::newRow("20-digit id") << "12345678901234567890" << true;
+    QTest::newRow("leading zeros do not count") << "0000000000000000012345" << false;
+    QTest::newRow("trailing zeros do not count") << "1.000000000000000000000" << false;
+    QTest::newRow("zeros inside count") << "1.000000000000000000001" << true;
+    QTest::newRow("the exponent does not count") << "1.2345e-1000000000000000" << false;
+    QTest::newRow("group separators do not count") << "123,456,789,012,345" << false;
+}
+
+void TestDecimalText::mayOutgrowDouble()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, outgrows);
+    QCOMPARE(::mayOutgrowDouble(text), outgrows);
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestDecimalText)
+#include "tst_decimaltext.moc"

@@ -135,17 +135,28 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
     const double bytesPerCell = textsShared ? 4.0 : 8.0;
     constexpr double bytesPerRow = 16.0;
     constexpr double bytesPerColumn = 64.0;
-    return allowsBytes(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
-                       + double(columns) * bytesPerColumn);
+    // A dataset is built row by row, the ceiling checked as it grows, and it
+    // reuses what earlier work freed and the process still holds, so it may
+    // take less than its size: one that would pass the ceiling by no more
+    // than those checks let a run pass is left to them rather than refused.
+    constexpr double allowance = 0.1;
+    return allowsRoom(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
+                          + double(columns) * bytesPerColumn,
+                      allowance);
 }
 
 bool MemoryCeiling::allowsBytes(double bytes)
+{
+    return allowsRoom(bytes, 0.0);
+}
+
+bool MemoryCeiling::allowsRoom(double bytes, double allowance)
 {
     const double neededGB = bytes / double(1ull << 30);
     for (bool returned = false;;) {
         const double used = usedGB();
         const double limit = limitGB();
-        if (used + neededGB <= limit)
+        if (used + neededGB <= limit * (1.0 + allowance))
             return true;
         // What earlier work freed counts until the allocator hands it back.
         if (!returned) {

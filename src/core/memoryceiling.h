@@ -56,7 +56,8 @@ public:
     // fits under the ceiling beside what the process holds, counted as such a
     // dataset takes it (a slot per cell, a reference per row, and the cell's
     // bytes unless its text is shared with the sources), and within what a
-    // dataset can index.
+    // dataset can index. One a tenth past the ceiling is left to the checks
+    // made as it is built.
     static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false);
     // Checked before a large block is made: whether it fits under the ceiling
     // beside what the process holds. In the window the person may raise the
@@ -64,4 +65,8 @@ public:
     static bool allowsBytes(double bytes);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
+
+private:
+    // Whether bytes fit under the ceiling raised by the given share.
+    static bool allowsRoom(double bytes, double allowance);
 };

@@ -33,6 +33,8 @@ private slots:
     void texts();
     void textsOfASizedResult();
     void sizedResultAsksWithTheUsageNow();
+    void sizedDatasetWithinATenth_data();
+    void sizedDatasetWithinATenth();
     void ceilingAsksThroughTheDialog_data();
     void ceilingAsksThroughTheDialog();
 
@@ -102,6 +104,30 @@ void TestInsufficientMemoryDialog::sizedResultAsksWithTheUsageNow()
     QVERIFY2(label.contains(QStringLiteral("Current memory usage=0.1 GB.\n\nThe result would need 32.8 GB more.")),
              qPrintable(label));
     QCOMPARE(store->maxMemoryUsage(), 36.5);
+}
+
+void TestInsufficientMemoryDialog::sizedDatasetWithinATenth_data()
+{
+    QTest::addColumn<double>("neededGB");
+    QTest::addColumn<bool>("allowed");
+    // 0.5 GB in use under a ceiling of 1 GB, without a window: nothing is asked.
+    QTest::newRow("under the ceiling") << 0.45 << true;
+    QTest::newRow("a twentieth past, left to the checks as it is built") << 0.55 << true;
+    QTest::newRow("just under a tenth past") << 0.59 << true;
+    QTest::newRow("more than a tenth past") << 0.62 << false;
+}
+
+void TestInsufficientMemoryDialog::sizedDatasetWithinATenth()
+{
+    QFETCH(double, neededGB);
+    QFETCH(bool, allowed);
+    m_application.application()->settings()->setMaxMemoryUsage(1.0);
+    MemoryCeiling::setReader([] { return 0.5; });
+    // One column of shared texts: a 4-byte slot and a 16-byte row reference a row.
+    const qint64 rows = qint64(neededGB * double(1 << 30) / 20.0);
+    QCOMPARE(MemoryCeiling::allowsDataset(rows, 1, true), allowed);
+    // A block made at once has no checks while it is made: it fits or is refused.
+    QCOMPARE(MemoryCeiling::allowsBytes(neededGB * double(1 << 30)), neededGB <= 0.5);
 }
 
 void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog_data()

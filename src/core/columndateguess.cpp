@@ -256,6 +256,35 @@ ColumnReads readColumn(const Dataset &dataset, int column, const QStringList &fo
     return total;
 }
 
+// Counts the cells that the guess's format misses and no other format reads
+// one way only. Only called for a column with such misses, so a plain pass.
+void countTextCells(const Dataset &dataset, int column, const QStringList &formats,
+                    ColumnDateGuess &guess)
+{
+    constexpr int maximumTexts = 65536;
+    QHash<QString, bool> known;
+    for (int r = guess.firstUnreadRow.value(); r < dataset.rowCount(); ++r) {
+        if (column >= dataset.cellCount(r))
+            continue;
+        const QString cell = dataset.cell(r, column);
+        if (cell.isEmpty())
+            continue;
+        auto found = known.constFind(cell);
+        bool isDate = false;
+        if (found != known.constEnd()) {
+            isDate = found.value();
+        } else {
+            isDate = textToDateOneWay(cell, guess.format, formats).isValid();
+            if (known.size() < maximumTexts)
+                known.insert(cell, isDate);
+        }
+        if (isDate)
+            continue;
+        if (guess.textCells++ == 0)
+            guess.firstTextRow = DataIndex(r);
+    }
+}
+
 } // namespace
 
 ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringList &dateFormats,
@@ -280,5 +309,18 @@ ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringLi
     guess.revisited = true;
     guess.unreadCells = all.cells - all.reads[best];
     guess.firstUnreadRow = all.firstMiss[best];
+    if (guess.unreadCells > 0)
+        countTextCells(*this, column.value(), dateFormats, guess);
     return guess;
+}
+
+QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess)
+{
+    if (!guess.isDateColumn || guess.textCells == 0)
+        return QString();
+    return QStringLiteral("In column '%1' %2 value(s) read as dates neither in its format '%3' nor "
+                          "one way only in another date format of the preferences, and are "
+                          "compared as text, the first in row %4.")
+        .arg(columnName, QString::number(guess.textCells), guess.format,
+             QString::number(guess.firstTextRow.value() + 1));
 }

@@ -314,13 +314,28 @@ ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringLi
     return guess;
 }
 
-QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess)
+namespace {
+
+// use: what is done with those cells, as the warning ends.
+QString textCellsWarning(const QString &columnName, const ColumnDateGuess &guess, const QString &use)
 {
     if (!guess.isDateColumn || guess.textCells == 0)
         return QString();
     return QStringLiteral("In column '%1' %2 value(s) read as dates neither in its format '%3' nor "
-                          "one way only in another date format of the preferences, and are "
-                          "compared as text, the first in row %4.")
-        .arg(columnName, QString::number(guess.textCells), guess.format,
+                          "one way only in another date format of the preferences, and %4, the first "
+                          "in row %5.")
+        .arg(columnName, QString::number(guess.textCells), guess.format, use,
              QString::number(guess.firstTextRow.value() + 1));
+}
+
+} // namespace
+
+QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess)
+{
+    return textCellsWarning(columnName, guess, QStringLiteral("are compared as text"));
+}
+
+QString dateTextCellsUncountedWarning(const QString &columnName, const ColumnDateGuess &guess)
+{
+    return textCellsWarning(columnName, guess, QStringLiteral("are not counted as dates"));
 }

@@ -40,3 +40,5 @@ struct ColumnDateGuess
 // in another: empty when they do, else a warning naming the column, the
 // format, how many cells are compared as text and the first one's row.
 QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess);
+// The same, for the cells that a count of the column's dates leaves out.
+QString dateTextCellsUncountedWarning(const QString &columnName, const ColumnDateGuess &guess);

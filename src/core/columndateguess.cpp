@@ -256,6 +256,35 @@ ColumnReads readColumn(const Dataset &dataset, int column, const QStringList &fo
     return total;
 }
 
+// Counts the cells that the guess's format misses and no other format reads
+// one way only. Only called for a column with such misses, so a plain pass.
+void countTextCells(const Dataset &dataset, int column, const QStringList &formats,
+                    ColumnDateGuess &guess)
+{
+    constexpr int maximumTexts = 65536;
+    QHash<QString, bool> known;
+    for (int r = guess.firstUnreadRow.value(); r < dataset.rowCount(); ++r) {
+        if (column >= dataset.cellCount(r))
+            continue;
+        const QString cell = dataset.cell(r, column);
+        if (cell.isEmpty())
+            continue;
+        auto found = known.constFind(cell);
+        bool isDate = false;
+        if (found != known.constEnd()) {
+            isDate = found.value();
+        } else {
+            isDate = textToDateOneWay(cell, guess.format, formats).isValid();
+            if (known.size() < maximumTexts)
+                known.insert(cell, isDate);
+        }
+        if (isDate)
+            continue;
+        if (guess.textCells++ == 0)
+            guess.firstTextRow = DataIndex(r);
+    }
+}
+
 } // namespace
 
 ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringList &dateFormats,
@@ -280,5 +309,33 @@ ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringLi
     guess.revisited = true;
     guess.unreadCells = all.cells - all.reads[best];
     guess.firstUnreadRow = all.firstMiss[best];
+    if (guess.unreadCells > 0)
+        countTextCells(*this, column.value(), dateFormats, guess);
     return guess;
+}
+
+namespace {
+
+// use: what is done with those cells, as the warning ends.
+QString textCellsWarning(const QString &columnName, const ColumnDateGuess &guess, const QString &use)
+{
+    if (!guess.isDateColumn || guess.textCells == 0)
+        return QString();
+    return QStringLiteral("In column '%1' %2 value(s) read as dates neither in its format '%3' nor "
+                          "one way only in another date format of the preferences, and %4, the first "
+                          "in row %5.")
+        .arg(columnName, QString::number(guess.textCells), guess.format, use,
+             QString::number(guess.firstTextRow.value() + 1));
+}
+
+} // namespace
+
+QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess)
+{
+    return textCellsWarning(columnName, guess, QStringLiteral("are compared as text"));
+}
+
+QString dateTextCellsUncountedWarning(const QString &columnName, const ColumnDateGuess &guess)
+{
+    return textCellsWarning(columnName, guess, QStringLiteral("are not counted as dates"));
 }

@@ -3,6 +3,7 @@
 #include "core/dataindex.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // How a column is to be read as dates (Dataset::guessColumnDateFormat).
 //
@@ -29,4 +30,15 @@ struct ColumnDateGuess
     // (kept as they are by whoever converts them) and the first of them.
     int unreadCells = 0;
     DataIndex firstUnreadRow;
+    // Of those, the cells that no other format of the list reads one way
+    // only (textToDateOneWay), and the first of them: compared as text.
+    int textCells = 0;
+    DataIndex firstTextRow;
 };
+
+// Whether the column's cells all read as dates, with its format or one way
+// in another: empty when they do, else a warning naming the column, the
+// format, how many cells are compared as text and the first one's row.
+QString dateTextCellsWarning(const QString &columnName, const ColumnDateGuess &guess);
+// The same, for the cells that a count of the column's dates leaves out.
+QString dateTextCellsUncountedWarning(const QString &columnName, const ColumnDateGuess &guess);

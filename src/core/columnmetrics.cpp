@@ -104,7 +104,9 @@ QList<DataIndex> rowsOf(const ValueEntry &entry, const QList<DataIndex> &rows, c
     return valueRows;
 }
 
-void classify(ValueEntry &entry, const QString &dateFormat)
+// dateFormat is empty when dates are not looked for; the cells of a date
+// column that its format misses are read one way only in the otherFormats.
+void classify(ValueEntry &entry, const QString &dateFormat, const QStringList &otherFormats)
 {
     const QString &text = entry.text;
     if (text.isEmpty()) {
@@ -123,7 +125,8 @@ void classify(ValueEntry &entry, const QString &dateFormat)
         return;
     }
     if (!dateFormat.isEmpty()) {
-        entry.date = textToDate(text, dateFormat);
+        entry.date = otherFormats.isEmpty() ? textToDate(text, dateFormat)
+                                            : textToDateOneWay(text, dateFormat, otherFormats);
         if (entry.date.isValid())
             entry.valueClass = ValueClass::Date;
     }
@@ -306,9 +309,12 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         return metrics;
 
     metrics.sampled = rows.size() < rowCount();
-    if (checkDates)
-        metrics.dateFormat = guessColumnDateFormat(column, dateFormats, dateSamples).format;
+    if (checkDates) {
+        metrics.dates = guessColumnDateFormat(column, dateFormats, dateSamples);
+        metrics.dateFormat = metrics.dates.format;
+    }
     const bool readDates = checkDates && !metrics.dateFormat.isEmpty();
+    const QStringList otherFormats = metrics.dates.revisited ? dateFormats : QStringList();
 
     KindRows kindRows(drillDownLimit);
     ValueTable table;
@@ -335,7 +341,7 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         bool added = false;
         ValueEntry *entry = &table[table.findOrAdd(text, &added)];
         if (added) {
-            classify(*entry, readDates ? metrics.dateFormat : noDates);
+            classify(*entry, readDates ? metrics.dateFormat : noDates, otherFormats);
             entry->firstPosition = position;
         } else {
             nextPosition[size_t(entry->lastPosition)] = position;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/columndateguess.h"
 #include "core/dataindex.h"
 
 #include <QtCore/QDate>
@@ -82,6 +83,8 @@ struct ColumnMetrics
     int negativeCount = 0;
 
     int dateCount = 0;
+    // How the column reads as dates; its format is dateFormat.
+    ColumnDateGuess dates;
     QString dateFormat;
     QDate minDate;
     QDate maxDate;

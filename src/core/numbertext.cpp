@@ -280,6 +280,25 @@ QDate textToDateWithFormats(const QString &text, const QStringList &formats,
     return QDate();
 }
 
+QDate textToDateOneWay(const QString &text, const QString &format, const QStringList &formats)
+{
+    const QString trimmed = text.trimmed();
+    QDate date = QDate::fromString(trimmed, format);
+    if (date.isValid())
+        return date;
+    for (const QString &other : formats) {
+        if (other == format)
+            continue;
+        const QDate read = QDate::fromString(trimmed, other);
+        if (!read.isValid())
+            continue;
+        if (date.isValid() && read != date)
+            return QDate();
+        date = read;
+    }
+    return date;
+}
+
 QTime textToTime(const QString &text)
 {
     const QString trimmed = text.trimmed();

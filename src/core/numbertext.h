@@ -40,6 +40,10 @@ bool textToBool(QStringView text, bool rejectEmpty, bool numbersAllowed, bool *o
 QDate textToDate(const QString &text, const QString &format);
 QDate textToDateWithFormats(const QString &text, const QStringList &formats,
                             QString *matchedFormat = nullptr);
+// A cell of a column read with the format: the format's date, else the date
+// that every other format of the list reading the cell agrees on (4-2-2024
+// read by d-M-yyyy and M-d-yyyy is no date), else none.
+QDate textToDateOneWay(const QString &text, const QString &format, const QStringList &formats);
 QTime textToTime(const QString &text);
 bool isPlainNumberText(const QString &text);
 // Whether the number read from the text gives back the digits it was

@@ -48,6 +48,8 @@ private slots:
     void agreesWithTheLeadingGuessOnLeadingCells();
     void readsLateCellsAsTheFormatDoes_data();
     void readsLateCellsAsTheFormatDoes();
+    void countsCellsNoFormatReadsOneWay_data();
+    void countsCellsNoFormatReadsOneWay();
 };
 
 void TestColumnDateGuess::holdsTheLeadingDecisionToEveryCell_data()
@@ -151,6 +153,50 @@ void TestColumnDateGuess::readsLateCellsAsTheFormatDoes()
     const ColumnDateGuess guess = dataset.guessColumnDateFormat(0, {format});
     QVERIFY(guess.isDateColumn);
     QCOMPARE(guess.unreadCells, textToDate(late, format).isValid() ? 0 : 1);
+}
+
+void TestColumnDateGuess::countsCellsNoFormatReadsOneWay_data()
+{
+    QTest::addColumn<QStringList>("late");
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<int>("asText");
+    QTest::addColumn<int>("firstAsText");
+    QTest::addColumn<QString>("oneWayDate");
+
+    QTest::newRow("another format alone reads it") << QStringList{"25-12-2024"} << 1 << 0 << -1 << "2024-12-25";
+    QTest::newRow("ISO beside d/M") << QStringList{"2024-03-04"} << 1 << 0 << -1 << "2024-03-04";
+    QTest::newRow("two formats, two dates") << QStringList{"5-6-2024"} << 1 << 1 << 60 << "";
+    QTest::newRow("two formats, one date") << QStringList{"5-5-2024"} << 1 << 0 << -1 << "2024-05-05";
+    QTest::newRow("no format") << QStringList{"25-12-2024", "n/a", "n/a"} << 3 << 2 << 61 << "2024-12-25";
+    QTest::newRow("the column's own format first") << QStringList{"3/4/2024", "n/a"} << 1 << 1 << 61 << "2024-04-03";
+}
+
+// A late cell in another format is a date when the other formats agree on
+// it; the rest are counted, and the warning names them.
+void TestColumnDateGuess::countsCellsNoFormatReadsOneWay()
+{
+    QFETCH(QStringList, late);
+    QFETCH(int, unread);
+    QFETCH(int, asText);
+    QFETCH(int, firstAsText);
+    QFETCH(QString, oneWayDate);
+
+    const QStringList formats = dayFirst + QStringList{"d-M-yyyy", "M-d-yyyy"};
+    const Dataset dataset = columnOf(ambiguousDates(60) + late, false);
+    const ColumnDateGuess guess = dataset.guessColumnDateFormat(0, formats);
+    QCOMPARE(guess.format, QStringLiteral("d/M/yyyy"));
+    QCOMPARE(guess.unreadCells, unread);
+    QCOMPARE(guess.textCells, asText);
+    QCOMPARE(guess.firstTextRow.value(), firstAsText);
+    QCOMPARE(textToDateOneWay(late.first(), guess.format, formats).toString(Qt::ISODate), oneWayDate);
+
+    const QString warning = dateTextCellsWarning(QStringLiteral("Day"), guess);
+    QCOMPARE(warning.isEmpty(), asText == 0);
+    if (asText > 0) {
+        QVERIFY(warning.contains(QStringLiteral("'Day'")));
+        QVERIFY(warning.contains(QStringLiteral("'d/M/yyyy'")));
+        QVERIFY(warning.contains(QStringLiteral("row %1").arg(firstAsText + 1)));
+    }
 }
 
 DARTFOLD_TEST_MAIN(TestColumnDateGuess)

@@ -345,6 +345,18 @@ void TestTransformCalculate::evaluate_data()
     QTest::newRow("date divided")
         << QStringList{"#A|B", "2024-02-28|2"} << twoColumns("/ Divide") << QStringList{"Error: invalid operation"}
         << QStringList{"Operation not valid on a date in column 'A' at row 1", nothing};
+    // The leading cells decide the format; a later cell it misses is read
+    // by another format of the preferences that gives one date.
+    QStringList leadingFormat{"#D"};
+    QStringList months;
+    for (int row = 0; row < 60; ++row) {
+        leadingFormat.append(QStringLiteral("2024-01-10"));
+        months.append(QStringLiteral("1"));
+    }
+    QTest::newRow("month of a late date in another format")
+        << leadingFormat + QStringList{"15.03.2024", "soon"} << oneColumn("Month")
+        << months + QStringList{"3", "Error: date expected"}
+        << QStringList{"'soon' is not a valid date in column 'D' at row 62", nothing};
     QTest::newRow("a value holding a placeholder")
         << QStringList{"#A", "%2x"} << oneColumn("Abs") << QStringList{"Error: number expected"}
         << QStringList{"'%2x' is not a number in column 'A' at row 1", nothing};

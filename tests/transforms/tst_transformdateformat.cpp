@@ -145,6 +145,21 @@ void TestTransformDateFormat::nonDateReport_data()
                         "'c' at column 'A' row 4", "'d' at column 'A' row 5",
                         "'e' at column 'A' row 6", "+ 2 others", ""})
         << QStringList() << "No changes";
+    // A value the format misses is read by the other formats of the
+    // preferences when they give one date, and said so.
+    QTest::newRow("another format reads one way")
+        << QStringList{"#X", "3/04/2021", "2021-04-13", "x", "2021-04-13"}
+        << QVariantMap{{"Input", "d/MM/yyyy"}, {"Output", "d MMM yyyy"}}
+        << QStringList{"#X", "3 Apr 2021", "13 Apr 2021", "x", "13 Apr 2021"}
+        << QStringList{"1 value is not converted. Unconverted values either do not match "
+                       "'Format from'='d/MM/yyyy' or are non-existent dates for your locale "
+                       "(e.g. 29th February 2023):",
+                       "'x' at column 'X' row 3", "",
+                       "In column 'X' 2 value(s) did not match 'Format from'='d/MM/yyyy' and were read "
+                       "in another date format of the preferences that reads them one way only, the "
+                       "first in row 2.",
+                       ""}
+        << QStringList() << "3 changed, 1 unchanged";
 }
 
 void TestTransformDateFormat::nonDateReport()
@@ -189,6 +204,12 @@ void TestTransformDateFormat::guessedFormats_data()
                                         << "yy/MM/dd";
     QTest::newRow("no dates") << columnA({"a", "b"}) << "d/MM/yyyy" << "yy/MM/dd";
     QTest::newRow("no rows") << columnA({}) << "d/MM/yyyy" << "yy/MM/dd";
+    // The leading cells decide that the column holds dates; the format is
+    // the one its every cell holds to best.
+    QStringList late;
+    for (int row = 0; row < 200; ++row)
+        late.append(row < 60 ? QStringLiteral("01/02/2021") : QStringLiteral("2021-03-%1").arg(row % 28 + 1, 2, 10, QLatin1Char('0')));
+    QTest::newRow("most cells after the leading ones") << columnA(late) << "yyyy-MM-dd" << "dd/MM/yyyy";
 }
 
 void TestTransformDateFormat::guessedFormats()

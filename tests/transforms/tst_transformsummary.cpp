@@ -32,6 +32,7 @@ private slots:
     void layout_data();
     void layout();
     void nothingSelected();
+    void lateDatesInAnotherFormat();
 
 private:
     // The metric rows of the summary of the input's first column.
@@ -289,6 +290,33 @@ void TestTransformSummary::nothingSelected()
     TransformSummary bare;
     QCOMPARE(bare.execute({source.get()}, error).columnCount(), 0);
     QCOMPARE(transform.execute({}, error).columnCount(), 0);
+}
+
+// The leading cells decide the format; a later cell it misses counts as a
+// date when another format of the preferences gives one date, else it is
+// told.
+void TestTransformSummary::lateDatesInAnotherFormat()
+{
+    QStringList values{"#V"};
+    for (int row = 0; row < 60; ++row)
+        values.append(QStringLiteral("%1/02/2021").arg(row % 28 + 1, 2, 10, QLatin1Char('0')));
+    values << "2021-03-05" << "soon";
+    auto source = sourceFromLines(values, itemId);
+    TransformSummary transform;
+    const Dataset output = executeWith(transform, {source.get()}, {{"Check_For_Dates", true}});
+    QMap<QString, QString> metrics;
+    for (int row = 0; row < output.rowCount(); ++row)
+        metrics.insert(output.cell(row, 0), output.cell(row, 1));
+    QCOMPARE(metrics.value("Date values"), QStringLiteral("61"));
+    QCOMPARE(metrics.value("Text values"), QStringLiteral("1"));
+    QCOMPARE(metrics.value("Format date"), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(metrics.value("Max date"), QStringLiteral("Friday, March 5, 2021"));
+    QCOMPARE(metrics.value("Missing dates"), QStringLiteral("4"));
+    QCOMPARE(transform.warnings(),
+             QStringList({"In column 'V' 1 value(s) read as dates neither in its format 'dd/MM/yyyy' nor one way "
+                          "only in another date format of the preferences, and are not counted as dates, the "
+                          "first in row 62.",
+                          ""}));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformSummary)

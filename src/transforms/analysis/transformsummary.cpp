@@ -219,12 +219,16 @@ Dataset TransformSummary::execute(const QList<SourceItem *> &inputs, bool &)
     QStringList header{QStringLiteral("Metric")};
     QStringList metricNames;
     QList<QStringList> columnTexts;
+    QStringList uncountedWarnings;
     for (int i = 0; i < selected.size(); ++i) {
         reportProgress(double(i) / selected.size());
         const DataIndex column(selected.at(i) - 1);
         header.append(input.columnName(column));
         const ColumnProfile profile = input.columnProfile(column, rows, 0, false, true, checkDates,
                                                           checkStatistics, dateFormats, 0);
+        const QString uncounted = dateTextCellsUncountedWarning(input.columnName(column), profile.dates);
+        if (!uncounted.isEmpty())
+            uncountedWarnings.append(uncounted);
         const QList<Metric> metrics =
             metricsOf(profile, input.rowCount(), checkDates, checkStatistics);
         QStringList texts;
@@ -244,6 +248,8 @@ Dataset TransformSummary::execute(const QList<SourceItem *> &inputs, bool &)
         output.setRow(row, cells);
     }
     output.setHeader(header);
+    if (!uncountedWarnings.isEmpty())
+        addWarnings(uncountedWarnings + QStringList(QString()));
     setResultText(QStringLiteral("Summary created"));
     return output;
 }

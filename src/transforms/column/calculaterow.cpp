@@ -128,6 +128,12 @@ QString fillMessage(const QString &text, const QStringList &arguments)
 
 } // namespace
 
+QDate CalculateOperand::readDate(const QString &value) const
+{
+    return otherDateFormats.isEmpty() ? textToDate(value, dateFormat)
+                                      : textToDateOneWay(value, dateFormat, otherDateFormats);
+}
+
 CalculateRow::CalculateRow(int operation, const CalculateOperand &first,
                            const CalculateOperand &second, CappedMessages &messages)
     : m_operation(operation), m_first(first), m_second(second), m_messages(messages)
@@ -229,7 +235,7 @@ QString CalculateRow::oneDate(const QString &value)
                     {"Operation not valid on date '%1' at row %2",
                      "Operation not valid on date '%1' in column '%2' at row %3", true});
     }
-    const QDate date = textToDate(value, m_first.dateFormat);
+    const QDate date = m_first.readDate(value);
     if (!date.isValid()) {
         return fail(&m_first, value, dateExpected,
                     {"'%1' is not a valid date at row %2",
@@ -339,8 +345,8 @@ QString CalculateRow::twoDates(const QString &first, const QString &second)
 {
     const Message notValidDate = {"'%1' is not a valid date at row %2",
                                   "'%1' is not a valid date in column '%2' at row %3", true};
-    const QDate firstDate = textToDate(first, m_first.dateFormat);
-    const QDate secondDate = textToDate(second, m_second.dateFormat);
+    const QDate firstDate = m_first.readDate(first);
+    const QDate secondDate = m_second.readDate(second);
     if (!firstDate.isValid())
         fail(&m_first, first, dateExpected, notValidDate);
     if (!secondDate.isValid())
@@ -363,7 +369,7 @@ QString CalculateRow::twoDates(const QString &first, const QString &second)
 
 QString CalculateRow::dateAndNumber(const QString &first, const QString &second)
 {
-    const QDate date = textToDate(first, m_first.dateFormat);
+    const QDate date = m_first.readDate(first);
     if (!date.isValid()) {
         return fail(&m_first, first, dateExpected,
                     {"'%1' is not a valid date at row %2",

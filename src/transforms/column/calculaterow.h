@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 class CappedMessages;
@@ -15,6 +16,11 @@ struct CalculateOperand
     QString columnName;
     bool isDate = false;
     QString dateFormat;
+    // A column's cells that its format misses are read one way only in
+    // these formats (none for a constant).
+    QStringList otherDateFormats;
+
+    QDate readDate(const QString &value) const;
 };
 
 // The rules of the Calculate operations for the rows of one run: the text a

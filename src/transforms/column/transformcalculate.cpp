@@ -56,16 +56,20 @@ QStringList dateFormatsOfSettings()
 }
 
 // Whether the values of an operand read as dates, and in which format: a
-// column when its sampled cells all read in one format, a constant when it
-// reads in one of the formats.
+// column when its leading cells all read in one format (the format every
+// cell holds to best), a constant when it reads in one of the formats.
 void decideDate(CalculateOperand &operand, const Dataset &dataset, int column,
                 const QString &constant, const QStringList &dateFormats)
 {
-    if (operand.fromColumn)
-        operand.isDate = dataset.guessDateFormat(column, dateFormats, &operand.dateFormat,
-                                                 sampledCells);
-    else
+    if (operand.fromColumn) {
+        const ColumnDateGuess guess = dataset.guessColumnDateFormat(column, dateFormats, sampledCells);
+        operand.isDate = guess.isDateColumn;
+        operand.dateFormat = guess.format;
+        if (guess.revisited)
+            operand.otherDateFormats = dateFormats;
+    } else {
         operand.isDate = textToDateWithFormats(constant, dateFormats, &operand.dateFormat).isValid();
+    }
     if (!operand.isDate)
         operand.dateFormat.clear();
 }

@@ -3,6 +3,7 @@
 #include "core/appaccess.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
+#include "core/numbertext.h"
 #include "core/settings.h"
 #include "transform/offendingvalues.h"
 #include "transform/parameter.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <vector>
+
 namespace {
 
 const int examinedColumns = 25;
@@ -22,7 +25,16 @@ const int samplesPerColumn = 50;
 struct Conversion
 {
     bool valid = false;
+    // Read one way only by another date format of the preferences.
+    bool otherFormat = false;
     QString text;
+};
+
+// The cells of one column that the format missed and another format read.
+struct OtherFormatCells
+{
+    int count = 0;
+    int firstRow = 0;
 };
 
 // Whether the format reads a time zone ('t' outside quotes), or leaves a
@@ -54,6 +66,14 @@ QDateTime readDateTime(const QLocale &locale, const QString &text, const QString
                              format + QLatin1Char('\'') + mark + QStringLiteral("'t"));
 }
 
+// The start of a day read without a time, where the machine's clocks have
+// one: else in UTC, as readDateTime does.
+QDateTime startOfDay(const QDate &date)
+{
+    const QDateTime local(date, QTime(0, 0));
+    return local.isValid() ? local : QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
 } // namespace
 
 QPair<QString, QString> TransformDateFormat::guessFormats(const Dataset &dataset,
@@ -63,9 +83,13 @@ QPair<QString, QString> TransformDateFormat::guessFormats(const Dataset &dataset
     QString output = QStringLiteral("yy/MM/dd");
     const int columns = qMin(dataset.columnCount(), examinedColumns);
     for (int column = 0; column < columns; ++column) {
-        // A partial match still writes its best format; the first column
-        // whose samples all read with one format settles it.
-        if (!dataset.guessDateFormat(column, dateFormats, &input, samplesPerColumn))
+        // A partial match of the leading cells still writes its best format;
+        // the first column whose leading cells all read with one format
+        // settles it, with the format its every cell holds to best.
+        const ColumnDateGuess guess = dataset.guessColumnDateFormat(column, dateFormats, samplesPerColumn);
+        if (!guess.format.isEmpty())
+            input = guess.format;
+        if (!guess.isDateColumn)
             continue;
         for (const QString &format : dateFormats) {
             if (format != input) {
@@ -211,15 +235,20 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
         return output;
     }
 
+    // A cell the format misses is read with the other date formats of the
+    // preferences when they agree on one date.
+    const QStringList otherFormats = settings() ? settings()->dateFormatList() : QStringList();
     // Parsing is the costly step: each distinct text is read once per run.
     QHash<QString, Conversion> conversions;
+    std::vector<OtherFormatCells> otherFormatCells(size_t(columns.size()));
     OffendingValues nonDates;
     qint64 examined = 0;
     qint64 changed = 0;
     const int rowCount = output.rowCount();
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
-        for (const DataIndex column : columns) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const DataIndex column = columns.at(c);
             ++examined;
             const QString &text = output.cell(row, column);
             if (text.isEmpty())
@@ -231,9 +260,16 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
                 if (dateTime.isValid()) {
                     conversion.valid = true;
                     conversion.text = outputLocale.toString(dateTime, outputFormat);
+                } else {
+                    const QDate date = textToDateOneWay(text, inputFormat, otherFormats);
+                    conversion.valid = conversion.otherFormat = date.isValid();
+                    if (conversion.valid)
+                        conversion.text = outputLocale.toString(startOfDay(date), outputFormat);
                 }
                 found = conversions.insert(text, conversion);
             }
+            if (found->otherFormat && otherFormatCells[size_t(c)].count++ == 0)
+                otherFormatCells[size_t(c)].firstRow = row;
             if (found->valid) {
                 if (found->text != text) {
                     output.setValue(row, column, found->text);
@@ -259,6 +295,20 @@ Dataset TransformDateFormat::execute(const QList<SourceItem *> &inputs, bool &er
                      inputOption->label(), inputFormat));
         addWarnings(block + QStringList(QString()));
     }
+    QStringList otherFormatLines;
+    for (int c = 0; c < columns.size(); ++c) {
+        const OtherFormatCells &cells = otherFormatCells[size_t(c)];
+        if (cells.count == 0)
+            continue;
+        otherFormatLines.append(
+            QStringLiteral("In column '%1' %2 value(s) did not match '%3'='%4' and were read in another "
+                           "date format of the preferences that reads them one way only, the first in "
+                           "row %5.")
+                .arg(output.columnName(columns.at(c)), QString::number(cells.count), inputOption->label(),
+                     inputFormat, QString::number(cells.firstRow + 1)));
+    }
+    if (!otherFormatLines.isEmpty())
+        addWarnings(otherFormatLines + QStringList(QString()));
     CellCounts counts;
     counts.changed = changed;
     counts.unchanged = examined - changed;

@@ -12,6 +12,10 @@ namespace {
 struct ComparisonCaches
 {
     QHash<QPair<QString, QString>, QDate> dates;
+    // Cells that their column's format misses, as the other formats read
+    // them; only right for the list they were read with.
+    QHash<QPair<QString, QString>, QDate> otherDates;
+    QStringList otherFormats;
     // Texts that are no number map to NaN, up to a limit: a column of
     // repeated words costs one parse per word, one of unique texts no memory.
     QHash<QString, double> numbers;
@@ -52,6 +56,26 @@ QDate cachedDate(ComparisonCaches &cached, const QString &text, const QString &f
     return date;
 }
 
+// The other formats run only where the column's own misses, so a column
+// that reads throughout costs what it always did.
+QDate readCachedDate(ComparisonCaches &cached, const QString &text, const DateReading &reading)
+{
+    const QDate date = cachedDate(cached, text, reading.format);
+    if (date.isValid() || reading.formats.isEmpty())
+        return date;
+    if (cached.otherFormats != reading.formats) {
+        cached.otherDates = {};
+        cached.otherFormats = reading.formats;
+    }
+    const QPair<QString, QString> key(text, reading.format);
+    auto found = cached.otherDates.constFind(key);
+    if (found != cached.otherDates.constEnd())
+        return found.value();
+    const QDate other = textToDateOneWay(text, reading.format, reading.formats);
+    cached.otherDates.insert(key, other);
+    return other;
+}
+
 constexpr int notNumberLimit = 4096;
 
 bool cachedNumber(ComparisonCaches &cached, const QString &text, double &number)
@@ -79,16 +103,24 @@ bool cachedNumber(ComparisonCaches &cached, const QString &text, double &number)
 
 } // namespace
 
-void toComparablePair(const QString &textA, const QString &textB, const QString &formatA,
-                      const QString &formatB, bool tryNumbers, ComparablePair &pair)
+QDate DateReading::read(const QString &text) const
+{
+    const QDate date = textToDate(text, format);
+    if (date.isValid() || formats.isEmpty())
+        return date;
+    return textToDateOneWay(text, format, formats);
+}
+
+void toComparablePair(const QString &textA, const QString &textB, const DateReading &readingA,
+                      const DateReading &readingB, bool tryNumbers, ComparablePair &pair)
 {
     pair.bothDates = false;
     pair.bothNumbers = false;
     ComparisonCaches &cached = currentCaches();
-    if (!formatA.isEmpty() && !formatB.isEmpty()) {
-        pair.dateA = cachedDate(cached, textA, formatA);
+    if (!readingA.isEmpty() && !readingB.isEmpty()) {
+        pair.dateA = readCachedDate(cached, textA, readingA);
         if (pair.dateA.isValid()) {
-            pair.dateB = cachedDate(cached, textB, formatB);
+            pair.dateB = readCachedDate(cached, textB, readingB);
             pair.bothDates = pair.dateB.isValid();
         }
     }
@@ -100,15 +132,15 @@ void toComparablePair(const QString &textA, const QString &textB, const QString 
 }
 
 void toComparablePairUncached(const QString &textA, const QString &textB,
-                              const QString &formatA, const QString &formatB,
+                              const DateReading &readingA, const DateReading &readingB,
                               ComparablePair &pair)
 {
     pair.bothDates = false;
     pair.bothNumbers = false;
-    if (!formatA.isEmpty() && !formatB.isEmpty()) {
-        pair.dateA = textToDate(textA, formatA);
+    if (!readingA.isEmpty() && !readingB.isEmpty()) {
+        pair.dateA = readingA.read(textA);
         if (pair.dateA.isValid()) {
-            pair.dateB = textToDate(textB, formatB);
+            pair.dateB = readingB.read(textB);
             pair.bothDates = pair.dateB.isValid();
         }
     }
@@ -125,6 +157,8 @@ void clearComparisonCaches()
 {
     ComparisonCaches &cached = caches();
     cached.dates = {};
+    cached.otherDates = {};
+    cached.otherFormats.clear();
     cached.numbers = {};
     cached.notNumbers = 0;
 }

@@ -2,6 +2,26 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// How the cells of a column read as dates: with the column's format, and a
+// cell that the format misses with the other formats of the list where they
+// agree on one date (textToDateOneWay). No format reads no dates; no list
+// reads the format alone.
+struct DateReading
+{
+    DateReading() = default;
+    DateReading(const QString &format, const QStringList &formats = QStringList())
+        : format(format), formats(formats)
+    {
+    }
+
+    bool isEmpty() const { return format.isEmpty(); }
+    QDate read(const QString &text) const;
+
+    QString format;
+    QStringList formats;
+};
 
 // How a pair of cells reads when compared by meaning. Fields that the reading
 // does not reach keep what the caller put there.
@@ -15,18 +35,18 @@ struct ComparablePair
     double numberB = 0;
 };
 
-// Reads two cells as dates (only when both formats are given) and otherwise,
+// Reads two cells as dates (only when both readings are given) and otherwise,
 // when asked, as numbers. Every parse goes through caches of the calling
 // thread, so a sort that meets the same text many times parses it once. The
 // caches are emptied by clearComparisonCaches (the calling thread's) and
 // whenever the default locale has changed since they were filled.
-void toComparablePair(const QString &textA, const QString &textB, const QString &formatA,
-                      const QString &formatB, bool tryNumbers, ComparablePair &pair);
+void toComparablePair(const QString &textA, const QString &textB, const DateReading &readingA,
+                      const DateReading &readingB, bool tryNumbers, ComparablePair &pair);
 
 // The same reading without the caches; numbers are always tried when the pair
 // does not read as dates.
 void toComparablePairUncached(const QString &textA, const QString &textB,
-                              const QString &formatA, const QString &formatB,
+                              const DateReading &readingA, const DateReading &readingB,
                               ComparablePair &pair);
 
 void clearComparisonCaches();

@@ -23,14 +23,14 @@ int threeWay(const T &a, const T &b)
 // Dates when both sides read as dates, else numbers when both read as
 // numbers, else text; decided for each pair on its own.
 template <bool cached>
-int typedOrder(const QString &cell, const QString &value, const QString &cellDateFormat,
-               const QString &valueDateFormat, Qt::CaseSensitivity cs)
+int typedOrder(const QString &cell, const QString &value, const DateReading &cellDates,
+               const DateReading &valueDates, Qt::CaseSensitivity cs)
 {
     ComparablePair pair;
     if (cached)
-        toComparablePair(cell, value, cellDateFormat, valueDateFormat, true, pair);
+        toComparablePair(cell, value, cellDates, valueDates, true, pair);
     else
-        toComparablePairUncached(cell, value, cellDateFormat, valueDateFormat, pair);
+        toComparablePairUncached(cell, value, cellDates, valueDates, pair);
     if (pair.bothDates)
         return threeWay(pair.dateA, pair.dateB);
     if (pair.bothNumbers) {
@@ -74,27 +74,27 @@ bool fuzzyMatches(const QString &cell, const QString &value, int thresholdPercen
 }
 
 template <bool cached>
-bool evaluate(int op, const QString &cell, const QString &value, const QString &cellDateFormat,
-              const QString &valueDateFormat, bool caseSensitive, RegexCache *regexes)
+bool evaluate(int op, const QString &cell, const QString &value, const DateReading &cellDates,
+              const DateReading &valueDates, bool caseSensitive, RegexCache *regexes)
 {
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     switch (op) {
     case int(ComparisonOperator::Contains):
         return containsText(cell, value, cs);
     case int(ComparisonOperator::EqualTo):
-        return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) == 0;
+        return typedOrder<cached>(cell, value, cellDates, valueDates, cs) == 0;
     case int(ComparisonOperator::StartsWith):
         return startsWith(cell, value, cs);
     case int(ComparisonOperator::EndsWith):
         return endsWith(cell, value, cs);
     case int(ComparisonOperator::GreaterThan):
-        return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) > 0;
+        return typedOrder<cached>(cell, value, cellDates, valueDates, cs) > 0;
     case int(ComparisonOperator::LessThan):
-        return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) < 0;
+        return typedOrder<cached>(cell, value, cellDates, valueDates, cs) < 0;
     case int(ComparisonOperator::GreaterThanOrEqual):
-        return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) >= 0;
+        return typedOrder<cached>(cell, value, cellDates, valueDates, cs) >= 0;
     case int(ComparisonOperator::LessThanOrEqual):
-        return typedOrder<cached>(cell, value, cellDateFormat, valueDateFormat, cs) <= 0;
+        return typedOrder<cached>(cell, value, cellDates, valueDates, cs) <= 0;
     case int(ComparisonOperator::MatchesRegex):
         return regexMatches(cell, value, caseSensitive, regexes);
     case int(ComparisonOperator::DoesNotContain):
@@ -103,7 +103,7 @@ bool evaluate(int op, const QString &cell, const QString &value, const QString &
     case int(ComparisonOperator::DoesNotEndWith):
         // 9 to 12 negate 0 to 3.
         return !evaluate<cached>(op - int(ComparisonOperator::DoesNotContain), cell, value,
-                                 cellDateFormat, valueDateFormat, caseSensitive, regexes);
+                                 cellDates, valueDates, caseSensitive, regexes);
     case int(ComparisonOperator::DoesNotMatchRegex):
         return !regexMatches(cell, value, caseSensitive, regexes);
     case int(ComparisonOperator::FuzzyMatch90):
@@ -121,9 +121,9 @@ bool evaluate(int op, const QString &cell, const QString &value, const QString &
     }
 }
 
-const QString &dateFormatOf(const ColumnDateFormats &dateFormats, int column)
+const DateReading &dateReadingOf(const ColumnDateFormats &dateFormats, int column)
 {
-    static const QString none;
+    static const DateReading none;
     if (dateFormats.isEmpty())
         return none;
     const auto found = dateFormats.constFind(column);
@@ -138,24 +138,24 @@ Condition::Condition(ColumnId column, int op, const QString &value)
 }
 
 bool Condition::matches(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
-                        const QString &cell, const QString &dateFormat, bool caseSensitive) const
+                        const QString &cell, const DateReading &dateReading, bool caseSensitive) const
 {
-    return evaluate<false>(op, cell, expandVariables(dataset, variables, row, value), dateFormat,
-                           dateFormat, caseSensitive, &m_regexes);
+    return evaluate<false>(op, cell, expandVariables(dataset, variables, row, value), dateReading,
+                           dateReading, caseSensitive, &m_regexes);
 }
 
 bool Condition::matchesCached(const Dataset &dataset, const ColumnVariables &variables,
-                              DataIndex row, const QString &cell, const QString &dateFormat,
+                              DataIndex row, const QString &cell, const DateReading &dateReading,
                               bool caseSensitive) const
 {
-    return evaluate<true>(op, cell, expandVariables(dataset, variables, row, value), dateFormat,
-                          dateFormat, caseSensitive, &m_regexes);
+    return evaluate<true>(op, cell, expandVariables(dataset, variables, row, value), dateReading,
+                          dateReading, caseSensitive, &m_regexes);
 }
 
-bool Condition::matchesCellCached(const QString &cell, const QString &dateFormat,
+bool Condition::matchesCellCached(const QString &cell, const DateReading &dateReading,
                                   bool caseSensitive) const
 {
-    return evaluate<true>(op, cell, value, dateFormat, dateFormat, caseSensitive, &m_regexes);
+    return evaluate<true>(op, cell, value, dateReading, dateReading, caseSensitive, &m_regexes);
 }
 
 bool Condition::matchesRow(const Dataset &dataset, const ColumnVariables &variables,
@@ -183,8 +183,8 @@ bool Condition::matchesRowWith(const Dataset &dataset, const ColumnVariables &va
     // Expanded once for the row, however many columns are tried.
     const QString expanded = expandVariables(dataset, variables, row, value);
     const auto holdsIn = [&](int column) {
-        const QString &format = dateFormatOf(dateFormats, column);
-        return evaluate<cached>(op, dataset.cell(row, column), expanded, format, format,
+        const DateReading &reading = dateReadingOf(dateFormats, column);
+        return evaluate<cached>(op, dataset.cell(row, column), expanded, reading, reading,
                                 caseSensitive, &m_regexes);
     };
     if (column.isNull()) {
@@ -254,18 +254,18 @@ bool sameBytesAt(const char *bytes, const QByteArray &needle, bool caseSensitive
 // A value that the equality operators read as a date or a number of its own
 // makes the answer depend on how the cell reads: only a plain text is
 // compared as text with every cell.
-bool readsAsText(const QString &value, const QString &dateFormat)
+bool readsAsText(const QString &value, const DateReading &dateReading)
 {
     bool number = false;
     textToDouble(value, false, true, &number);
-    return !number && (dateFormat.isEmpty() || !textToDate(value, dateFormat).isValid());
+    return !number && (dateReading.isEmpty() || !dateReading.read(value).isValid());
 }
 
 } // namespace
 
-ConditionCellTest::ConditionCellTest(const Condition &condition, const QString &dateFormat,
+ConditionCellTest::ConditionCellTest(const Condition &condition, const DateReading &dateReading,
                                      bool caseSensitive)
-    : m_condition(&condition), m_dateFormat(dateFormat), m_caseSensitive(caseSensitive),
+    : m_condition(&condition), m_dateReading(dateReading), m_caseSensitive(caseSensitive),
       m_value(condition.value.toUtf8())
 {
     // A lone surrogate has no UTF-8 form; case folding beyond ASCII is the
@@ -280,7 +280,7 @@ ConditionCellTest::ConditionCellTest(const Condition &condition, const QString &
         m_negated = true;
         Q_FALLTHROUGH();
     case ComparisonOperator::EqualTo:
-        if (readsAsText(condition.value, dateFormat))
+        if (readsAsText(condition.value, dateReading))
             m_test = ByteTest::Equal;
         break;
     case ComparisonOperator::DoesNotContain:
@@ -317,7 +317,7 @@ ConditionCellTest::ConditionCellTest(const Condition &condition, const QString &
 
 bool ConditionCellTest::matches(const QString &cell) const
 {
-    return m_condition->matchesCellCached(cell, m_dateFormat, m_caseSensitive);
+    return m_condition->matchesCellCached(cell, m_dateReading, m_caseSensitive);
 }
 
 int ConditionCellTest::matchesUtf8(const char *bytes, int size) const
@@ -357,18 +357,18 @@ bool ConditionCellTest::holds(const char *bytes, int size) const
 }
 
 bool evaluateCondition(int op, const QString &cell, const QString &value,
-                       const QString &cellDateFormat, const QString &valueDateFormat,
+                       const DateReading &cellDates, const DateReading &valueDates,
                        bool caseSensitive, RegexCache *regexes)
 {
-    return evaluate<false>(op, cell, value, cellDateFormat, valueDateFormat, caseSensitive,
+    return evaluate<false>(op, cell, value, cellDates, valueDates, caseSensitive,
                            regexes);
 }
 
 bool evaluateConditionCached(int op, const QString &cell, const QString &value,
-                             const QString &cellDateFormat, const QString &valueDateFormat,
+                             const DateReading &cellDates, const DateReading &valueDates,
                              bool caseSensitive, RegexCache *regexes)
 {
-    return evaluate<true>(op, cell, value, cellDateFormat, valueDateFormat, caseSensitive,
+    return evaluate<true>(op, cell, value, cellDates, valueDates, caseSensitive,
                           regexes);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cellcomparison.h"
 #include "core/columnid.h"
 #include "core/dataindex.h"
 #include "transform/regexcache.h"
@@ -15,9 +16,9 @@ class ColumnVariables;
 class Dataset;
 struct CellText;
 
-// Date format of each column that holds dates in one format, by column index;
-// a column without an entry is never read as dates.
-using ColumnDateFormats = QMap<int, QString>;
+// How each column that holds dates reads them, by column index; a column
+// without an entry is never read as dates.
+using ColumnDateFormats = QMap<int, DateReading>;
 
 // One test of a cell: a column (the null identity stands for any column of
 // the row), a ComparisonOperator and a value text that may hold column
@@ -33,16 +34,16 @@ public:
     int op = 0;
     QString value;
 
-    // The value expanded for the row, then evaluateCondition with dateFormat
+    // The value expanded for the row, then evaluateCondition with dateReading
     // for both sides.
     bool matches(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
-                 const QString &cell, const QString &dateFormat, bool caseSensitive) const;
+                 const QString &cell, const DateReading &dateReading, bool caseSensitive) const;
     bool matchesCached(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
-                       const QString &cell, const QString &dateFormat, bool caseSensitive) const;
+                       const QString &cell, const DateReading &dateReading, bool caseSensitive) const;
 
     // The value as it is, without column variables, through the shared
     // parse caches.
-    bool matchesCellCached(const QString &cell, const QString &dateFormat,
+    bool matchesCellCached(const QString &cell, const DateReading &dateReading,
                            bool caseSensitive) const;
 
     // Whether the condition holds in at least one of its columns of the row:
@@ -87,7 +88,7 @@ private:
 class ConditionCellTest
 {
 public:
-    ConditionCellTest(const Condition &condition, const QString &dateFormat, bool caseSensitive);
+    ConditionCellTest(const Condition &condition, const DateReading &dateReading, bool caseSensitive);
 
     bool matches(const QString &cell) const;
     // 1 or 0, or -1 when the bytes cannot tell.
@@ -99,7 +100,7 @@ private:
     bool holds(const char *bytes, int size) const;
 
     const Condition *m_condition;
-    QString m_dateFormat;
+    DateReading m_dateReading;
     bool m_caseSensitive;
     ByteTest m_test = ByteTest::None;
     bool m_negated = false;
@@ -110,16 +111,16 @@ private:
 
 // The test of one cell against one value with a ComparisonOperator; false for
 // an operator outside 0..20. The ordering and equality operators read both
-// sides as dates when both formats are given and both parse, else as numbers
+// sides as dates when both readings are given and both parse, else as numbers
 // when both parse, else as text. With regexes, patterns are compiled once and
 // kept there; without, every call compiles its pattern.
 bool evaluateCondition(int op, const QString &cell, const QString &value,
-                       const QString &cellDateFormat, const QString &valueDateFormat,
+                       const DateReading &cellDates, const DateReading &valueDates,
                        bool caseSensitive, RegexCache *regexes = nullptr);
 // The same answers, reading dates and numbers through the shared parse caches
 // (emptied by clearComparisonCaches).
 bool evaluateConditionCached(int op, const QString &cell, const QString &value,
-                             const QString &cellDateFormat, const QString &valueDateFormat,
+                             const DateReading &cellDates, const DateReading &valueDates,
                              bool caseSensitive, RegexCache *regexes = nullptr);
 
 // The operators offered by condition editors, ascending; "Is empty" and "Is

@@ -107,13 +107,13 @@ bool FilterTerms::matchRowWith(const Dataset &dataset, const ColumnVariables &va
     });
 }
 
-FilterCellTests::FilterCellTests(const FilterTerms &terms, const QString &dateFormat,
+FilterCellTests::FilterCellTests(const FilterTerms &terms, const DateReading &dateReading,
                                  bool caseSensitive)
     : m_terms(terms)
 {
     m_tests.reserve(std::size_t(terms.terms.size()));
     for (const Condition &term : terms.terms)
-        m_tests.emplace_back(term, dateFormat, caseSensitive);
+        m_tests.emplace_back(term, dateReading, caseSensitive);
 }
 
 bool FilterCellTests::matches(const CellText &cell) const

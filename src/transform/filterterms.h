@@ -60,7 +60,7 @@ private:
 class FilterCellTests
 {
 public:
-    FilterCellTests(const FilterTerms &terms, const QString &dateFormat, bool caseSensitive);
+    FilterCellTests(const FilterTerms &terms, const DateReading &dateReading, bool caseSensitive);
 
     bool matches(const CellText &cell) const;
 

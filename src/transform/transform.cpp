@@ -5,6 +5,8 @@
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
+#include <algorithm>
+
 Transform::Transform() = default;
 
 Transform::~Transform() = default;
@@ -345,7 +347,8 @@ QString transformCategoryName(int category, bool withAccelerator)
     return QString::fromLatin1(withAccelerator ? withKey : plain);
 }
 
-ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const QSet<int> &columns)
+ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const QSet<int> &columns,
+                                                  QStringList *textWarnings)
 {
     ColumnDateFormats formats;
     const Settings *store = settings();
@@ -354,12 +357,34 @@ ColumnDateFormats Transform::conditionDateFormats(const Dataset &dataset, const 
     const QStringList dateFormats = store->dateFormatList();
     if (dateFormats.isEmpty())
         return formats;
-    for (int column : columns) {
+    QList<int> ordered = columns.values();
+    std::sort(ordered.begin(), ordered.end());
+    for (int column : qAsConst(ordered)) {
         if (column < 0 || column >= dataset.columnCount())
             continue;
         const ColumnDateGuess guess = dataset.guessColumnDateFormat(DataIndex(column), dateFormats);
-        if (guess.isDateColumn)
-            formats.insert(column, guess.format);
+        if (!guess.isDateColumn)
+            continue;
+        formats.insert(column, DateReading(guess.format, dateFormats));
+        const QString warning = dateTextCellsWarning(dataset.columnName(DataIndex(column)), guess);
+        if (textWarnings && !warning.isEmpty())
+            textWarnings->append(warning);
     }
     return formats;
+}
+
+ColumnDateFormats Transform::warnedConditionDateFormats(const Dataset &dataset, const QSet<int> &columns)
+{
+    QStringList textWarnings;
+    const ColumnDateFormats formats = conditionDateFormats(dataset, columns, &textWarnings);
+    addWarningsOnce(textWarnings);
+    return formats;
+}
+
+void Transform::addWarningsOnce(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (!line.isEmpty() && !m_warnings.contains(line))
+            m_warnings.append(line);
+    }
 }

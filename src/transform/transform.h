@@ -125,10 +125,13 @@ public:
     // How many of the words begin one of the keywords.
     int keywordMatchCount(const QStringList &words) const;
 
-    // The date format of each listed column whose sampled cells all read as
-    // dates with one of the user's formats; conditions compare the other
-    // columns as numbers or text.
-    static ColumnDateFormats conditionDateFormats(const Dataset &dataset, const QSet<int> &columns);
+    // How each listed column whose leading cells all read as dates with one
+    // of the user's formats reads its cells (Dataset::guessColumnDateFormat);
+    // conditions compare the other columns as numbers or text. With
+    // textWarnings, the columns whose cells are still compared as text are
+    // named there (dateTextCellsWarning), in column order.
+    static ColumnDateFormats conditionDateFormats(const Dataset &dataset, const QSet<int> &columns,
+                                                  QStringList *textWarnings = nullptr);
 
     // Key-column reports and suggestion of the kinds that match rows by a key
     // column (keyreports.cpp). Each report adds its lines and one empty line,
@@ -158,6 +161,11 @@ protected:
     void addInformation(const QString &text) { m_information.append(text); }
     void setResultText(const QString &text) { m_resultText = text; }
     void addWarnings(const QStringList &lines) { m_warnings += lines; }
+    // Each non-empty line that the item does not show yet.
+    void addWarningsOnce(const QStringList &lines);
+    // conditionDateFormats, warning once of each column whose cells are
+    // still compared as text.
+    ColumnDateFormats warnedConditionDateFormats(const Dataset &dataset, const QSet<int> &columns);
 
     // Called for every row r of a loop over rowCount rows: reports at the first
     // row and every 1000 rows, never at the end. A pass of a multi-pass kind

@@ -1,5 +1,6 @@
 #include "core/cellcomparison.h"
 #include "core/dataset.h"
+#include "core/numbertext.h"
 
 #include <QtTest/QtTest>
 
@@ -29,6 +30,8 @@ private slots:
     void cachedAndUncachedAgree_data();
     void cachedAndUncachedAgree();
     void localeChangeEmptiesTheCaches();
+    void readsWhatTheFormatMissesOneWay_data();
+    void readsWhatTheFormatMissesOneWay();
 
     void guessesDateFormat_data();
     void guessesDateFormat();
@@ -142,6 +145,50 @@ void TestCellComparison::cachedAndUncachedAgree()
         QCOMPARE(cached.numberA, uncached.numberA);
         QCOMPARE(cached.numberB, uncached.numberB);
     }
+}
+
+void TestCellComparison::readsWhatTheFormatMissesOneWay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("formats"); // the column's format first
+    QTest::addColumn<QDate>("date");          // invalid: not read as a date
+
+    const QStringList dayFirst{"d/M/yyyy", "M/d/yyyy", "d-M-yyyy", "M-d-yyyy", "yyyy-M-d"};
+    QTest::newRow("the column's format") << "5/6/2021" << dayFirst << QDate(2021, 6, 5);
+    QTest::newRow("another format, one way") << "13-5-2021" << dayFirst << QDate(2021, 5, 13);
+    QTest::newRow("two formats, one day") << "4-4-2021" << dayFirst << QDate(2021, 4, 4);
+    QTest::newRow("year first") << " 2021-5-13 " << dayFirst << QDate(2021, 5, 13);
+    QTest::newRow("two formats, two days") << "5-6-2021" << dayFirst << QDate();
+    QTest::newRow("no format") << "soon" << dayFirst << QDate();
+    QTest::newRow("the format alone") << "13-5-2021" << QStringList{"d/M/yyyy"} << QDate();
+}
+
+// Through the caches twice (a list read once and again, then another) and
+// without them: the same day, or none.
+void TestCellComparison::readsWhatTheFormatMissesOneWay()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, formats);
+    QFETCH(QDate, date);
+
+    const DateReading reading(formats.first(), formats.size() > 1 ? formats : QStringList());
+    const DateReading plain(formats.first());
+    const QString other = QStringLiteral("1/1/2000");
+    for (int pass = 0; pass < 3; ++pass) {
+        ComparablePair pair;
+        if (pass < 2)
+            toComparablePair(text, other, reading, plain, false, pair);
+        else
+            toComparablePairUncached(text, other, reading, plain, pair);
+        QCOMPARE(pair.bothDates, date.isValid());
+        if (date.isValid())
+            QCOMPARE(pair.dateA, date);
+        // The format alone, cached after the list's reading, still misses.
+        ComparablePair alone;
+        toComparablePair(text, other, plain, plain, false, alone);
+        QCOMPARE(alone.bothDates, date.isValid() && textToDate(text, formats.first()).isValid());
+    }
+    QCOMPARE(reading.read(text), date);
 }
 
 void TestCellComparison::localeChangeEmptiesTheCaches()

@@ -327,7 +327,7 @@ void TestCondition::dateFormatsByColumn()
 {
     const Dataset dataset = makeDataset({"when", "other"}, {{"1/2/2024", "1/2/2024"}});
     const ColumnVariables variables(dataset.columnVariableHash());
-    const ColumnDateFormats formats{{0, "M/d/yyyy"}};
+    const ColumnDateFormats formats{{0, DateReading(QStringLiteral("M/d/yyyy"))}};
     const Condition onWhen(dataset.columnId(0), 4, "12/31/2023");
     const Condition onOther(dataset.columnId(1), 4, "12/31/2023");
     QVERIFY(onWhen.matchesRow(dataset, variables, 0, formats, true));

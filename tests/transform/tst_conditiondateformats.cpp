@@ -18,6 +18,8 @@ private slots:
     void formats_data();
     void formats();
     void onlyTheFirstCellsAreSampled();
+    void cellsComparedAsTextAreNamed_data();
+    void cellsComparedAsTextAreNamed();
 
 private:
     std::unique_ptr<TestApplication> m_test;
@@ -68,7 +70,9 @@ void TestConditionDateFormats::formats()
         QVERIFY(formats.isEmpty());
     } else {
         QCOMPARE(formats.size(), 1);
-        QCOMPARE(formats.value(1), expected);
+        QCOMPARE(formats.value(1).format, expected);
+        // Cells the format misses are tried with the other formats.
+        QCOMPARE(formats.value(1).formats, settings()->dateFormatList());
     }
 }
 
@@ -81,7 +85,43 @@ void TestConditionDateFormats::onlyTheFirstCellsAreSampled()
         dataset.appendRow({QStringLiteral("2021-02-03")}, true);
     dataset.appendRow({QStringLiteral("not a date")}, true);
 
-    QCOMPARE(Transform::conditionDateFormats(dataset, {0}).value(0), QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(Transform::conditionDateFormats(dataset, {0}).value(0).format, QStringLiteral("yyyy-MM-dd"));
+}
+
+void TestConditionDateFormats::cellsComparedAsTextAreNamed_data()
+{
+    QTest::addColumn<QStringList>("lateCells");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString twoWays = QStringLiteral("In column 'when' 2 value(s) read as dates neither in its format "
+                                           "'d/M/yyyy' nor one way only in another date format of the "
+                                           "preferences, and are compared as text, the first in row 62.");
+    QTest::newRow("every cell in its format") << QStringList{"13/5/2021", "1/2/2021"} << QStringList();
+    QTest::newRow("late cells one way in another format")
+        << QStringList{"13-5-2021", "2021-5-1", "4-4-2021"} << QStringList();
+    QTest::newRow("late cells two ways") << QStringList{"13-5-2021", "5-6-2021", "soon"} << QStringList{twoWays};
+}
+
+// The column's warning comes once, after the columns before it; a column of
+// no dates and one that reads throughout have none.
+void TestConditionDateFormats::cellsComparedAsTextAreNamed()
+{
+    QFETCH(QStringList, lateCells);
+    QFETCH(QStringList, warnings);
+
+    settings()->setDateFormats(Settings::defaultDayFirstDateFormats());
+    Dataset dataset;
+    dataset.setColumnCount(3);
+    dataset.setHeader({QStringLiteral("id"), QStringLiteral("when"), QStringLiteral("also")});
+    for (int row = 0; row < 60; ++row)
+        dataset.appendRow({QString::number(row), QStringLiteral("14/3/2021"), QStringLiteral("2021-3-14")}, true);
+    for (const QString &cell : lateCells)
+        dataset.appendRow({QString(), cell, QStringLiteral("2021-3-14")}, true);
+
+    QStringList named;
+    const ColumnDateFormats formats = Transform::conditionDateFormats(dataset, {2, 1, 0}, &named);
+    QCOMPARE(named, warnings);
+    QCOMPARE(formats.keys(), (QList<int>{1, 2}));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestConditionDateFormats)

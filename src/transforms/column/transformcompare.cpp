@@ -117,16 +117,16 @@ Dataset TransformCompare::execute(const QList<SourceItem *> &inputs, bool &)
         const DataIndex firstColumn(firstNumber - 1);
         const DataIndex secondColumn(secondNumber - 1);
         const ColumnDateFormats dateFormats =
-            conditionDateFormats(source, {firstColumn.value(), secondColumn.value()});
-        const QString firstFormat = dateFormats.value(firstColumn.value());
-        const QString secondFormat = dateFormats.value(secondColumn.value());
+            warnedConditionDateFormats(source, {firstColumn.value(), secondColumn.value()});
+        const DateReading firstDates = dateFormats.value(firstColumn.value());
+        const DateReading secondDates = dateFormats.value(secondColumn.value());
         // The second cells are the patterns of the regular-expression operators.
         RegexCache patterns;
         for (int row = 0; row < rowCount; ++row) {
             reportRowProgress(row, rowCount);
             const bool holds = evaluateCondition(op, source.cell(row, firstColumn),
-                                                 source.cell(row, secondColumn), firstFormat,
-                                                 secondFormat, matchCase, &patterns);
+                                                 source.cell(row, secondColumn), firstDates,
+                                                 secondDates, matchCase, &patterns);
             output.setValue(row, target, boolToString(holds));
             if (holds)
                 ++trueRows;

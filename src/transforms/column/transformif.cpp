@@ -83,7 +83,7 @@ Dataset TransformIf::execute(const QList<SourceItem *> &inputs, bool &)
 
     const bool matchCase = caseSensitive->toBool();
     const ColumnDateFormats dateFormats =
-        conditionDateFormats(source, rules.conditionColumns(source));
+        warnedConditionDateFormats(source, rules.conditionColumns(source));
     const ColumnVariables variables(source.columnVariableHash());
     const int rowCount = output.rowCount();
     int elseRows = 0;

@@ -36,6 +36,13 @@ const QString ifNoMatchName = QStringLiteral("If_No_Match");
 const QString noMatchValueName = QStringLiteral("Non_Matching_Value");
 const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 
+// How a key column reads as dates: with its leading cells' format, and in
+// a date column a cell that format misses with the other formats too.
+DateReading keyDateReading(const ColumnDateGuess &guess, const QStringList &formats)
+{
+    return DateReading(guess.format, guess.isDateColumn ? formats : QStringList());
+}
+
 enum MatchType { Exact = 0, Fuzzy = 1, NotExact = 15 };
 enum ValuesUsed { FirstValue = 0, AllValues = 1 };
 enum FuzzyValuesUsed { FirstBest = 0, AllBest = 1, AllFuzzy = 2 };
@@ -484,12 +491,16 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         bottomKeys.reserve(bottomRows);
         for (int row = 0; row < bottomRows; ++row)
             bottomKeys.append(keyText(bottom.cell(row, bottomColumn), caseSensitive));
-        QString topFormat;
-        QString bottomFormat;
+        DateReading topDates;
+        DateReading bottomDates;
         if (const Settings *store = settings()) {
             const QStringList formats = store->dateFormatList();
-            topFormat = top.guessColumnDateFormat(topColumn, formats).format;
-            bottomFormat = bottom.guessColumnDateFormat(bottomColumn, formats).format;
+            const ColumnDateGuess topGuess = top.guessColumnDateFormat(topColumn, formats);
+            const ColumnDateGuess bottomGuess = bottom.guessColumnDateFormat(bottomColumn, formats);
+            topDates = keyDateReading(topGuess, formats);
+            bottomDates = keyDateReading(bottomGuess, formats);
+            addWarningsOnce({dateTextCellsWarning(top.columnName(topColumn), topGuess),
+                             dateTextCellsWarning(bottom.columnName(bottomColumn), bottomGuess)});
         }
         // Patterns taken from bottom keys are compiled once each, not once per top row.
         const bool bottomPatterns = test.op == ComparisonOperator::MatchesRegex && !test.bottomIsSubject;
@@ -510,8 +521,8 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
                 return pattern.isValid() && pattern.match(topKey).hasMatch();
             }
             if (test.bottomIsSubject)
-                return evaluateConditionCached(int(test.op), otherKey, topKey, bottomFormat, topFormat, true, &regexes);
-            return evaluateConditionCached(int(test.op), topKey, otherKey, topFormat, bottomFormat, true, &regexes);
+                return evaluateConditionCached(int(test.op), otherKey, topKey, bottomDates, topDates, true, &regexes);
+            return evaluateConditionCached(int(test.op), topKey, otherKey, topDates, bottomDates, true, &regexes);
         };
         lookupEach(1000, [&](const QString &key, QString &joined) {
             DistinctValues found;

@@ -260,11 +260,12 @@ bool TransformConcatRows::concatVariable(const Dataset &input, Dataset &output)
     QSet<int> allColumns;
     for (int column = 0; column < input.columnCount(); ++column)
         allColumns.insert(column);
-    const ColumnDateFormats dateFormats = conditionDateFormats(input, allColumns);
-    QStringList columnFormats;
+    const ColumnDateFormats dateFormats = warnedConditionDateFormats(input, allColumns);
+    QVector<DateReading> columnDates;
     for (int column = 0; column < input.columnCount(); ++column)
-        columnFormats.append(dateFormats.value(column));
+        columnDates.append(dateFormats.value(column));
 
+    const DateReading noDates;
     RegexCache regexes;
     PendingRows rows;
     const int rowCount = input.rowCount();
@@ -275,8 +276,8 @@ bool TransformConcatRows::concatVariable(const Dataset &input, Dataset &output)
         for (int column = 0; column < cells.size(); ++column) {
             reportRowProgress(row, rowCount);
             const QString &cell = cells.at(column);
-            const QString &format = column < columnFormats.size() ? columnFormats.at(column) : QString();
-            const bool test = evaluateCondition(op, cell, matchValue, format, format, matchCase, &regexes);
+            const DateReading &dates = column < columnDates.size() ? columnDates.at(column) : noDates;
+            const bool test = evaluateCondition(op, cell, matchValue, dates, dates, matchCase, &regexes);
             if (test != until) {
                 pending.append(cell);
                 continue;

@@ -142,10 +142,10 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
         if (rowCount > 0) {
             const ColumnVariables variables(input.columnVariableHash());
             const ColumnDateFormats dateFormats =
-                conditionDateFormats(input, terms.columnIndexes(input));
+                warnedConditionDateFormats(input, terms.columnIndexes(input));
             const bool matchCase = caseSensitive->toBool();
             const DataIndex sole = terms.soleColumn(input);
-            const QString soleFormat = sole.isValid() ? dateFormats.value(sole.value()) : QString();
+            const DateReading soleDates = sole.isValid() ? dateFormats.value(sole.value()) : DateReading();
             // Ranges of rows are tested at once, each with its own copy of the
             // terms (their pattern caches) and its own recent answers.
             const int threads = parallelPartCount(rowCount, fewestRowsForThreads);
@@ -157,7 +157,7 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
                 // pattern caches are written while testing.
                 FilterTerms partTerms = terms;
                 partTerms.terms.detach();
-                const FilterCellTests cellTests(partTerms, soleFormat, matchCase);
+                const FilterCellTests cellTests(partTerms, soleDates, matchCase);
                 RecentAnswers answers;
                 std::vector<int> &kept = keptOfPart[std::size_t(part)];
                 const int end = partStart(rowCount, parts, part + 1);

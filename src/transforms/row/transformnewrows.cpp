@@ -248,7 +248,7 @@ Dataset TransformNewRows::execute(const QList<SourceItem *> &inputs, bool &error
         }
         const bool caseSensitive = matchCase->toBool();
         const ColumnVariables variables(input.columnVariableHash());
-        const ColumnDateFormats dateFormats = conditionDateFormats(input, dateColumns);
+        const ColumnDateFormats dateFormats = warnedConditionDateFormats(input, dateColumns);
         // Looked up in the dataset itself, so a stale source cannot point at another dataset's column.
         const DataIndex countColumn = input.columnIndex(numberColumn->columnId());
 

@@ -37,27 +37,33 @@ QString valueToolTip(const QString &boundary)
 // One boundary's condition, ready to test rows of the input.
 struct BoundaryTest
 {
-    BoundaryTest(const Dataset &input, const Parameter &column, const Parameter &operation,
-                 const Parameter &value)
+    BoundaryTest(const Parameter &column, const Parameter &operation, const Parameter &value,
+                 const ColumnDateFormats &dateFormats)
+        : dateFormats(dateFormats)
     {
         terms.clear();
         terms.terms.append(Condition(column.columnId(),
                                      int(toComparisonOperator(operation.selectedIndex())),
                                      value.toString()));
-        QSet<int> columns;
-        const int number = column.toColumnIndex();
-        if (number > 0) {
-            columns.insert(number - 1);
-        } else {
-            for (int c = 0; c < input.columnCount(); ++c)
-                columns.insert(c);
-        }
-        dateFormats = Transform::conditionDateFormats(input, columns);
     }
 
     FilterTerms terms;
     ColumnDateFormats dateFormats;
 };
+
+// The columns a boundary tests: its column, or every column.
+QSet<int> boundaryColumns(const Dataset &input, const Parameter &column)
+{
+    QSet<int> columns;
+    const int number = column.toColumnIndex();
+    if (number > 0) {
+        columns.insert(number - 1);
+    } else {
+        for (int c = 0; c < input.columnCount(); ++c)
+            columns.insert(c);
+    }
+    return columns;
+}
 
 void addStates(ParameterStates &states, const Parameter *mode, const Parameter *operation,
                const QString &prefix)
@@ -238,7 +244,8 @@ Dataset TransformSlice::execute(const QList<SourceItem *> &inputs, bool &error)
         if (fromChoice == FromStart) {
             start = 0;
         } else {
-            const BoundaryTest test(input, *fromColumn, *fromOperation, *fromValue);
+            const BoundaryTest test(*fromColumn, *fromOperation, *fromValue,
+                                    warnedConditionDateFormats(input, boundaryColumns(input, *fromColumn)));
             start = fromChoice == FromFirstMatch ? search(test, 0, n - 1, 0.0, 0.33)
                                                  : search(test, n - 1, 0, 0.0, 0.33);
         }
@@ -252,7 +259,8 @@ Dataset TransformSlice::execute(const QList<SourceItem *> &inputs, bool &error)
             if (toChoice == ToEnd) {
                 end = n - 1;
             } else {
-                const BoundaryTest test(input, *toColumn, *toOperation, *toValue);
+                const BoundaryTest test(*toColumn, *toOperation, *toValue,
+                                        warnedConditionDateFormats(input, boundaryColumns(input, *toColumn)));
                 if (toChoice == ToNextMatch)
                     end = start + 1 < n ? search(test, start + 1, n - 1, 0.33, 0.34) : -1;
                 else

@@ -601,6 +601,8 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
         window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The run of the small files ends first, or its end would end the wait.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), testWaitMs);
         window->setWindowModified(true);
         setSmallCeiling();
         QTimer::singleShot(0, window.get(), [this, &files] {

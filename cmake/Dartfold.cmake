@@ -66,7 +66,8 @@ function(dartfold_add_tests dir)
         endif()
         add_test(NAME ${name} COMMAND ${target} ${class})
         set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+            # QtTest's own watchdog of one test function follows the timeout.
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_FUNCTION_TIMEOUT=${DARTFOLD_TEST_TIMEOUT}000"
             TIMEOUT ${DARTFOLD_TEST_TIMEOUT})
     endforeach()
 endfunction()

@@ -153,6 +153,11 @@ void toComparablePairUncached(const QString &textA, const QString &textB,
     pair.bothNumbers = ok;
 }
 
+QDate toDateCached(const QString &text, const DateReading &reading)
+{
+    return readCachedDate(currentCaches(), text, reading);
+}
+
 void clearComparisonCaches()
 {
     ComparisonCaches &cached = caches();

@@ -49,4 +49,17 @@ void toComparablePairUncached(const QString &textA, const QString &textB,
                               const DateReading &readingA, const DateReading &readingB,
                               ComparablePair &pair);
 
+// One text read as a date through the same caches.
+QDate toDateCached(const QString &text, const DateReading &reading);
+
 void clearComparisonCaches();
+
+// Empties the calling thread's caches however a run ends, so that they never
+// outlive it, an out-of-memory unwind included.
+struct ComparisonCachesGuard
+{
+    ComparisonCachesGuard() = default;
+    ComparisonCachesGuard(const ComparisonCachesGuard &) = delete;
+    ComparisonCachesGuard &operator=(const ComparisonCachesGuard &) = delete;
+    ~ComparisonCachesGuard() { clearComparisonCaches(); }
+};

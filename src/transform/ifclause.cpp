@@ -6,7 +6,7 @@ bool IfClause::matches(const Dataset &dataset, const ColumnVariables &variables,
     if (conditions.isEmpty())
         return false;
     for (const Condition &condition : conditions) {
-        if (!condition.matchesRow(dataset, variables, row, dateFormats, caseSensitive))
+        if (!condition.matchesRowCached(dataset, variables, row, dateFormats, caseSensitive))
             return false;
     }
     return true;

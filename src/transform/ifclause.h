@@ -13,7 +13,8 @@ public:
     QList<Condition> conditions;
     QString result;
 
-    // A clause without conditions never matches.
+    // A clause without conditions never matches. Dates and numbers are read
+    // through the shared parse caches (see ComparisonCachesGuard).
     bool matches(const Dataset &dataset, const ColumnVariables &variables, DataIndex row,
                  const ColumnDateFormats &dateFormats, bool caseSensitive) const;
 

@@ -1,5 +1,6 @@
 #include "transforms/column/calculaterow.h"
 
+#include "core/cellcomparison.h"
 #include "core/numbertext.h"
 #include "core/textutilities.h"
 #include "transform/editdistance.h"
@@ -130,8 +131,7 @@ QString fillMessage(const QString &text, const QStringList &arguments)
 
 QDate CalculateOperand::readDate(const QString &value) const
 {
-    return otherDateFormats.isEmpty() ? textToDate(value, dateFormat)
-                                      : textToDateOneWay(value, dateFormat, otherDateFormats);
+    return toDateCached(value, DateReading(dateFormat, otherDateFormats));
 }
 
 CalculateRow::CalculateRow(int operation, const CalculateOperand &first,

@@ -20,6 +20,7 @@ struct CalculateOperand
     // these formats (none for a constant).
     QStringList otherDateFormats;
 
+    // Through the shared parse caches (see ComparisonCachesGuard).
     QDate readDate(const QString &value) const;
 };
 

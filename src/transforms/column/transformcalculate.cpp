@@ -1,6 +1,7 @@
 #include "transforms/column/transformcalculate.h"
 
 #include "core/appaccess.h"
+#include "core/cellcomparison.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "transform/parameter.h"
@@ -302,6 +303,7 @@ Dataset TransformCalculate::execute(const QList<SourceItem *> &inputs, bool &)
     if (second.fromColumn && twoValues)
         second.columnName = source.columnName(secondNumber - 1);
 
+    const ComparisonCachesGuard clearCachesAtEnd;
     CappedMessages messages(messagedFailures);
     CalculateRow rules(operation, first, second, messages);
     const DataIndex firstColumn(firstNumber - 1);

@@ -1,5 +1,6 @@
 #include "transforms/column/transformif.h"
 
+#include "core/cellcomparison.h"
 #include "core/columnvariables.h"
 #include "core/numbertext.h"
 #include "transform/ifrules.h"
@@ -81,6 +82,7 @@ Dataset TransformIf::execute(const QList<SourceItem *> &inputs, bool &)
         return output;
     }
 
+    const ComparisonCachesGuard clearCachesAtEnd;
     const bool matchCase = caseSensitive->toBool();
     const ColumnDateFormats dateFormats =
         warnedConditionDateFormats(source, rules.conditionColumns(source));

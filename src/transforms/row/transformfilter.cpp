@@ -19,13 +19,6 @@ const QString caseSensitiveName = QStringLiteral("Case_Sensitive");
 const QString disableName = QStringLiteral("Disable");
 constexpr int fewestRowsForThreads = 65536;
 
-// Empties the shared parse caches however the run ends, so that they never
-// outlive it, an out-of-memory unwind included.
-struct ParseCachesGuard
-{
-    ~ParseCachesGuard() { clearComparisonCaches(); }
-};
-
 // Repeated texts of a column mostly share one buffer: a row whose deciding
 // cell is the very text of a recent row takes that row's answer. Texts are
 // told apart by buffer and length; the input holds them all through the run,
@@ -136,7 +129,7 @@ Dataset TransformFilter::execute(const QList<SourceItem *> &inputs, bool &)
     } else if (terms.isDefault()) {
         output = input;
     } else {
-        const ParseCachesGuard clearCachesAtEnd;
+        const ComparisonCachesGuard clearCachesAtEnd;
         output.setColumnCount(input.columnCount());
         const int rowCount = input.rowCount();
         if (rowCount > 0) {

@@ -43,24 +43,12 @@ void BenchDateConditions::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     settings()->setDateFormats(Settings::defaultDayFirstDateFormats());
-    // DARTFOLD_BENCH_ROWS sets a smaller table, for callgrind.
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("DARTFOLD_BENCH_ROWS", &ok);
-    const int rows = ok && asked > 0 ? asked : 1000000;
+    const int rows = benchRowCount(1000000);
     Dataset &data = m_source.data;
     data.setColumnCount(3);
     data.setHeader({"id", "one format", "other formats"});
     data.assignColumnIds(1);
-    BenchNumbers numbers;
-    const QDate first(2000, 1, 1);
-    for (int r = 0; r < rows; ++r) {
-        const QDate date = first.addDays(numbers.next() % 9000);
-        // One row in fifty of the last half holds a date as yyyy-M-d.
-        const bool other = r > rows / 2 && r % 50 == 0;
-        data.appendRow({QString::number(r), date.toString(QStringLiteral("d/M/yyyy")),
-                        date.toString(other ? QStringLiteral("yyyy-M-d") : QStringLiteral("d/M/yyyy"))},
-                       true);
-    }
+    appendDateRows(data, rows, true, QStringLiteral("yyyy-M-d"));
 }
 
 void BenchDateConditions::addCases()

@@ -11,7 +11,7 @@ packages=(
     libquazip5-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev libmimalloc-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt python3-yaml
     libxml2-utils python3-vobject python3-olefile
-    python3-lxml python3-html5lib cmark-gfm
+    python3-lxml python3-html5lib cmark-gfm locales
 )
 
 missing=()

@@ -15,12 +15,14 @@
 #include "graph/transformnode.h"
 #include "io/documenthold.h"
 #include "io/excelfiles.h"
+#include "io/exceloutput.h"
 #include "io/fileformat.h"
 #include "io/filenamemacros.h"
 #include "io/filepaths.h"
 #include "io/outputfile.h"
 #include "io/outputnode.h"
 #include "io/ownfiles.h"
+#include "io/spreadsheetoutput.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -338,6 +340,8 @@ bool BatchRun::runOnce(const QStringList &aliases, const QStringList &combinatio
         writeLine(QStringLiteral("  Output: alias='%1', location='%2', write mode=%3, action=%4")
                       .arg(alias, location, mode, action.text),
                   action.warning);
+        for (const QString &warning : action.warnings)
+            writeLine(QStringLiteral("    %1").arg(warning), true);
         if (action.error)
             ++errors;
         if (action.checked)
@@ -426,9 +430,13 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
     const QFileInfo info(pathFromDocument(target));
     const bool exists = info.exists();
     const QString create = QStringLiteral("doesn't exist, create");
+    // An Excel output owns its sheet, not the workbook: each sheet is cleared once.
+    const QString sheetName = sheet.isEmpty() ? defaultExcelSheetName() : sheet;
+    const QString clearedKey =
+        output->isExcel() ? appendBracketed(info.absoluteFilePath(), sheetName) : info.absoluteFilePath();
     // A file this batch makes has nothing to clear: later runs append to it.
-    if (!exists && !m_clearedFiles.contains(info.absoluteFilePath()))
-        m_clearedFiles.append(info.absoluteFilePath());
+    if (!exists && !m_clearedFiles.contains(clearedKey))
+        m_clearedFiles.append(clearedKey);
     switch (WriteMode(output->writeMode())) {
     case WriteMode::Overwrite:
         if (!exists)
@@ -440,8 +448,12 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
         if (!exists)
             return {create};
         const QString absolute = info.absoluteFilePath();
-        if (clearBeforeAppend && !m_clearedFiles.contains(absolute)) {
-            m_clearedFiles.append(absolute);
+        if (clearBeforeAppend && !m_clearedFiles.contains(clearedKey) && output->isExcel()) {
+            m_clearedFiles.append(clearedKey);
+            return clearSheet(output, absolute, sheetName);
+        }
+        if (clearBeforeAppend && !m_clearedFiles.contains(clearedKey)) {
+            m_clearedFiles.append(clearedKey);
             const QString refusal = clearFile(absolute);
             if (!refusal.isEmpty()) {
                 return {QStringLiteral("already exists, unable to clear before first append: %1").arg(refusal), true,
@@ -460,6 +472,26 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
     default:
         return {QString(), false};
     }
+}
+
+// The rows of the output's sheet go, as an Overwrite of that sheet would
+// clear them; the workbook and its other sheets stay.
+BatchRun::OutputAction BatchRun::clearSheet(const OutputNode *output, const QString &path, const QString &sheet) const
+{
+    QString refusal = m_protectedFiles.reason(path);
+    bool cleared = false;
+    QStringList warnings;
+    if (refusal.isEmpty()
+        && !clearSpreadsheetSheet(FileFormat(output->fileType()), path, sheet, &cleared, &refusal, &warnings)
+        && refusal.isEmpty())
+        refusal = QStringLiteral("the workbook could not be written.");
+    if (!refusal.isEmpty())
+        return {QStringLiteral("already exists, unable to clear sheet '%1' before first append: %2").arg(sheet, refusal),
+                true, true, true};
+    if (!cleared)
+        return {QStringLiteral("already exists, append to sheet '%1'").arg(sheet)};
+    return {QStringLiteral("already exists, cleared sheet '%1' before first append").arg(sheet), true, false, false,
+            warnings};
 }
 
 // The output's own write refuses these files, or writes through them:

@@ -89,6 +89,8 @@ private:
         bool checked = true;
         bool warning = false;
         bool error = false;
+        // What clearing the output's sheet removed with its rows.
+        QStringList warnings;
     };
 
     void writeLine(const QString &text, bool warning = false);
@@ -103,6 +105,8 @@ private:
     QSet<QString> filesTheBatchWrites(const QList<BatchRow> &rows);
     // Empties an Append target before its first append; the reason when it may not.
     QString clearFile(const QString &path) const;
+    // Empties an Excel Append target's sheet before its first append.
+    OutputAction clearSheet(const OutputNode *output, const QString &path, const QString &sheet) const;
     void closeLogFile();
     // False when the batch is to end.
     bool runRow(int row, const BatchRow &cells, const BatchRunOptions &options, Totals &totals);

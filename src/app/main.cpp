@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +184,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Dartfold"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DARTFOLD_VERSION));
     Application application(argc, argv);
+    // The toolkit took every category of the machine's locale; the libraries
+    // that print numbers into files through the C library must print them in
+    // the C form (a decimal point), which the program's own texts never rely
+    // on: they go through the toolkit's locales.
+    std::setlocale(LC_NUMERIC, "C");
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(application);

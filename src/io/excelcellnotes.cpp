@@ -16,9 +16,22 @@ void ExcelCellNotes::add(ExcelCellNote note, int row, int column, const QString 
     }
 }
 
+void ExcelCellNotes::addCellsOffGrid(qint64 count, int rows, int columns)
+{
+    m_offGrid += count;
+    m_gridRows = rows;
+    m_gridColumns = columns;
+}
+
 QStringList ExcelCellNotes::warnings(bool date1904) const
 {
     QStringList texts;
+    if (m_offGrid > 0)
+        texts.append(QStringLiteral("%1 cell(s) lie beyond row %2 or column %3, the last a sheet holds, and were not "
+                                    "read.")
+                         .arg(m_offGrid)
+                         .arg(m_gridRows)
+                         .arg(spreadsheetColumnLetters(m_gridColumns - 1)));
     if (m_dates.count > 0)
         texts.append(QStringLiteral("%1 cell(s) formatted as dates hold a number outside the dates of the workbook "
                                     "(%2 to 9999) and read as that number, the first in cell %3.")

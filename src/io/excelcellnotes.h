@@ -19,6 +19,9 @@ public:
     // A cell at the sheet's row and column (0-based); error is the error
     // value of an ErrorValue.
     void add(ExcelCellNote note, int row, int column, const QString &error = QString());
+    // Cells holding values beyond the sheet's last row or column, which a
+    // sheet of rows x columns cannot hold: not read.
+    void addCellsOffGrid(qint64 count, int rows, int columns);
     QStringList warnings(bool date1904) const;
 
 private:
@@ -31,4 +34,7 @@ private:
     Count m_dates;
     Count m_errors;
     Count m_formulas;
+    qint64 m_offGrid = 0;
+    int m_gridRows = 0;
+    int m_gridColumns = 0;
 };

@@ -265,6 +265,7 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
         return false;
     }
 
+    read.notes.addCellsOffGrid(sheet->cellsOffGrid(), book->maximumRows(), book->maximumColumns());
     const int skip = qMax(options.rowsToSkip, 0);
     // The table ends at the last row and column with a value: formatted empty
     // cells far out are common and hold nothing to read.

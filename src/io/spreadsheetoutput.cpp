@@ -4,7 +4,11 @@
 #include "core/enums.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/dataset.h"
+#include "io/excelcelltext.h"
+#include "io/excelfiles.h"
 #include "io/exceloutput.h"
+#include "io/excelsheetwriter.h"
 #include "io/excelsheetreader.h"
 #include "io/fileformat.h"
 #include "io/nodeprogressreporter.h"
@@ -75,4 +79,21 @@ bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
     if (!readExcelSheet(FileFormat(type), path, sheet, ExcelReadOptions(), read))
         return true;
     return read.dataset.hasNoColumns();
+}
+
+bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QString &sheet, bool *cleared,
+                           QString *error, QStringList *warnings)
+{
+    *cleared = false;
+    bool replaced = false;
+    // The sheet the output's write names, as the write fits it.
+    const QString name =
+        ExcelCellText::fittedSheetName(sheet.isEmpty() ? defaultExcelSheetName() : sheet, fileType, &replaced);
+    if (!excelSheetNames(fileType, path).contains(name))
+        return true;
+    if (!writeExcelSheet(fileType, path, name, true, false, Dataset(), ExcelColumnFormats(), ExcelDateFormats(),
+                         false, error, nullptr, false, warnings))
+        return false;
+    *cleared = true;
+    return true;
 }

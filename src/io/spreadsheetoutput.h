@@ -2,7 +2,10 @@
 
 #include "io/outputcolumnmaps.h"
 
+#include "io/fileformat.h"
+
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class Dataset;
 class OutputNode;
@@ -42,3 +45,11 @@ bool writeSpreadsheetOutput(OutputNode &node, const SpreadsheetOutputTarget &tar
 // workbook at path holds nothing yet (or cannot be read); false for a path
 // whose extension is not a workbook's.
 bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet);
+
+// Before a batch's first append to an existing workbook: the output's sheet
+// emptied as a write of nothing over it would (its cells and links cleared,
+// what lay on them removed and told in warnings); the workbook's other sheets
+// stay. cleared is false, and nothing is written, when the workbook holds no
+// such sheet with cells. False, with the error, when it could not be done.
+bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QString &sheet, bool *cleared,
+                           QString *error, QStringList *warnings);

@@ -13,6 +13,7 @@
 #include "io/transformdocument.h"
 
 #include "../core/testapplication.h"
+#include "../io/pythonscripts.h"
 
 #include <QTemporaryDir>
 
@@ -68,6 +69,7 @@ private slots:
     void clearBeforeFirstAppendOnly();
     void clearGoesNoFurtherThanTheWrite_data();
     void clearGoesNoFurtherThanTheWrite();
+    void clearEmptiesOnlyTheWorkbooksSheet();
     void overwrittenLocationsCounted();
     void logFile_data();
     void logFile();
@@ -82,7 +84,8 @@ private:
     // A saved and reopened document: input "in" reading a.csv into output
     // "out" at outputPath; with a second input, "ref" reading c.csv into
     // output "refout".
-    void openDocument(const QString &outputPath, WriteMode mode, bool secondInput = false);
+    void openDocument(const QString &outputPath, WriteMode mode, bool secondInput = false,
+                      FileFormat outputType = FileFormat::DelimitedText);
     // Runs the rows; stopAfter > 0 asks to stop once that many runs completed.
     QStringList runBatch(const QList<BatchRow> &rows, const BatchRunOptions &options = {}, int stopAfter = 0);
     BatchRow row(const QString &input, const QString &output) const;
@@ -117,7 +120,7 @@ QByteArray TestBatchRun::readFile(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestBatchRun::openDocument(const QString &outputPath, WriteMode mode, bool secondInput)
+void TestBatchRun::openDocument(const QString &outputPath, WriteMode mode, bool secondInput, FileFormat outputType)
 {
     GraphScene scene;
     auto addPair = [&](const QString &inAlias, const QString &input, const QString &outAlias, const QString &output,
@@ -126,7 +129,7 @@ void TestBatchRun::openDocument(const QString &outputPath, WriteMode mode, bool 
         in->setHasHeader(true);
         scene.addItem(in);
         in->setCentre({0, y});
-        auto *out = new OutputNode(0, output, QString(), outAlias);
+        auto *out = new OutputNode(outAlias == QLatin1String("out") ? int(outputType) : 0, output, QString(), outAlias);
         out->setBom(false);
         out->setLineEndings(int(LineEnding::Unix));
         out->setWriteMode(int(mode));
@@ -424,6 +427,47 @@ void TestBatchRun::clearGoesNoFurtherThanTheWrite()
     } else {
         QCOMPARE(readFile(QStringLiteral("out/target.csv")), old);
     }
+}
+
+// An Excel output owns its sheet, not the workbook: clearing before the
+// first append empties that sheet as an Overwrite of it would, and the
+// workbook's other sheets stay; later runs append.
+void TestBatchRun::clearEmptiesOnlyTheWorkbooksSheet()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+    const QString book = path(QStringLiteral("out/book.xlsx"));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import sys, openpyxl\n"
+                                                   "book = openpyxl.Workbook(); book.active.title = 'First'\n"
+                                                   "book['First']['A1'] = 'kept first'\n"
+                                                   "out = book.create_sheet('Out')\n"
+                                                   "for row in (['name', 'qty'], ['Old', 1], ['Older', 2]):\n"
+                                                   "    out.append(row)\n"
+                                                   "book.create_sheet('Last')['B2'] = 'kept last'\n"
+                                                   "book.save(sys.argv[1])\n"),
+                                    {book}, &output),
+             output.constData());
+    openDocument(path(QStringLiteral("out/default.xlsx")), WriteMode::Append, false, FileFormat::ExcelXlsx);
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const BatchRow cells = row(path(QStringLiteral("in/a.csv")), book + QStringLiteral("[Out]"));
+    const QStringList lines = runBatch({cells, cells}, options);
+    const QString line = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(book);
+    QCOMPARE(lines.filter(QStringLiteral("  Output:")),
+             (QStringList{line + QStringLiteral("already exists, cleared sheet 'Out' before first append"),
+                          line + QStringLiteral("already exists, append to sheet 'Out'")}));
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(lines.join('\n')));
+
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import json, sys, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(json.dumps([[sheet.title, [[str(c.value) for c in r] "
+                                                   "for r in sheet.iter_rows()]] for sheet in book.worksheets]))\n"),
+                                    {book}, &output),
+             output.constData());
+    QCOMPARE(output.trimmed(), QByteArray("[[\"First\", [[\"kept first\"]]], "
+                                          "[\"Out\", [[\"name\", \"qty\"], [\"Apple\", \"3\"], [\"Apple\", \"3\"]]], "
+                                          "[\"Last\", [[\"None\", \"None\"], [\"None\", \"kept last\"]]]]"));
 }
 
 void TestBatchRun::overwrittenLocationsCounted()

@@ -2,8 +2,8 @@
 // written data: tables follow the written header or go, pivot tables over
 // the written cells go, the sheet's filter follows the header or goes,
 // slicers go with their tables, columns that receive data are shown (in an
-// .xls too), row and column groups stay, and an append starts below every
-// merged range, in both formats. Each through a real "-cli" run on a
+// .xls too), row and column groups stay, merged ranges away from the written
+// cells stay, and an append starts below every merged range, in both formats. Each through a real "-cli" run on a
 // workbook made by openpyxl, xlwt or LibreOffice, judged by openpyxl and xlrd.
 #include <QtTest>
 
@@ -88,6 +88,8 @@ private slots:
     void structuresFollowOrGo_data();
     void structuresFollowOrGo();
     void headerNamesWithLineBreaks();
+    void mergedRangesAwayFromTheWriteStay_data();
+    void mergedRangesAwayFromTheWriteStay();
     void appendBelowMergedRanges_data();
     void appendBelowMergedRanges();
     void styleTemplateKeepsAppendedSheet();
@@ -174,6 +176,30 @@ void TestOverwrittenSheet::structuresFollowOrGo_data()
                                                             "table 'Right'."))}
                        : QStringList{removed(QStringLiteral("Left"), NoHeader), removed(QStringLiteral("Right"), NoHeader)})
             << (header ? "{\"Out\":{\"Right\":[\"C1:C5\",[\"z\"]]}}" : none) << noParts << "null" << "[]" << "{}";
+        // EjLow goes with the write, and is in nobody's way.
+        *row("a table beside one removed")
+            << (header ? QStringList{removed(QStringLiteral("EjLow"), NoHeader)}
+                       : QStringList{removed(QStringLiteral("Top"), NoHeader), removed(QStringLiteral("EjLow"), NoHeader)})
+            << (header ? "{\"Out\":{\"Top\":[\"A1:C8\",[\"x\",\"y\",\"z\"]]}}" : none) << noParts << "null" << "[]"
+            << "{}";
+        // A sheet's filter may not meet a table: the table that takes the
+        // written header keeps its own.
+        *row("autofilter beside a table")
+            << (header ? QStringList{QStringLiteral("The autofilter on sheet 'Out' was removed: the table 'TopT' lies "
+                                                    "over the written cells with a filter of its own.")}
+                       : QStringList{removed(QStringLiteral("TopT"), NoHeader),
+                                     QStringLiteral("The autofilter on sheet 'Out' was removed: the write has no "
+                                                    "header row for its buttons.")})
+            << (header ? "{\"Out\":{\"TopT\":[\"A1:C8\",[\"x\",\"y\",\"z\"]]}}" : none) << noParts << "null"
+            << "[]" << "{}";
+        // An escaped "#" begins the column's name.
+        *row("formulas naming a column that begins with #")
+            << (header ? QStringList{QStringLiteral("The table 'Sales' on sheet 'Out' took its column names from the "
+                                                    "written header: formulas that name its old columns no longer "
+                                                    "find them, first =SUM(Sales['#Qty]) in cell A1 of sheet 'Sums'.")}
+                       : QStringList{removed(QStringLiteral("Sales"), NoHeader)})
+            << (header ? "{\"Out\":{\"Sales\":[\"A1:C8\",[\"x\",\"y\",\"z\"]]}}" : none) << noParts << "null"
+            << "[]" << "{}";
         *row("formulas naming the columns")
             << (header ? QStringList{QStringLiteral("The table 'Sales' on sheet 'Out' took its column names from the "
                                                     "written header: formulas that name its old columns no longer "
@@ -244,6 +270,15 @@ void TestOverwrittenSheet::structuresFollowOrGo()
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(warning + QLatin1Char('\n') + result.report()));
     if (warnings.isEmpty())
         QVERIFY2(result.warnsOf(QString()), qPrintable(result.report()));
+    // Nothing else was removed.
+    for (const QString &line : result.outputLines()) {
+        if (!line.contains(QLatin1String(" was removed: ")))
+            continue;
+        bool expected = false;
+        for (const QString &warning : warnings)
+            expected = expected || line.contains(warning);
+        QVERIFY2(expected, qPrintable(line + QLatin1Char('\n') + result.report()));
+    }
 
     const QJsonObject found = judge(book, 1, header, writtenRows(Lines, header));
     QCOMPARE(compact(found.value(QStringLiteral("problems"))), QByteArray("[]"));
@@ -270,6 +305,37 @@ void TestOverwrittenSheet::headerNamesWithLineBreaks()
     QCOMPARE(compact(found.value(QStringLiteral("problems"))), QByteArray("[]"));
     QCOMPARE(compact(found.value(QStringLiteral("tables"))),
              QByteArray("{\"Out\":{\"Sales\":[\"A1:C3\",[\"a\\nb\",\"c\\td\",\"e\\rf\"]]}}"));
+}
+
+void TestOverwrittenSheet::mergedRangesAwayFromTheWriteStay_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::newRow("with a header") << true;
+    QTest::newRow("without a header") << false;
+}
+
+// Merged ranges beside and below the written cells stay; the one over them
+// would hide written values and goes, told. A second run finds nothing more
+// to remove.
+void TestOverwrittenSheet::mergedRangesAwayFromTheWriteStay()
+{
+    QFETCH(bool, header);
+    const QString book = m_runner.path(QStringLiteral("merges-kept.xlsx"));
+    make(book, QStringLiteral("merged ranges"));
+    const Write write{m_runner.path(QStringLiteral("in.csv")), book, 1, header};
+    for (int run = 0; run < 2; ++run) {
+        const ProgramResult result = this->run(write);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+        if (run == 0)
+            QVERIFY2(result.warnsOf(QStringLiteral("The merged range 'B3:C4' on sheet 'Out' was removed: it lay over "
+                                                   "the written cells.")),
+                     qPrintable(result.report()));
+        else
+            QVERIFY2(result.warnsOf(QString()), qPrintable(result.report()));
+        const QJsonObject found = judge(book, 1, header, writtenRows(Lines, header));
+        QCOMPARE(compact(found.value(QStringLiteral("problems"))), QByteArray("[]"));
+        QCOMPARE(compact(found.value(QStringLiteral("merged"))), QByteArray("[\"A20:B21\",\"F1:G2\"]"));
+    }
 }
 
 void TestOverwrittenSheet::appendBelowMergedRanges_data()

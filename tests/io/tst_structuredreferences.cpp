@@ -24,6 +24,12 @@ void TestStructuredReferences::columnsNamed_data()
     QTest::newRow("special items") << "Sales[[#This Row],[Units]]" << QStringList{"Units"};
     QTest::newRow("a range of columns") << "SUM(Sales[[#Data],[Units]:[Price]])" << QStringList{"Units", "Price"};
     QTest::newRow("escaped brackets") << "Sales['[Net']]" << QStringList{"[Net]"};
+    // An escaped "#" or "@" begins a column's name, not a special item.
+    QTest::newRow("a name beginning with #") << "SUM(Sales['#Qty])" << QStringList{"#Qty"};
+    QTest::newRow("a name beginning with @") << "Sales['@Home]" << QStringList{"@Home"};
+    QTest::newRow("this row of a name beginning with #") << "Sales[@'#Qty]*2" << QStringList{"#Qty"};
+    QTest::newRow("special item beside a name beginning with #") << "SUM(Sales[[#Data],['#Qty]])"
+                                                                 << QStringList{"#Qty"};
     QTest::newRow("the whole table") << "ROWS(Sales[])" << QStringList();
     QTest::newRow("only special items") << "Sales[#Headers]" << QStringList();
     QTest::newRow("another table ending alike") << "SUM(NetSales[Units])" << QStringList();

@@ -72,6 +72,10 @@ public:
     int lastValueRow() const; // one past the last row with a value
     int firstValueColumn() const;
     int lastValueColumn() const; // one past the last column with a value
+    // Cells holding a value that a file put beyond the sheet's last row or
+    // column: they are not read, only counted.
+    qint64 cellsOffGrid() const { return m_cellsOffGrid; }
+    void countCellsOffGrid(qint64 count) { m_cellsOffGrid += count; }
 
     // Rows and columns
     bool rowHidden(int row) const;
@@ -96,6 +100,7 @@ public:
     int mergeCount() const { return m_merges.size(); }
     SpreadsheetRange merge(int index) const { return m_merges.value(index); }
     bool addMerge(const SpreadsheetRange &range);
+    void removeMerge(int index) { m_merges.remove(index); }
     void clearMerges() { m_merges.clear(); }
 
     // Whether the sheet's tab is hidden in the workbook.
@@ -141,6 +146,9 @@ public:
     void setWrittenOver(bool withHeader) { m_writtenOver = withHeader ? WrittenWithHeader : WrittenWithoutHeader; }
     bool isWrittenOver() const { return m_writtenOver != NotWrittenOver; }
     bool headerWritten() const { return m_writtenOver == WrittenWithHeader; }
+    // The block a sheet written over received, from its first cell to its
+    // last written row and column; false when nothing was written.
+    bool writtenCells(SpreadsheetRange *range) const;
 
 private:
     const SpreadsheetCell *findCell(int row, int column) const;
@@ -175,6 +183,7 @@ private:
     int m_loadedEndRow = 0;
     enum { NotWrittenOver, WrittenWithoutHeader, WrittenWithHeader } m_writtenOver = NotWrittenOver;
 
+    qint64 m_cellsOffGrid = 0;
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;
     mutable Extent m_values;

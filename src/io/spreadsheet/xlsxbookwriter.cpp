@@ -19,10 +19,48 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
+#include <locale.h>
+
 namespace {
+
+// The library prints the numbers of the file (margins, widths, heights)
+// through the C library, in the thread's numeric locale: under a machine
+// locale with decimal commas they would read "0,7", which the format does
+// not allow. For the time of a write the thread's numbers take the C form;
+// its other categories stay as they were.
+class CNumbersInThread
+{
+public:
+    CNumbersInThread()
+    {
+        const locale_t base = duplocale(uselocale(locale_t(nullptr)));
+        if (base == locale_t(nullptr))
+            return;
+        m_numbers = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (m_numbers == locale_t(nullptr)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_numbers);
+    }
+    ~CNumbersInThread()
+    {
+        if (m_numbers == locale_t(nullptr))
+            return;
+        uselocale(m_previous);
+        freelocale(m_numbers);
+    }
+    CNumbersInThread(const CNumbersInThread &) = delete;
+    CNumbersInThread &operator=(const CNumbersInThread &) = delete;
+
+private:
+    locale_t m_numbers = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+};
 
 lxw_color_t rgbOf(const QColor &color)
 {
@@ -203,6 +241,7 @@ lxw_format *XlsxBookWriter::formatFor(int index)
 
 bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error)
 {
+    const CNumbersInThread numbers;
     m_book = &book;
     m_sheetRows.clear();
     m_formats.assign(size_t(book.formatCount()), nullptr);

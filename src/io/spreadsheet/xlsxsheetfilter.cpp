@@ -52,7 +52,8 @@ QByteArray workbookWithFilterName(QByteArray workbook, int sheetIndex, const QSt
 namespace XlsxSheetFilter {
 
 QByteArray fitted(const SpreadsheetSheet &sheet, int sheetIndex, const QByteArray &part,
-                  const QString &workbookPartName, XlsxPackageEdits &edits)
+                  const QString &workbookPartName, const QVector<XlsxSheetTables::Table> &tables,
+                  XlsxPackageEdits &edits)
 {
     const QByteArray p = rootPrefix(part, "worksheet");
     const Element data = find(part, p + "sheetData");
@@ -70,16 +71,27 @@ QByteArray fitted(const SpreadsheetSheet &sheet, int sheetIndex, const QByteArra
     if (sort.isValid())
         result.remove(sort.start, sort.end - sort.start);
     SpreadsheetRange written{0, qMax(sheet.lastRow() - 1, 1), 0, sheet.lastColumn() - 1};
-    if (sheet.headerWritten()) {
+    QString table;
+    for (const XlsxSheetTables::Table &each : tables) {
+        if (table.isEmpty() && each.range.overlaps(written))
+            table = each.name;
+    }
+    const bool follows = sheet.headerWritten() && table.isEmpty();
+    if (follows) {
         QByteArray tag = startTagWith(result, filter, "ref", spreadsheetRangeName(written).toLatin1());
         if (!tag.endsWith("/>"))
             tag.insert(tag.size() - 1, '/');
         result.replace(filter.start, filter.end - filter.start, tag);
     } else {
         result.remove(filter.start, filter.end - filter.start);
-        edits.warnings.append(QStringLiteral("The autofilter on sheet '%1' was removed: the write has no header "
-                                             "row for its buttons.")
-                                  .arg(sheet.name()));
+        edits.warnings.append(
+            table.isEmpty()
+                ? QStringLiteral("The autofilter on sheet '%1' was removed: the write has no header row for its "
+                                 "buttons.")
+                      .arg(sheet.name())
+                : QStringLiteral("The autofilter on sheet '%1' was removed: the table '%2' lies over the written "
+                                 "cells with a filter of its own.")
+                      .arg(sheet.name(), table));
     }
     // No criteria are applied any more.
     const Element properties = find(result, p + "sheetPr");
@@ -87,7 +99,7 @@ QByteArray fitted(const SpreadsheetSheet &sheet, int sheetIndex, const QByteArra
         result.replace(properties.start, properties.contentStart - properties.start,
                        startTagWith(result, properties, "filterMode", "0"));
     edits.replace(workbookPartName, workbookWithFilterName(edits.part(workbookPartName), sheetIndex, sheet.name(),
-                                                           sheet.headerWritten() ? &written : nullptr));
+                                                           follows ? &written : nullptr));
     return result;
 }
 

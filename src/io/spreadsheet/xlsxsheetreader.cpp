@@ -83,10 +83,24 @@ struct Utf16Characters
     int operator[](int i) const { return text.at(i).unicode(); }
 };
 
+// The text of a date and time as a date cell reads: the time only when it
+// is not midnight.
+QString heldDateText(const QDateTime &dateTime)
+{
+    const QTime time = dateTime.time();
+    if (time.msecsSinceStartOfDay() == 0)
+        return dateTime.date().toString(Qt::ISODate);
+    return dateTime.toString(time.msec() > 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
+                                             : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
 // The serial of an ISO 8601 date cell; false for a text that is no date. A
 // date before the calendar's first day counts back from its start, as
 // other programs write such a date: it lies outside what a date cell shows.
-bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *serial)
+// The days just before 1900 would count back to the calendar's day 0, which
+// reads as "1900-01-00": false for them too, with the date they hold in
+// *held, read as that text.
+bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *serial, QString *held)
 {
     const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
     const QTime time = dateTime.isValid() ? dateTime.time() : QTime::fromString(text, Qt::ISODateWithMs);
@@ -102,7 +116,44 @@ bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *ser
                             time.msec());
     if (*serial < 0.0) {
         const QDate start = book.isDate1904() ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-        *serial = double(qMin<qint64>(start.daysTo(date), 0)) + timeOfDay;
+        if (start.daysTo(date) >= 0) {
+            *held = heldDateText(dateTime);
+            return false;
+        }
+        *serial = double(start.daysTo(date)) + timeOfDay;
+    }
+    return true;
+}
+
+// Skips the element just started; in *values, how many of the cells in it
+// (or it, when it is one) hold a value or a formula.
+bool skipCountingValues(XmlByteScanner &xml, bool isCell, qint64 *values)
+{
+    int depth = 1;
+    int cellDepth = isCell ? 1 : 0;
+    bool counted = false;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::StartElement:
+            ++depth;
+            if (cellDepth == 0 && xml.name() == "c") {
+                cellDepth = depth;
+                counted = false;
+            } else if (cellDepth > 0 && !counted && (xml.name() == "v" || xml.name() == "is" || xml.name() == "f")) {
+                counted = true;
+                ++*values;
+            }
+            break;
+        case XmlByteScanner::Token::EndElement:
+            if (depth == cellDepth)
+                cellDepth = 0;
+            --depth;
+            break;
+        case XmlByteScanner::Token::Text:
+            break;
+        default:
+            return false;
+        }
     }
     return true;
 }
@@ -360,8 +411,11 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
         int number = 0;
         row = XmlByteScanner::toInt(xml.attribute("r"), &number) ? number - 1 : row + 1;
         if (row < 0 || row >= maximum) {
-            if (!xml.skipElement())
+            qint64 values = 0;
+            if (!skipCountingValues(xml, false, &values))
                 return false;
+            if (row >= maximum)
+                m_sheet.countCellsOffGrid(values);
             continue;
         }
         const bool hidden = isTrue(xml.attribute("hidden"));
@@ -417,10 +471,17 @@ bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
         const XmlByteScanner::Bytes reference = xml.attribute("r");
         if (!reference.isEmpty() && !parseCellReference(reference.data, reference.size, &cellRow, &cellColumn))
             cellColumn = column + 1;
-        // A cell off the grid is dropped.
-        if (!(xml.name() == "c") || cellColumn >= maximum) {
+        // A cell off the grid is dropped, and counted.
+        if (!(xml.name() == "c")) {
             if (!xml.skipElement())
                 return false;
+            continue;
+        }
+        if (cellColumn >= maximum) {
+            qint64 values = 0;
+            if (!skipCountingValues(xml, true, &values))
+                return false;
+            m_sheet.countCellsOffGrid(values);
             continue;
         }
         if (!cells.empty() && cells.back().column >= cellColumn)
@@ -525,10 +586,11 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
                 cell.text = value;
             } else if (type == Type::Date && !value.trimmed().isEmpty()) {
                 // A text that is no date is kept as it stands.
-                const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number);
+                QString held;
+                const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number, &held);
                 cell.kind = quint8(date ? SpreadsheetCellKind::Number : SpreadsheetCellKind::Text);
                 if (!date)
-                    cell.text = value;
+                    cell.text = held.isEmpty() ? value : held;
             }
         } else if (name == "f") {
             const bool shared = xml.attribute("t") == "shared";

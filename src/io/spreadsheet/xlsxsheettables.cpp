@@ -128,31 +128,50 @@ QString XlsxSheetTables::removalReason(const SpreadsheetSheet &sheet, const Tabl
     *names = headerNames(sheet, 0, fitted->firstColumn, fitted->lastColumn);
     if (names->isEmpty())
         return noHeader;
-    for (const Table &other : m_tables) {
-        if (other.partName != table.partName && fitted->overlaps(other.range))
-            return QStringLiteral("following the written header it would overlap the table '%1'.").arg(other.name);
-    }
     return QString();
 }
 
 void XlsxSheetTables::fitTo(const SpreadsheetSheet &sheet, XlsxPackageEdits &edits)
 {
-    for (Table &table : m_tables) {
-        const QByteArray xml = edits.part(table.partName);
-        const QByteArray prefix = rootPrefix(xml, "table");
-        const Element root = find(xml, prefix + "table");
-        SpreadsheetRange fitted;
+    struct Fit
+    {
+        QString reason;
+        SpreadsheetRange range;
         QStringList names;
-        const QString reason = removalReason(sheet, table, attribute(xml, root, "headerRowCount") != "0",
-                                             attribute(xml, root, "totalsRowCount").toInt() > 0, &fitted, &names);
-        if (reason.isEmpty()) {
+    };
+    QVector<Fit> fits(m_tables.size());
+    for (int i = 0; i < m_tables.size(); ++i) {
+        const QByteArray xml = edits.part(m_tables.at(i).partName);
+        const Element root = find(xml, rootPrefix(xml, "table") + "table");
+        fits[i].reason = removalReason(sheet, m_tables.at(i), attribute(xml, root, "headerRowCount") != "0",
+                                       attribute(xml, root, "totalsRowCount").toInt() > 0, &fits[i].range,
+                                       &fits[i].names);
+    }
+    // Overlaps are judged against the tables that stay, where they will be:
+    // a table the write removes anyway is in nobody's way.
+    for (int i = 0; i < m_tables.size(); ++i) {
+        if (!fits.at(i).reason.isEmpty())
+            continue;
+        for (int j = 0; j < m_tables.size(); ++j) {
+            if (j != i && fits.at(j).reason.isEmpty() && fits.at(i).range.overlaps(fits.at(j).range)) {
+                fits[i].reason = QStringLiteral("following the written header it would overlap the table '%1'.")
+                                     .arg(m_tables.at(j).name);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < m_tables.size(); ++i) {
+        Table &table = m_tables[i];
+        const Fit &fit = fits.at(i);
+        if (fit.reason.isEmpty()) {
             for (const QString &old : qAsConst(table.columnNames)) {
-                if (!names.contains(old, Qt::CaseInsensitive))
+                if (!fit.names.contains(old, Qt::CaseInsensitive))
                     table.lostNames.append(old);
             }
-            table.range = fitted;
-            table.columnNames = names;
-            const QByteArray part = followed(xml, prefix, fitted, names);
+            table.range = fit.range;
+            table.columnNames = fit.names;
+            const QByteArray xml = edits.part(table.partName);
+            const QByteArray part = followed(xml, rootPrefix(xml, "table"), fit.range, fit.names);
             if (part != xml)
                 edits.replace(table.partName, part);
             continue;
@@ -161,7 +180,7 @@ void XlsxSheetTables::fitTo(const SpreadsheetSheet &sheet, XlsxPackageEdits &edi
         m_removedIds.insert(table.relationshipId);
         m_removed.append(table);
         edits.warnings.append(
-            QStringLiteral("The table '%1' on sheet '%2' was removed: %3").arg(table.name, sheet.name(), reason));
+            QStringLiteral("The table '%1' on sheet '%2' was removed: %3").arg(table.name, sheet.name(), fit.reason));
     }
     for (const Table &gone : qAsConst(m_removed)) {
         for (int i = m_tables.size() - 1; i >= 0; --i) {

@@ -15,7 +15,8 @@ class XlsxPackageEdits;
 // its header cells, or Excel repairs the file by removing it. On a sheet
 // written over, a table whose header row is the written header follows it
 // (its names, and its range when the written data starts at its top-left
-// cell) where it then meets no other table; every other table goes, told.
+// cell) where it then meets no other table that stays; every other table
+// goes, told.
 class XlsxSheetTables
 {
 public:

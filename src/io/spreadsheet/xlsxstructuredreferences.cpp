@@ -19,20 +19,28 @@ bool isNameCharacter(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('\\');
 }
 
-// One bracketed column name, its escapes ("'[") undone; empty for a
-// special item ("#Data").
+// One bracketed column name, its escapes ("'[", "'#") undone; empty for a
+// special item ("#Data"). Only an unescaped "#" or "@" is special: "'#Qty"
+// names the column #Qty.
 QString itemName(const QString &item)
 {
+    int start = 0;
+    while (start < item.size() && item.at(start).isSpace())
+        ++start;
+    if (start < item.size() && item.at(start) == QLatin1Char('@')) {
+        ++start;
+        while (start < item.size() && item.at(start).isSpace())
+            ++start;
+    }
+    if (start < item.size() && item.at(start) == QLatin1Char('#'))
+        return QString();
     QString name;
-    for (int i = 0; i < item.size(); ++i) {
+    for (int i = start; i < item.size(); ++i) {
         if (item.at(i) == QLatin1Char('\'') && i + 1 < item.size())
             ++i;
         name += item.at(i);
     }
-    name = name.trimmed();
-    if (name.startsWith(QLatin1Char('@')))
-        name = name.mid(1).trimmed();
-    return name.startsWith(QLatin1Char('#')) ? QString() : name;
+    return name.trimmed();
 }
 
 // The first formula of the text naming one of the lost columns, or empty.

@@ -42,7 +42,7 @@ QByteArray fit(const SpreadsheetSheet &sheet, int sheetIndex, const QString &par
         removedTables.insert(table.id);
     XlsxSlicers::removeFor(removedTables, sheetId, pivots.removed(), workbookPartName, slicerSheets, partName, fitted,
                            edits);
-    fitted = XlsxSheetFilter::fitted(sheet, sheetIndex, fitted, workbookPartName, edits);
+    fitted = XlsxSheetFilter::fitted(sheet, sheetIndex, fitted, workbookPartName, sheetTables.tables(), edits);
 
     QVector<XlsxStructuredReferences::RenamedTable> renamed;
     for (const XlsxSheetTables::Table &table : sheetTables.tables())

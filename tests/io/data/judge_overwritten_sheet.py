@@ -2,9 +2,10 @@
 written cell where it was written and visible (its row and column shown,
 no merged range over it, no filter left with criteria or buttons off the
 written header), and on every sheet every table's header equal to its
-column names and no two tables overlapping. Prints JSON: the problems
+column names, no two tables overlapping and no filter of the sheet
+meeting a table. Prints JSON: the problems
 found, the tables by sheet, the package's pivot and slicer parts and how
-often slicers are named in its parts, the workbook's names, the sheet's filter, and its rows and columns with
+often slicers are named in its parts, the workbook's names, the sheet's filter and merged ranges, and its rows and columns with
 settings (groups, hidden, widths).
 
 An .xls sheet is judged by xlrd: its cells, rows and columns.
@@ -130,6 +131,11 @@ if flt.ref:
             problems.append("the filter %s keeps criteria or a sort" % flt.ref)
 
 tables = {}
+if flt.ref:
+    area = range_boundaries(flt.ref)
+    for table in sheet.tables.values():
+        if overlaps(area, range_boundaries(table.ref)):
+            problems.append("the filter %s meets the table %s" % (flt.ref, table.displayName))
 for each in book.worksheets:
     found = {}
     areas = []
@@ -179,6 +185,7 @@ print(json.dumps({
     "names": sorted(book.defined_names.keys()) if hasattr(book.defined_names, "keys")
     else sorted(n.name for n in book.defined_names.definedName),
     "filter": flt.ref,
+    "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
     "columns": columns,
     "rows": settings,
 }))

@@ -1,9 +1,10 @@
 """Makes a workbook whose sheet "Out" holds one structure that lies on its
 cells, for a write over that sheet: tables (on a data row, at A1, with a
-totals row, two side by side, one whose formulas elsewhere name its
-columns, one with slicers), an autofilter with criteria and a sort, hidden
-and zero-width columns, row and column groups, or a merged range with a
-note below the cells. openpyxl makes the workbook (xlwt the .xls one, of
+totals row, two side by side, one at A1 beside one on a data row, one
+whose formulas elsewhere name its columns, one with slicers), an
+autofilter with criteria and a sort, or beside a table, hidden and
+zero-width columns, row and column groups, merged ranges beside, below and
+over the cells, or a merged range with a note below the cells. openpyxl makes the workbook (xlwt the .xls one, of
 hidden columns alone); what it cannot make (the slicers) is added to its
 package afterwards. The pivot tables come from
 LibreOffice: pivot_one.xlsx and pivot_shared.xlsx in this folder.
@@ -78,6 +79,26 @@ elif case == "table with a totals row":
 elif case == "tables side by side":
     table(out, "Left", "A1:A3", ["a"])
     table(out, "Right", "C1:C5", ["c"])
+elif case == "a table beside one removed":
+    # Following the header, Top would reach over EjLow, which the write
+    # removes: it sits on a data row.
+    table(out, "Top", "A1:B3", ["a", "b"])
+    table(out, "EjLow", "B5:C7", ["h2", "h3"])
+elif case == "autofilter beside a table":
+    table(out, "TopT", "A1:B3", ["a", "b"])
+    fill(out, "A5:B6", ["k", "v"])
+    out.auto_filter.ref = "A5:B6"
+elif case == "formulas naming a column that begins with #":
+    table(out, "Sales", "A1:B4", ["Region", "#Qty"])
+    book.create_sheet("Sums")["A1"] = "=SUM(Sales['#Qty])"
+elif case == "merged ranges":
+    # Two away from the written cells, one over them.
+    out["F1"] = "beside"
+    out.merge_cells("F1:G2")
+    out["A20"] = "below"
+    out.merge_cells("A20:B21")
+    out["B3"] = "over"
+    out.merge_cells("B3:C4")
 elif case == "line breaks in the header":
     table(out, "Sales", "A1:C3", ["a", "b", "c"])
 elif case == "formulas naming the columns":

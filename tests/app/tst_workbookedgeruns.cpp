@@ -1,0 +1,193 @@
+// Workbook cells at the edges of what a sheet holds, each through a real
+// "-cli" run judged by openpyxl: date cells of the two days before 1900 read
+// as the dates they hold, cells beyond the sheet's last row or column are
+// counted in a warning, and a new workbook written under a machine locale
+// with decimal commas holds its numbers with points.
+#include <QtTest>
+
+#include "../io/pythonscripts.h"
+#include "programrun.h"
+
+namespace {
+
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// A document that reads the first sheet of a workbook, without a header,
+// into a CSV file.
+QByteArray readingDocument(const QString &book, const QString &csv)
+{
+    return QStringLiteral("<!DOCTYPE Dartfold>\n<root>\n<meta><version value=\"81\"/></meta>\n"
+                          "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"0\" ignore_empty=\"0\" "
+                          "trim=\"0\" simplify=\"0\" path=\"%1\" file_type=\"1\" alias=\"in\" "
+                          "pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
+                          "<outputs><output id=\"1\" name=\"out\" pos=\"240^0\" path=\"%2\" file_type=\"0\" "
+                          "alias=\"out\" delimiter=\"1\" quote=\"0\" write_header=\"0\" bom=\"0\" "
+                          "line_endings=\"2\"/></outputs>\n"
+                          "<connections><connection start_id=\"0\" end_id=\"1\"/></connections>\n</root>\n")
+        .arg(encoded(book), encoded(csv))
+        .toUtf8();
+}
+
+// A document that writes a CSV file into a new workbook's sheet "Out".
+QByteArray writingDocument(const QString &csv, const QString &book)
+{
+    return QStringLiteral("<!DOCTYPE Dartfold>\n<root>\n<meta><version value=\"81\"/></meta>\n"
+                          "<inputs><input medium=\"0\" id=\"0\" name=\"in\" header=\"1\" path=\"%1\" "
+                          "file_type=\"0\" alias=\"in\" pos=\"0^0\"/></inputs>\n<transforms></transforms>\n"
+                          "<outputs><output id=\"10\" name=\"out\" pos=\"480^0\" path=\"%2\" worksheet=\"Out\" "
+                          "file_type=\"1\" alias=\"out\" excel_output=\"0\" enable_output=\"1\" "
+                          "line_endings=\"2\"/></outputs>\n"
+                          "<connections><connection start_id=\"0\" end_id=\"10\"/></connections>\n</root>\n")
+        .arg(encoded(csv), encoded(book))
+        .toUtf8();
+}
+
+// openpyxl makes the workbook; the cells it cannot make (date cells of
+// 1899, cells off the grid) are put into its sheet part afterwards.
+const char MakeBook[] = R"(
+import sys, zipfile, io, openpyxl
+path, cells = sys.argv[1], sys.argv[2]
+book = openpyxl.Workbook()
+book.active["A1"] = "first"
+data = io.BytesIO()
+book.save(data)
+with zipfile.ZipFile(data) as old, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as new:
+    for item in old.infolist():
+        part = old.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            start = part.index(b'<row r="1"')
+            end = part.index(b"</sheetData>")
+            part = part[:start] + cells.encode() + part[end:]
+            part = part.replace(b'<dimension ref="A1:A1"/>', b"")
+        new.writestr(item, part)
+# openpyxl reads it back.
+openpyxl.load_workbook(path)
+)";
+
+} // namespace
+
+class TestWorkbookEdgeRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cellsAtTheEdges_data();
+    void cellsAtTheEdges();
+    void numbersWithPointsUnderACommaLocale();
+
+private:
+    ProgramRunner m_runner;
+};
+
+void TestWorkbookEdgeRuns::initTestCase()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+}
+
+void TestWorkbookEdgeRuns::cellsAtTheEdges_data()
+{
+    QTest::addColumn<QString>("cells"); // the rows of the sheet part
+    QTest::addColumn<QString>("read");  // the CSV the run writes
+    QTest::addColumn<QString>("warning"); // empty: none
+
+    // 1899-12-30 and 31 count back to the 1900 calendar's day 0, which a
+    // date cell shows as 1900-01-00: they read as the dates they hold.
+    QTest::newRow("date cells of the days before 1900")
+        << "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1899-12-30T00:00:00</v></c><c r=\"B1\" t=\"d\"><v>1899-12-31</v></c>"
+           "<c r=\"C1\" t=\"d\"><v>1899-12-31T06:30:00</v></c><c r=\"D1\" t=\"d\"><v>1900-01-01</v></c></row>"
+        << "1899-12-30,1899-12-31,1899-12-31T06:30:00,1900-01-01\n" << QString();
+    // Cells past column XFD and past row 1,048,576 are left out, counted;
+    // an empty cell out there holds nothing to count.
+    QTest::newRow("cells beyond the grid")
+        << "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>in</t></is></c>"
+           "<c r=\"XFE1\" t=\"inlineStr\"><is><t>out</t></is></c><c r=\"XFF1\"><v>2</v></c><c r=\"XFG1\" s=\"0\"/></row>"
+           "<row r=\"1048577\"><c r=\"A1048577\"><v>3</v></c><c r=\"B1048577\"><f>1+1</f></c></row>"
+        << "in\n"
+        << "4 cell(s) lie beyond row 1048576 or column XFD, the last a sheet holds, and were not read.";
+}
+
+void TestWorkbookEdgeRuns::cellsAtTheEdges()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, read);
+    QFETCH(QString, warning);
+    const QString book = m_runner.path(QStringLiteral("edges.xlsx"));
+    const QString csv = m_runner.path(QStringLiteral("read.csv"));
+    QFile::remove(book);
+    QFile::remove(csv);
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QString::fromLatin1(MakeBook), {book, cells}, &output), output.constData());
+    m_runner.writeFile(QStringLiteral("read.transform"), readingDocument(book, csv));
+    const ProgramResult result =
+        m_runner.run({m_runner.path(QStringLiteral("read.transform")), QStringLiteral("-cli"), QStringLiteral("-verbose")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.report()));
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(csv)), read);
+}
+
+// Under a machine locale that writes decimal commas the C library prints
+// "0,7"; the file's numbers (page margins, column widths, cell values)
+// must take the point whatever the locale. The locale is made for the test
+// in its own folder when the machine has none.
+void TestWorkbookEdgeRuns::numbersWithPointsUnderACommaLocale()
+{
+    const QString locales = m_runner.path(QStringLiteral("locales"));
+    QDir().mkpath(locales);
+    QString name;
+    for (const QString &candidate : {QStringLiteral("de_DE"), QStringLiteral("fr_FR"), QStringLiteral("tr_TR")}) {
+        const QString full = candidate + QStringLiteral(".UTF-8");
+        QProcess make;
+        make.start(QStringLiteral("localedef"),
+                   {QStringLiteral("-i"), candidate, QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                    locales + QLatin1Char('/') + full});
+        if (make.waitForFinished(programRunMs) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0) {
+            name = full;
+            break;
+        }
+    }
+    if (name.isEmpty())
+        QSKIP("no locale with decimal commas can be made here (localedef and the locales package are needed)");
+    // The locale really writes commas.
+    QProcess check;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales);
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LANG"), name);
+    check.setProcessEnvironment(environment);
+    check.start(QStringLiteral("/usr/bin/printf"), {QStringLiteral("%.1f"), QStringLiteral("0.5")});
+    QVERIFY(check.waitForFinished(programRunMs));
+    QCOMPARE(check.readAllStandardOutput(), QByteArray("0,5"));
+
+    m_runner.writeFile(QStringLiteral("numbers.csv"), "name,amount\nApple,3.25\nPear,1234.5\n");
+    const QString book = m_runner.path(QStringLiteral("numbers.xlsx"));
+    QFile::remove(book);
+    m_runner.writeFile(QStringLiteral("write.transform"),
+                       writingDocument(m_runner.path(QStringLiteral("numbers.csv")), book));
+    const ProgramResult result =
+        m_runner.run({m_runner.path(QStringLiteral("write.transform")), QStringLiteral("-cli")}, QString(),
+                     QStringLiteral("unset LC_ALL LC_NUMERIC; export LOCPATH='%1' LANG=%2").arg(locales, name));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import json, re, sys, zipfile, openpyxl\n"
+                                                   "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "sheet = book['Out']\n"
+                                                   "margins = sheet.page_margins\n"
+                                                   "parts = zipfile.ZipFile(sys.argv[1])\n"
+                                                   "commas = [n for n in parts.namelist() if n.endswith('.xml') and "
+                                                   "re.search(rb'=\"-?[0-9]+,[0-9]+\"', parts.read(n))]\n"
+                                                   "print(json.dumps([[c.value for c in r] for r in sheet.iter_rows()]"
+                                                   " + [[margins.left, margins.top], commas]))\n"),
+                                    {book}, &output),
+             output.constData());
+    QCOMPARE(output.trimmed(), QByteArray("[[\"name\", \"amount\"], [\"Apple\", 3.25], [\"Pear\", 1234.5], "
+                                          "[0.7, 0.75], []]"));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestWorkbookEdgeRuns)
+#include "tst_workbookedgeruns.moc"

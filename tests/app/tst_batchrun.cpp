@@ -5,9 +5,11 @@
 #include "app/batchitems.h"
 #include "app/batchrun.h"
 #include "core/enums.h"
+#include "core/settings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "io/excelsheetwriter.h"
+#include "io/fileformat.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -449,10 +451,15 @@ void TestBatchRun::clearEmptiesOnlyTheWorkbooksSheet()
                                     {book}, &output),
              output.constData());
     openDocument(path(QStringLiteral("out/default.xlsx")), WriteMode::Append, false, FileFormat::ExcelXlsx);
+    // The header rule of an append looks into the workbook by its kind, as
+    // the program knows the kinds.
+    const FileFormatCatalog before = Settings::fileFormatCatalog();
+    Settings::setFileFormatCatalog(fileFormatCatalog());
     BatchRunOptions options;
     options.clearBeforeAppend = true;
     const BatchRow cells = row(path(QStringLiteral("in/a.csv")), book + QStringLiteral("[Out]"));
     const QStringList lines = runBatch({cells, cells}, options);
+    Settings::setFileFormatCatalog(before);
     const QString line = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(book);
     QCOMPARE(lines.filter(QStringLiteral("  Output:")),
              (QStringList{line + QStringLiteral("already exists, cleared sheet 'Out' before first append"),

@@ -52,6 +52,8 @@ import sys, zipfile, io, openpyxl
 path, cells = sys.argv[1], sys.argv[2]
 book = openpyxl.Workbook()
 book.active["A1"] = "first"
+# Style 1: a date format, for the date cells.
+book.active["A1"].number_format = "yyyy-mm-dd"
 data = io.BytesIO()
 book.save(data)
 with zipfile.ZipFile(data) as old, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as new:
@@ -98,8 +100,9 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges_data()
     // 1899-12-30 and 31 count back to the 1900 calendar's day 0, which a
     // date cell shows as 1900-01-00: they read as the dates they hold.
     QTest::newRow("date cells of the days before 1900")
-        << "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1899-12-30T00:00:00</v></c><c r=\"B1\" t=\"d\"><v>1899-12-31</v></c>"
-           "<c r=\"C1\" t=\"d\"><v>1899-12-31T06:30:00</v></c><c r=\"D1\" t=\"d\"><v>1900-01-01</v></c></row>"
+        << "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"d\"><v>1899-12-30T00:00:00</v></c>"
+           "<c r=\"B1\" s=\"1\" t=\"d\"><v>1899-12-31</v></c><c r=\"C1\" s=\"1\" t=\"d\"><v>1899-12-31T06:30:00</v></c>"
+           "<c r=\"D1\" s=\"1\" t=\"d\"><v>1900-01-01</v></c></row>"
         << "1899-12-30,1899-12-31,1899-12-31T06:30:00,1900-01-01\n" << QString();
     // Cells past column XFD and past row 1,048,576 are left out, counted;
     // an empty cell out there holds nothing to count.

@@ -160,6 +160,7 @@ void TestWorkbookEdgeRuns::numbersWithPointsUnderACommaLocale()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LOCPATH"), locales);
     environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_NUMERIC"));
     environment.insert(QStringLiteral("LANG"), name);
     check.setProcessEnvironment(environment);
     check.start(QStringLiteral("/usr/bin/printf"), {QStringLiteral("%.1f"), QStringLiteral("0.5")});

@@ -407,6 +407,24 @@ int appendRow(const SpreadsheetSheet &sheet)
     return row;
 }
 
+// A merged range over the cells a sheet written over received would hide
+// written values: it goes, told; the sheet's other merged ranges stay.
+void removeMergesOverWrittenCells(SpreadsheetSheet &sheet, QStringList *notes)
+{
+    SpreadsheetRange written;
+    if (!sheet.writtenCells(&written))
+        return;
+    for (int i = 0; i < sheet.mergeCount();) {
+        if (!sheet.merge(i).overlaps(written)) {
+            ++i;
+            continue;
+        }
+        notes->append(QStringLiteral("The merged range '%1' on sheet '%2' was removed: it lay over the written cells.")
+                          .arg(spreadsheetRangeName(sheet.merge(i)), sheet.name()));
+        sheet.removeMerge(i);
+    }
+}
+
 // The sheet whose name equals the name exactly: a sheet whose name differs
 // only in letter case is another sheet, which the workbook refuses to add.
 int sheetIndexExactly(const SpreadsheetBook &book, const QString &name)
@@ -478,7 +496,6 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
             sheet = book->sheet(index);
         if (sheet && !append) {
             sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
-            sheet->clearMerges();
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
             sheet->setWrittenOver(writeHeader);
@@ -564,6 +581,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         if (written)
             showRow(*sheet, row);
     }
+    removeMergesOverWrittenCells(*sheet, &notes);
 
     if (!(newFileOnly ? book->saveNew(path) : book->save(path))) {
         // A kept workbook that lacks a part it must carry is damaged, not open elsewhere.

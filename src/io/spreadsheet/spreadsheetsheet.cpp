@@ -458,6 +458,14 @@ bool SpreadsheetSheet::deleteHyperlink(int index)
     return true;
 }
 
+bool SpreadsheetSheet::writtenCells(SpreadsheetRange *range) const
+{
+    if (!isWrittenOver() || lastRow() <= 0 || lastColumn() <= 0)
+        return false;
+    *range = {0, lastRow() - 1, 0, lastColumn() - 1};
+    return true;
+}
+
 bool SpreadsheetSheet::addMerge(const SpreadsheetRange &range)
 {
     if (range.firstRow > range.lastRow || range.firstColumn > range.lastColumn

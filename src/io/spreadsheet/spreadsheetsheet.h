@@ -96,6 +96,7 @@ public:
     int mergeCount() const { return m_merges.size(); }
     SpreadsheetRange merge(int index) const { return m_merges.value(index); }
     bool addMerge(const SpreadsheetRange &range);
+    void removeMerge(int index) { m_merges.remove(index); }
     void clearMerges() { m_merges.clear(); }
 
     // Whether the sheet's tab is hidden in the workbook.
@@ -141,6 +142,9 @@ public:
     void setWrittenOver(bool withHeader) { m_writtenOver = withHeader ? WrittenWithHeader : WrittenWithoutHeader; }
     bool isWrittenOver() const { return m_writtenOver != NotWrittenOver; }
     bool headerWritten() const { return m_writtenOver == WrittenWithHeader; }
+    // The block a sheet written over received, from its first cell to its
+    // last written row and column; false when nothing was written.
+    bool writtenCells(SpreadsheetRange *range) const;
 
 private:
     const SpreadsheetCell *findCell(int row, int column) const;

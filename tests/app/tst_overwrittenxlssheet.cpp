@@ -123,26 +123,26 @@ void TestOverwrittenXlsSheet::filterFollowsOrGoes_data()
     QTest::addColumn<QString>("fixture"); // made by the script, or a file of the folder
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<bool>("header");
-    QTest::addColumn<QString>("filter"); // as the script reads it
+    QTest::addColumn<QString>("filter"); // as the script reads it, its keys in order
     QTest::addColumn<QString>("warning");
     const QString removed =
         QStringLiteral("The autofilter on sheet '%1' was removed: the write has no header row for its buttons.");
     // At A3:D11 with a criterion: it follows the header to A1:D6, or goes.
     QTest::newRow("xlwt, criteria, with a header")
         << "filter" << "Out" << true
-        << "{\"range\":[0,5,0,3],\"buttons\":4,\"criteria\":0,\"filtermode\":false,\"button rows\":[]}" << QString();
+        << "{\"button rows\":[],\"buttons\":4,\"criteria\":0,\"filtermode\":false,\"range\":[0,5,0,3]}" << QString();
     QTest::newRow("xlwt, criteria, without a header")
         << "filter" << "Out" << false
-        << "{\"range\":[2,10,0,3],\"buttons\":null,\"criteria\":0,\"filtermode\":false,\"button rows\":[]}"
+        << "{\"button rows\":[],\"buttons\":null,\"criteria\":0,\"filtermode\":false,\"range\":[2,10,0,3]}"
         << removed.arg(QStringLiteral("Out"));
     // At A1:C7 with the buttons LibreOffice draws: one column more, the buttons on the header row.
     QTest::newRow("LibreOffice, buttons, with a header")
         << "libreoffice_kept.xls" << "Data" << true
-        << "{\"range\":[0,5,0,3],\"buttons\":4,\"criteria\":0,\"filtermode\":false,\"button rows\":[0,0,0]}"
+        << "{\"button rows\":[0,0,0],\"buttons\":4,\"criteria\":0,\"filtermode\":false,\"range\":[0,5,0,3]}"
         << QString();
     QTest::newRow("LibreOffice, buttons, without a header")
         << "libreoffice_kept.xls" << "Data" << false
-        << "{\"range\":[0,6,0,2],\"buttons\":null,\"criteria\":0,\"filtermode\":false,\"button rows\":[0,0,0]}"
+        << "{\"button rows\":[0,0,0],\"buttons\":null,\"criteria\":0,\"filtermode\":false,\"range\":[0,6,0,2]}"
         << removed.arg(QStringLiteral("Data"));
 }
 

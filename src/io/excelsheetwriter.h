@@ -16,9 +16,10 @@ class ProgressReporter;
 //
 // With keepWorkbook and an existing file, only the sheet whose name equals
 // sheetName exactly (letter case included) is read and written: cleared
-// (cells, links and merged ranges; column widths stay) and rewritten from
-// row 0, or with append below its last used row, every row an .xls sheet's
-// records hold and every merged range;
+// (cells and links; column widths and merged ranges stay, but a merged range
+// over the written cells goes, told) and rewritten from row 0, or with
+// append below its last used row, every row an .xls sheet's records hold
+// and every merged range;
 // everything else the file holds stays as it is (see XlsxWrittenOverSheet
 // for what lay on an .xlsx sheet's cells). A file that exists but cannot be
 // loaded is an error, and nothing is saved: its other sheets are never lost.

@@ -88,7 +88,9 @@ bool applyExcelStyleTemplate(FileFormat templateType, const QString &templatePat
         *error = QStringLiteral("Cannot use a sheet as it's own style template.");
         return false;
     }
-    std::unique_ptr<SpreadsheetBook> templateBook = loadBook(templateType, templatePath);
+    SpreadsheetBook::LoadOptions look;
+    look.wholeFormats = true;
+    std::unique_ptr<SpreadsheetBook> templateBook = loadBook(templateType, templatePath, look);
     if (!templateBook) {
         *error = QStringLiteral("Unable to read '%1'.").arg(templatePath);
         return false;

@@ -1,5 +1,5 @@
 // A flow of one input and one output, saved as a ".transform" document and
-// run with "-cli": the runs of the kept .xls tests.
+// run with "-cli": the runs of the kept .xls tests (into an .xlsx too).
 #pragma once
 
 #include "core/enums.h"
@@ -20,6 +20,8 @@ namespace KeptXlsRun {
 
 inline int fileTypeOf(const QString &path)
 {
+    if (path.endsWith(QLatin1String(".xlsx")))
+        return int(FileFormat::ExcelXlsx);
     return path.endsWith(QLatin1String(".xls")) ? int(FileFormat::ExcelXls) : int(FileFormat::DelimitedText);
 }
 
@@ -36,6 +38,7 @@ struct Run
     bool verbose = false;  // every item's warnings shown
     QString shellSetup;    // run first by the shell that starts the program
     QString styleTemplate; // a workbook's path and sheet in brackets, when the output takes its look
+    bool header = true;    // the output writes the header row
 };
 
 // The script that makes the kept .xls workbooks and reads their records.
@@ -86,6 +89,8 @@ inline ProgramResult runKeptXlsFlow(ProgramRunner &runner, const KeptXlsRun::Run
     out->setOverwriteSheet(run.overwriteSheet ? 1 : 0);
     out->setExcelUseStyleTemplate(!run.styleTemplate.isEmpty());
     out->setExcelStyleTemplatePath(run.styleTemplate);
+    if (!run.header)
+        out->setWriteHeader(false, false);
     scene.addItem(out);
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));

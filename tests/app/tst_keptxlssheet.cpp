@@ -90,18 +90,22 @@ void TestKeptXlsSheet::keepsWhatIsNotACell_data()
     QTest::addColumn<bool>("styled");
     QTest::addColumn<QString>("changed"); // the kinds of the sheet's records the write may change
 
-    // Overwriting clears the sheet's merged ranges and links with its
-    // cells; a style template sets column widths and adds its merged range.
-    const QString cleared = QStringLiteral("00e5,01b8,0800");
-    const QString styledClear = QStringLiteral("00e5,01b8,0800,007d");
+    // Overwriting clears the sheet's links with its cells, and a merged
+    // range over the written cells; a style template sets column widths
+    // and adds its merged range. LibreOffice's sheet has an autofilter over
+    // the written cells: it follows the written header, its buttons with it.
     const struct
     {
         const char *name;
         const char *fixture;
         const char *sheet;
-    } books[] = {{"LibreOffice", "libreoffice_kept.xls", "Data"}, {"xlwt", "records", "Rich"},
-                 {"xlwt formulas", "make", "Calc"}};
+        const char *filter;
+    } books[] = {{"LibreOffice", "libreoffice_kept.xls", "Data", ",009d,00ec"},
+                 {"xlwt", "records", "Rich", ""},
+                 {"xlwt formulas", "make", "Calc", ""}};
     for (const auto &book : books) {
+        const QString cleared = QStringLiteral("00e5,01b8,0800") + QLatin1String(book.filter);
+        const QString styledClear = QStringLiteral("00e5,01b8,0800,007d") + QLatin1String(book.filter);
         for (const bool styled : {false, true}) {
             const QString how = styled ? QStringLiteral(" with a style template") : QString();
             QTest::addRow("%s, overwrite sheet%s", book.name, qPrintable(how))

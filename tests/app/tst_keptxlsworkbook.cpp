@@ -137,11 +137,16 @@ void TestKeptXlsWorkbook::otherSheetsStayAsTheyWere()
     // Every sheet not written, chart sheets and charts inside sheets too, keeps its records.
     const QJsonArray substreams = after.value(QStringLiteral("substreams")).toArray();
     QCOMPARE(substreams.size(), substreamsBefore + (added ? 1 : 0));
+    // Strings keep their places while cells refer to them (the other
+    // sheets' records, compared below, refer to the same places and read
+    // the same texts); those of the cells written over give theirs up.
     const QJsonArray stringsBefore = before.value(QStringLiteral("strings")).toArray();
     const QJsonArray stringsAfter = after.value(QStringLiteral("strings")).toArray();
-    QVERIFY(stringsAfter.size() >= stringsBefore.size());
-    for (int i = 0; i < stringsBefore.size(); ++i)
-        QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
+    if (mode == int(WriteMode::Append) || added) {
+        QVERIFY(stringsAfter.size() >= stringsBefore.size());
+        for (int i = 0; i < stringsBefore.size(); ++i)
+            QVERIFY2(stringsAfter.at(i) == stringsBefore.at(i), qPrintable(QString::number(i)));
+    }
     for (const QJsonValue &value : before.value(QStringLiteral("substreams")).toArray()) {
         const QJsonObject old = value.toObject();
         const QString name = old.value(QStringLiteral("name")).toString();

@@ -339,10 +339,15 @@ void TestExcelOutput::styleTemplate()
         QCOMPARE(sheet->mergeCount(), 0);
         return;
     }
-    // Of an .xls template the merged ranges are read, not its formats or widths.
+    // Of an .xls template the merged ranges are read, not its widths; its
+    // formats whole, of the cells without a value too.
     if (binary) {
         QCOMPARE(sheet->mergeCount(), 1);
         QCOMPARE(sheet->merge(0), (SpreadsheetRange{3, 3, 0, 1}));
+        QCOMPARE(sheet->cellFormat(0, 0)->font()->bold(), true);
+        QCOMPARE(sheet->cellFormat(0, 0)->fillPattern(), 1);
+        QCOMPARE(sheet->cellFormat(0, 0)->patternForeground(), QColor(255, 255, 0));
+        QCOMPARE(sheet->cellFormat(5, 3)->fillPattern(), 1);
         return;
     }
     QCOMPARE(sheet->cellFormat(0, 0)->font()->bold(), true);

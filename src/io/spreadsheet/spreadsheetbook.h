@@ -48,6 +48,11 @@ public:
         // Keeps of each sheet only its used and value ranges, freeing its
         // cells once it is read: for a list of the sheets and their sizes.
         bool sizesOnly = false;
+        // Reads each cell format whole (font, fill, borders, alignment,
+        // protection) and the cells that hold only a format, as a style
+        // template gives them; an .xls workbook otherwise reads of a format
+        // its number format alone, and no cell without a value.
+        bool wholeFormats = false;
     };
 
     // Both give true on success; a failure leaves an empty workbook after a

@@ -6,6 +6,7 @@
 #include "io/spreadsheet/compoundfilewriter.h"
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetfont.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/spreadsheet/xlsemptytexts.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <freexl.h>
 
@@ -80,8 +82,99 @@ SpreadsheetFormat *XlsBookReader::xfFormat(SpreadsheetBook &book, int xf)
         else
             format->setNumberFormat(numberFormat);
         format->setFileXf(xf);
+        if (m_wholeFormats)
+            readWholeFormat(book, *format, xf);
     }
     return format;
+}
+
+// The font of a cell format record, one for each font record.
+SpreadsheetFont *XlsBookReader::fontOf(SpreadsheetBook &book, int font)
+{
+    SpreadsheetFont *&made = m_fonts[font];
+    if (made)
+        return made;
+    const QByteArray data = m_records->fontData(font);
+    if (data.size() < 16)
+        return nullptr;
+    made = book.addFont();
+    if (!made)
+        return nullptr;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bytes + at); };
+    made->setSize(u16(0) / 20.0);
+    made->setItalic(u16(2) & 0x02);
+    made->setStrikeOut(u16(2) & 0x08);
+    if (u16(4) != 0x7FFF)
+        made->setColor(m_records->color(u16(4)));
+    made->setBold(u16(6) >= 600);
+    made->setScript(u16(8) == 1 ? SpreadsheetFont::Script::Superscript
+                    : u16(8) == 2 ? SpreadsheetFont::Script::Subscript
+                                  : SpreadsheetFont::Script::Normal);
+    switch (bytes[10]) {
+    case 0x01:
+        made->setUnderline(SpreadsheetFont::Underline::Single);
+        break;
+    case 0x02:
+        made->setUnderline(SpreadsheetFont::Underline::Double);
+        break;
+    case 0x21:
+        made->setUnderline(SpreadsheetFont::Underline::SingleAccounting);
+        break;
+    case 0x22:
+        made->setUnderline(SpreadsheetFont::Underline::DoubleAccounting);
+        break;
+    default:
+        made->setUnderline(SpreadsheetFont::Underline::None);
+        break;
+    }
+    const int count = bytes[14];
+    const bool wide = bytes[15] & 0x01;
+    if (16 + count * (wide ? 2 : 1) <= data.size())
+        made->setName(wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + 16), count)
+                           : QString::fromLatin1(data.constData() + 16, count));
+    return made;
+}
+
+// A cell format record's font, alignment, borders, fill and protection.
+void XlsBookReader::readWholeFormat(SpreadsheetBook &book, SpreadsheetFormat &format, int xf)
+{
+    using Side = SpreadsheetFormat::Side;
+    const QByteArray data = m_records->xfData(xf);
+    if (data.size() < 20)
+        return;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bytes + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes + at); };
+    if (SpreadsheetFont *font = fontOf(book, u16(0)))
+        format.setFont(font);
+    format.setLocked(u16(4) & 0x01);
+    format.setHidden(u16(4) & 0x02);
+    format.setHorizontalAlignment(SpreadsheetFormat::HorizontalAlignment(bytes[6] & 0x07));
+    format.setWrap(bytes[6] & 0x08);
+    format.setVerticalAlignment(SpreadsheetFormat::VerticalAlignment(qMin((bytes[6] >> 4) & 0x07, 4)));
+    format.setRotation(bytes[7]);
+    format.setIndent(bytes[8] & 0x0F);
+    format.setShrinkToFit(bytes[8] & 0x10);
+    const quint32 lines = u32(10);
+    const quint32 more = u32(14);
+    const auto border = [&](quint32 style, quint32 color) {
+        return SpreadsheetFormat::Border{int(style), style > 0 ? m_records->color(int(color)) : QColor()};
+    };
+    format.setBorder(Side::Left, border(lines & 0x0F, (lines >> 16) & 0x7F));
+    format.setBorder(Side::Right, border((lines >> 4) & 0x0F, (lines >> 23) & 0x7F));
+    format.setBorder(Side::Top, border((lines >> 8) & 0x0F, more & 0x7F));
+    format.setBorder(Side::Bottom, border((lines >> 12) & 0x0F, (more >> 7) & 0x7F));
+    format.setBorder(Side::Diagonal, border((more >> 21) & 0x0F, (more >> 14) & 0x7F));
+    const int diagonal = ((lines >> 30) & 0x01 ? int(SpreadsheetFormat::Diagonal::Down) : 0)
+                         | ((lines >> 31) & 0x01 ? int(SpreadsheetFormat::Diagonal::Up) : 0);
+    format.setDiagonal(SpreadsheetFormat::Diagonal(diagonal));
+    const int pattern = qMin(int((more >> 26) & 0x3F), 18);
+    format.setFillPattern(pattern);
+    if (pattern > 0) {
+        format.setPatternForeground(m_records->color(u16(18) & 0x7F));
+        format.setPatternBackground(m_records->color((u16(18) >> 7) & 0x7F));
+    }
 }
 
 // A cell as its record gives it; a formula as its last result.
@@ -167,6 +260,8 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
         return false;
     }
     m_records = std::make_unique<XlsCellRecords>(workbook.bytes, false);
+    m_records->setReadsFormatOnlyCells(options.wholeFormats);
+    m_wholeFormats = options.wholeFormats;
     book.setDate1904(m_records->isDate1904());
     for (const XlsWorkbookStream::Sheet &entry : layout->sheets()) {
         const auto kind = entry.type == 0   ? SpreadsheetBook::SheetKind::Worksheet

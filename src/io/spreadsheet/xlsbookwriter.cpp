@@ -9,6 +9,7 @@
 #include "io/spreadsheet/xlsformulacompiler.h"
 #include "io/spreadsheet/xlsformulareferences.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
+#include "io/spreadsheet/xlssheetfilter.h"
 #include "io/spreadsheet/xlssheetwriter.h"
 #include "io/spreadsheet/xlsstyletable.h"
 #include "io/spreadsheet/xlsworkbookstream.h"
@@ -301,6 +302,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     QList<QByteArray> written;
     QList<int> writtenIndexes;
     QList<int> carriedIndexes;
+    QHash<int, XlsSheetFilter> filterNames; // by the record of the filter's name
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (i < keptSheets.size() && !book.sheetWasRead(i))
             continue;
@@ -310,9 +312,15 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         const SpreadsheetSheet &sheet = *book.sheet(i);
         if (i < keptSheets.size()) {
             const XlsWorkbookStream::Sheet &records = keptSheets.at(i);
+            const XlsSheetFilter filter =
+                sheet.isWrittenOver() ? XlsSheetFilter(kept, i, sheet) : XlsSheetFilter();
+            if (filter.nameRecord() >= 0)
+                filterNames.insert(filter.nameRecord(), filter);
+            if (!filter.warning().isEmpty())
+                warnings->append(filter.warning());
             written.append(sheet.keepsLoadedRows()
                                ? sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows())
-                               : sheetWriter.rewrite(old, records.start, records.end, sheet));
+                               : sheetWriter.rewrite(old, records.start, records.end, sheet, filter));
             carriedIndexes.append(i);
         } else {
             written.append(sheetWriter.write(sheet, i == activeSheet));
@@ -320,6 +328,19 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         writtenIndexes.append(i);
     }
     addWarnings(styles, sheetWriter, warnings);
+
+    // The string table keeps what the cells of every sheet refer to, and
+    // no text twice: written into again and again, the file stays its size.
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const int index = writtenIndexes.indexOf(i);
+        if (index >= 0)
+            strings.noteCells(written.at(index), 0, written.at(index).size());
+        else if (i < keptSheets.size())
+            strings.noteCells(old, keptSheets.at(i).start, keptSheets.at(i).end);
+    }
+    strings.settle();
+    for (QByteArray &sheet : written)
+        strings.renumber(sheet, 0, sheet.size());
 
     BiffRecordStream globals;
     QVector<int> offsetPositions(book.sheetCount(), -1);
@@ -339,6 +360,10 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         }
         if (references.writeInstead(i, globals))
             continue;
+        if (filterNames.contains(i)) {
+            globals.write(record.type, filterNames.value(i).fittedName(kept.data(record)));
+            continue;
+        }
         const qint64 at = globals.size();
         globals.append(old.mid(int(record.at), 4 + record.size));
         if (record.type == BoundSheetRecord) {

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlscellrecords.h"
 
+#include "io/spreadsheet/excelpalette.h"
 #include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetcell.h"
 #include "io/spreadsheet/xlsloadedsheet.h"
@@ -17,6 +18,10 @@ constexpr quint16 ContinueRecord = 0x003C;
 constexpr quint16 DateModeRecord = 0x0022;
 constexpr quint16 FormatRecord = 0x041E;
 constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 FontRecord = 0x0031;
+constexpr quint16 PaletteRecord = 0x0092;
+constexpr quint16 BlankRecord = 0x0201;
+constexpr quint16 MulBlankRecord = 0x00BE;
 constexpr quint16 BoundSheetRecord = 0x0085;
 constexpr quint16 NumberRecord = 0x0203;
 constexpr quint16 RkRecord = 0x027E;
@@ -281,6 +286,13 @@ bool XlsCellRecords::isDateFormat(int numberFormat) const
     return NumberFormats::isBuiltInDate(numberFormat);
 }
 
+QColor XlsCellRecords::color(int index) const
+{
+    if (index >= 8 && index - 8 < m_palette.size())
+        return QColor(m_palette.at(index - 8));
+    return ExcelPalette::color(index);
+}
+
 const XlsCellRecords::Sheet &XlsCellRecords::sheet(const QString &name) const
 {
     const auto it = m_sheets.constFind(name);
@@ -309,6 +321,15 @@ void XlsCellRecords::readGlobals(const QByteArray &stream, bool readSheets)
             break;
         case XfRecord:
             m_xfFormats.append(record.u16(2));
+            m_xfData.append(QByteArray(reinterpret_cast<const char *>(record.data), record.size));
+            break;
+        case FontRecord:
+            m_fontData.append(QByteArray(reinterpret_cast<const char *>(record.data), record.size));
+            break;
+        case PaletteRecord:
+            m_palette.clear();
+            for (int i = 0, count = record.u16(0); i < count && record.has(2 + 4 * i, 4); ++i)
+                m_palette.append(qRgb(record.u8(2 + 4 * i), record.u8(3 + 4 * i), record.u8(4 + 4 * i)));
             break;
         case FormatRecord: {
             int at = 2;
@@ -402,6 +423,15 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
                 cell.kind = quint8(SpreadsheetCellKind::Number);
                 cell.number = rkNumber(record.u32(at + 2));
             }
+            break;
+        case BlankRecord:
+            if (m_formatOnlyCells && record.has(4, 2))
+                add(record, record.u16(2), record.u16(4)).kind = quint8(SpreadsheetCellKind::Blank);
+            break;
+        case MulBlankRecord:
+            for (int at = 4, column = record.u16(2); m_formatOnlyCells && record.has(at, 2) && at + 2 <= record.size - 2;
+                 at += 2, ++column)
+                add(record, column, record.u16(at)).kind = quint8(SpreadsheetCellKind::Blank);
             break;
         case BoolErrRecord:
             if (record.has(6, 2)) {

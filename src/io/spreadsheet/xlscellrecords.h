@@ -2,6 +2,7 @@
 
 #include "io/spreadsheet/spreadsheetrange.h"
 
+#include <QColor>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -59,6 +60,16 @@ public:
     bool isDateFormat(int numberFormat) const;
     // The number format of a cell format record.
     int formatOfXf(int xf) const { return xf >= 0 && xf < m_xfFormats.size() ? m_xfFormats.at(xf) : 0; }
+    // The data of a cell format record, and of a font record by the number
+    // a cell format gives it (there is no font 4); empty for none.
+    QByteArray xfData(int xf) const { return m_xfData.value(xf); }
+    QByteArray fontData(int font) const { return m_fontData.value(font < 4 ? font : font - 1); }
+    // An indexed colour, by the workbook's own palette where it has one;
+    // invalid for the automatic and system colours.
+    QColor color(int index) const;
+    // Whether sheets read give their cells that hold only a format (BLANK,
+    // MULBLANK) as Blank cells.
+    void setReadsFormatOnlyCells(bool reads) { m_formatOnlyCells = reads; }
     // The sheet of that name; an empty one for a name not found.
     const Sheet &sheet(const QString &name) const;
     // The sheet whose BOF lies at the offset, with its texts from the shared
@@ -74,6 +85,10 @@ private:
     int m_version = 8;
     bool m_date1904 = false;
     QVector<int> m_xfFormats;
+    QVector<QByteArray> m_xfData;
+    QVector<QByteArray> m_fontData;
+    QVector<QRgb> m_palette; // from index 8 on, when the workbook has its own
+    bool m_formatOnlyCells = false;
     QHash<int, QString> m_formatCodes;
     QHash<QString, Sheet> m_sheets;
     Sheet m_none;

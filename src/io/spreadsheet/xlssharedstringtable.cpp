@@ -3,10 +3,15 @@
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
 
+#include <QtEndian>
+
 namespace {
 
 constexpr quint16 SstRecord = 0x00FC;
 constexpr quint16 ExtSstRecord = 0x00FF;
+constexpr quint16 LabelSstRecord = 0x00FD;
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 EofRecord = 0x000A;
 
 // Collects the SST data in records: a new CONTINUE starts when one is full.
 class SstWriter
@@ -49,6 +54,95 @@ void XlsSharedStringTable::keep(const XlsWorkbookStream &workbook)
     m_references = workbook.stringReferences();
     m_indexes.clear();
     m_strings.clear();
+    m_keptUsed = QVector<bool>(workbook.stringCount(), false);
+    m_addedUsed.clear();
+    m_places.clear();
+    m_slots.clear();
+    m_cellCount = 0;
+    m_settled = false;
+}
+
+// Each text cell (LABELSST) of a sheet's substream, not those of a chart
+// inside it, by the place of its string's number.
+template <typename Visit>
+void XlsSharedStringTable::forEachCell(const QByteArray &stream, qint64 start, qint64 end, Visit visit)
+{
+    int depth = 0;
+    for (qint64 at = start; at + 4 <= end;) {
+        const auto *bytes = reinterpret_cast<const uchar *>(stream.constData()) + at;
+        const quint16 type = qFromLittleEndian<quint16>(bytes);
+        const int size = qFromLittleEndian<quint16>(bytes + 2);
+        if (at + 4 + size > end)
+            break;
+        if (type == BofRecord)
+            ++depth;
+        else if (type == EofRecord && --depth <= 0)
+            break;
+        else if (type == LabelSstRecord && depth == 1 && size >= 10)
+            visit(int(at) + 10);
+        at += 4 + size;
+    }
+}
+
+void XlsSharedStringTable::noteCells(const QByteArray &stream, qint64 start, qint64 end)
+{
+    const quint32 kept = quint32(keptCount());
+    forEachCell(stream, start, end, [&](int place) {
+        const quint32 index = qFromLittleEndian<quint32>(stream.constData() + place);
+        ++m_cellCount;
+        if (index < kept)
+            m_keptUsed[int(index)] = true;
+        else if (index - kept < quint32(m_strings.size()))
+            m_addedUsed[int(index - kept)] = true;
+    });
+}
+
+void XlsSharedStringTable::settle()
+{
+    const int kept = keptCount();
+    m_slots.clear();
+    m_places = QVector<int>(m_strings.size(), -1);
+    int lastUsed = -1;
+    QHash<QString, int> plainTexts; // the kept strings in use without runs or phonetic data
+    for (int i = 0; i < kept; ++i) {
+        if (!m_keptUsed.at(i))
+            continue;
+        lastUsed = i;
+        const Entry entry = m_kept->string(i);
+        if (entry.runs.isEmpty() && entry.extra.isEmpty() && !plainTexts.contains(entry.text))
+            plainTexts.insert(entry.text, i);
+    }
+    m_slots.reserve(qMax(lastUsed + 1, kept));
+    for (int i = 0; i <= lastUsed; ++i)
+        m_slots.append(m_keptUsed.at(i) ? i : -1);
+    int free = 0;
+    for (int j = 0; j < m_strings.size(); ++j) {
+        if (!m_addedUsed.at(j))
+            continue;
+        const auto same = plainTexts.constFind(m_strings.at(j));
+        if (same != plainTexts.constEnd()) {
+            m_places[j] = same.value();
+            continue;
+        }
+        while (free < m_slots.size() && m_slots.at(free) != -1)
+            ++free;
+        if (free == m_slots.size())
+            m_slots.append(-1);
+        m_slots[free] = -2 - j;
+        m_places[j] = free;
+    }
+    m_references = m_cellCount;
+    m_settled = true;
+}
+
+void XlsSharedStringTable::renumber(QByteArray &stream, qint64 start, qint64 end) const
+{
+    const quint32 kept = quint32(keptCount());
+    forEachCell(stream, start, end, [&](int place) {
+        const quint32 index = qFromLittleEndian<quint32>(stream.constData() + place);
+        if (index >= kept && index - kept < quint32(m_places.size()) && m_places.at(int(index - kept)) >= 0)
+            BiffBytes::putU32(stream, place, quint32(m_places.at(int(index - kept))));
+    });
 }
 
 quint32 XlsSharedStringTable::add(const QString &text)
@@ -61,15 +155,26 @@ quint32 XlsSharedStringTable::add(const QString &text)
     const auto found = m_indexes.constFind(stored);
     if (found != m_indexes.constEnd())
         return found.value();
-    const quint32 index = quint32((m_kept ? m_kept->stringCount() : 0) + m_strings.size());
+    const quint32 index = quint32(keptCount() + m_strings.size());
     m_indexes.insert(stored, index);
     m_strings.append(stored);
+    m_addedUsed.append(false);
     return index;
 }
 
 void XlsSharedStringTable::write(BiffRecordStream &stream) const
 {
-    const int kept = m_kept ? m_kept->stringCount() : 0;
+    if (m_settled) {
+        const auto entry = [&](int place) {
+            const int slot = m_slots.at(place);
+            if (slot >= 0)
+                return m_kept->string(slot);
+            return Entry{slot == -1 ? QString() : m_strings.at(-2 - slot), QByteArray(), QByteArray()};
+        };
+        stream.write(ExtSstRecord, writeEntries(stream, m_slots.size(), entry, m_references));
+        return;
+    }
+    const int kept = keptCount();
     const auto entry = [&](int index) {
         return index < kept ? m_kept->string(index) : Entry{m_strings.at(index - kept), QByteArray(), QByteArray()};
     };

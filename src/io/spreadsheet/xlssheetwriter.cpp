@@ -7,6 +7,7 @@
 #include "io/spreadsheet/xlsformulacompiler.h"
 #include "io/spreadsheet/xlsloadedsheet.h"
 #include "io/spreadsheet/xlssharedstringtable.h"
+#include "io/spreadsheet/xlssheetfilter.h"
 #include "io/spreadsheet/xlsstyletable.h"
 
 #include <QtEndian>
@@ -769,7 +770,8 @@ QByteArray XlsSheetWriter::rewrittenRow(const XlsLoadedSheet &loaded, const Spre
     return data;
 }
 
-QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet)
+QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+                                   const XlsSheetFilter &filter)
 {
     using Record = XlsLoadedSheet::Record;
     // Only the loaded cells not cleared are carried.
@@ -931,6 +933,8 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
         const bool own = record.own;
         if (own && (record.inCellTable || dropped.at(i) || (record.type == ColumnInfoRecord && columnsChanged)
                     || (record.type == MergedCellsRecord && mergesChanged)))
+            continue;
+        if (filter.fitRecord(loaded, i, out))
             continue;
         if (own && record.type == IndexRecord && record.size >= 16 && indexAt < 0) {
             indexAt = out.size();

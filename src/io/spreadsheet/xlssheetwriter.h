@@ -9,6 +9,7 @@ class SpreadsheetSheet;
 class XlsFormulaCompiler;
 class XlsLoadedSheet;
 class XlsSharedStringTable;
+class XlsSheetFilter;
 class XlsStyleTable;
 struct SpreadsheetCell;
 struct SpreadsheetHyperlink;
@@ -43,7 +44,9 @@ public:
     // changed are written from it, each column keeping its outline level.
     // DIMENSIONS, INDEX and DBCELL records match the new cell table; the
     // INDEX's places count from the substream's start.
-    QByteArray rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet);
+    // The sheet's autofilter is fitted as filter says.
+    QByteArray rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+                       const XlsSheetFilter &filter);
 
     // Links longer than a record holds, written as their text alone.
     int linksLeftOut() const { return m_linksLeftOut; }

@@ -142,7 +142,9 @@ QByteArray XlsStyleTable::fontData(const SpreadsheetFont &font) const
 {
     QByteArray data;
     BiffBytes::appendU16(data, quint16(qBound(1.0, font.size(), 409.0) * 20.0));
-    BiffBytes::appendU16(data, quint16((font.italic() ? 0x02 : 0) | (font.strikeOut() ? 0x08 : 0)));
+    // Bold is the weight; the first bit says it too, for readers that look there.
+    BiffBytes::appendU16(data, quint16((font.bold() ? 0x01 : 0) | (font.italic() ? 0x02 : 0)
+                                       | (font.strikeOut() ? 0x08 : 0)));
     BiffBytes::appendU16(data, font.color().isValid() ? quint16(ExcelPalette::nearestIndex(font.color()))
                                                       : AutomaticFontColor);
     BiffBytes::appendU16(data, font.bold() ? 700 : 400);

@@ -155,7 +155,7 @@ void TestExactComparisonsRun::exactResults_data()
         << ParameterValues{{QStringLiteral("Column1"), 1},
                            {QStringLiteral("Comparison"), comparisonOperatorText(ComparisonOperator::LessThan)},
                            {QStringLiteral("Column2"), 2}}
-        << QByteArray("v,w,Compare\n"
+        << QByteArray("v,w,v < w\n"
                       "1e-322,1.01e-322,true\n"
                       "1.01e-322,1e-322,false\n"
                       "1.0e-322,0.1e-321,false\n"

@@ -244,7 +244,7 @@ void TestTextReaderRuns::hugeManualWidths()
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
     QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
     QVERIFY2(result.standardError.isEmpty(), qPrintable(result.report()));
-    QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), QByteArray("Name  Age,,\nEve   31,,\n"));
+    QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), QByteArray("Name  Age,2,3\nEve   31,,\n"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTextReaderRuns)

@@ -20,17 +20,34 @@ namespace {
 constexpr int DateSamples = 50;
 constexpr int NumberTestRows = 100;
 
+// Whether two rows that the sort tied hold the same texts wherever it
+// compared texts: without case or by collation, apple and Apple sort as
+// equal but are still two values.
+bool sameTexts(const Dataset &rows, const QList<int> &keys, const RowLess &less, int rowA, int rowB)
+{
+    for (int k = 0; k < keys.size(); ++k) {
+        const int column = std::abs(keys.at(k)) - 1;
+        if (less.comparedAsText(k, rowA) && rows.cell(rowA, column) != rows.cell(rowB, column))
+            return false;
+    }
+    return true;
+}
+
 // Ranks of one rank group, whose rows (original indexes) are in sorted order.
-// Ties are what the sort saw as ties, so ranks always agree with the order.
+// Ties are what the sort saw as ties, so ranks always agree with the order;
+// texts tie only when exactly equal (exactTexts given when the sort's text
+// comparison was not exact).
 std::vector<double> groupRanks(const std::vector<int> &group, const RowLess &less,
-                               RankMethod method)
+                               RankMethod method, const Dataset *exactTexts,
+                               const QList<int> &keys)
 {
     const int n = int(group.size());
     std::vector<double> ranks(n);
     int tieNumber = 0;
     for (int first = 0; first < n;) {
         int last = first;
-        while (last + 1 < n && less.isTied(group[last], group[last + 1]))
+        while (last + 1 < n && less.isTied(group[last], group[last + 1])
+               && (!exactTexts || sameTexts(*exactTexts, keys, less, group[last], group[last + 1])))
             ++last;
         ++tieNumber;
         const int f = first + 1;
@@ -232,7 +249,8 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     ranks.resize(rowCount);
     for (const std::vector<int> &group : qAsConst(groups)) {
         poll.stepOrThrow(qint64(group.size()));
-        const std::vector<double> groupRank = groupRanks(group, less, method);
+        const std::vector<double> groupRank =
+            groupRanks(group, less, method, localeAware || !caseSensitive ? &original : nullptr, keys);
         for (int i = 0, size = int(group.size()); i < size; ++i)
             ranks[positionOf[group[i]]] = groupRank[i];
     }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -161,6 +162,11 @@ bool mayOutgrowDouble(QStringView text)
             return true;
     }
     return false;
+}
+
+bool doubleMayMergeNumbers(QStringView text, double number)
+{
+    return std::fpclassify(number) == FP_SUBNORMAL || mayOutgrowDouble(text);
 }
 
 int compareDecimalTexts(const QLocale &locale, QStringView a, QStringView b)

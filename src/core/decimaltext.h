@@ -10,6 +10,11 @@
 // such a text can differ from another whose double is the same.
 bool mayOutgrowDouble(QStringView text);
 
+// Whether a number's double may stand for other numbers too: its text may
+// hold more digits than a double keeps, or the double lies so near zero
+// (below about 2.2e-308, subnormal) that it keeps fewer.
+bool doubleMayMergeNumbers(QStringView text, double number);
+
 // The order of two texts that both read as numbers in the locale (currency
 // symbols and group separators left out): -1, 0 or 1, by their exact decimal
 // values. Texts that write one number (007 and 7, 1.0 and 1, 1e2 and 100)

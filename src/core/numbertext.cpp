@@ -398,8 +398,8 @@ bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
     if (m_rank == 0) {
         if (m_number != other.m_number)
             return m_number < other.m_number;
-        // One double can stand for two long numbers.
-        if (mayOutgrowDouble(m_text) || mayOutgrowDouble(other.m_text)) {
+        // One double can stand for two long numbers, or two near zero.
+        if (doubleMayMergeNumbers(m_text, m_number) || doubleMayMergeNumbers(other.m_text, other.m_number)) {
             const int order = compareDecimalTexts(QLocale(), m_text, other.m_text);
             if (order != 0)
                 return order < 0;

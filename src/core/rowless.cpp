@@ -131,7 +131,7 @@ RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
                         key.texts[r] = rows.cell(r, column);
                     } else if (key.classes[r] == NumberCell) {
                         const QString text = rows.cell(r, column);
-                        if (mayOutgrowDouble(text))
+                        if (doubleMayMergeNumbers(text, key.values[r]))
                             key.texts[r] = text;
                     }
                 }
@@ -187,7 +187,7 @@ int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
             if (ok && !std::isnan(number)) {
                 cellClass = NumberCell;
                 value = number;
-                if (mayOutgrowDouble(text))
+                if (doubleMayMergeNumbers(text, number))
                     ++keptTexts;
             }
         }
@@ -241,7 +241,8 @@ int RowLess::compareCells(const KeyColumn &key, int rowA, int rowB) const
 }
 
 // Two numbers whose doubles are equal; a number is kept as text only when
-// it holds more digits than its double, else the double stands for it.
+// it holds more digits than its double (or lies so near zero that the
+// double keeps fewer), else the double stands for it.
 int RowLess::compareLongNumbers(const KeyColumn &key, int rowA, int rowB) const
 {
     if (key.texts.empty())

@@ -48,6 +48,13 @@ public:
     UnsetVector<int> sortedRows(KeepGoingPoll *poll = nullptr) const;
     // Whether the two rows compare equal on every key, as the sort saw them.
     bool isTied(int rowA, int rowB) const { return compareKeys(rowA, rowB) == 0; }
+    // Whether the key at keyIndex (in the order of `keys`) compares the
+    // row's cell as text.
+    bool comparedAsText(int keyIndex, int row) const
+    {
+        const KeyColumn &key = m_keys[size_t(keyIndex)];
+        return !key.typed || key.classes[row] == TextCell;
+    }
 
 private:
     enum CellClass : quint8 { EmptyCell, DateCell, NumberCell, TextCell };

@@ -37,10 +37,16 @@ void trimSample(QStringList &lines, int target)
     lines.prepend(first);
 }
 
+// Widths from a document may be as large as an int holds: their sum is not.
+qint64 sumOfWidths(const QList<int> &widths)
+{
+    return std::accumulate(widths.cbegin(), widths.cend(), qint64(0));
+}
+
 // The 1-based column of the widths that holds the character at position.
 int columnAt(const QList<int> &widths, int position)
 {
-    int end = 0;
+    qint64 end = 0;
     for (int column = 0; column < widths.size(); ++column) {
         end += widths.at(column);
         if (position < end)
@@ -188,7 +194,7 @@ CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastT
     std::vector<int> &linesPast = cut.valuesAcross.linesPast;
     across.resize(size_t(widths.size()));
     linesPast.resize(size_t(widths.size()));
-    const int totalWidth = std::accumulate(widths.cbegin(), widths.cend(), 0);
+    const qint64 totalWidth = sumOfWidths(widths);
     QStringList row;
     for (int index = 0, count = lines.size(); index < count; ++index) {
         if (progress)
@@ -279,9 +285,9 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
         cut = cutLines(lines, result.fixedWidths, true, false, options, progress);
     }
     // So that the widths kept for Manual read the longest line too.
-    const int totalWidth = std::accumulate(result.fixedWidths.cbegin(), result.fixedWidths.cend(), 0);
+    const qint64 totalWidth = sumOfWidths(result.fixedWidths);
     if (guessed && cut.longestLine > totalWidth && !result.fixedWidths.isEmpty())
-        result.fixedWidths.last() += cut.longestLine - totalWidth;
+        result.fixedWidths.last() += int(cut.longestLine - totalWidth);
     if (options.fixedWidthMode == FixedWidthMode::Automatic)
         result.information.append(
             QStringLiteral("Columns=Automatic guesses %1 columns. Set 'Columns' option to '%2' to change.\n")

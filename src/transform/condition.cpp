@@ -35,8 +35,9 @@ int typedOrder(const QString &cell, const QString &value, const DateReading &cel
         return threeWay(pair.dateA, pair.dateB);
     if (pair.bothNumbers) {
         const int order = threeWay(pair.numberA, pair.numberB);
-        // One double can stand for two long numbers.
-        if (order != 0 || (!mayOutgrowDouble(cell) && !mayOutgrowDouble(value)))
+        // One double can stand for two long numbers, or two near zero.
+        if (order != 0
+            || (!doubleMayMergeNumbers(cell, pair.numberA) && !doubleMayMergeNumbers(value, pair.numberB)))
             return order;
         return compareDecimalTexts(QLocale(), cell, value);
     }

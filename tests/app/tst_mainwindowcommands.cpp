@@ -714,13 +714,32 @@ void TestMainWindowCommands::memoryShownAfterTheRun()
         const bool working = !scene->nodesInState(int(ItemStatus::Updating)).isEmpty();
         return working ? limit * 0.9 : limit * 0.1;
     });
-    QStringList shownWhileRunning;
-    connect(scene, &GraphScene::showProgress, this, [&] { shownWhileRunning.append(bar->memoryLabel()->text()); });
+    const auto resetReader = qScopeGuard([] { MemoryCeiling::setReader(nullptr); });
+    const QString whileWorking = StatusBar::memoryText(limit * 0.9, limit, nullptr, nullptr);
+    // The label refreshes on the run's heartbeats, however few a busy
+    // machine leaves it: while the first item works, the test gives it
+    // heartbeats until the label shows that item's memory.
+    bool shownWhileRunning = false;
+    bool waiting = false;
+    for (Node *node : scene->nodes()) {
+        connect(node, &Node::processingStart, this, [&] {
+            if (shownWhileRunning || waiting)
+                return;
+            waiting = true;
+            shownWhileRunning = QTest::qWaitFor(
+                [&] {
+                    app()->processEvents();
+                    return bar->memoryLabel()->text() == whileWorking;
+                },
+                testWaitMs);
+            waiting = false;
+        });
+    }
     QTest::keyClick(window.get(), Qt::Key_F5);
-    MemoryCeiling::setReader(nullptr);
-    QVERIFY(!scene->isRunning());
-    QVERIFY2(shownWhileRunning.contains(StatusBar::memoryText(limit * 0.9, limit, nullptr, nullptr)), qPrintable(shownWhileRunning.join('|')));
-    QCOMPARE(bar->memoryLabel()->text(), StatusBar::memoryText(limit * 0.1, limit, nullptr, nullptr));
+    QTRY_VERIFY_WITH_TIMEOUT(!scene->isRunning(), testWaitMs);
+    QVERIFY2(shownWhileRunning, qPrintable(bar->memoryLabel()->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->memoryLabel()->text(), StatusBar::memoryText(limit * 0.1, limit, nullptr, nullptr),
+                              testWaitMs);
 }
 
 void TestMainWindowCommands::timingProfile()

@@ -4,6 +4,7 @@
 // was replaced or left out is told.
 #include <QtTest>
 
+#include "core/enums.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "io/fileformat.h"
@@ -44,9 +45,11 @@ private slots:
     void initTestCase();
     void copied_data();
     void copied();
+    void hugeManualWidths();
 
 private:
-    QString writeDocument(const QString &input, int fileType);
+    // With widths, a fixed-width input reads them as given (Manual).
+    QString writeDocument(const QString &input, int fileType, const QList<int> &fixedWidths = {});
 
     TestApplication m_application;
     TransformRegistry m_registry;
@@ -60,11 +63,15 @@ void TestTextReaderRuns::initTestCase()
 }
 
 // One input of the type, copied to "out.csv" with its header.
-QString TestTextReaderRuns::writeDocument(const QString &input, int fileType)
+QString TestTextReaderRuns::writeDocument(const QString &input, int fileType, const QList<int> &fixedWidths)
 {
     GraphScene scene;
     auto *in = new InputNode(fileType, input, QString(), QStringLiteral("in"));
     in->setHasHeader(true);
+    if (!fixedWidths.isEmpty()) {
+        in->setFixedWidthMode(int(FixedWidthMode::Manual));
+        in->setFixedWidths(fixedWidths);
+    }
     // Values as read: a report's padding is no data, but a line break is.
     in->setTrimWhitespace(fileType == int(FileFormat::FixedWidth));
     in->setSimplifyWhitespace(false);
@@ -224,6 +231,20 @@ void TestTextReaderRuns::copied()
     else
         QVERIFY2(printed.contains(message), qPrintable(printed));
     QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), output);
+}
+
+// Widths as large as a document can hold read every line whole: their sum
+// is more than an int holds.
+void TestTextReaderRuns::hugeManualWidths()
+{
+    m_runner.writeFile(QStringLiteral("huge.txt"), "Name  Age\nEve   31\n");
+    QFile::remove(m_runner.path(QStringLiteral("out.csv")));
+    const QString document = writeDocument(m_runner.path(QStringLiteral("huge.txt")), int(FileFormat::FixedWidth),
+                                           {2147483647, 2147483647, 2147483647});
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
+    QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
+    QVERIFY2(result.standardError.isEmpty(), qPrintable(result.report()));
+    QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), QByteArray("Name  Age,2,3\nEve   31,,\n"));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTextReaderRuns)

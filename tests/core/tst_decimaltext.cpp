@@ -13,6 +13,8 @@ private slots:
     void comparesWithADouble();
     void mayOutgrowDouble_data();
     void mayOutgrowDouble();
+    void doubleMayMergeNumbers_data();
+    void doubleMayMergeNumbers();
 };
 
 void TestDecimalText::comparesAsWritten_data()
@@ -96,6 +98,31 @@ void TestDecimalText::mayOutgrowDouble()
     QFETCH(QString, text);
     QFETCH(bool, outgrows);
     QCOMPARE(::mayOutgrowDouble(text), outgrows);
+}
+
+void TestDecimalText::doubleMayMergeNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("merges");
+
+    QTest::newRow("short") << "12345" << false;
+    QTest::newRow("20-digit id") << "12345678901234567890" << true;
+    QTest::newRow("near zero") << "1e-322" << true;
+    QTest::newRow("the least double") << "4.9e-324" << true;
+    QTest::newRow("just below the least normal double") << "2.2e-308" << true;
+    QTest::newRow("just above it") << "2.3e-308" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative near zero") << "-1.01e-322" << true;
+}
+
+void TestDecimalText::doubleMayMergeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, merges);
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    QVERIFY(ok);
+    QCOMPARE(::doubleMayMergeNumbers(text, number), merges);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestDecimalText)

@@ -436,9 +436,15 @@ void TestSortByColumns::ranks_data()
     QTest::newRow("cumulative thirds") << QStringList{"c", "a", "b"} << 1 << true << 4
                                        << QStringList{"0.333333333333333", "0.666666666666667",
                                                       "1"};
-    QTest::newRow("ties as the case-insensitive sort saw them")
+    // Sorted without case, apple and Apple are still two values.
+    QTest::newRow("text ties are exact without case")
         << QStringList{"apple", "Apple", "apple", "b"} << 1 << false << 0
-        << QStringList{"1", "1", "1", "4"};
+        << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("exact text ties without case")
+        << QStringList{"apple", "apple", "Apple", "b"} << 1 << false << 0
+        << QStringList{"1", "1", "3", "4"};
+    QTest::newRow("numbers tie by value without case") << QStringList{"2.0", "2", "10"} << 1 << false << 0
+                                                       << QStringList{"1", "1", "3"};
     QTest::newRow("case-sensitive ties") << QStringList{"apple", "Apple", "apple"} << 1 << true
                                          << 0 << QStringList{"1", "2", "2"};
     QTest::newRow("numbers tie by value") << QStringList{"2.0", "2", "10"} << 1 << true << 3

@@ -270,6 +270,10 @@ void TestFixedWidthReader::manualWidths_data()
         << Rows{{"ab  ", "cd"}, {"ef  ", "gh"}, {"ijkl", "mn"}, {"opqr", "st"}} << QStringList{cut.arg(2).arg(3)};
     QTest::newRow("packed data") << IntList{8, 3} << "20240131ABC\n20240201DEF"
                                  << Rows{{"20240131", "ABC"}, {"20240201", "DEF"}} << QStringList();
+    // Widths from a document may be as large as an int holds; their sum is not.
+    QTest::newRow("widths no line reaches")
+        << IntList{2147483647, 2147483647, 2147483647} << "abc\nde" << Rows{{"abc", "", ""}, {"de", "", ""}}
+        << QStringList();
     QTest::newRow("cut and past the last column")
         << IntList{2, 2} << "a b \nabcdef" << Rows{{"a ", "b "}, {"ab", "cd"}}
         << QStringList{cut.arg(1).arg(2), pastLast.arg(2)};

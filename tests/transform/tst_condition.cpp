@@ -102,6 +102,10 @@ void TestCondition::evaluate_data()
     QTest::newRow("ids with a currency sign") << 1 << "$" + id << nextId << none << none << true << false;
     QTest::newRow("one number with zeros") << 1 << id + ".000" << id << none << none << true << true;
     QTest::newRow("one number with an exponent") << 1 << "1.2345678901234567890E19" << id << none << none << true << true;
+    // Below about 2.2e-308 a double keeps fewer digits.
+    QTest::newRow("near zero =") << 1 << "1e-322" << "1.01e-322" << none << none << true << false;
+    QTest::newRow("near zero <") << 5 << "1e-322" << "1.01e-322" << none << none << true << true;
+    QTest::newRow("one number near zero") << 1 << "1.0e-322" << "0.1e-321" << none << none << true << true;
     QTest::newRow("007 and 7") << 1 << "007" << "7" << none << none << true << true;
     QTest::newRow("1.0 and 1") << 1 << "1.0" << "1" << none << none << true << true;
     QTest::newRow("1e2 and 100") << 1 << "1e2" << "100" << none << none << true << true;

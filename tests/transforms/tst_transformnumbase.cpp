@@ -84,7 +84,44 @@ void TestTransformNumBase::execute_data()
         << QStringList{"10", "11", ""} + repeated(22, QStringLiteral("1")) + QStringList{"12"}
         << QVariantMap{{"To", 16}} << QStringList{"8", "9", ""} + repeated(22, QStringLiteral("1")) + QStringList{"a"}
         << "3 changed, 22 unchanged, 1 non-integer" << QStringList{"1 non-integer value:", "'' at column 'A' row 3"}
-        << QStringList{"Guessing base 8 for column 1 ('A')."};
+        << QStringList{"Guessing base 8 for column 1 ('A'): the first rows read in base 2, but not '12' at row 26."};
+    // Later values of digits alone widen the first rows' base to the
+    // smallest of 2, 8 and 10 that reads them; later letters never make 16.
+    const QString hexadecimalHint = QStringLiteral(
+        "1 value of column 'A' would read in base 16, the first 'ff' at row 27: set 'Base from' to 16 to read the "
+        "column in base 16.");
+    QTest::newRow("decimal with a late ff")
+        << repeated(25, QStringLiteral("19")) + QStringList{"10000", "ff"} << QVariantMap{{"To", 16}}
+        << repeated(25, QStringLiteral("13")) + QStringList{"2710", "ff"} << "26 changed, 0 unchanged, 1 non-integer"
+        << QStringList{"1 non-integer value:", "'ff' at column 'A' row 27", hexadecimalHint}
+        << QStringList{"Guessing base 10 for column 1 ('A')."};
+    QTest::newRow("0 to 7 with a late 19")
+        << repeated(25, QStringLiteral("17")) + QStringList{"19"} << QVariantMap{{"To", 16}}
+        << repeated(25, QStringLiteral("11")) + QStringList{"13"} << "26 changed, 0 unchanged, 0 non-integer"
+        << QStringList()
+        << QStringList{"Guessing base 10 for column 1 ('A'): the first rows read in base 8, but not '19' at row 26."};
+    QTest::newRow("0 to 7 alone") << repeated(30, QStringLiteral("17")) << QVariantMap{{"To", 16}}
+                                  << repeated(30, QStringLiteral("f")) << "30 changed, 0 unchanged, 0 non-integer"
+                                  << QStringList() << QStringList{"Guessing base 8 for column 1 ('A')."};
+    QTest::newRow("binary with a late 2")
+        << repeated(25, QStringLiteral("101")) + QStringList{"2", "1"} << QVariantMap{{"To", 10}}
+        << repeated(25, QStringLiteral("65")) + QStringList{"2", "1"} << "25 changed, 2 unchanged, 0 non-integer"
+        << QStringList()
+        << QStringList{"Guessing base 8 for column 1 ('A'): the first rows read in base 2, but not '2' at row 26."};
+    QTest::newRow("hexadecimal") << QStringList{"ff", "1a", "10"} << QVariantMap{{"To", 10}}
+                                 << QStringList{"255", "26", "16"} << "3 changed, 0 unchanged, 0 non-integer"
+                                 << QStringList() << QStringList{"Guessing base 16 for column 1 ('A')."};
+    QTest::newRow("0x values") << QStringList{"0x1F", "0xff", "0x10"} << QVariantMap{{"To", 10}}
+                               << QStringList{"31", "255", "16"} << "3 changed, 0 unchanged, 0 non-integer"
+                               << QStringList() << QStringList{"Guessing base 16 for column 1 ('A')."};
+    // A late 0x value among decimals stays too.
+    QTest::newRow("decimal with a late 0x value")
+        << repeated(25, QStringLiteral("19")) + QStringList{"0x1f", "0x20"} << QVariantMap{{"To", 10}}
+        << repeated(25, QStringLiteral("19")) + QStringList{"0x1f", "0x20"} << "No changes"
+        << QStringList{"2 non-integer values:", "'0x1f' at column 'A' row 26", "'0x20' at column 'A' row 27",
+                       "2 values of column 'A' would read in base 16, the first '0x1f' at row 26: set 'Base from' to "
+                       "16 to read the column in base 16."}
+        << QStringList{"Guessing base 10 for column 1 ('A')."};
     QTest::newRow("same bases") << QStringList{"ff"} << QVariantMap{{"From", 16}, {"To", 16}}
                                 << QStringList{"ff"} << "No changes"
                                 << QStringList{"'Base from' and 'Base to' values are the same."}
@@ -131,7 +168,10 @@ void TestTransformNumBase::guessBase_data()
     QTest::newRow("late values of the first rows' base") << smallCounts + QStringList{"17", "100", "1000"} << 8;
     QTest::newRow("late values after empty first rows") << repeated(25, QString()) + QStringList{"0", "1", "10"}
                                                         << 2;
-    QTest::newRow("late hexadecimal letters") << repeated(30, QStringLiteral("10")) + repeated(31, QStringLiteral("ff")) << 16;
+    // Later letters are no evidence of base 16.
+    QTest::newRow("late hexadecimal letters") << repeated(30, QStringLiteral("10")) + repeated(31, QStringLiteral("ff")) << 2;
+    QTest::newRow("late 2 after binary") << repeated(25, QStringLiteral("10")) + QStringList{"2"} << 8;
+    QTest::newRow("late 9 after binary") << repeated(25, QStringLiteral("10")) + QStringList{"2", "9"} << 10;
 }
 
 void TestTransformNumBase::guessBase()
@@ -142,8 +182,8 @@ void TestTransformNumBase::guessBase()
     QCOMPARE(TransformNumBase::guessBase(source->dataset(), 0), base);
 }
 
-// The guessed base is the one of every row: a late 17 among small counts is
-// seventeen, not fifteen.
+// The guessed base reads every row's digits: a late 9 among small counts
+// makes a 17 seventeen, not fifteen.
 void TestTransformNumBase::guessFromEveryRow()
 {
     QStringList values;
@@ -153,7 +193,8 @@ void TestTransformNumBase::guessFromEveryRow()
     TransformNumBase transform;
     const FormatRun run = runFormat(transform, columnA(values), {1}, {{"To", 16}});
     QCOMPARE(run.output.mid(26), QStringList({"11", "64", "3e8", "9"}));
-    QCOMPARE(run.information, QStringList{"Guessing base 10 for column 1 ('A')."});
+    QCOMPARE(run.information,
+             QStringList{"Guessing base 10 for column 1 ('A'): the first rows read in base 8, but not '9' at row 29."});
     QCOMPARE(run.warnings, QStringList());
 }
 

@@ -109,11 +109,12 @@ void TestTransformSort::execute_data()
         << true << false << true << QStringList{"#Group|Value|Rank", "B|2|1", "A|3|2"}
         << QStringList{"Column 'Value' sorted ascending as Numeric"} << "Sorted";
 
-    // Ranks agree with the order: what the sort sees as equal shares a rank.
-    QTest::newRow("case-insensitive ties share a rank")
+    // Ranks agree with the order, but texts tie only when exactly equal:
+    // apple and Apple sort together without case and are two values.
+    QTest::newRow("text ties are exact without case")
         << QStringList{"#Fruit", "apple", "Apple", "banana"} << QList<int>{1} << true << "Dense"
         << 0 << true << false << false
-        << QStringList{"#Fruit|Rank", "apple|1", "Apple|1", "banana|2"}
+        << QStringList{"#Fruit|Rank", "apple|1", "Apple|2", "banana|3"}
         << QStringList{"Column 'Fruit' sorted ascending as Text"} << "Sorted";
     QTest::newRow("1.0 and 1 tie as numbers")
         << QStringList{"#N", "2", "1.0", "1"} << QList<int>{1} << true << "Minimum" << 0 << true

@@ -194,6 +194,15 @@ void TestTransformUnique::aggregates_data()
                                               << "5";
     QTest::newRow("minimum keeps the text") << QStringList{"3", "1.50", "2"} << int(Aggregate::Minimum)
                                             << QVariantMap() << "1.50";
+    // One double can stand for two long numbers, or two near zero.
+    QTest::newRow("maximum of long ids") << QStringList{"12345678901234567890", "12345678901234567891", "12345678901234567889"}
+                                         << int(Aggregate::Maximum) << QVariantMap() << "12345678901234567891";
+    QTest::newRow("minimum of long decimals") << QStringList{"0.10000000000000000001", "0.1"} << int(Aggregate::Minimum)
+                                              << QVariantMap() << "0.1";
+    QTest::newRow("long ids, first of equals") << QStringList{"12345678901234567890", "12345678901234567890.0"}
+                                               << int(Aggregate::Maximum) << QVariantMap() << "12345678901234567890";
+    QTest::newRow("maximum near zero") << QStringList{"1e-322", "1.01e-322"} << int(Aggregate::Maximum)
+                                       << QVariantMap() << "1.01e-322";
     QTest::newRow("maximum without numbers") << QStringList{"x", ""} << int(Aggregate::Maximum) << QVariantMap()
                                              << "";
     QTest::newRow("latest date") << QStringList{"02/03/2020", "15/01/2021", "01/12/2020"} << int(Aggregate::Maximum)

@@ -23,28 +23,38 @@ bool readsInBase(const QString &text, int base)
     return ok;
 }
 
-// Rows whose base a guess takes first; the rest are counted only when one of
-// them does not read in it.
+// Rows whose values decide a guess first.
 const int leadingRows = 25;
 
-// 2, 8, 10 or 16: the base in which most of the first rows' values read (one
+// 2, 8, 10 or 16: the base in which most of the leading values read (one
 // starting with 0x only in 16), the smaller base on a tie; 0 when none reads.
-int mostReadBase(const Dataset &dataset, DataIndex column, int rows)
+// The leading values are those of the first rows; when none of them reads,
+// the first values that read, however late they come.
+int leadingBase(const Dataset &dataset, DataIndex column)
 {
     const std::array<int, 4> bases{2, 8, 10, 16};
     std::array<int, 4> counts{};
-    for (int row = 0; row < rows; ++row) {
+    int reading = 0;
+    for (int row = 0, rows = dataset.rowCount(); row < rows; ++row) {
+        if (row >= leadingRows && (reading >= leadingRows || (row == leadingRows && reading > 0)))
+            break;
         const QString text = dataset.cell(row, column).trimmed().toLower();
         if (text.isEmpty())
             continue;
+        bool reads = false;
         if (text.startsWith(QLatin1String("0x")) && readsInBase(text, 16)) {
             ++counts[3];
-            continue;
+            reads = true;
+        } else {
+            for (size_t i = 0; i < bases.size(); ++i) {
+                if (readsInBase(text, bases[i])) {
+                    ++counts[i];
+                    reads = true;
+                }
+            }
         }
-        for (size_t i = 0; i < bases.size(); ++i) {
-            if (readsInBase(text, bases[i]))
-                ++counts[i];
-        }
+        if (reads)
+            ++reading;
     }
     int best = -1;
     for (size_t i = 0; i < bases.size(); ++i) {
@@ -52,6 +62,59 @@ int mostReadBase(const Dataset &dataset, DataIndex column, int rows)
             best = int(i);
     }
     return best < 0 ? 0 : bases[size_t(best)];
+}
+
+// The smallest of 2, 8 and 10 that reads a value of digits alone (a sign
+// allowed); 0 for any other value, and for one that none of them reads.
+int digitsBase(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    int at = 0;
+    if (trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+')))
+        ++at;
+    if (at == trimmed.size())
+        return 0;
+    for (int i = at; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    for (const int base : {2, 8, 10}) {
+        if (readsInBase(trimmed, base))
+            return base;
+    }
+    return 0;
+}
+
+// A base that the leading values read in, widened to read every later value
+// of digits alone: the first decision was a tie that the smaller base won,
+// so a later 9 tells that 0 to 7 were decimal all along. Letters never widen
+// a column to base 16: they are as likely to be stray text.
+struct WidenedBase
+{
+    int base = 10;
+    int row = -1;  // of the first value that asked for the base, when one did
+    QString value;
+};
+
+WidenedBase widenedBase(const Dataset &dataset, DataIndex column, int base, int fromRow)
+{
+    WidenedBase widened;
+    widened.base = base;
+    if (base != 2 && base != 8)
+        return widened;
+    for (int row = fromRow, rows = dataset.rowCount(); row < rows && widened.base < 10; ++row) {
+        const QString &text = dataset.cell(row, column);
+        if (readsInBase(text, widened.base))
+            continue;
+        const int needed = digitsBase(text);
+        if (needed > widened.base) {
+            widened.base = needed;
+            widened.row = row;
+            widened.value = text;
+        }
+    }
+    return widened;
 }
 
 // What a run has done so far, kept whole so that a column can start again.
@@ -68,8 +131,8 @@ struct RunTotals
 
 int TransformNumBase::guessBase(const Dataset &dataset, DataIndex column)
 {
-    const int base = mostReadBase(dataset, column, dataset.rowCount());
-    return base == 0 ? 10 : base;
+    const int base = leadingBase(dataset, column);
+    return base == 0 ? 10 : widenedBase(dataset, column, base, 0).base;
 }
 
 QSet<QString> TransformNumBase::keywords() const
@@ -169,38 +232,41 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
     }
 
     RunTotals totals;
+    QStringList hexadecimalLines;
     const int rowCount = output.rowCount();
     for (int k = 0; k < columns.size(); ++k) {
         reportProgress(double(k) / columns.size());
         const DataIndex column = columns.at(k);
-        // A guess starts from the base of the first rows. While every value
-        // reads in it, it also wins the count of every row; at the first that
-        // does not, every row is counted, and on another base the column
-        // starts again.
+        // A guess starts from the base of the leading rows. A later value of
+        // digits alone that does not read in it widens the base, and the
+        // column starts again.
+        const bool guessing = baseFrom == guessBaseMarker;
         int base = baseFrom;
-        bool checking = false;
-        if (baseFrom == guessBaseMarker) {
-            base = mostReadBase(input, column, qMin(rowCount, leadingRows));
-            checking = base != 0;
-            if (!checking)
-                base = guessBase(input, column);
+        if (guessing) {
+            const int leading = leadingBase(input, column);
+            base = leading == 0 ? 10 : leading;
         }
+        const int firstBase = base;
+        bool widening = guessing && (base == 2 || base == 8);
+        WidenedBase widened;
+        int hexadecimalCount = 0;
+        int firstHexadecimalRow = -1;
+        QString firstHexadecimal;
         const RunTotals before = totals;
         for (int row = 0; row < rowCount; ++row) {
             const QString &text = output.cell(row, column);
             bool ok = false;
             const qlonglong value = text.toLongLong(&ok, base);
-            if (!ok && checking && !text.trimmed().isEmpty()) {
-                checking = false;
-                const int everyRowBase = guessBase(input, column);
-                if (everyRowBase != base) {
-                    base = everyRowBase;
-                    totals = before;
-                    for (int done = 0; done < row; ++done)
-                        output.setValue(done, column, input.cell(done, column));
-                    row = -1;
-                    continue;
-                }
+            if (!ok && widening && digitsBase(text) > base) {
+                widening = false;
+                widened = widenedBase(input, column, base, row);
+                base = widened.base;
+                totals = before;
+                for (int done = 0; done < row; ++done)
+                    output.setValue(done, column, input.cell(done, column));
+                hexadecimalCount = 0;
+                row = -1;
+                continue;
             }
             if (ok) {
                 const QString newText = QString::number(value, baseTo);
@@ -214,16 +280,38 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
                 }
                 continue;
             }
+            if (guessing && base != 16 && readsInBase(text, 16)) {
+                if (hexadecimalCount++ == 0) {
+                    firstHexadecimalRow = row;
+                    firstHexadecimal = text;
+                }
+            }
             if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('.')))
                 totals.separatorSeen = true;
             totals.nonIntegers.add(output, row, column, text);
             if (action != int(InvalidNumberAction::Leave))
                 output.setValue(row, column, replacement);
         }
-        if (baseFrom == guessBaseMarker)
+        if (!guessing)
+            continue;
+        const QString columnNumber = QString::number(column.value() + 1);
+        const QString name = input.columnName(column);
+        if (base == firstBase)
             addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3').")
-                               .arg(QString::number(base), QString::number(column.value() + 1),
-                                    input.columnName(column)));
+                               .arg(QString::number(base), columnNumber, name));
+        else
+            addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3'): the first rows "
+                                          "read in base %4, but not '%5' at row %6.")
+                               .arg(QString::number(base), columnNumber, name,
+                                    QString::number(firstBase), widened.value,
+                                    QString::number(widened.row + 1)));
+        if (hexadecimalCount > 0)
+            hexadecimalLines.append(
+                QStringLiteral("%1 %2 of column '%3' would read in base 16, the first '%4' at row "
+                               "%5: set '%6' to 16 to read the column in base 16.")
+                    .arg(QString::number(hexadecimalCount),
+                         OffendingValues::valueNoun(hexadecimalCount), name, firstHexadecimal,
+                         QString::number(firstHexadecimalRow + 1), fromOption->label()));
     }
 
     if (totals.negativeShown)
@@ -237,6 +325,7 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
         QStringLiteral("%1 non-integer %2:").arg(QString::number(count),
                                                  OffendingValues::valueNoun(count)));
     addWarnings(block);
+    addWarnings(hexadecimalLines);
 
     if (totals.changed == 0)
         setResultText(QStringLiteral("No changes"));

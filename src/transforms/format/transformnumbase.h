@@ -25,8 +25,9 @@ public:
     int maximumInputs() const override { return 1; }
     bool usesDateFormats() const override { return false; }
 
-    // 2, 8, 10 or 16: the base in which most of the column's values read
+    // 2, 8, 10 or 16: the base in which most of the leading values read
     // (one starting with 0x only in 16), the smaller base on a tie, 10 when
-    // none reads.
+    // none reads; 2 or 8 widened to the smallest of 2, 8 and 10 that also
+    // reads every later value of digits alone. Later letters never make 16.
     static int guessBase(const Dataset &dataset, DataIndex column);
 };

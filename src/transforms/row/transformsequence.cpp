@@ -1,6 +1,7 @@
 #include "transforms/row/transformsequence.h"
 
 #include "core/appaccess.h"
+#include "core/cellcomparison.h"
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
@@ -42,6 +43,7 @@ struct TransformSequence::Run
     int mode = Integers;
     int column = -1; // counted from 0
     QString dateFormat;
+    DateReading dates;
     bool ascending = true;
     bool minimumFromData = true;
     bool maximumFromData = true;
@@ -196,6 +198,8 @@ bool TransformSequence::findBounds(Run &run)
         const QStringList formats = store ? store->dateFormatList() : QStringList();
         const ColumnDateGuess dates = input.guessColumnDateFormat(run.column, formats);
         run.dateFormat = dates.format;
+        // A cell in another format of the list is still the day it names.
+        run.dates = DateReading(dates.format, formats);
         if (!dates.isDateColumn) {
             addWarning(QStringLiteral("Can't establish date format for values in the '%1' column.")
                            .arg(input.columnName(run.column)));
@@ -226,7 +230,7 @@ bool TransformSequence::findBounds(Run &run)
         qint64 value = 0;
         bool valid = false;
         if (run.mode == Dates) {
-            const QDate date = textToDate(text, run.dateFormat);
+            const QDate date = run.dates.read(text);
             valid = date.isValid();
             if (valid) {
                 value = date.toJulianDay();

@@ -1,6 +1,7 @@
 #include "transforms/row/transformunique.h"
 
 #include "core/appaccess.h"
+#include "core/decimaltext.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
@@ -62,11 +63,18 @@ QString extremeCell(const Cells &cells, const QString &dateFormat, bool greatest
             }
         }
     } else {
+        const QLocale locale;
         double best = 0.0;
         for (const QString *cell : cells) {
             bool ok = false;
             const double value = textToDouble(*cell, false, true, &ok);
-            if (ok && (!chosen || (greatest ? value > best : value < best))) {
+            if (!ok)
+                continue;
+            int order = chosen ? (value < best ? -1 : (value > best ? 1 : 0)) : 1;
+            // One double can stand for two long numbers, or two near zero.
+            if (order == 0 && (doubleMayMergeNumbers(*cell, value) || doubleMayMergeNumbers(*chosen, best)))
+                order = compareDecimalTexts(locale, *cell, *chosen);
+            if (!chosen || (greatest ? order > 0 : order < 0)) {
                 best = value;
                 chosen = cell;
             }

@@ -124,7 +124,7 @@ double MemoryCeiling::limitGB()
     return store ? store->maxMemoryUsage() : Settings::defaultMaxMemoryUsageGB;
 }
 
-bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
+bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared, double workBytesPerRow)
 {
     constexpr qint64 largestIndex = std::numeric_limits<int>::max();
     if (rows < 0 || columns < 0 || rows > largestIndex || columns > largestIndex)
@@ -133,7 +133,7 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
     // (CellStore); texts shared with the sources cost nothing more, others
     // their bytes.
     const double bytesPerCell = textsShared ? 4.0 : 8.0;
-    constexpr double bytesPerRow = 16.0;
+    const double bytesPerRow = 16.0 + workBytesPerRow;
     constexpr double bytesPerColumn = 64.0;
     // A dataset is built row by row, the ceiling checked as it grows, and it
     // reuses what earlier work freed and the process still holds, so it may
@@ -148,6 +148,12 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
 bool MemoryCeiling::allowsBytes(double bytes)
 {
     return allowsRoom(bytes, 0.0);
+}
+
+void MemoryCeiling::requireBytes(double bytes)
+{
+    if (!allowsBytes(bytes))
+        throw MaxMemoryException();
 }
 
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)

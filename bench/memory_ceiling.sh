@@ -63,7 +63,7 @@ describe() {
     spread) echo "spread 100000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.25 0.45 0.6" ;;
     split) echo "wide 1000000 10|Split_Rows|1|Split_Rows=every:2|0.25 0.3 0.5" ;;
     stack) echo "wide 1000000 10|Stack|2||0.3 0.5" ;;
-    reshape) echo "wide 1200000 8|Reshape|1|New_Size=1|0.42 0.47 0.5" ;;
+    reshape) echo "wide 1200000 8|Reshape|1|New_Size=1|0.25 0.3 0.42 0.47" ;;
     sequence) echo "ends 10000000|Sequence|1|Col_Name=1|0.5 1.0" ;;
     sortrank) echo "wide 4000000 2|Sort|1|Columns=1 Rank_Add=true|0.25 0.26" ;;
     spread80k) echo "spread 80000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.25 0.35" ;;

@@ -1,5 +1,6 @@
 #include "core/cellstore.h"
 
+#include "core/memoryceiling.h"
 #include "core/parallelparts.h"
 #include "core/stringpool.h"
 #include "core/utf8text.h"
@@ -446,6 +447,10 @@ void CellStore::reorder(const std::vector<int> &order)
 
 void CellStore::widenRows()
 {
+    // A row list shared with another store is copied whole as it is
+    // written: its room is asked for first.
+    if (!m_rows.isEmpty() && !m_rows.isDetached())
+        MemoryCeiling::requireBytes(double(m_rows.size()) * sizeof(RowRef));
     for (RowRef &ref : m_rows)
         ++ref.size;
 }

@@ -164,11 +164,17 @@ int main()
     if (!asked.needed.isEmpty() && asked.resultMB > asked.usedMB)
         sizeError = QString::asprintf("%+.0f%% of %.0f MB", (asked.needed.toDouble() * 1024.0 / (asked.resultMB - asked.usedMB) - 1.0) * 100.0,
                                       asked.resultMB - asked.usedMB);
-    std::printf("asked %d; at %.0f MB over %.2f GB (%+.1f%%), needs %s GB (error %s), offered %.1f GB; "
+    // And against what it took at its peak over what it held when asked.
+    QString peakError = QStringLiteral("-");
+    if (!asked.needed.isEmpty() && peak > asked.usedMB)
+        peakError = QString::asprintf("%+.0f%% of %.0f MB", (asked.needed.toDouble() * 1024.0 / (peak - asked.usedMB) - 1.0) * 100.0,
+                                      peak - asked.usedMB);
+    std::printf("asked %d; at %.0f MB over %.2f GB (%+.1f%%), needs %s GB (error %s, at the peak %s), offered %.1f GB; "
                 "peak %.0f MB; ceiling now %.1f GB; output %s, %d rows\n",
                 asked.count, asked.usedMB, asked.limitGB,
                 asked.count > 0 ? (asked.usedMB / (asked.limitGB * 1024.0) - 1.0) * 100.0 : 0.0,
-                asked.needed.isEmpty() ? "-" : qPrintable(asked.needed), qPrintable(sizeError), asked.offeredGB, peak,
+                asked.needed.isEmpty() ? "-" : qPrintable(asked.needed), qPrintable(sizeError), qPrintable(peakError),
+                asked.offeredGB, peak,
                 settings()->maxMemoryUsage(), out ? qPrintable(itemStatusText(ItemStatus(out->state()))) : "none",
                 out ? out->rowCount() : 0);
     window.setWindowModified(false);

@@ -7,6 +7,7 @@
 #   make_ceiling_files.py keyed PATH ROWS KEYS    k,v: a key of KEYS values, each row's own value
 #   make_ceiling_files.py spread PATH ROWS KEYS   id,key,value: each row an id of its own, KEYS keys in turn
 #   make_ceiling_files.py wide PATH ROWS COLUMNS  COLUMNS numbers a row
+#   make_ceiling_files.py ends PATH LAST          n: the integers 1 and LAST, a sequence's ends
 import sys
 
 kind, path, rows = sys.argv[1], sys.argv[2], int(sys.argv[3])
@@ -53,5 +54,7 @@ with open(path, 'w') as f:
         f.write(','.join('c%d' % c for c in range(columns)) + '\n')
         for r in range(rows):
             f.write(','.join('%d' % (r * columns + c) for c in range(columns)) + '\n')
+    elif kind == 'ends':
+        f.write('n\n1\n%d\n' % rows)
     else:
         sys.exit('unknown kind ' + kind)

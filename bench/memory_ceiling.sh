@@ -18,7 +18,8 @@
 #
 # Usage: bench/memory_ceiling.sh [BUILD_DIR] [WORK_DIR]
 # Environment:
-#   CASES="xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack"
+#   CASES="xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack
+#          reshape sequence sortrank spread80k spread200k spread300k"
 #   WINDOW=1     0 leaves the window runs out
 #   STARTS="opened changed runall"
 # At most two large runs at a time are wise on a shared machine: this script
@@ -62,6 +63,12 @@ describe() {
     spread) echo "spread 100000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.25 0.45 0.6" ;;
     split) echo "wide 1000000 10|Split_Rows|1|Split_Rows=every:2|0.25 0.3 0.5" ;;
     stack) echo "wide 1000000 10|Stack|2||0.3 0.5" ;;
+    reshape) echo "wide 1200000 8|Reshape|1|New_Size=1|0.25 0.3 0.42 0.47" ;;
+    sequence) echo "ends 10000000|Sequence|1|Col_Name=1|0.5 1.0" ;;
+    sortrank) echo "wide 4000000 2|Sort|1|Columns=1 Rank_Add=true|0.25 0.26" ;;
+    spread80k) echo "spread 80000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.25 0.35" ;;
+    spread200k) echo "spread 200000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.5 1.0" ;;
+    spread300k) echo "spread 300000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|1.0" ;;
     *) echo "unknown case $1" >&2; exit 2 ;;
     esac
 }

@@ -1,5 +1,6 @@
 #include "core/cellstore.h"
 
+#include "core/memoryceiling.h"
 #include "core/parallelparts.h"
 #include "core/stringpool.h"
 #include "core/utf8text.h"
@@ -444,8 +445,24 @@ void CellStore::reorder(const std::vector<int> &order)
     m_rows.swap(rows);
 }
 
+double CellStore::slotBytesPerRow(qint64 cells)
+{
+    if (cells <= 0)
+        return 0.0;
+    // A block with its vector's header takes 64 KB: the rows that fit share
+    // it, and a wider row has a block of its own.
+    constexpr double blockBytes = double(BlockCells + 8) * sizeof(quint32);
+    if (cells > BlockCells)
+        return double(cells + 8) * sizeof(quint32);
+    return blockBytes / double(BlockCells / cells);
+}
+
 void CellStore::widenRows()
 {
+    // A row list shared with another store is copied whole as it is
+    // written: its room is asked for first.
+    if (!m_rows.isEmpty() && !m_rows.isDetached())
+        MemoryCeiling::requireBytes(double(m_rows.size()) * sizeof(RowRef));
     for (RowRef &ref : m_rows)
         ++ref.size;
 }

@@ -133,6 +133,9 @@ public:
     void setCell(int row, int column, const QString &text);
     void prependRow(const QStringList &values, int size);
     void reserveRows(int count) { m_rows.reserve(count); }
+    // What the slots of a row of `cells` stored cells take in memory, with
+    // the share of its block's room that no other row can use.
+    static double slotBytesPerRow(qint64 cells);
 
 private:
     struct RowRef

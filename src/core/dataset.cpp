@@ -285,7 +285,12 @@ void Dataset::removeColumn(DataIndex column)
         clear();
         return;
     }
-    unpack();
+    // The last column goes by narrowing the rows, without making a string
+    // of every cell.
+    if (m_packed && c == m_columnCount - 1)
+        m_cells.setRowSizes(c);
+    else
+        unpack();
     if (c < m_columnIds.size())
         m_columnIds.removeAt(c);
     m_idIndex.reset();

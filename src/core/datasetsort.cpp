@@ -5,6 +5,7 @@
 #include "core/cellcomparison.h"
 #include "core/enums.h"
 #include "core/keepgoingpoll.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/rowless.h"
 
@@ -33,21 +34,22 @@ bool sameTexts(const Dataset &rows, const QList<int> &keys, const RowLess &less,
     return true;
 }
 
-// Ranks of one rank group, whose rows (original indexes) are in sorted order.
-// Ties are what the sort saw as ties, so ranks always agree with the order;
-// texts tie only when exactly equal (exactTexts given when the sort's text
-// comparison was not exact).
-std::vector<double> groupRanks(const std::vector<int> &group, const RowLess &less,
-                               RankMethod method, const Dataset *exactTexts,
-                               const QList<int> &keys)
+// Writes the ranks of one rank group, whose rows are at the sorted positions
+// position(0) to position(n - 1), into ranks by position. Ties are what the
+// sort saw as ties, so ranks always agree with the order; texts tie only when
+// exactly equal (exactTexts given when the sort's text comparison was not exact).
+template <typename Position>
+void writeGroupRanks(int n, const Position &position, const UnsetVector<int> &order, const RowLess &less,
+                     RankMethod method, const Dataset *exactTexts, const QList<int> &keys,
+                     std::vector<double> &ranks)
 {
-    const int n = int(group.size());
-    std::vector<double> ranks(n);
     int tieNumber = 0;
     for (int first = 0; first < n;) {
         int last = first;
-        while (last + 1 < n && less.isTied(group[last], group[last + 1])
-               && (!exactTexts || sameTexts(*exactTexts, keys, less, group[last], group[last + 1])))
+        while (last + 1 < n && less.isTied(order[size_t(position(last))], order[size_t(position(last + 1))])
+               && (!exactTexts
+                   || sameTexts(*exactTexts, keys, less, order[size_t(position(last))],
+                                order[size_t(position(last + 1))])))
             ++last;
         ++tieNumber;
         const int f = first + 1;
@@ -70,10 +72,10 @@ std::vector<double> groupRanks(const std::vector<int> &group, const RowLess &les
         case RankMethod::Minimum:
             break;
         }
-        std::fill(ranks.begin() + first, ranks.begin() + last + 1, rank);
+        for (int i = first; i <= last; ++i)
+            ranks[size_t(position(i))] = rank;
         first = last + 1;
     }
-    return ranks;
 }
 
 } // namespace
@@ -161,10 +163,18 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
             return false;
         }
         // Written once the sort has let go of the old row list, so each row
-        // detaches no copy.
+        // detaches no copy. Each row is stored again with its rank: the
+        // ceiling is checked as they grow.
         const DataIndex rankColumn = lastColumn();
-        for (int r = 0, rows = int(ranks.size()); r < rows; ++r)
-            setValue(r, rankColumn, formatDouble(ranks[r]));
+        KeepGoingPoll written(keepGoing, qint64(ranks.size()));
+        try {
+            for (int r = 0, rows = int(ranks.size()); r < rows; ++r) {
+                written.stepOrThrow();
+                setValue(r, rankColumn, formatDouble(ranks[r]));
+            }
+        } catch (const KeepGoingPoll::Stopped &) {
+            return false;
+        }
         clearComparisonCaches();
     }
 
@@ -235,24 +245,27 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
         takeOrder();
         return ranks;
     }
-    // Rows (original indexes) in sorted order within each group.
-    QMap<QString, std::vector<int>> groups;
-    const QString allRows = QStringLiteral("all");
-    for (int r : order) {
-        poll.stepOrThrow();
-        groups[rankByColumn > 0 ? original.cell(r, rankByColumn - 1) : allRows].push_back(r);
-    }
-    std::vector<int> positionOf(rowCount);
-    for (int position = 0; position < rowCount; ++position)
-        positionOf[order[position]] = position;
+    // The ranks by sorted position, and the positions of each group, take
+    // their room at once: asked for before they are made.
+    MemoryCeiling::requireBytes(double(rowCount) * (sizeof(double) + (rankByColumn > 0 ? sizeof(int) : 0)));
     const RankMethod method = toRankMethod(rankMethod);
-    ranks.resize(rowCount);
-    for (const std::vector<int> &group : qAsConst(groups)) {
-        poll.stepOrThrow(qint64(group.size()));
-        const std::vector<double> groupRank =
-            groupRanks(group, less, method, localeAware || !caseSensitive ? &original : nullptr, keys);
-        for (int i = 0, size = int(group.size()); i < size; ++i)
-            ranks[positionOf[group[i]]] = groupRank[i];
+    ranks.resize(size_t(rowCount));
+    const Dataset *exactTexts = localeAware || !caseSensitive ? &original : nullptr;
+    if (rankByColumn > 0) {
+        // The sorted positions of each group's rows.
+        QMap<QString, std::vector<int>> groups;
+        for (int position = 0; position < rowCount; ++position) {
+            poll.stepOrThrow();
+            groups[original.cell(order[size_t(position)], rankByColumn - 1)].push_back(position);
+        }
+        for (const std::vector<int> &group : qAsConst(groups)) {
+            poll.stepOrThrow(qint64(group.size()));
+            writeGroupRanks(int(group.size()), [&group](int i) { return group[size_t(i)]; }, order, less, method,
+                            exactTexts, keys, ranks);
+        }
+    } else {
+        poll.stepOrThrow(2 * qint64(rowCount));
+        writeGroupRanks(rowCount, [](int i) { return i; }, order, less, method, exactTexts, keys, ranks);
     }
     takeOrder();
     return ranks;

@@ -1,6 +1,7 @@
 #include "core/memoryceiling.h"
 
 #include "core/appaccess.h"
+#include "core/cellstore.h"
 #include "core/maxmemoryexception.h"
 #include "core/memoryusage.h"
 #include "core/parallelparts.h"
@@ -124,30 +125,34 @@ double MemoryCeiling::limitGB()
     return store ? store->maxMemoryUsage() : Settings::defaultMaxMemoryUsageGB;
 }
 
-bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared)
+bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared, double workBytesPerRow)
 {
     constexpr qint64 largestIndex = std::numeric_limits<int>::max();
     if (rows < 0 || columns < 0 || rows > largestIndex || columns > largestIndex)
         return false;
-    // A cell is a 4-byte slot and a row a 16-byte reference to its slots
-    // (CellStore); texts shared with the sources cost nothing more, others
-    // their bytes.
-    const double bytesPerCell = textsShared ? 4.0 : 8.0;
-    constexpr double bytesPerRow = 16.0;
+    // A cell is a 4-byte slot in a block of rows, and a row a 16-byte
+    // reference to its slots (CellStore); texts shared with the sources cost
+    // nothing more, others their bytes.
+    const double bytesPerRow = CellStore::slotBytesPerRow(columns) + (textsShared ? 0.0 : 4.0 * double(columns))
+        + 16.0 + workBytesPerRow;
     constexpr double bytesPerColumn = 64.0;
     // A dataset is built row by row, the ceiling checked as it grows, and it
     // reuses what earlier work freed and the process still holds, so it may
     // take less than its size: one that would pass the ceiling by no more
     // than those checks let a run pass is left to them rather than refused.
     constexpr double allowance = 0.1;
-    return allowsRoom(double(rows) * double(columns) * bytesPerCell + double(rows) * bytesPerRow
-                          + double(columns) * bytesPerColumn,
-                      allowance);
+    return allowsRoom(double(rows) * bytesPerRow + double(columns) * bytesPerColumn, allowance);
 }
 
 bool MemoryCeiling::allowsBytes(double bytes)
 {
     return allowsRoom(bytes, 0.0);
+}
+
+void MemoryCeiling::requireBytes(double bytes)
+{
+    if (!allowsBytes(bytes))
+        throw MaxMemoryException();
 }
 
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)

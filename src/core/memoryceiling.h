@@ -57,12 +57,16 @@ public:
     // dataset takes it (a slot per cell, a reference per row, and the cell's
     // bytes unless its text is shared with the sources), and within what a
     // dataset can index. One a tenth past the ceiling is left to the checks
-    // made as it is built.
-    static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false);
+    // made as it is built. workBytesPerRow: what the work that makes it
+    // holds beside it at its peak, per row (a sort of its rows).
+    static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false, double workBytesPerRow = 0.0);
     // Checked before a large block is made: whether it fits under the ceiling
     // beside what the process holds. In the window the person may raise the
     // ceiling to hold it; a choice to close is recorded as check records it.
     static bool allowsBytes(double bytes);
+    // allowsBytes for work that has no way to report a refusal: throws
+    // MaxMemoryException when the block does not fit.
+    static void requireBytes(double bytes);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
 

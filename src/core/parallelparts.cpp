@@ -1,7 +1,9 @@
 #include "core/parallelparts.h"
 
+#include "core/memoryceiling.h"
 #include "core/memoryusage.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QtGlobal>
 
@@ -59,10 +61,24 @@ bool aboveMemoryCeiling()
     return processMemoryUsageGB() > ceiling;
 }
 
+void checkMemoryForParts()
+{
+    // Work that reports no progress (a sort inside another item's work)
+    // makes no check of its own: without this one, parts past the ceiling
+    // would wait for a question never asked, run after run of 50 ms.
+    const bool appThread = QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (!memoryWait.load() || !appThread)
+        return;
+    if (MemoryCeiling::check())
+        MemoryCeiling::throwIfExceeded();
+}
+
 } // namespace
 
 void memoryChecked()
 {
+    checkMemoryForParts();
     {
         std::lock_guard<std::mutex> lock(holdMutex);
         memoryWait = false;

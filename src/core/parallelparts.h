@@ -55,6 +55,9 @@ double partRoomWantedGB();
 // stopping: it waits as a part does; the pool's waiting thread calls
 // memoryChecked after each of its checks of the memory.
 bool threadShouldStop(const std::atomic<bool> &stopping);
+// When parts wait for a check that the waiting thread's own reports did not
+// make, memoryChecked makes it (asks the question, or throws
+// MaxMemoryException when the run must end); then the parts go on.
 void memoryChecked();
 // partShouldStop for work in nested loops: throws PartStopped to end the part.
 struct PartStopped

@@ -277,9 +277,9 @@ void Transform::clearMessages()
     m_resultText.clear();
 }
 
-bool Transform::resultFitsInMemory(qint64 rows, qint64 columns, bool textsShared)
+bool Transform::resultFitsInMemory(qint64 rows, qint64 columns, bool textsShared, double workBytesPerRow)
 {
-    if (MemoryCeiling::allowsDataset(rows, columns, textsShared))
+    if (MemoryCeiling::allowsDataset(rows, columns, textsShared, workBytesPerRow))
         return true;
     addWarning(QStringLiteral("Maximum memory exceeded: a result of %1 rows x %2 columns would not fit in the "
                               "%3 GB allowed in 'Preferences'.")

@@ -197,8 +197,9 @@ protected:
     // Asked before a result of rows x columns is built from a parameter: false,
     // with a warning, when it would not fit under the memory ceiling. The kind
     // then sets the error flag and builds nothing. textsShared: its cells name
-    // the texts of its sources (see MemoryCeiling::allowsDataset).
-    bool resultFitsInMemory(qint64 rows, qint64 columns, bool textsShared = false);
+    // the texts of its sources; workBytesPerRow: what its work holds beside
+    // it (see MemoryCeiling::allowsDataset).
+    bool resultFitsInMemory(qint64 rows, qint64 columns, bool textsShared = false, double workBytesPerRow = 0.0);
 
     // For clone: a new object of the kind, made with the given constructor
     // arguments, holding copies of these parameters in place of its own.

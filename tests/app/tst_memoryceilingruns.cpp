@@ -111,6 +111,21 @@ QByteArray fixedWidthLines()
     return bytes;
 }
 
+// Rows of `columns` short numbers.
+QByteArray numberRows(int rows, int columns)
+{
+    QByteArray bytes;
+    for (int column = 0; column < columns; ++column)
+        bytes.append(QByteArray(column > 0 ? ",c" : "c") + QByteArray::number(column));
+    bytes += '\n';
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            bytes.append(QByteArray((column > 0 ? "," : "") + QByteArray::number((row * columns + column) % 1000)));
+        bytes += '\n';
+    }
+    return bytes;
+}
+
 int fileTypeOf(const QString &name)
 {
     if (name.endsWith(QStringLiteral(".json")))
@@ -178,6 +193,8 @@ private slots:
     void readersWithinATenthOfTheCeiling_data();
     void readersWithinATenthOfTheCeiling();
     void longLinesWrittenWithinTheCeiling();
+    void growingItemsWithinATenthOfTheCeiling_data();
+    void growingItemsWithinATenthOfTheCeiling();
 
 private:
     // "<name>.transform": an input per file (read once, so that parameters
@@ -502,6 +519,63 @@ void TestMemoryCeilingRuns::longLinesWrittenWithinTheCeiling()
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     QVERIFY2(size > qint64(0.15 * (1 << 30)), qPrintable(QString::number(size)));
+}
+
+void TestMemoryCeilingRuns::growingItemsWithinATenthOfTheCeiling_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariantMap>("values");
+    // 500,000 rows of 16 small numbers (about 14 MB) reshaped to 8 million
+    // rows of one column.
+    QTest::newRow("Reshape") << "sixteen.csv" << numberRows(500000, 16) << "Reshape"
+                             << QVariantMap{{"New_Size", 1}};
+    // 1 and 8 million: the missing integers between them, sorted in parts on
+    // other threads without reports of their own.
+    QTest::newRow("Sequence") << "ends.csv" << QByteArray("n\n1\n8000000\n") << "Sequence"
+                              << QVariantMap{{"Col_Name", 1}};
+    // 3 million rows, sorted and ranked: a rank a row, and each row stored again.
+    QTest::newRow("Sort with a rank") << "pairs.csv" << numberRows(3000000, 2) << "Sort"
+                                      << QVariantMap{{"Columns", 1}, {"Rank_Add", true}};
+    // 40,000 ids of one key each, of 2,000 keys: 40,000 rows of 2,001 cells.
+    QByteArray spread = "id,key,value\n";
+    for (int row = 0; row < 40000; ++row)
+        spread.append(QByteArray('i' + QByteArray::number(row) + ",k" + QByteArray::number(row % 2000) + ",v"
+                                 + QByteArray::number(row) + '\n'));
+    QTest::newRow("Spread") << "ids.csv" << spread << "Spread"
+                            << QVariantMap{{"Key_Column", 2}, {"Value_Column", 3}, {"Max_New_Cols", 1000000}};
+}
+
+// Items whose result grows far beyond their input end with one of the
+// ceiling's messages (a result refused by its size, or the item stopped as
+// it passes the ceiling) before the program's peak goes a tenth past it,
+// without a stall: the sort's parts in a Sequence check the memory though
+// nothing else does while they work.
+void TestMemoryCeilingRuns::growingItemsWithinATenthOfTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QFETCH(QVariantMap, values);
+    constexpr double ceiling = 0.2;
+    m_runner.writeFile(file, content);
+    const QString name = QStringLiteral("grow_") + kind;
+    writeDocument(name, {file}, kind, values);
+    double peakGB = 0.0;
+    const ProgramResult result = runMeasured(name, ceiling, &peakGB);
+    QFile::remove(m_runner.path(file));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
+    const QString output = result.standardOutput + result.standardError;
+    QVERIFY2(output.contains(QStringLiteral("Maximum memory exceeded: the item needed more than the 0.2 GB allowed"))
+                 || output.contains(QStringLiteral("would not fit in the 0.2 GB allowed in 'Preferences'.")),
+             qPrintable(output));
+    QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)

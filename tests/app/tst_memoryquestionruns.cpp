@@ -252,6 +252,8 @@ void TestMemoryQuestionRuns::initTestCase()
     // it on a change of its own, in a run of its own.
     m_runner.writeFile(QStringLiteral("below.csv"), csvRows(600000));
     m_runner.writeFile(QStringLiteral("script.csv.big"), csvRows(40000));
+    // A sequence's ends: the integers between them are added.
+    m_runner.writeFile(QStringLiteral("ends.csv.big"), "n\n1\n2000000\n");
     // Joined on the key of 4 values: 4 million rows; crossed: 2 million.
     QByteArray keyed = "k,v\n";
     for (int row = 0; row < 4000; ++row)
@@ -289,6 +291,7 @@ void TestMemoryQuestionRuns::initTestCase()
     m_small.insert(QStringLiteral("rows.csv"), csvRows(4));
     m_small.insert(QStringLiteral("items.csv"), csvRows(4));
     m_small.insert(QStringLiteral("script.csv"), csvRows(4));
+    m_small.insert(QStringLiteral("ends.csv"), "n\n1\n4\n");
     m_small.insert(QStringLiteral("rows.json"), jsonRows(4));
     m_small.insert(QStringLiteral("rows.xml"), xmlRows(4));
     m_small.insert(QStringLiteral("rows.txt"), fixedWidthRows(4));
@@ -471,6 +474,9 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn_data()
         {"Dedupe", {"items.csv"}, "Dedupe", {{"Columns", 1}}, 300001},
         {"Stack", {"items.csv", "below.csv"}, "Stack", {}, 1200000},
         {"Transpose", {"items.csv"}, "Transpose", {}, 3},
+        {"Reshape", {"items.csv"}, "Reshape", {{"New_Size", 1}}, 1800000},
+        {"Sequence", {"ends.csv"}, "Sequence", {{"Col_Name", 1}}, 2000000},
+        {"Sort with a rank", {"items.csv"}, "Sort", {{"Columns", 3}, {"Rank_Add", true}}, 600000},
         {"JavaScript", {"script.csv"}, "Javascript", {{"Script", script}}, 40000},
     };
     for (const Kind &kind : kinds) {

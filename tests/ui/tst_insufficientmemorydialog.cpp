@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "../core/testapplication.h"
+#include "core/maxmemoryexception.h"
 #include "core/memoryceiling.h"
+#include "core/parallelparts.h"
 #include "core/settings.h"
 #include "core/mainwindowinterface.h"
 #include "ui/widgets/insufficientmemorydialog.h"
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QRadioButton>
+
+#include <thread>
 
 // A main window with the status bar that shows the ceiling.
 class StatusWindow : public QMainWindow, public MainWindowInterface
@@ -37,6 +41,7 @@ private slots:
     void sizedDatasetWithinATenth();
     void ceilingAsksThroughTheDialog_data();
     void ceilingAsksThroughTheDialog();
+    void partsPastTheCeilingAreCheckedWithoutReports();
 
 private:
     TestApplication m_application;
@@ -178,6 +183,35 @@ void TestInsufficientMemoryDialog::ceilingAsksThroughTheDialog()
     bool warn = false;
     if (asked && !stops)
         QCOMPARE(window.statusBarWidget->memoryLabel()->text(), StatusBar::memoryText(used, ceilingAfter, &tip, &warn));
+}
+
+// Parts that find the process past the ceiling wait for a check. Work that
+// reports no progress of its own (a sort inside an item) still makes one as
+// it waits: without a window the run ends with the ceiling's stop, instead
+// of the parts waiting 50 ms at a time for a question never asked.
+void TestInsufficientMemoryDialog::partsPastTheCeilingAreCheckedWithoutReports()
+{
+    Settings *store = m_application.application()->settings();
+    // Any process passes a ceiling of a millionth of a GB.
+    store->setMaxMemoryUsage(0.000001);
+    setPartMemoryCeiling(0.000001);
+    bool stopped = false;
+    try {
+        // Parts that would go on until the run ends.
+        runParts(
+            4,
+            [](int) {
+                while (!partShouldStop())
+                    std::this_thread::yield();
+            },
+            [] {});
+    } catch (const MaxMemoryException &) {
+        stopped = true;
+    }
+    setPartMemoryCeiling(0.0);
+    store->setMaxMemoryUsage(Settings::defaultMaxMemoryUsageGB);
+    QVERIFY(stopped);
+    QVERIFY(!MemoryCeiling::exceeded());
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestInsufficientMemoryDialog)

@@ -1,7 +1,11 @@
 #include "transforms/column/transformreshape.h"
 
+#include "core/cellstore.h"
+
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
+
+#include <vector>
 
 namespace {
 
@@ -66,26 +70,41 @@ Dataset TransformReshape::execute(const QList<SourceItem *> &inputs, bool &error
 
     const qint64 cellCount = columnCount * rowCount;
     const qint64 rowsNeeded = (cellCount + width - 1) / width;
-    if (!resultFitsInMemory(rowsNeeded, width)) {
+    // The rows name the texts of the input's cells where they lie.
+    const CellStore inputCells = source.packedCells();
+    const CellStore::SharedTexts shared({&inputCells});
+    if (!resultFitsInMemory(rowsNeeded, width, shared.isValid())) {
         error = true;
         return Dataset();
     }
     const int newRowCount = int(rowsNeeded);
+    CellStore table;
+    // Taken once: a list of row references that doubles as it grows would
+    // hold both lists between two checks.
+    table.reserveRows(newRowCount);
+    CellStore::CopiedTexts copied;
+    std::vector<CellStore::CellRun> runs;
+    // Wide rows report more often, so that the ceiling is checked as the
+    // result grows by about the same room.
+    const int rowsPerReport = qBound(1, 65536 / width, 1000);
+    qint64 cell = 0;
+    for (int row = 0; row < newRowCount; ++row, cell += width) {
+        if (row % rowsPerReport == 0)
+            reportProgress(double(row) / newRowCount);
+        // Runs of the input's rows that make this row; past the last cell
+        // the row is empty.
+        runs.clear();
+        for (qint64 from = cell, end = qMin(cell + width, cellCount); from < end;) {
+            const int column = int(from % columnCount);
+            const int count = int(qMin<qint64>(end - from, columnCount - column));
+            runs.push_back({&inputCells, int(from / columnCount), column, count});
+            from += count;
+        }
+        table.appendRowOfRuns(runs.data(), int(runs.size()), shared, copied);
+    }
     Dataset output;
     output.setColumnCount(width);
-    qint64 cell = 0;
-    for (int row = 0; row < newRowCount; ++row) {
-        reportRowProgress(row, newRowCount);
-        QStringList values;
-        values.reserve(width);
-        for (int column = 0; column < width; ++column, ++cell) {
-            if (cell < cellCount)
-                values.append(source.cell(int(cell / columnCount), int(cell % columnCount)));
-            else
-                values.append(QString());
-        }
-        output.appendRow(values, false);
-    }
+    output.takeCells(std::move(table), width);
 
     if (source.hasHeader()) {
         QStringList names;

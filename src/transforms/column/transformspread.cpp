@@ -194,7 +194,9 @@ Dataset TransformSpread::execute(const QList<SourceItem *> &inputs, bool &error)
         marks.appendRow({missingText, QStringLiteral("Error: multiple values")});
         const CellStore::SharedTexts shared({&inputCells, &marks});
         const int width = otherCount + keptKeys;
-        if (!resultFitsInMemory(combinationCount, width, shared.isValid())) {
+        // Beside it while it is built: the input rows of each combination.
+        const double groupBytesPerRow = (4.0 * rowCount + 8.0 * combinationCount) / qMax(1, combinationCount);
+        if (!resultFitsInMemory(combinationCount, width, shared.isValid(), groupBytesPerRow)) {
             error = true;
             return Dataset();
         }

@@ -299,9 +299,14 @@ bool TransformSequence::addMissingRows(Run &run)
     const qint64 first = run.mode == Dates ? run.minimumDate.toJulianDay() : run.minimum;
     const qint64 last = run.mode == Dates ? run.maximumDate.toJulianDay() : run.maximum;
     const qint64 count = last - first + 1;
-    if (!resultFitsInMemory(output.rowCount() + count, output.columnCount() + 1))
+    // Beside the result at its peak: the sort's key value, its item and the
+    // row order, and the row list it makes in that order.
+    constexpr double sortBytesPerRow = 29.0;
+    if (!resultFitsInMemory(output.rowCount() + count, output.columnCount() + 1, false, sortBytesPerRow))
         return false;
     output.addColumn();
+    // Taken once: a row list that doubles as it grows holds both lists.
+    output.reserveRows(int(qMin<qint64>(output.rowCount() + count, std::numeric_limits<int>::max())));
     const int width = output.columnCount();
     QStringList newRow;
     newRow.reserve(width);
@@ -327,7 +332,7 @@ bool TransformSequence::addMissingRows(Run &run)
     const int key = run.column + 1;
     output.sortByColumns({run.ascending ? key : -key},
                          run.mode == Dates ? QStringList{run.dateFormat} : QStringList(), false, 0, 0, false,
-                         true, true, nullptr);
+                         true, true, nullptr, progressCallback(0.6, 0.3));
     return true;
 }
 
@@ -357,7 +362,9 @@ void TransformSequence::fillNewRows(Run &run)
         }
         cells[run.column] = output.cell(row, run.column);
         cells[marker] = newRowMarker;
-        output.setRow(row, cells);
+        // Cell by cell: the rows stay packed.
+        for (int column = 0, width = cells.size(); column < width; ++column)
+            output.setValue(row, column, cells.at(column));
     }
     output.removeColumn(marker);
 }

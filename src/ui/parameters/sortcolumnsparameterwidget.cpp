@@ -148,6 +148,12 @@ void SortColumnsParameterWidget::onSelectionChanged()
 
 void SortColumnsParameterWidget::fitPivotHeight()
 {
-    if (isPivot())
-        m_table->setMaximumHeight(m_table->fullContentHeight());
+    if (!isPivot())
+        return;
+    // Pivot levels are few: they keep the height of all their rows also where
+    // the pane is short (a maximised window on a small screen), and the data
+    // tabs below give it up.
+    const int height = m_table->fullContentHeight();
+    m_table->setMinimumHeight(height);
+    m_table->setMaximumHeight(height);
 }

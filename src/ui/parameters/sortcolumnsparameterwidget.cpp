@@ -7,9 +7,12 @@
 #include "ui/parameters/sourcecolumns.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,8 +155,12 @@ void SortColumnsParameterWidget::fitPivotHeight()
         return;
     // Pivot levels are few: they keep the height of all their rows also where
     // the pane is short (a maximised window on a small screen), and the data
-    // tabs below give it up.
+    // tabs below give it up; only the spare row of a short table goes first.
     const int height = m_table->fullContentHeight();
-    m_table->setMinimumHeight(height);
+    const int rows = std::max(m_table->rowCount(), 1);
+    int least = 2 * m_table->frameWidth() + rows * m_table->verticalHeader()->defaultSectionSize();
+    if (m_table->horizontalHeader()->isVisible())
+        least += m_table->horizontalHeader()->height();
+    m_table->setMinimumHeight(std::min(least, height));
     m_table->setMaximumHeight(height);
 }

@@ -2,7 +2,7 @@
 // (bench/memory_ceiling.sh) with the program's own items and writer.
 //
 // Usage: make_ceiling_document DOCUMENT AUTO_RUN KIND FILE[,FILE...] [NAME=VALUE ...]
-// One input per file (the file type by its extension; a workbook's sheet
+// One input per file (the file type by its extension, ".txt" plain text; a workbook's sheet
 // "Data"), each watching its file; the transform KIND fed by all of them
 // ("-" for none); an output writing DOCUMENT's name with "_out.csv". The
 // inputs are read once, so that options name their columns: NAME=VALUE sets
@@ -42,6 +42,10 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::ExcelXlsx);
     if (name.endsWith(QLatin1String(".xls")))
         return int(FileFormat::ExcelXls);
+    if (name.endsWith(QLatin1String(".vcf")))
+        return int(FileFormat::VCard);
+    if (name.endsWith(QLatin1String(".txt")))
+        return int(FileFormat::PlainText);
     return int(FileFormat::DelimitedText);
 }
 

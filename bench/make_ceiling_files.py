@@ -8,6 +8,8 @@
 #   make_ceiling_files.py spread PATH ROWS KEYS   id,key,value: each row an id of its own, KEYS keys in turn
 #   make_ceiling_files.py wide PATH ROWS COLUMNS  COLUMNS numbers a row
 #   make_ceiling_files.py ends PATH LAST          n: the integers 1 and LAST, a sequence's ends
+#   make_ceiling_files.py vcard PATH CARDS        vCard 3.0 cards of a name, a phone, an e-mail and a street
+#   make_ceiling_files.py lines PATH LINES        plain text, a short sentence a line
 import sys
 
 kind, path, rows = sys.argv[1], sys.argv[2], int(sys.argv[3])
@@ -56,5 +58,13 @@ with open(path, 'w') as f:
             f.write(','.join('%d' % (r * columns + c) for c in range(columns)) + '\n')
     elif kind == 'ends':
         f.write('n\n1\n%d\n' % rows)
+    elif kind == 'vcard':
+        for r in range(rows):
+            f.write('BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person %d\r\nN:Family%d;Given;;;\r\n'
+                    'TEL:+1 555 %07d\r\nEMAIL:person%d@example.com\r\n'
+                    'ADR:;;%d Main St;Town;;;\r\nEND:VCARD\r\n' % (r, r, r, r, r % 1000))
+    elif kind == 'lines':
+        for r in range(rows):
+            f.write('line %d of the plain text\n' % r)
     else:
         sys.exit('unknown kind ' + kind)

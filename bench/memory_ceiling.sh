@@ -1,6 +1,7 @@
 #!/bin/bash
 # The memory ceiling within a tenth, measured on large files: .xls workbooks
-# of 25 to 80 MB, JSON and XML of 2 million rows, joins of 4 to 16 million
+# of 25 to 80 MB, JSON and XML of 2 million rows, vCard files of 23 and 47 MB,
+# plain text of 4 million lines, joins of 4 to 16 million
 # rows, Spread, Split Rows and Stack, each read or built under ceilings from
 # 0.15 to 0.5 GB. Run by hand; see bench/README.md.
 #
@@ -19,7 +20,7 @@
 # Usage: bench/memory_ceiling.sh [BUILD_DIR] [WORK_DIR]
 # Environment:
 #   CASES="xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack
-#          reshape sequence sortrank spread80k spread200k spread300k"
+#          reshape sequence sortrank spread80k spread200k spread300k vcard23 vcard46 text4m"
 #   WINDOW=1     0 leaves the window runs out
 #   STARTS="opened changed runall"
 # At most two large runs at a time are wise on a shared machine: this script
@@ -29,7 +30,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 work=${2:-/tmp/dartfold_memory_ceiling}
-cases=${CASES:-xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack}
+cases=${CASES:-xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack vcard23 vcard46 text4m}
 window=${WINDOW:-1}
 starts=${STARTS:-opened changed runall}
 for program in dartfold make_ceiling_document bench_memoryquestion; do
@@ -69,13 +70,16 @@ describe() {
     spread80k) echo "spread 80000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.25 0.35" ;;
     spread200k) echo "spread 200000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|0.5 1.0" ;;
     spread300k) echo "spread 300000 1000|Spread|1|Key_Column=2 Value_Column=3 Max_New_Cols=1000000|1.0" ;;
+    vcard23) echo "vcard 150000|-|1||0.1 0.15" ;;
+    vcard46) echo "vcard 300000|-|1||0.1 0.15 0.2 0.3" ;;
+    text4m) echo "lines 4000000|-|1||0.1 0.15 0.2 0.3" ;;
     *) echo "unknown case $1" >&2; exit 2 ;;
     esac
 }
 
 extension() {
     case $1 in
-    xls) echo xls ;; json) echo json ;; xml) echo xml ;; *) echo csv ;;
+    xls) echo xls ;; json) echo json ;; xml) echo xml ;; vcard) echo vcf ;; lines) echo txt ;; *) echo csv ;;
     esac
 }
 

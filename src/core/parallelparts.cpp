@@ -1,4 +1,5 @@
 #include "core/parallelparts.h"
+#include "core/roomabouttobetaken.h"
 
 #include "core/memoryceiling.h"
 #include "core/memoryusage.h"
@@ -259,6 +260,16 @@ bool partWaitsForRoom(double bytes)
     }
     roomWantedBytes -= wanted;
     return *stopping;
+}
+
+RoomAboutToBeTaken::RoomAboutToBeTaken(double bytes) : m_bytes(qint64(bytes))
+{
+    roomWantedBytes += m_bytes;
+}
+
+RoomAboutToBeTaken::~RoomAboutToBeTaken()
+{
+    roomWantedBytes -= m_bytes;
 }
 
 double partRoomWantedGB()

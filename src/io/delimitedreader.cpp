@@ -3,6 +3,7 @@
 #include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "io/delimitedpieces.h"
+#include "io/readmemorycheck.h"
 #include "io/rowcollector.h"
 #include "io/textreadoptions.h"
 
@@ -20,6 +21,8 @@ constexpr int chunkSize = 2048;
 constexpr int utf8Mib = 106;
 constexpr qint64 quotedProgressStep = 50000;
 constexpr qint64 lineProgressStep = 10000;
+// What a row takes in the list of rows of the cell store.
+constexpr double rowReferenceBytes = 16;
 
 void reportProgress(const ReadProgress &progress, qint64 done, qint64 total, qint64 every)
 {
@@ -281,12 +284,21 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         stream.seek(0);
         RowCollector rows(result.dataset, options);
         LineProgress lineProgress(progress, total);
+        // A line takes little beside the list of rows, which copies itself as
+        // it grows: tens of megabytes at once in a file of millions of lines.
+        ReadMemoryCheck memory;
+        int rowRoom = 0;
         QString line;
         int rowIndex = 0;
         while (stream.readLineInto(&line)) {
             const QVector<QStringRef> pieces = line.splitRef(QLatin1Char('\r'));
             for (const QStringRef &piece : pieces) {
                 if (rowIndex >= options.ignoredRows) {
+                    if (rows.rowCount() == rowRoom) {
+                        memory.checkBeforeTaking(double(rowRoom) * rowReferenceBytes);
+                        rowRoom = qMax(2 * rowRoom, 1 << 12);
+                        rows.reserveRows(rowRoom);
+                    }
                     rows.addField(piece.constData(), piece.size());
                     rows.addRow(rowIndex + 1, false);
                 }

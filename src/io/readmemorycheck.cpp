@@ -1,6 +1,7 @@
 #include "io/readmemorycheck.h"
 
 #include "core/memoryceiling.h"
+#include "core/roomabouttobetaken.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ ReadMemoryCheck::ItemReport::ItemReport(std::function<void()> report)
 ReadMemoryCheck::ItemReport::~ItemReport()
 {
     itemReport = m_outer;
+}
+
+void ReadMemoryCheck::checkBeforeTaking(double bytes)
+{
+    const RoomAboutToBeTaken room(bytes);
+    checkNow(qMax<qint64>(m_lastChecked, 0));
 }
 
 void ReadMemoryCheck::checkNow(qint64 done)

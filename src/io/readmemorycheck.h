@@ -44,6 +44,10 @@ public:
             checkNow(done);
     }
 
+    // Checks at once with a block about to be taken counted as taken: a list
+    // that grows copies itself whole, between two checks.
+    void checkBeforeTaking(double bytes);
+
     // While one lives, each check of a read on its thread first reports to
     // the item that reads: the window answers and Stop is heard also where a
     // read has no progress of its own (the whole text of a JSON or XML file,

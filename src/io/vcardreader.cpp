@@ -1,5 +1,8 @@
 #include "io/vcardreader.h"
 
+#include "core/cellstore.h"
+#include "core/dataset.h"
+#include "core/datasetanalysis.h"
 #include "core/textutilities.h"
 #include "core/utf8text.h"
 #include "io/flattable.h"
@@ -12,7 +15,8 @@
 
 namespace {
 
-constexpr qint64 LineProgressStep = 100;
+// Often enough that the memory is checked every few hundred cards.
+constexpr qint64 ProgressCharacters = 1 << 16;
 constexpr int utf8Mib = 106;
 
 // One property of a card, its folded and soft-broken lines joined.
@@ -97,9 +101,9 @@ bool isBase64(const QString &line)
 
 // A line of base64 characters only: how vCard 2.1 writers go on with a
 // base64 value without indenting it. A property line always holds a ":".
-bool isBase64Line(const QString &line)
+bool isBase64Line(const QStringRef &line)
 {
-    const QString trimmed = line.trimmed();
+    const QStringRef trimmed = line.trimmed();
     if (trimmed.isEmpty())
         return false;
     return std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
@@ -109,36 +113,67 @@ bool isBase64Line(const QString &line)
     });
 }
 
-// Joins what belongs to one property: a line that begins with a space or a
-// tab continues the one before it (after any line end), a
-// quoted-printable value whose line ends in "=" goes on in the next line
-// whole, and a base64 value goes on in the lines of base64 characters that
-// follow it up to a blank line (vCard 2.1 does not indent them).
-QVector<LogicalLine> logicalLines(const QString &text)
+// A place in the text: where the next line starts, and its 1-based number.
+struct TextPosition
 {
-    const QStringList lines = splitLines(text, false);
-    QVector<LogicalLine> joined;
-    bool softBreak = false;
-    bool base64 = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
+    int offset = 0;
+    int line = 1;
+};
+
+// The line at the position, without its line end (CR LF, LF or CR), and the
+// position moved past it; false at the end of the text, which a final line
+// end does not follow with an empty line.
+bool nextTextLine(const QString &text, TextPosition &at, QStringRef *line)
+{
+    const int size = text.size();
+    if (at.offset >= size)
+        return false;
+    const QChar *data = text.constData();
+    int end = at.offset;
+    while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
+        ++end;
+    *line = text.midRef(at.offset, end - at.offset);
+    if (end + 1 < size && data[end] == QLatin1Char('\r') && data[end + 1] == QLatin1Char('\n'))
+        ++end;
+    at.offset = end + 1;
+    ++at.line;
+    return true;
+}
+
+bool endsInSoftBreak(const QString &text)
+{
+    return text.endsWith(QLatin1Char('=')) && isQuotedPrintable(text);
+}
+
+// The next property at the position, what belongs to it joined: a line that
+// begins with a space or a tab continues the one before it (after any line
+// end), a quoted-printable value whose line ends in "=" goes on in the next
+// line whole, and a base64 value goes on in the lines of base64 characters
+// that follow it up to a blank line (vCard 2.1 does not indent them). Lines
+// are taken one at a time: a large file is never held as lines as well.
+bool nextLogicalLine(const QString &text, TextPosition &at, LogicalLine *logical)
+{
+    QStringRef line;
+    if (!nextTextLine(text, at, &line))
+        return false;
+    logical->firstLine = at.line - 1;
+    logical->text = line.toString();
+    const bool base64 = isBase64(logical->text);
+    bool softBreak = endsInSoftBreak(logical->text);
+    for (TextPosition next = at; nextTextLine(text, next, &line); at = next) {
         if (softBreak) {
-            LogicalLine &last = joined.last();
-            last.text.chop(1);
-            last.text += line;
-        } else if (!joined.isEmpty() && !line.isEmpty()
-                   && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
-            joined.last().text += line.midRef(1);
+            logical->text.chop(1);
+            logical->text += line;
+        } else if (!line.isEmpty() && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
+            logical->text += line.mid(1);
         } else if (base64 && isBase64Line(line)) {
-            joined.last().text += line.trimmed();
+            logical->text += line.trimmed();
         } else {
-            joined.append({line, i + 1});
-            base64 = isBase64(line);
+            break;
         }
-        const QString &current = joined.last().text;
-        softBreak = current.endsWith(QLatin1Char('=')) && isQuotedPrintable(current);
+        softBreak = endsInSoftBreak(logical->text);
     }
-    return joined;
+    return true;
 }
 
 // The escapes of RFC 6350 (and of the writers before it): "\\", "\,",
@@ -308,42 +343,54 @@ bool isLine(const QString &line, const QString &expected)
 const QString BeginLine = QStringLiteral("BEGIN:VCARD");
 const QString EndLine = QStringLiteral("END:VCARD");
 
-// Whether an END line comes from the index on before any BEGIN line.
-bool outerCardEnds(const QVector<LogicalLine> &lines, int from)
+// Whether an END line comes from the position on before any BEGIN line.
+bool outerCardEnds(const QString &text, TextPosition at)
 {
-    for (int i = from; i < lines.size(); ++i) {
-        if (isLine(lines.at(i).text, BeginLine))
+    LogicalLine line;
+    while (nextLogicalLine(text, at, &line)) {
+        if (isLine(line.text, BeginLine))
             return false;
-        if (isLine(lines.at(i).text, EndLine))
+        if (isLine(line.text, EndLine))
             return true;
     }
     return false;
 }
 
 // vCard 2.1 writes an agent's card in the lines after "AGENT:" (or after
-// "AGENT:" on the same line): the index of the END line that closes it,
-// -1 when the property holds no card, or when the card or the card around
-// it is never closed (the lines are then read as they stand).
-int embeddedCardEnd(const QVector<LogicalLine> &lines, int k, const QString &name, const QString &value)
+// "AGENT:" on the same line): the card's lines up to the END line that
+// closes it, and the position after that line. False when the property
+// holds no card, or when the card or the card around it is never closed
+// (the lines are then read as they stand).
+bool embeddedCard(const QString &text, TextPosition at, const QString &name, const QString &value,
+                  QStringList *card, TextPosition *end)
 {
     if (propertyName(name).compare(QLatin1String("AGENT"), Qt::CaseInsensitive) != 0)
-        return -1;
-    int first = k;
-    if (value.trimmed().isEmpty()) {
-        if (k + 1 >= lines.size() || !isLine(lines.at(k + 1).text, BeginLine))
-            return -1;
-        first = k + 1;
-    } else if (!isLine(value, BeginLine)) {
-        return -1;
-    }
+        return false;
+    LogicalLine line;
     int depth = 0;
-    for (int i = first; i < lines.size(); ++i) {
-        if (i == k || isLine(lines.at(i).text, BeginLine))
-            ++depth;
-        else if (isLine(lines.at(i).text, EndLine) && --depth == 0)
-            return outerCardEnds(lines, i + 1) ? i : -1;
+    if (value.trimmed().isEmpty()) {
+        TextPosition next = at;
+        if (!nextLogicalLine(text, next, &line) || !isLine(line.text, BeginLine))
+            return false;
+    } else if (isLine(value, BeginLine)) {
+        depth = 1;
+    } else {
+        return false;
     }
-    return -1;
+    QStringList lines;
+    while (nextLogicalLine(text, at, &line)) {
+        lines.append(line.text);
+        if (isLine(line.text, BeginLine)) {
+            ++depth;
+        } else if (isLine(line.text, EndLine) && --depth == 0) {
+            if (!outerCardEnds(text, at))
+                return false;
+            *card = lines;
+            *end = at;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The column for a property in the row: its name, or for a property the
@@ -404,24 +451,35 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
         result.state = ItemStatus::Error;
         return result;
     }
-    const QVector<LogicalLine> lines = logicalLines(text);
     VCardDecoder decoder(options);
     RepeatedProperties repeated;
     FlatTable table;
-    FlatRows rows;
+    // Each card is packed as it ends: held as strings, the cards would take
+    // several times the file.
+    CellStore cards;
     QStringList current;
     bool inCard = false;
     int begins = 0;
     int ends = 0;
-    for (int k = 0; k < lines.size(); ++k) {
-        reportReadProgress(progress, k, lines.size(), LineProgressStep);
-        const QString &line = lines.at(k).text;
+    qint64 reported = 0;
+    TextPosition at;
+    LogicalLine logical;
+    while (nextLogicalLine(text, at, &logical)) {
+        // Progress in characters, whatever the cards hold, so that the memory
+        // is checked as often in a file of long cards.
+        const qint64 mark = at.offset / ProgressCharacters * ProgressCharacters;
+        if (mark > reported && progress) {
+            reported = mark;
+            progress(mark, text.size(), ProgressCharacters);
+        }
+        const QString &line = logical.text;
         // Names are case-insensitive: older mail programs write "begin:vcard".
         if (isLine(line, BeginLine)) {
             inCard = true;
             ++begins;
         } else if (isLine(line, EndLine)) {
-            rows.append(current);
+            if (!options.ignoreEmptyRows || !allStringsEmpty(current))
+                cards.appendRow(current);
             current.clear();
             inCard = false;
             ++ends;
@@ -429,22 +487,20 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
             const int colon = nameEnd(line);
             if (colon < 0)
                 continue;
-            const int lineNumber = lines.at(k).firstLine;
+            const int lineNumber = logical.firstLine;
             QString name;
             QString value;
             decoder.decode(line, colon, lineNumber, &name, &value);
             if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
                 continue;
-            const int cardEnd = embeddedCardEnd(lines, k, name, value);
-            if (cardEnd >= 0) {
+            QStringList card;
+            TextPosition cardEnd;
+            if (embeddedCard(text, at, name, value, &card, &cardEnd)) {
                 // The agent's card, its lines as written, is the value.
-                QStringList card;
                 if (!value.trimmed().isEmpty())
-                    card.append(value.trimmed());
-                for (int i = k + 1; i <= cardEnd; ++i)
-                    card.append(lines.at(i).text);
+                    card.prepend(value.trimmed());
                 value = card.join(QLatin1Char('\n'));
-                k = cardEnd;
+                at = cardEnd;
             } else {
                 value = unescaped(value, hasParts(name));
             }
@@ -464,7 +520,11 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
     repeated.addWarning(result.warnings);
-    table.appendRows(rows);
-    table.fillDataset(result.dataset, options.ignoreEmptyRows);
+    Dataset &dataset = result.dataset;
+    dataset.setColumnCount(table.columnCount());
+    dataset.setHeader(table.columnNames());
+    // A table without columns holds no rows.
+    if (table.columnCount() > 0)
+        dataset.takeCells(std::move(cards), table.columnCount());
     return result;
 }

@@ -1,6 +1,7 @@
 // The table editors of a transform's panel as a person meets them: a document
 // holding the transform with its rows is opened in the window at the size it
-// takes on a large screen (1400 x 900), the item is selected in the scene,
+// takes on a large screen (1400 x 900), or maximised on a small one (1366 x
+// 768, less the desktop's panels), the item is selected in the scene,
 // and the pane shows its panel with options and data. Every row the editor
 // holds is in view, without a scroll bar: an editor that asks for the height
 // of its rows gets it before the data tabs take the rest.
@@ -190,37 +191,51 @@ void TestEditorRowsShown::tableRowsShown_data()
     QTest::addColumn<RowsMaker>("rows");
     QTest::addColumn<int>("count");          // the rows the editor holds; -1: as it makes them
     QTest::addColumn<bool>("fits");          // whether the pane has room for them all
+    QTest::addColumn<QSize>("size");         // of the window
 
+    const QSize large(1400, 900);
     QTest::newRow("pivot, three levels") << "Pivot" << "Rows" << RowsMaker([](Transform *transform) {
         transform->optionByName(QStringLiteral("Rows"))->setValue(levels(transform, QStringLiteral("Rows"), 3));
-    }) << 3 << true;
+    }) << 3 << true << large;
+    // Maximised on a 1366 x 768 screen, below a desktop panel of 40 or 28
+    // pixels; the one level of the columns table below.
+    for (const QSize &small : {QSize(1366, 728), QSize(1366, 740)}) {
+        QTest::addRow("pivot, three levels, %d x %d", small.width(), small.height())
+            << "Pivot" << "Rows" << RowsMaker([](Transform *transform) {
+                   transform->optionByName(QStringLiteral("Rows"))
+                       ->setValue(levels(transform, QStringLiteral("Rows"), 3));
+                   transform->optionByName(QStringLiteral("Columns"))
+                       ->setValue(levels(transform, QStringLiteral("Columns"), 1));
+               })
+            << 3 << true << small;
+    }
     QTest::newRow("sort, eight levels") << "Sort" << "Columns" << RowsMaker([](Transform *transform) {
         transform->optionByName(QStringLiteral("Columns"))->setValue(levels(transform, QStringLiteral("Columns"), 8));
-    }) << 8 << true;
+    }) << 8 << true << large;
     QTest::newRow("filter, eight terms") << "Filter" << "Columns" << RowsMaker([](Transform *transform) {
         FilterTerms terms;
         terms.terms.clear();
         for (const ColumnId &column : inputColumns(transform, QStringLiteral("Columns"), 8))
             terms.terms.append(Condition(column, int(ComparisonOperator::EqualTo), QStringLiteral("1")));
         transform->optionByName(QStringLiteral("Columns"))->setValue(filterTermsToVariant(terms));
-    }) << 8 << true;
+    }) << 8 << true << large;
     QTest::newRow("replace, six terms") << "Replace_Multi" << "Replace" << RowsMaker([](Transform *transform) {
         QList<ReplaceTerm> terms;
         for (int term = 1; term <= 6; ++term)
             terms.append({0, QString::number(term), QStringLiteral("x")});
         transform->optionByName(QStringLiteral("Replace"))->setValue(replaceTermsToVariant(terms));
-    }) << 6 << true;
+    }) << 6 << true << large;
     QTest::newRow("rename, fourteen columns") << "Rename_Cols" << "RenameColumns" << RowsMaker([](Transform *) {})
-                                              << 14 << true;
+                                              << 14 << true << large;
     // Beside the other options of Unique fourteen rows need more than the
     // pane: the data tabs keep only their least height.
     QTest::newRow("unique, fourteen columns") << "Unique" << "Column_Options" << RowsMaker([](Transform *) {})
-                                              << 14 << false;
+                                              << 14 << false << large;
     QTest::newRow("if, four clauses") << "If" << "If" << RowsMaker([](Transform *transform) {
         IfRules rules = IfRules::defaultRules();
         rules.clauses = QList<IfClause>() << rules.clauses << rules.clauses << rules.clauses << rules.clauses;
         transform->optionByName(QStringLiteral("If"))->setValue(ifRulesToVariant(rules));
-    }) << -1 << true;
+    }) << -1 << true << large;
 }
 
 void TestEditorRowsShown::tableRowsShown()
@@ -230,7 +245,8 @@ void TestEditorRowsShown::tableRowsShown()
     QFETCH(RowsMaker, rows);
     QFETCH(int, count);
     QFETCH(bool, fits);
-    ItemWidget *panel = openAndSelect(kind, QStringLiteral("wide.csv"), rows, QSize(1400, 900));
+    QFETCH(QSize, size);
+    ItemWidget *panel = openAndSelect(kind, QStringLiteral("wide.csv"), rows, size);
     QVERIFY(panel);
     const TableWidget *table = nullptr;
     for (QWidget *widget : panel->findChildren<QWidget *>()) {

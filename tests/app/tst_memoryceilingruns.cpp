@@ -134,6 +134,11 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::Xml);
     if (name.endsWith(QStringLiteral(".txt")))
         return int(FileFormat::FixedWidth);
+    if (name.endsWith(QStringLiteral(".vcf")))
+        return int(FileFormat::VCard);
+    // Read as plain text: a line a row.
+    if (name.endsWith(QStringLiteral(".log")))
+        return int(FileFormat::PlainText);
     if (name.endsWith(QStringLiteral(".xls")))
         return int(FileFormat::ExcelXls);
     return int(FileFormat::DelimitedText);
@@ -156,6 +161,28 @@ QByteArray xmlNamedRecords(int rows)
         bytes.append(QByteArray("<row><id>" + QByteArray::number(row) + "</id><name>name" + QByteArray::number(row)
                                 + "</name></row>"));
     return bytes + "</rows>";
+}
+
+// Cards of a name, a phone, an e-mail and a street, about 155 bytes each.
+QByteArray vCards(int cards)
+{
+    QByteArray bytes;
+    for (int card = 0; card < cards; ++card) {
+        const QByteArray number = QByteArray::number(card);
+        bytes.append(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + number + "\r\nN:Family" + number
+                                + ";Given;;;\r\nTEL:+1 555 " + number.rightJustified(7, '0') + "\r\nEMAIL:person"
+                                + number + "@example.com\r\nADR:;;" + QByteArray::number(card % 1000)
+                                + " Main St;Town;;;\r\nEND:VCARD\r\n"));
+    }
+    return bytes;
+}
+
+QByteArray plainLines(int lines)
+{
+    QByteArray bytes;
+    for (int line = 0; line < lines; ++line)
+        bytes.append(QByteArray("line " + QByteArray::number(line) + " of the plain text\n"));
+    return bytes;
 }
 
 // A sheet "Data" of 65,000 rows of 19 cells, numbers and texts in turn.
@@ -420,6 +447,10 @@ void TestMemoryCeilingRuns::readersWithinATenthOfTheCeiling_data()
     QTest::newRow("JSON") << "named.json" << 0.15;
     QTest::newRow("XML") << "named.xml" << 0.15;
     QTest::newRow("xls") << "named.xls" << 0.16;
+    // 47 MB of cards, which held as lines and strings took 0.4 GB; and 78 MB
+    // of lines, whose list of rows copies 16 MB at once as it grows.
+    QTest::newRow("vCard") << "named.vcf" << 0.12;
+    QTest::newRow("plain text") << "named.log" << 0.1;
 }
 
 // A reader that takes the whole file into memory first ends with the
@@ -437,6 +468,10 @@ void TestMemoryCeilingRuns::readersWithinATenthOfTheCeiling()
         m_runner.writeFile(file, jsonNamedRecords(1000000));
     else if (file.endsWith(QLatin1String(".xml")))
         m_runner.writeFile(file, xmlNamedRecords(700000));
+    else if (file.endsWith(QLatin1String(".vcf")))
+        m_runner.writeFile(file, vCards(300000));
+    else if (file.endsWith(QLatin1String(".log")))
+        m_runner.writeFile(file, plainLines(2500000));
     else
         QVERIFY(writeWorkbook(m_runner.path(file)));
     const QString name = QStringLiteral("read_") + QString::fromLatin1(QTest::currentDataTag());

@@ -7,9 +7,12 @@
 #include "ui/parameters/sourcecolumns.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,6 +151,16 @@ void SortColumnsParameterWidget::onSelectionChanged()
 
 void SortColumnsParameterWidget::fitPivotHeight()
 {
-    if (isPivot())
-        m_table->setMaximumHeight(m_table->fullContentHeight());
+    if (!isPivot())
+        return;
+    // Pivot levels are few: they keep the height of all their rows also where
+    // the pane is short (a maximised window on a small screen), and the data
+    // tabs below give it up; only the spare row of a short table goes first.
+    const int height = m_table->fullContentHeight();
+    const int rows = std::max(m_table->rowCount(), 1);
+    int least = 2 * m_table->frameWidth() + rows * m_table->verticalHeader()->defaultSectionSize();
+    if (m_table->horizontalHeader()->isVisible())
+        least += m_table->horizontalHeader()->height();
+    m_table->setMinimumHeight(std::min(least, height));
+    m_table->setMaximumHeight(height);
 }

@@ -161,7 +161,9 @@ elif mode in ('xlsx', 'json'):
         cells = [list(r) for r in sheet.iter_rows(min_row=2, values_only=True)]
     else:
         with open(written, encoding='utf-8') as f:
-            cells = [list(record.values()) for record in json.load(f)]
+            names = open(source, encoding='utf-8').readline().strip().split(',')
+            # An empty cell may be left out of its record.
+            cells = [[record.get(name) for name in names] for record in json.load(f)]
     dates = 'when' in open(source, encoding='utf-8').readline()
     column = 0 if dates else 1
     kept = 0

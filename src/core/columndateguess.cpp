@@ -291,13 +291,19 @@ ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringLi
                                                int leadingSamples) const
 {
     ColumnDateGuess guess;
-    guess.isDateColumn = guessDateFormat(column, dateFormats, &guess.format, leadingSamples);
-    if (!guess.isDateColumn)
+    QString leadingBest;
+    guess.isDateColumn = guessDateFormat(column, dateFormats, &leadingBest, leadingSamples);
+    // Leading cells that no format reads make no date column: nothing to look at.
+    if (leadingBest.isEmpty())
         return guess;
     // The common case: every later cell reads as the leading ones did.
-    if (readColumn(*this, column.value(), {guess.format}, true).firstMiss.front() < 0)
+    if (guess.isDateColumn && readColumn(*this, column.value(), {leadingBest}, true).firstMiss.front() < 0) {
+        guess.format = leadingBest;
         return guess;
+    }
 
+    // A late cell missed the leading cells' format, or the leading cells
+    // themselves disagree: every cell decides.
     const ColumnReads all = readColumn(*this, column.value(), dateFormats, false);
     size_t best = 0;
     for (size_t f = 1; f < all.reads.size(); ++f) {
@@ -305,6 +311,11 @@ ColumnDateGuess Dataset::guessColumnDateFormat(DataIndex column, const QStringLi
         if (all.reads[f] > all.reads[best])
             best = f;
     }
+    // Leading cells that disagree make a date column only when one format
+    // reads most of the column; no other format is handed on.
+    if (!guess.isDateColumn && qint64(all.reads[best]) * 2 <= qint64(all.cells))
+        return guess;
+    guess.isDateColumn = true;
     guess.format = dateFormats.at(int(best));
     guess.revisited = true;
     guess.unreadCells = all.cells - all.reads[best];

@@ -12,19 +12,19 @@
 // date column. That format is then held to every later non-empty cell; when
 // one of them does not read with it, the whole column decides again: the
 // first format of the list that reads every non-empty cell, else the one
-// that reads the most (the earlier format on a tie). A column whose leading
-// cells already fail is not a date column, and the leading decision stands.
+// that reads the most (the earlier format on a tie). Leading cells that disagree
+// make a date column only when that format reads more than half of all cells.
 struct ColumnDateGuess
 {
     static constexpr int LeadingSamples = 50;
 
-    // The leading cells all read as dates with one format.
+    // The column reads as dates with one format.
     bool isDateColumn = false;
-    // The format to read the column with: for a date column the format
-    // chosen above; otherwise the format that read the most leading cells,
-    // or empty when none read any.
+    // The format to read the column with, as chosen above; empty when the
+    // column is no date column, so that nothing uses a format it did not
+    // choose.
     QString format;
-    // A later cell missed the leading cells' format, and every cell chose.
+    // The leading cells did not decide alone: every cell chose.
     bool revisited = false;
     // In a date column, the non-empty cells that the format does not read
     // (kept as they are by whoever converts them) and the first of them.

@@ -3,8 +3,10 @@
 // candidates.
 #include "core/datasetanalysis.h"
 
+#include "core/columnkinds.h"
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/parallelparts.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,23 +17,20 @@ const int kindSampleRows = 100;
 const int keySampleRows = 50;
 const int dateSamples = 50;
 
-// The scan that the boolean, time and number-syntax tests share: every
-// non-empty cell of the leading rows must pass, and at least one must exist.
+// The scan that the boolean, time and number-syntax tests share: the
+// non-empty cells must pass (see columnReadsAs).
 template<typename Test>
 bool leadingCellsPass(const Dataset &dataset, DataIndex column, bool trim, Test test)
 {
-    const int rows = qMin(dataset.rowCount(), kindSampleRows);
-    int counted = 0;
-    for (int r = 0; r < rows; ++r) {
-        const QString &cell = dataset.cell(r, column);
+    return columnReadsAs(dataset, column, kindSampleRows, [trim, &test](const QString &cell) {
         if (cell.isEmpty() || (trim && QStringView(cell).trimmed().isEmpty()))
-            continue;
-        if (!test(cell))
-            return false;
-        ++counted;
-    }
-    return counted > 0;
+            return -1;
+        return test(cell) ? 1 : 0;
+    });
 }
+
+// Rows of a column below which its cells are counted on one thread.
+constexpr int fewestRowsForThreads = 65536;
 
 bool containsText(const QStringList &cells, int count, const QString &text,
                   Qt::CaseSensitivity cs)
@@ -73,6 +72,55 @@ bool allStringsEmpty(const QStringList &texts)
 {
     return std::all_of(texts.cbegin(), texts.cend(),
                        [](const QString &text) { return text.isEmpty(); });
+}
+
+bool columnReadsAs(const Dataset &dataset, DataIndex column, int leadingRows,
+                   const std::function<int(const QString &)> &verdict)
+{
+    const int col = column.value();
+    const int rows = dataset.rowCount();
+    const int leading = qMin(rows, leadingRows);
+    int passed = 0;
+    int failed = 0;
+    for (int r = 0; r < leading && (passed == 0 || failed == 0); ++r) {
+        const int said = col < dataset.cellCount(r) ? verdict(dataset.cell(r, col)) : -1;
+        if (said > 0)
+            ++passed;
+        else if (said == 0)
+            ++failed;
+    }
+    if (passed > 0 && failed == 0)
+        return true;
+    if (failed > 0 && passed == 0)
+        return false;
+    if (passed == 0 && leading == rows)
+        return false;
+
+    // The leading cells disagree, or there are none: every cell decides.
+    const int parts = parallelPartCount(rows, fewestRowsForThreads);
+    std::vector<qint64> counted(size_t(parts), 0);
+    std::vector<qint64> passing(size_t(parts), 0);
+    runParts(
+        parts,
+        [&](int part) {
+            const int end = partStart(rows, parts, part + 1);
+            for (int r = partStart(rows, parts, part); r < end; ++r) {
+                const int said = col < dataset.cellCount(r) ? verdict(dataset.cell(r, col)) : -1;
+                if (said < 0)
+                    continue;
+                ++counted[size_t(part)];
+                if (said > 0)
+                    ++passing[size_t(part)];
+            }
+        },
+        [] {});
+    qint64 cells = 0;
+    qint64 pass = 0;
+    for (int part = 0; part < parts; ++part) {
+        cells += counted[size_t(part)];
+        pass += passing[size_t(part)];
+    }
+    return pass * 2 > cells;
 }
 
 ColumnValueType Dataset::columnValueType(DataIndex column, const QStringList &dateFormats,

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 
 #include "core/cellcomparison.h"
+#include "core/columnkinds.h"
 #include "core/enums.h"
 #include "core/keepgoingpoll.h"
 #include "core/memoryceiling.h"
@@ -114,22 +115,16 @@ bool Dataset::guessDateFormat(DataIndex column, const QStringList &dateFormats,
 
 bool Dataset::isNumericColumn(DataIndex column, bool removeCurrency, int maxRows) const
 {
-    const int col = column.value();
-    const int rows = qMin(rowCount(), maxRows);
-    int counted = 0;
-    for (int r = 0; r < rows; ++r) {
-        const QString cellText = cell(r, col);
+    return columnReadsAs(*this, column, maxRows, [removeCurrency](const QString &cellText) {
         const QStringView text = QStringView(cellText).trimmed();
         if (text.isEmpty())
-            continue;
+            return -1;
         bool ok = false;
         textToDouble(text, false, removeCurrency, &ok);
         if (ok)
-            ++counted;
-        else if (text.compare(QLatin1String("nan"), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return counted > 0;
+            return 1;
+        return text.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0 ? -1 : 0;
+    });
 }
 
 bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateFormats, bool addRank,

@@ -66,6 +66,23 @@ void setOption(Parameter *parameter, const QVariant &value)
     }
 }
 
+// 5,000 US dates whose day is at most 12 in the first 1,000 rows, with the
+// odd cell at the row (1-based; none at 0), or text with a date every tenth row.
+QByteArray usDates(const QString &odd, int oddRow)
+{
+    QByteArray text = "when\n";
+    for (int row = 1; row <= 5000; ++row) {
+        const QDate date(2019 + row % 4, 1 + row * 7 % 12, row <= 1000 ? 1 + row * 5 % 12 : 1 + row * 11 % 28);
+        QString cell = date.toString(QStringLiteral("M/d/yyyy"));
+        if (row == oddRow)
+            cell = odd == QLatin1String("iso") ? date.toString(QStringLiteral("yyyy-M-d")) : odd;
+        else if (odd == QLatin1String("text") && row % 10 != 0)
+            cell = QStringLiteral("note %1").arg(row);
+        text += (cell + QLatin1Char('\n')).toUtf8();
+    }
+    return text;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(OptionValues)
@@ -85,6 +102,8 @@ private slots:
     void nonDates();
     void commandLineRuns_data();
     void commandLineRuns();
+    void formatFromGuessedFromTheWholeColumn_data();
+    void formatFromGuessedFromTheWholeColumn();
 
 private:
     // file -> kind with the options, run; the item selected so that the pane shows its panel.
@@ -279,6 +298,38 @@ void TestChosenOutcomes::commandLineRuns()
     QVERIFY2(!result.standardOutput.contains(QLatin1String("Error")), qPrintable(result.standardOutput));
     QVERIFY2(result.standardOutput.contains(QLatin1String(" Output file: ")), qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(output), written);
+}
+
+void TestChosenOutcomes::formatFromGuessedFromTheWholeColumn_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("formatFrom");
+
+    QTest::newRow("no odd cell") << "" << 0 << "M/d/yyyy";
+    for (const int row : {1, 11, 40, 50, 60, 101}) {
+        for (const char *odd : {"n/a", "-", "iso"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 at row %2").arg(QLatin1String(odd)).arg(row)))
+                << odd << row << "M/d/yyyy";
+    }
+    // Dates in a tenth of the rows: no format is handed on.
+    QTest::newRow("text with a few dates") << "text" << 0 << "d/MM/yyyy";
+}
+
+// DateTime Format added after its input is selected guesses "Format from"
+// from the whole column when one leading cell is odd.
+void TestChosenOutcomes::formatFromGuessedFromTheWholeColumn()
+{
+    QFETCH(QString, odd);
+    QFETCH(int, row);
+    QFETCH(QString, formatFrom);
+
+    const QStringList formats = settings()->dateFormatList();
+    settings()->setDateFormats(Settings::defaultDayFirstDateFormats());
+    m_runner.writeFile(QStringLiteral("us.csv"), usDates(odd, row));
+    TransformNode *item = buildFlow(QStringLiteral("us.csv"), QStringLiteral("Date_Format"), {});
+    settings()->setDateFormats(formats.join(QLatin1Char('\n')));
+    QCOMPARE(item->transform()->optionByName(QStringLiteral("Input"))->toString(), formatFrom);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestChosenOutcomes)

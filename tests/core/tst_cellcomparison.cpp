@@ -267,7 +267,15 @@ void TestCellComparison::recognisesNumericColumns_data()
     QTest::newRow("nothing counted") << QStringList{"", "NaN"} << true << 100 << false;
     QTest::newRow("text after the rows looked at") << QStringList{"1", "2", "x"} << true << 2
                                                    << true;
-    QTest::newRow("text within them") << QStringList{"1", "2", "x"} << true << 3 << false;
+    // Leading rows that disagree: most of the whole column decides.
+    QTest::newRow("one text within them") << QStringList{"1", "2", "x"} << true << 3 << true;
+    QTest::newRow("text first, numbers after") << QStringList{"x", "1", "2"} << true << 2 << true;
+    QTest::newRow("text the most") << QStringList{"1", "x", "y"} << true << 3 << false;
+    QTest::newRow("as many texts as numbers") << QStringList{"1", "x", "", "2", "y"} << true << 3 << false;
+    QTest::newRow("text throughout the rows looked at") << QStringList{"x", "y", "1", "2", "3"} << true << 2
+                                                        << false;
+    QTest::newRow("empty rows looked at, numbers after") << QStringList{"", " ", "7", "x", "8"} << true << 2
+                                                         << true;
     QTest::newRow("currency kept") << QStringList{"$1"} << false << 100 << false;
     QTest::newRow("currency removed") << QStringList{"$1", " 2 "} << true << 100 << true;
 }

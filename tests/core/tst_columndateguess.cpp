@@ -74,8 +74,25 @@ void TestColumnDateGuess::holdsTheLeadingDecisionToEveryCell_data()
     QTest::newRow("a blank cell is a cell") << leading + QStringList{" "} << true << "d/M/yyyy" << true << 1 << 60;
     QTest::newRow("the earlier format wins a tie")
         << leading + QStringList{"13/1/2024", "1/13/2024"} << true << "d/M/yyyy" << true << 1 << 61;
-    QTest::newRow("leading cells that fail stand")
-        << QStringList{"n/a"} + leading + QStringList{"6/13/2024"} << false << "d/M/yyyy" << false << 0 << -1;
+    // Leading cells that do not all read one way: every cell decides.
+    QTest::newRow("an odd first cell decides nothing")
+        << QStringList{"n/a"} + leading + QStringList{"6/13/2024"} << true << "M/d/yyyy" << true << 1 << 0;
+    QStringList odd = leading;
+    odd[10] = QStringLiteral("2024-03-21");
+    QTest::newRow("another format at row 11") << odd << true << "d/M/yyyy" << true << 1 << 10;
+    odd[10] = QString();
+    odd[11] = QString();
+    odd[39] = QStringLiteral("-");
+    QTest::newRow("empty cells and a - at row 40") << odd << true << "d/M/yyyy" << true << 1 << 39;
+    QTest::newRow("US dates whose early days are at most 12, an n/a at row 11")
+        << ambiguousDates(10) + QStringList{"n/a"} + ambiguousDates(39)
+            + cells(100, [](int i) { return QStringLiteral("%1/%2/2024").arg(i % 12 + 1).arg(i % 15 + 13); })
+        << true << "M/d/yyyy" << true << 1 << 10;
+    QTest::newRow("dates the fewest: no format handed on")
+        << QStringList{"3/4/2024", "a", "b", "c"} << false << "" << false << 0 << -1;
+    QTest::newRow("dates half: no format handed on") << QStringList{"3/4/2024", "a"} << false << "" << false << 0 << -1;
+    QTest::newRow("a long column that disagrees early")
+        << QStringList{"x"} + ambiguousDates(70000) + QStringList{"6/13/2024"} << true << "M/d/yyyy" << true << 1 << 0;
     QTest::newRow("no date at all") << QStringList{"a", "b"} << false << "" << false << 0 << -1;
     QTest::newRow("no cells") << QStringList{} << false << "" << false << 0 << -1;
     // Long enough for several threads: the miss lies in the last part.

@@ -144,6 +144,24 @@ void TestDatasetAnalysis::columnValueType_data()
     QTest::newRow("text") << QStringList{"abc"} << 0 << "";
     QTest::newRow("only empty cells") << QStringList{"", ""} << 0 << "";
     QTest::newRow("spaces are not booleans") << QStringList{"true", " "} << 0 << "";
+
+    // One odd cell among the leading rows decides nothing.
+    QStringList numbers = repeated(200, QStringLiteral("12.5"));
+    numbers[10] = QStringLiteral("n/a");
+    QTest::newRow("n/a at row 11 of numbers") << numbers << 1 << "";
+    numbers[0] = QStringLiteral("-");
+    QTest::newRow("- at row 1 of numbers") << numbers << 1 << "";
+    QTest::newRow("100 empty rows, then numbers") << repeated(100, QString()) + repeated(5, QStringLiteral("3"))
+                                                  << 1 << "";
+    QTest::newRow("100 empty rows, then text") << repeated(100, QString()) + QStringList{"3", "x", "y"} << 0 << "";
+    QStringList dates = repeated(200, QStringLiteral("14/12/2026"));
+    dates[39] = QStringLiteral("n/a");
+    QTest::newRow("n/a at row 40 of dates") << dates << 3 << "dd/MM/yyyy";
+    dates[0] = QStringLiteral("2026-12-14");
+    QTest::newRow("another format at row 1") << dates << 3 << "dd/MM/yyyy";
+    QStringList notes = repeated(200, QStringLiteral("note"));
+    notes[5] = QStringLiteral("14/12/2026");
+    QTest::newRow("a date among text") << notes << 0 << "";
 }
 
 void TestDatasetAnalysis::columnValueType()
@@ -157,6 +175,8 @@ void TestDatasetAnalysis::columnValueType()
     QCOMPARE(int(result), type);
     if (type == int(ColumnValueType::Date))
         QCOMPARE(found, format);
+    else
+        QCOMPARE(found, QString());
 }
 
 void TestDatasetAnalysis::kindTestsSampleLeadingRows()
@@ -164,13 +184,23 @@ void TestDatasetAnalysis::kindTestsSampleLeadingRows()
     QStringList cells = repeated(100, QStringLiteral("true"));
     cells.append(QStringLiteral("maybe"));
     QVERIFY(columnOf(cells).isBooleanColumn(0));
+    // One odd leading cell decides nothing: most of the whole column does.
     cells[2] = QStringLiteral("yes");
+    QVERIFY(columnOf(cells).isBooleanColumn(0));
+    for (int r = 3; r < 52; ++r)
+        cells[r] = QStringLiteral("no");
     QVERIFY(!columnOf(cells).isBooleanColumn(0));
+    QVERIFY(!columnOf({"true", "yes"}).isBooleanColumn(0));
 
     QStringList times = repeated(100, QStringLiteral("12:00"));
     times.append(QStringLiteral("noon"));
     QVERIFY(columnOf(times).isTimeColumn(0));
     QVERIFY(!columnOf({"", ""}).isTimeColumn(0));
+    // A first run of empty rows longer than the rows looked at.
+    QStringList late = repeated(150, QString());
+    late.append({"10:30", "9:05:12"});
+    QVERIFY(columnOf(late).isTimeColumn(0));
+    QVERIFY(!columnOf(repeated(150, QString()) + QStringList{"10:30", "later"}).isTimeColumn(0));
 }
 
 void TestDatasetAnalysis::numberSyntaxColumn_data()

@@ -200,8 +200,11 @@ void TestTransformDateFormat::guessedFormats_data()
                                              << "d/M/yyyy" << "dd/MM/yyyy";
     QTest::newRow("a later column") << QStringList{"#N|D", "x|2021-04-13", "y|2021-05-02"}
                                     << "yyyy-MM-dd" << "dd/MM/yyyy";
-    QTest::newRow("partial match only") << columnA({"13/04/2021", "soon"}) << "dd/MM/yyyy"
+    // A format that reads half of a column or less is handed on to no one.
+    QTest::newRow("partial match only") << columnA({"13/04/2021", "soon"}) << "d/MM/yyyy"
                                         << "yy/MM/dd";
+    QTest::newRow("a format that reads most of the column")
+        << columnA({"13/04/2021", "soon", "14/05/2021"}) << "dd/MM/yyyy" << "d/M/yyyy";
     QTest::newRow("no dates") << columnA({"a", "b"}) << "d/MM/yyyy" << "yy/MM/dd";
     QTest::newRow("no rows") << columnA({}) << "d/MM/yyyy" << "yy/MM/dd";
     // The leading cells decide that the column holds dates; the format is

@@ -83,9 +83,9 @@ QPair<QString, QString> TransformDateFormat::guessFormats(const Dataset &dataset
     QString output = QStringLiteral("yy/MM/dd");
     const int columns = qMin(dataset.columnCount(), examinedColumns);
     for (int column = 0; column < columns; ++column) {
-        // A partial match of the leading cells still writes its best format;
-        // the first column whose leading cells all read with one format
-        // settles it, with the format its every cell holds to best.
+        // The first column that reads as dates settles it, with the format
+        // its every cell holds to best; a column that does not hands on no
+        // format.
         const ColumnDateGuess guess = dataset.guessColumnDateFormat(column, dateFormats, samplesPerColumn);
         if (!guess.format.isEmpty())
             input = guess.format;

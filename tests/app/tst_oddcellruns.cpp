@@ -1,0 +1,310 @@
+// The real program started with "-cli" on 5,000-row date and number columns
+// with one odd cell (n/a, -, a date written yyyy-M-d, or a first run of 100
+// empty cells) at rows 1, 11, 40, 50, 60, 101 or late. The odd cell decides
+// nothing: every other cell is read, compared and written by what the whole
+// column holds, which Python's datetime and decimal work out from the same
+// file. The dates are US dates whose day is at most 12 in the first 1,000
+// rows, with day-first formats first in the preferences, so that a format
+// chosen from the leading cells alone reads them as other days.
+#include <QtTest>
+
+#include "core/enums.h"
+#include "core/enumtexts.h"
+
+#include "../core/testapplication.h"
+#include "../io/pythonscripts.h"
+#include "copydocument.h"
+#include "onetransformdocument.h"
+#include "programrun.h"
+#include "transforms/transformkinds.h"
+
+#include <QSettings>
+
+namespace {
+
+const int rowCount = 5000;
+const int leadingRows = 1000;
+const int lateRow = 4321;
+const QString dayFirstFormats = QStringLiteral("d/M/yyyy\nM/d/yyyy\nyyyy/M/d\nd/M/yy\nM/d/yy\nyy/M/d\n"
+                                               "d-M-yyyy\nM-d-yyyy\nyyyy-M-d\nd-M-yy\nM-d-yy\nyy-M-d");
+
+// The odd cell at the row (1-based); "empty" empties rows 1 to 100.
+QString oddCell(const QString &odd, int row, const QDate &date)
+{
+    if (odd == QLatin1String("iso"))
+        return date.toString(QStringLiteral("yyyy-M-d"));
+    if (odd == QLatin1String("empty"))
+        return QString();
+    return odd;
+}
+
+bool isOddRow(const QString &odd, int at, int row)
+{
+    return odd == QLatin1String("empty") ? row <= 100 : row == at;
+}
+
+// when (M/d/yyyy), other (when's day as yyyy-M-d, a day later in every third row).
+QByteArray datesFile(const QString &odd, int at)
+{
+    QByteArray text = "when,other\n";
+    for (int row = 1; row <= rowCount; ++row) {
+        const int month = 1 + row * 7 % 12;
+        const int day = row <= leadingRows ? 1 + row * 5 % 12 : 1 + row * 11 % 28;
+        const QDate date(2019 + row % 4, month, day);
+        const QString when = isOddRow(odd, at, row) ? oddCell(odd, row, date) : date.toString(QStringLiteral("M/d/yyyy"));
+        const QDate other = row % 3 == 0 ? date.addDays(1) : date;
+        text += (when + QLatin1Char(',') + other.toString(QStringLiteral("yyyy-M-d")) + QLatin1Char('\n')).toUtf8();
+    }
+    return text;
+}
+
+// g (one of 37 groups), v and w (the same integer, of 1 to 6 digits, some negative).
+QByteArray numbersFile(const QString &odd, int at)
+{
+    QByteArray text = "g,v,w\n";
+    for (int row = 1; row <= rowCount; ++row) {
+        const qint64 number = qint64(row) * 7919 % 1000003 / (1 + row % 5 * 97) - (row % 11 == 0 ? 5000 : 0);
+        const QByteArray value = isOddRow(odd, at, row) ? oddCell(odd, row, QDate()).toUtf8()
+                                                         : QByteArray::number(number);
+        text += 'k' + QByteArray::number(row % 37) + ',' + value + ',' + value + '\n';
+    }
+    return text;
+}
+
+// Judges an output against its input: prints how many rows (or metrics) are
+// wrong and the first of them (1-based), "0 -" when none is. A cell that is
+// no date (or number) of the column is judged only in that it is kept.
+const char *judge = R"(
+import csv, json, sys
+from datetime import date, datetime, timedelta
+from decimal import Decimal, InvalidOperation
+mode, source, written = sys.argv[1:4]
+def read(path):
+    with open(path, newline='', encoding='utf-8') as f:
+        return list(csv.reader(f))[1:]
+def day(text):
+    for form in ('%m/%d/%Y', '%Y-%m-%d'):
+        try:
+            return datetime.strptime(text, form).date()
+        except ValueError:
+            pass
+    return None
+def number(text):
+    try:
+        return Decimal(text) if text.strip() else None
+    except InvalidOperation:
+        return None
+rows = read(source)
+wrong = []
+if mode in ('compare', 'month', 'format', 'sort', 'filter'):
+    out = read(written)
+    dates = [day(r[0]) for r in rows]
+    if mode == 'sort':
+        if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
+            wrong.append(0)
+        # Sort reads the column's own format: a cell in another is ordered as text.
+        seen = [d for d in (day(r[0]) for r in out if '/' in r[0]) if d]
+        wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
+    elif mode == 'filter':
+        meant = [r for r, d in zip(rows, dates) if d and d >= date(2022, 1, 1)]
+        kept = [r for r in out if day(r[0])]
+        wrong += [i + 1 for i, (m, o) in enumerate(zip(meant, kept)) if m != o]
+        if len(meant) != len(kept):
+            wrong.append(min(len(meant), len(kept)) + 1)
+    else:
+        if len(out) != len(rows):
+            wrong.append(0)
+        for i, (r, o, d) in enumerate(zip(rows, out, dates), 1):
+            if mode == 'compare':
+                meant = ('true' if d == day(r[1]) else 'false') if d else ('true' if r[0] == r[1] else 'false')
+                right = o[2] == meant
+            elif mode == 'month':
+                right = o[2] == str(d.month) if d else not o[2].isdigit()
+            else:
+                right = o[0] == d.strftime('%Y-%m-%d') if d else o[0] == r[0]
+            if not right:
+                wrong.append(i)
+elif mode == 'summary':
+    metrics = {r[0]: r[1] for r in read(written)}
+    dates = [d for d in (day(r[0]) for r in rows) if d]
+    span = (max(dates) - min(dates)).days + 1
+    meant = {'Date values': len(dates), 'Distinct dates': len(set(dates)), 'Missing dates': span - len(set(dates))}
+    for i, (name, value) in enumerate(meant.items(), 1):
+        if metrics[name].replace(',', '') != str(value):
+            print(name, metrics[name], value, file=sys.stderr)
+            wrong.append(i)
+elif mode == 'unique':
+    out = {r[0]: r for r in read(written)}
+    groups = {}
+    for r in rows:
+        groups.setdefault(r[0], []).append(r)
+    for i, (key, members) in enumerate(sorted(groups.items()), 1):
+        values = [number(m[1]) for m in members if number(m[1]) is not None]
+        if number(out[key][1]) != max(values) or number(out[key][2]) != min(values):
+            wrong.append(i)
+elif mode == 'nsort':
+    out = read(written)
+    if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
+        wrong.append(0)
+    seen = [n for n in (number(r[1]) for r in out) if n is not None]
+    wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
+elif mode == 'script':
+    out = read(written)
+    for i, (r, o) in enumerate(zip(rows, out), 1):
+        n = number(r[1])
+        if n is not None and o[3] != str(n + 1):
+            wrong.append(i)
+elif mode in ('xlsx', 'json'):
+    if mode == 'xlsx':
+        import openpyxl
+        sheet = openpyxl.load_workbook(written).active
+        cells = [list(r) for r in sheet.iter_rows(min_row=2, values_only=True)]
+    else:
+        with open(written, encoding='utf-8') as f:
+            names = open(source, encoding='utf-8').readline().strip().split(',')
+            # An empty cell may be left out of its record.
+            cells = [[record.get(name) for name in names] for record in json.load(f)]
+    dates = 'when' in open(source, encoding='utf-8').readline()
+    column = 0 if dates else 1
+    kept = 0
+    for i, (r, c) in enumerate(zip(rows, cells), 1):
+        text, value = r[column], c[column]
+        meant = day(text) if dates else number(text)
+        if value is None and text == '':
+            continue
+        if meant is None:
+            right = False
+        elif dates:
+            right = isinstance(value, datetime) and value.date() == meant
+        else:
+            right = isinstance(value, (int, float)) and not isinstance(value, bool) and Decimal(value) == meant
+        if not right and value == text:
+            # Kept as written (and told): only the odd cell may be.
+            kept += 1
+            right = kept == 1
+        if not right:
+            wrong.append(i)
+    if len(cells) != len(rows):
+        wrong.append(0)
+print(len(wrong), wrong[0] if wrong else '-')
+)";
+
+} // namespace
+
+class TestOddCellRuns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void oneOddCellDecidesNothing_data();
+    void oneOddCellDecidesNothing();
+
+private:
+    TestApplication m_application;
+    ProgramRunner m_runner;
+};
+
+void TestOddCellRuns::initTestCase()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+    TransformRegistry registry;
+    registerTransformKinds(registry);
+    registry.installPrototypes(*m_application.application());
+    // Day-first formats come first, where the items are made and in the program that runs them.
+    m_application.application()->settings()->setDateFormats(dayFirstFormats);
+    QSettings(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")), QSettings::IniFormat)
+        .setValue(QStringLiteral("date_formats"), dayFirstFormats);
+}
+
+void TestOddCellRuns::oneOddCellDecidesNothing_data()
+{
+    QTest::addColumn<QString>("family"); // "dates" or "numbers"
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("kind"); // a transform, or "xlsx" or "json" for a copy in Automatic
+    QTest::addColumn<ParameterValues>("values");
+    QTest::addColumn<QString>("mode"); // how the judge reads the output
+
+    const QList<QPair<QString, ParameterValues>> dateKinds = {
+        {QStringLiteral("Compare_Cols"),
+         {{QStringLiteral("Column1"), 1},
+          {QStringLiteral("Comparison"), comparisonOperatorText(int(ComparisonOperator::EqualTo))},
+          {QStringLiteral("Column2"), 2}}},
+        {QStringLiteral("Calculate"), {{QStringLiteral("Operation"), QStringLiteral("Month")}, {QStringLiteral("Column1"), 1}}},
+        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{1}}}},
+        {QStringLiteral("Filter"),
+         {{QStringLiteral("Columns"),
+           QVariantList{true, false, QVariantList{1, int(ComparisonOperator::GreaterThanOrEqual), "1/1/2022"}}}}},
+        {QStringLiteral("Summary"), {{QStringLiteral("Check_For_Dates"), true}}},
+        {QStringLiteral("xlsx"), {}},
+    };
+    const QStringList dateModes = {"compare", "month", "sort", "filter", "summary", "xlsx"};
+    const QList<QPair<QString, ParameterValues>> numberKinds = {
+        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{2}}}},
+        {QStringLiteral("Unique"),
+         {{QStringLiteral("Column_Options"),
+           QVariantList{int(Aggregate::KeepUnique), int(Aggregate::Maximum), int(Aggregate::Minimum)}}}},
+        {QStringLiteral("Javascript"), {{QStringLiteral("Script"), QStringLiteral("return $(v) + 1;")}}},
+        {QStringLiteral("xlsx"), {}},
+        {QStringLiteral("json"), {}},
+    };
+    const QStringList numberModes = {"nsort", "unique", "script", "xlsx", "json"};
+
+    const QList<int> rows = {1, 11, 40, 50, 60, 101, lateRow};
+    for (const QString &family : {QStringLiteral("dates"), QStringLiteral("numbers")}) {
+        const bool dates = family == QLatin1String("dates");
+        QList<QPair<QString, int>> cases;
+        for (const QString &odd : dates ? QStringList{"n/a", "-", "iso"} : QStringList{"n/a", "-"}) {
+            for (const int row : rows)
+                cases.append({odd, row});
+        }
+        cases.append({QStringLiteral("empty"), 1});
+        const auto &kinds = dates ? dateKinds : numberKinds;
+        for (int k = 0; k < kinds.size(); ++k) {
+            for (const auto &oddAt : qAsConst(cases)) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 at row %3, %4")
+                                             .arg(family, oddAt.first)
+                                             .arg(oddAt.second)
+                                             .arg(kinds.at(k).first)))
+                    << family << oddAt.first << oddAt.second << kinds.at(k).first << kinds.at(k).second
+                    << (dates ? dateModes : numberModes).at(k);
+            }
+        }
+    }
+}
+
+void TestOddCellRuns::oneOddCellDecidesNothing()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, odd);
+    QFETCH(int, row);
+    QFETCH(QString, kind);
+    QFETCH(ParameterValues, values);
+    QFETCH(QString, mode);
+
+    const QString input = m_runner.path(QStringLiteral("in.csv"));
+    m_runner.writeFile(QStringLiteral("in.csv"), family == QLatin1String("dates") ? datesFile(odd, row)
+                                                                                   : numbersFile(odd, row));
+    const QString document = m_runner.path(QStringLiteral("odd.transform"));
+    QString output;
+    if (kind == QLatin1String("xlsx") || kind == QLatin1String("json")) {
+        output = m_runner.path(QStringLiteral("out.") + kind);
+        writeCopyDocument(m_runner, QStringLiteral("odd.transform"), input, output);
+    } else {
+        output = m_runner.path(QStringLiteral("out.csv"));
+        const QString error = writeOneTransformDocument(document, input, kind, values, output);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QFile::remove(output);
+    const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
+    QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
+
+    QByteArray judged;
+    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(judge), {mode, input, output}, &judged), judged.constData());
+    QCOMPARE(judged.trimmed(), QByteArray("0 -"));
+}
+
+DARTFOLD_TEST_APPLESS_MAIN(TestOddCellRuns)
+#include "tst_oddcellruns.moc"

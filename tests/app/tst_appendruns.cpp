@@ -55,7 +55,7 @@ struct AppendCase
     QStringList header = {QStringLiteral("FN"), QStringLiteral("NOTE"), QStringLiteral("TITLE")};
     bool byPosition = false; // the new rows land by position under the header, not by name
     QString location;        // where it writes, when not files/NAME.EXTENSION
-    const char *judge = nullptr; // how appended_files.py reads it, when not as its writer's kind
+    const char *judge = nullptr; // how appended_files.py reads it (KIND or KIND:ENCODING), when not as its writer's kind
     QString path(const ProgramRunner &runner) const
     {
         return runner.path(location.isEmpty() ? QStringLiteral("files/%1.%2").arg(name, QLatin1String(writer.extension))
@@ -107,6 +107,24 @@ QList<AppendCase> appendCases()
                                              "not in UTF-16: rows in UTF-16 would make it unreadable. Set "
                                              "'Encoding' to the file's own.");
         }
+    }
+    // Documents the program wrote in EBCDIC, which their declaration names
+    // in the characters its code pages share.
+    const struct
+    {
+        int writer;
+        const char *encoding;
+        const char *judge;
+    } ebcdic[] = {{1, "IBM037", "json:cp037"}, {2, "IBM037", "xml:cp037"}, {2, "IBM500", "xml:cp500"},
+                  {5, "IBM037", "html:cp037"}};
+    for (const auto &document : ebcdic) {
+        AppendCase c;
+        c.writer = writers[document.writer];
+        c.name = QLatin1String(c.writer.kind) + QStringLiteral("-own-") + QLatin1String(document.encoding);
+        c.fixture = QStringLiteral("own");
+        c.encoding = QLatin1String(document.encoding);
+        c.judge = document.judge;
+        cases.append(c);
     }
     auto refused = [&](int index, const QString &name, const QByteArray &bytes, const QString &warning) {
         AppendCase c;

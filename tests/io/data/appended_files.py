@@ -4,7 +4,8 @@ strict reading of each file after the appends.
     appended_files.py make FOLDER
         writes FORMAT-VARIANT.EXT for every format and variant below
     appended_files.py judge FORMAT PATH [FORMAT PATH ...]
-        (FORMAT html-last or markdown-last reads the last of several tables)
+        (FORMAT html-last or markdown-last reads the last of several tables;
+        FORMAT:ENCODING decodes the file with Python's codec of that name)
         prints a JSON list, one entry per file: {"records": [...], "eol":
         "CRLF"|"LF"|"CR"|"mixed"|"none", "marks": N} or {"error": "..."}
 
@@ -256,10 +257,13 @@ def line_ends(text):
 
 
 def judge(kind, path):
+    kind, _, encoding = kind.partition(':')
     with open(path, 'rb') as f:
         data = f.read()
     try:
-        text = decode(data)
+        text = data.decode(encoding) if encoding else decode(data)
+        if encoding and kind.startswith('html'):
+            data = text  # html5lib knows no EBCDIC
         return {'records': READERS[kind](data, text), 'eol': line_ends(text), 'marks': text.count('\ufeff')}
     except Exception as error:  # every refusal of a reader is the finding
         return {'error': '%s: %s' % (type(error).__name__, error)}

@@ -115,8 +115,8 @@ QList<AppendCase> appendCases()
         int writer;
         const char *encoding;
         const char *judge;
-    } ebcdic[] = {{1, "IBM037", "json:cp037"}, {2, "IBM037", "xml:cp037"}, {2, "IBM500", "xml:cp500"},
-                  {5, "IBM037", "html:cp037"}};
+    } ebcdic[] = {{1, "IBM037", "json:cp037"}, {2, "IBM037", "xml:cp037"}, {5, "IBM037", "html:cp037"},
+                  {1, "IBM500", "json:cp500"}};
     for (const auto &document : ebcdic) {
         AppendCase c;
         c.writer = writers[document.writer];
@@ -207,7 +207,8 @@ QList<AppendCase> appendCases()
            "markdown-last");
     joined(6, QStringLiteral("markdown-blanktail"), "# People\n\n" + table + manyBlankLines, nullptr);
     joined(5, QStringLiteral("html-twotables"),
-           "<!DOCTYPE html>\n<html><body><table><tr><td>other</td></tr></table>\n<p>The people:</p>\n"
+           "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>other</td></tr></table>\n"
+           "<p>The people:</p>\n"
            "<table><tr><th>FN</th><th>NOTE</th><th>TITLE</th></tr>\n<tr><td>Ann</td><td>Nice</td><td>o1</td></tr>\n"
            "<tr><td>Bob</td><td>Rome</td><td>o2</td></tr></table>\n<!-- end -->\n</body></html>\n" + manyBlankLines,
            "html-last");

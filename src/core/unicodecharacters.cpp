@@ -245,6 +245,11 @@ bool isMidLetter(uint code)
     return kind == U_WB_MIDLETTER || kind == U_WB_MIDNUMLET;
 }
 
+bool isHebrewLetter(uint code)
+{
+    return wordBreak(code) == U_WB_HEBREW_LETTER;
+}
+
 } // namespace UnicodeCharacters
 
 uint wordCharacterFrom(const QString &text, int index)

@@ -32,6 +32,7 @@ bool continuesWord(uint code);
 bool isWordLetter(uint code);
 bool isSpacedLetter(uint code);
 bool isMidLetter(uint code);
+bool isHebrewLetter(uint code);
 } // namespace UnicodeCharacters
 
 inline bool isLetterCharacter(uint code)
@@ -153,6 +154,23 @@ inline bool joinsLetters(uint left, uint middle, uint right)
     return isMidLetterCharacter(middle) && isSpacedLetterCharacter(left) && isSpacedLetterCharacter(right);
 }
 
+// A letter of the Hebrew script, which the word rules let an ASCII quote
+// continue: the gershayim typed as " in an acronym (צה"ל), the geresh typed
+// as ' after a letter (ג'ירפה, ג').
+inline bool isHebrewLetterCharacter(uint code)
+{
+    return code >= 0x5D0 && UnicodeCharacters::isHebrewLetter(code);
+}
+
+// Whether the ASCII quote middle goes on with the Hebrew word before it: "
+// only between two Hebrew letters, ' after one whatever follows.
+inline bool continuesHebrewWord(uint left, uint middle, uint right)
+{
+    if (middle == '"')
+        return isHebrewLetterCharacter(left) && isHebrewLetterCharacter(right);
+    return middle == '\'' && isHebrewLetterCharacter(left);
+}
+
 // The first character from index on that does not continue the one before
 // it; 0 at the end of the text.
 uint wordCharacterFrom(const QString &text, int index);
@@ -167,8 +185,8 @@ enum class MidLetters { Join, Cut };
 // it, so it stays in that character's word, or in the gap between words it
 // stands in; only at the start of the text is it judged itself. A
 // mid-letter character between two letters goes on with the word unless
-// midLetters cuts there. The word cutters differ in their word characters,
-// not in these rules.
+// midLetters cuts there; an ASCII quote in a Hebrew word goes on with it
+// too. The word cutters differ in their word characters, not in these rules.
 template<typename IsWordCharacter, typename Visit>
 void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit visit,
                  MidLetters midLetters = MidLetters::Join)
@@ -181,6 +199,10 @@ void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit vis
         bool inWord = isWordCharacter(code);
         if (!inWord && start >= 0 && midLetters == MidLetters::Join && isMidLetterCharacter(code))
             inWord = joinsLetters(before, code, wordCharacterFrom(text, index + units));
+        // The apostrophe stays a cut where the cutter cuts at mid-letters;
+        // the double quote is no mid-letter and joins either way.
+        if (!inWord && start >= 0 && (code == '"' || (code == '\'' && midLetters == MidLetters::Join)))
+            inWord = continuesHebrewWord(before, code, code == '"' ? wordCharacterFrom(text, index + units) : 0);
         if (inWord && start < 0) {
             start = index;
         } else if (!inWord && start >= 0) {

@@ -253,7 +253,17 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset, cons
             addWarning(append.refusal);
             return false;
         }
-        if (!followExistingFile(path, append, choices, written))
+        const bool rows = followExistingFile(path, append, choices, written);
+        // A table's reader drops the cells past its columns, or leaves them empty.
+        if (append.tableColumns > 0 && written.columnCount() != append.tableColumns) {
+            addWarning(openFailure(WriteMode::Append, path,
+                                   QStringLiteral("its last table has %1 column(s) and the rows %2: they would not "
+                                                  "stay under its columns.")
+                                       .arg(append.tableColumns)
+                                       .arg(written.columnCount())));
+            return false;
+        }
+        if (!rows)
             return true;
     }
     const QString alreadyExists =

@@ -1,6 +1,7 @@
 #include "io/textappend.h"
 
-#include "io/jsonsyntaxerror.h"
+#include "core/utf8text.h"
+#include "io/appendscan.h"
 #include "io/utf32codec.h"
 #include "io/xmlencoding.h"
 #include "io/xmlwriter.h"
@@ -88,16 +89,18 @@ QTextCodec *htmlDeclaredCodec(const QByteArray &head)
     return match.hasMatch() ? QTextCodec::codecForName(match.captured(1).toLatin1()) : nullptr;
 }
 
-// The file's bytes: all of a document or of a small file, else both ends.
+// The file's bytes: all of an HTML page or of a small file, else its start
+// and its end.
 struct FileBytes
 {
     qint64 size = 0;
     QByteArray head;
-    QByteArray tail; // the last bytes; the same as head when whole
+    QByteArray tail;      // the last bytes; the same as head when whole
+    qint64 blankTail = 0; // how many of them are blanks that end the file
     QString error;
 };
 
-FileBytes readFileBytes(const QString &path, bool whole)
+FileBytes readFileHead(const QString &path, bool whole)
 {
     FileBytes bytes;
     QFile file(path);
@@ -112,8 +115,6 @@ FileBytes readFileBytes(const QString &path, bool whole)
         bytes.size = bytes.head.size();
     } else {
         bytes.head = file.read(endWindow);
-        file.seek(bytes.size - endWindow);
-        bytes.tail = file.read(endWindow);
     }
     if (file.error() != QFileDevice::NoError)
         bytes.error = file.errorString();
@@ -126,14 +127,104 @@ QString decoded(const QTextCodec *codec, const QByteArray &bytes)
     return codec->toUnicode(bytes.constData(), bytes.size(), &state);
 }
 
-QByteArray encoded(QTextCodec *codec, const QString &text)
+QByteArray encodedWhole(QTextCodec *codec, const QString &text)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     return Utf32Codec::forWriting(codec)->fromUnicode(text.constData(), text.size(), &state);
 }
 
+// The bytes of text as they stand inside a file: without the announcement
+// that a stateful encoding (ISO-2022-KR) puts at the start of what it
+// writes, and back in ASCII at its end.
+QByteArray encoded(QTextCodec *codec, const QString &text)
+{
+    const QString letter = QStringLiteral("a");
+    const QByteArray start = encodedWhole(codec, letter);
+    const QByteArray bytes = encodedWhole(codec, letter + text);
+    return bytes.startsWith(start) ? bytes.mid(start.size()) : encodedWhole(codec, text);
+}
+
+// "<?xm" in the EBCDIC code pages: the declaration, in the characters they
+// share, names which one.
+QTextCodec *ebcdicXmlCodec(const QByteArray &head)
+{
+    if (!head.startsWith("\x4C\x6F\xA7\x94"))
+        return nullptr;
+    QTextCodec *shared = QTextCodec::codecForName("IBM037");
+    if (!shared)
+        return nullptr;
+    static const QRegularExpression name(QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)"));
+    const QRegularExpressionMatch match = name.match(decoded(shared, head.left(512)));
+    QTextCodec *codec = match.hasMatch() ? QTextCodec::codecForName(match.captured(1).toLatin1()) : nullptr;
+    return codec ? codec : shared;
+}
+
+// The blanks that may end a file, as the codec writes each: one code unit.
+QVector<QByteArray> blankUnits(QTextCodec *codec)
+{
+    const int unit = codeUnitBytes(codec);
+    QVector<QByteArray> units;
+    for (const QChar c : {QChar(' '), QChar('\t'), QChar('\n'), QChar('\r'), recordSeparator}) {
+        const QByteArray bytes = encoded(codec, QString(c));
+        // A stateful encoding may put its announcement first.
+        if (bytes.size() >= unit)
+            units.append(bytes.right(unit));
+    }
+    return units;
+}
+
+// How many bytes of blanks end the file's bytes [0, size), from `from` on
+// at most (the first byte after a byte-order mark); read backwards from the
+// file, so that however many there are costs no memory.
+qint64 trailingBlankBytes(QFile &file, qint64 size, qint64 from, QTextCodec *codec)
+{
+    const QVector<QByteArray> units = blankUnits(codec);
+    const int unit = codeUnitBytes(codec);
+    qint64 end = size - (size - from) % unit;
+    if (end != size)
+        return 0;
+    constexpr qint64 block = 1 << 16;
+    while (end > from) {
+        const qint64 start = qMax(from, end - block);
+        if (!file.seek(start))
+            return size - end;
+        const QByteArray bytes = file.read(end - start);
+        if (bytes.size() != end - start)
+            return size - end;
+        qint64 at = bytes.size();
+        while (at >= unit && units.contains(bytes.mid(int(at - unit), unit)))
+            at -= unit;
+        if (at > 0)
+            return size - (start + at);
+        end = start;
+    }
+    return size - end;
+}
+
+// Reads the end of the file: `window` bytes before the blanks that end it,
+// and those blanks.
+void readFileTail(const QString &path, FileBytes &bytes, QTextCodec *codec, int markLength, qint64 window)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        bytes.error = file.errorString();
+        return;
+    }
+    bytes.blankTail = trailingBlankBytes(file, bytes.size, markLength, codec);
+    const qint64 start = qMax<qint64>(0, bytes.size - bytes.blankTail - window);
+    if (start == 0 && bytes.tail.size() == bytes.size)
+        return;
+    if (!file.seek(start)) {
+        bytes.error = file.errorString();
+        return;
+    }
+    bytes.tail = file.read(bytes.size - start);
+    if (bytes.tail.size() != bytes.size - start)
+        bytes.error = file.errorString();
+}
+
 // The end of the file as text, from a whole character on: at most the last
-// `window` bytes.
+// `window` bytes before the blanks that end it, and those blanks.
 struct TextEnd
 {
     QString text;
@@ -143,7 +234,8 @@ struct TextEnd
 
 TextEnd textEnd(const FileBytes &file, QTextCodec *codec, int markLength, qint64 window)
 {
-    const QByteArray tail = window < file.tail.size() ? file.tail.right(int(window)) : file.tail;
+    const qint64 length = qMin<qint64>(window + file.blankTail, file.tail.size());
+    const QByteArray tail = file.tail.right(int(length));
     const qint64 start = file.size - tail.size();
     int skip = start < markLength ? int(markLength - start) : 0;
     const int unit = codeUnitBytes(codec);
@@ -196,53 +288,6 @@ int insertBeforeTag(const QString &text, int position, const QString &eol, QStri
     return position;
 }
 
-// HTML entities as header cells hold them.
-QString htmlText(const QString &html)
-{
-    QString text;
-    text.reserve(html.size());
-    for (int i = 0; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (c == QLatin1Char('<')) {
-            const int end = html.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
-                break;
-            if (html.midRef(i, end - i + 1).startsWith(QLatin1String("<br"), Qt::CaseInsensitive))
-                text += QLatin1Char('\n');
-            i = end;
-            continue;
-        }
-        if (c != QLatin1Char('&')) {
-            text += c;
-            continue;
-        }
-        const int end = html.indexOf(QLatin1Char(';'), i);
-        const QString name = end > i ? html.mid(i + 1, end - i - 1) : QString();
-        static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                                   {QStringLiteral("lt"), QStringLiteral("<")},
-                                                   {QStringLiteral("gt"), QStringLiteral(">")},
-                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
-                                                   {QStringLiteral("apos"), QStringLiteral("'")},
-                                                   {QStringLiteral("nbsp"), QString(QChar(0xA0))}};
-        bool ok = false;
-        uint code = 0;
-        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-            code = name.mid(2).toUInt(&ok, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF) {
-            text += QString::fromUcs4(&code, 1);
-            i = end;
-        } else if (named.contains(name)) {
-            text += named.value(name);
-            i = end;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 QStringList firstDelimitedRecord(const QString &text, const QString &delimiter)
 {
     QStringList fields;
@@ -282,48 +327,98 @@ QStringList firstDelimitedRecord(const QString &text, const QString &delimiter)
     return fields;
 }
 
-bool isMarkdownDelimiterRow(const QString &line)
+// The element that holds the records of an XML text, read piece by piece:
+// where its start tag and its last tag end, in characters of the text.
+struct XmlHolder
 {
-    static const QRegularExpression row(QStringLiteral("^\\s*\\|?(\\s*:?-+:?\\s*\\|)*\\s*:?-+:?\\s*\\|?\\s*$"));
-    return line.contains(QLatin1Char('-')) && row.match(line).hasMatch();
-}
+    QString name;
+    qint64 startEnd = 0;
+    qint64 endEnd = 0;
+    qint64 total = 0; // the text's characters
+    QString error;    // why the text is no XML document
+    qint64 line = 0;
+};
 
-QStringList markdownCells(const QString &line)
+class XmlRecordsHolder
 {
-    QStringList cells;
-    QString cell;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).isPunct()) {
-            cell += line.at(++i);
-        } else if (c == QLatin1Char('|')) {
-            cells.append(cell);
-            cell.clear();
-        } else {
-            cell += c;
+public:
+    explicit XmlRecordsHolder(const QString &root)
+    {
+        for (const QString &part : root.split(QLatin1Char('.'), Qt::SkipEmptyParts))
+            m_parts.append(xmlName(part));
+        if (m_parts.isEmpty())
+            m_parts.append(QStringLiteral("root"));
+        m_path.resize(m_parts.size());
+        m_closed.fill(false, m_parts.size());
+    }
+
+    void feed(QStringView text)
+    {
+        if (m_reader.hasError() && m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return;
+        m_reader.addData(text.toString());
+        while (!m_reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                Element element;
+                element.name = m_reader.qualifiedName().toString();
+                element.startEnd = m_reader.characterOffset();
+                const int depth = m_open.size();
+                element.onPath = depth == 0
+                                 || (m_open.last().onPath && depth < m_parts.size() && element.name == m_parts.at(depth));
+                if (element.onPath)
+                    std::fill(m_closed.begin() + depth, m_closed.end(), false);
+                m_open.append(element);
+            } else if (token == QXmlStreamReader::EndElement && !m_open.isEmpty()) {
+                Element element = m_open.takeLast();
+                element.endEnd = m_reader.characterOffset();
+                if (element.onPath) {
+                    m_path[m_open.size()] = element;
+                    m_closed[m_open.size()] = true;
+                }
+            }
         }
     }
-    cells.append(cell);
-    if (line.trimmed().startsWith(QLatin1Char('|')))
-        cells.removeFirst();
-    if (line.trimmed().endsWith(QLatin1Char('|')) && !cells.isEmpty())
-        cells.removeLast();
-    for (QString &text : cells)
-        text = htmlText(text.trimmed());
-    return cells;
-}
 
-// The header of the first table of a Markdown text, or nothing.
-bool markdownHeader(const QString &text, QStringList *header)
-{
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (int i = 0; i + 1 < lines.size(); ++i) {
-        if (lines.at(i).contains(QLatin1Char('|')) && isMarkdownDelimiterRow(lines.at(i + 1))) {
-            *header = markdownCells(lines.at(i));
-            return true;
+    XmlHolder finish()
+    {
+        XmlHolder holder;
+        // Read in pieces, the reader waits for more after the root element.
+        const bool premature = m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if ((m_reader.hasError() && !(premature && m_closed.first())) || !m_closed.first()) {
+            holder.error = m_reader.hasError() ? m_reader.errorString() : QStringLiteral("no root element");
+            holder.line = m_reader.lineNumber();
+            return holder;
         }
+        const Element &element =
+            m_path.at(int(std::find(m_closed.begin(), m_closed.end(), false) - m_closed.begin()) - 1);
+        holder.name = element.name;
+        holder.startEnd = element.startEnd;
+        holder.endEnd = element.endEnd;
+        return holder;
     }
-    return false;
+
+private:
+    struct Element
+    {
+        QString name;
+        qint64 startEnd = 0; // after its start tag
+        qint64 endEnd = 0;   // after its end tag
+        bool onPath = false; // the root element, or an element of the root name nested in the one before
+    };
+    QStringList m_parts;
+    QXmlStreamReader m_reader;
+    QVector<Element> m_open;
+    // The last element closed at each depth of the root name, inside the ones before it.
+    QVector<Element> m_path;
+    QVector<bool> m_closed;
+};
+
+QTextCodec *xmlDeclaredCodec(const QByteArray &head)
+{
+    if (QTextCodec *codec = ebcdicXmlCodec(head))
+        return codec;
+    return head.trimmed().isEmpty() ? nullptr : xmlFileEncoding(head).codec;
 }
 
 class AppendPlanner
@@ -334,19 +429,22 @@ public:
     TextAppend plan()
     {
         const FileFormat type = m_request.fileType;
-        m_file = readFileBytes(m_path, isDocumentFormat(type));
+        m_file = readFileHead(m_path, type == FileFormat::Html);
         if (!m_file.error.isEmpty())
             return refused(m_file.error);
         m_plan.fileSize = m_file.size;
-        if (!chooseEncoding())
+        if (!chooseEncoding() || !checkWholeText())
             return m_plan;
+        readFileTail(m_path, m_file, m_codec, m_markLength, endWindow);
+        if (!m_file.error.isEmpty())
+            return refused(m_file.error);
         const QString head = decoded(m_codec, m_file.head.mid(m_markLength));
         m_plan.lineEnding = m_request.lineEnding;
         if (m_plan.lineEnding == LineEnding::Automatic)
             m_plan.lineEnding = lineEndingIn(head);
         m_eol = lineEndingChars(m_plan.lineEnding == LineEnding::Automatic ? LineEnding::Windows : m_plan.lineEnding);
-        // An HTML page is searched from its start for its table; JSON and
-        // XML are read whole, but their ends are enough as text.
+        // An HTML page is searched from its start for its table; the other
+        // formats were read whole above, but their ends are enough as text.
         m_end = textEnd(m_file, m_codec, m_markLength, type == FileFormat::Html ? m_file.size : endWindow);
         if (m_end.whole && m_end.text.trimmed().isEmpty()) {
             // Nothing but white space: a whole document, which XML must
@@ -366,6 +464,10 @@ public:
         case FileFormat::Html:
             planHtml();
             break;
+        case FileFormat::VCard:
+            if (!endsWithWholeCard())
+                break;
+            Q_FALLTHROUGH();
         default:
             planLines(head);
             break;
@@ -380,6 +482,11 @@ private:
         return m_plan;
     }
 
+    void refuseBrokenEnd(const QString &record)
+    {
+        refused(QStringLiteral("it ends inside %1: the rows would become part of it.").arg(record));
+    }
+
     // Rows in the file's own encoding: the one its byte-order mark (or its
     // XML declaration, or its HTML meta element) names, told when it is not
     // the chosen one. A file that names none must look like the chosen one.
@@ -389,18 +496,13 @@ private:
         QTextCodec *declared = QTextCodec::codecForUtfText(m_file.head, nullptr);
         if (declared)
             m_markLength = byteOrderMarkLength(declared);
-        else if (m_request.fileType == FileFormat::Xml && !m_file.head.trimmed().isEmpty())
-            declared = xmlFileEncoding(m_file.head).codec;
+        else if (m_request.fileType == FileFormat::Xml)
+            declared = xmlDeclaredCodec(m_file.head);
         else if (m_request.fileType == FileFormat::Html)
             declared = htmlDeclaredCodec(m_file.head);
         if (declared) {
-            m_codec = declared;
-            m_plan.encoding = QString::fromLatin1(declared->name());
-            if (chosen && !isSameEncoding(chosen, declared)) {
-                m_plan.encodingWarning = QStringLiteral("'%1' is in %2: the rows appended to it are written in %2, "
-                                                        "not in %3, so that it stays in one encoding.")
-                                             .arg(m_path, m_plan.encoding, m_request.encoding);
-            }
+            m_named = true;
+            follow(declared, chosen);
             return true;
         }
         m_codec = chosen ? chosen : QTextCodec::codecForMib(106);
@@ -412,6 +514,183 @@ private:
             return false;
         }
         return true;
+    }
+
+    void follow(QTextCodec *codec, QTextCodec *chosen)
+    {
+        m_codec = codec;
+        m_plan.encoding = QString::fromLatin1(codec->name());
+        if (chosen && !isSameEncoding(chosen, codec)) {
+            m_plan.encodingWarning = QStringLiteral("'%1' is in %2: the rows appended to it are written in %2, "
+                                                    "not in %3, so that it stays in one encoding.")
+                                         .arg(m_path, m_plan.encoding, m_request.encoding);
+        }
+    }
+
+    // What the whole text tells, read once in pieces: whether its bytes are
+    // text in the encoding, and whether its end closes its last record.
+    struct WholeText
+    {
+        qint64 undecodable = 0;     // characters the encoding could not read
+        Utf8Census utf8;            // the bytes as UTF-8
+        qint64 characters = 0;
+        bool blank = true; // nothing but blanks: a whole document is written
+        bool failed = false;
+    };
+
+    template<typename Visit>
+    WholeText readWholeText(QTextCodec *codec, Visit visit)
+    {
+        WholeText whole;
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_markLength)) {
+            refused(file.errorString());
+            whole.failed = true;
+            return whole;
+        }
+        constexpr qint64 block = 1 << 20;
+        std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder(QTextCodec::IgnoreHeader));
+        // U+FFFD is what an encoding that cannot hold it reads where it fails.
+        const bool countsReplacements = !codec->canEncode(QChar(QChar::ReplacementCharacter));
+        QByteArray carried;
+        for (;;) {
+            const QByteArray bytes = file.read(block);
+            if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+                refused(file.errorString());
+                whole.failed = true;
+                return whole;
+            }
+            const bool atEnd = bytes.isEmpty();
+            const QByteArray raw = carried + bytes;
+            const qsizetype cut = atEnd ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
+            const Utf8Census census = utf8Census(raw.constData(), raw.size() - cut);
+            whole.utf8.invalidBytes += census.invalidBytes;
+            whole.utf8.multiByteSequences += census.multiByteSequences;
+            carried = raw.right(int(cut));
+            const QString text = decoder->toUnicode(bytes);
+            if (countsReplacements)
+                whole.undecodable += text.count(QChar(QChar::ReplacementCharacter));
+            whole.characters += text.size();
+            if (whole.blank)
+                whole.blank = std::all_of(text.cbegin(), text.cend(), isBlank);
+            visit(QStringView(text));
+            if (atEnd)
+                break;
+        }
+        if (!countsReplacements && decoder->hasFailure())
+            ++whole.undecodable;
+        return whole;
+    }
+
+    // Reads the whole text with the format's checks; a file that names no
+    // encoding must be text in the chosen one, or in UTF-8, which the rows
+    // then follow: no other encoding tells itself for sure.
+    bool checkWholeText()
+    {
+        QTextCodec *chosen = m_codec;
+        WholeText whole = checkFormat(m_codec);
+        if (whole.failed)
+            return false;
+        if (!m_named && m_codec->mibEnum() != 106 && !isWideEncoding(m_codec)) {
+            const bool utf8 = whole.utf8.invalidBytes == 0 && whole.utf8.multiByteSequences > 0;
+            if (utf8) {
+                follow(QTextCodec::codecForMib(106), chosen);
+                whole = checkFormat(m_codec);
+                if (whole.failed)
+                    return false;
+            }
+        }
+        if (whole.blank)
+            m_plan.refusal.clear();
+        const qint64 undecodable = m_codec->mibEnum() == 106 ? whole.utf8.invalidBytes : whole.undecodable;
+        if (!m_named && undecodable > 0) {
+            refused(QStringLiteral("its text is not in %1, and it names no encoding, so that its own cannot be "
+                                   "known for sure: rows in %1 would leave it in two encodings. Set 'Encoding' to "
+                                   "the file's own.")
+                        .arg(m_plan.encoding));
+            return false;
+        }
+        return m_plan.refusal.isEmpty();
+    }
+
+    WholeText checkFormat(QTextCodec *codec)
+    {
+        m_plan.refusal.clear();
+        switch (m_request.fileType) {
+        case FileFormat::Json: {
+            JsonTextCheck json;
+            WholeText whole = readWholeText(codec, [&json](QStringView text) { json.feed(text); });
+            json.finish();
+            if (whole.failed)
+                return whole;
+            if (json.failed()) {
+                refused(QStringLiteral("it is not a JSON document (%1 at byte %2), so the rows cannot go inside it.")
+                            .arg(json.error(), QString::number(json.errorOffset())));
+            } else if (json.first() != QLatin1Char('[')) {
+                refused(QStringLiteral("it holds a JSON object, not an array of records."));
+            }
+            return whole;
+        }
+        case FileFormat::Xml: {
+            XmlRecordsHolder xml(m_request.xmlRoot);
+            WholeText whole = readWholeText(codec, [&xml](QStringView text) { xml.feed(text); });
+            if (whole.failed)
+                return whole;
+            m_xml = xml.finish();
+            if (!m_xml.error.isEmpty()) {
+                refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
+                            .arg(m_xml.error, QString::number(m_xml.line)));
+            }
+            m_xml.total = whole.characters;
+            return whole;
+        }
+        case FileFormat::DelimitedText: {
+            DelimitedQuoteCheck quotes(m_request.delimiter);
+            WholeText whole = readWholeText(codec, [&quotes](QStringView text) { quotes.feed(text); });
+            if (!whole.failed && quotes.endsInsideQuotes())
+                refuseBrokenEnd(QStringLiteral("a quoted field that is not closed"));
+            return whole;
+        }
+        case FileFormat::Yaml: {
+            YamlQuoteCheck quotes;
+            WholeText whole = readWholeText(codec, [&quotes](QStringView text) { quotes.feed(text); });
+            quotes.finish();
+            if (!whole.failed && quotes.endsInsideQuotes())
+                refuseBrokenEnd(QStringLiteral("a quoted value that is not closed"));
+            return whole;
+        }
+        case FileFormat::Markdown: {
+            MarkdownBlocks blocks;
+            WholeText whole = readWholeText(codec, [&blocks](QStringView text) { blocks.feed(text); });
+            blocks.finish();
+            if (whole.failed)
+                return whole;
+            if (!blocks.openBlock().isEmpty()) {
+                refuseBrokenEnd(blocks.openBlock() + QStringLiteral(" left open"));
+            } else if (blocks.tables() > 0 && !blocks.endsWithTable()) {
+                refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+            } else if (blocks.endsWithTable()) {
+                m_plan.hasHeader = true;
+                m_plan.header = blocks.lastHeader();
+                m_plan.tableColumns = m_plan.header.size();
+            }
+            m_markdownTables = blocks.tables();
+            return whole;
+        }
+        default:
+            return readWholeText(codec, [](QStringView) {});
+        }
+    }
+
+    // A vCard file's last card has its end.
+    bool endsWithWholeCard()
+    {
+        const QString text = m_end.text.trimmed();
+        const int lineStart = text.lastIndexOf(QRegularExpression(QStringLiteral("[\r\n\x1e]"))) + 1;
+        if (text.midRef(lineStart).trimmed().compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive) == 0)
+            return true;
+        refuseBrokenEnd(QStringLiteral("a vCard that has no END:VCARD line"));
+        return false;
     }
 
     void refuseUnreadableEnd() { refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding)); }
@@ -450,10 +729,9 @@ private:
                     end = lineEnd + (crlf ? 2 : 1);
                 }
             }
-            if (type == FileFormat::Markdown && last > 0) {
-                const int lineStart = text.lastIndexOf(QRegularExpression(QStringLiteral("[\r\n\x1e]")), last - 1) + 1;
-                m_plan.startsTable = !text.midRef(lineStart, last - lineStart).contains(QLatin1Char('|'));
-            }
+            // A file without a table gets one at its end.
+            if (type == FileFormat::Markdown && last > 0)
+                m_plan.startsTable = m_markdownTables == 0;
         }
         if (end > 0 && !isLineBreak(text.at(end - 1)))
             m_plan.before = m_eol;
@@ -464,32 +742,12 @@ private:
         if (type == FileFormat::DelimitedText) {
             m_plan.header = firstDelimitedRecord(head, m_request.delimiter);
             m_plan.hasHeader = !head.trimmed().isEmpty();
-        } else if (type == FileFormat::Markdown && !m_plan.startsTable) {
-            m_plan.hasHeader = markdownHeader(head, &m_plan.header);
         }
     }
-
-    // The file's bytes after its byte-order mark; a file in UTF-8 is not copied.
-    QByteArray textBytes() const
-    {
-        return QByteArray::fromRawData(m_file.tail.constData() + m_markLength, int(m_file.size - m_markLength));
-    }
-    bool isUtf8() const { return m_codec->mibEnum() == 106; }
 
     void planJson()
     {
-        // The whole file is checked, as UTF-8.
-        const QByteArray utf8 = isUtf8() ? textBytes() : decoded(m_codec, textBytes()).toUtf8();
-        const QJsonParseError error = findJsonSyntaxError(utf8);
-        if (error.error != QJsonParseError::NoError) {
-            refused(QStringLiteral("it is not a JSON document (%1 at byte %2), so the rows cannot go inside it.")
-                        .arg(error.errorString(), QString::number(error.offset)));
-            return;
-        }
-        if (!utf8.trimmed().startsWith('[')) {
-            refused(QStringLiteral("it holds a JSON object, not an array of records."));
-            return;
-        }
+        // The whole file was checked as it was read.
         // The array's closing bracket, and the end of its last element or
         // its opening bracket (no element ends with "[").
         const QString &text = m_end.text;
@@ -509,71 +767,19 @@ private:
 
     void planXml()
     {
-        QStringList parts;
-        for (const QString &part : m_request.xmlRoot.split(QLatin1Char('.'), Qt::SkipEmptyParts))
-            parts.append(xmlName(part));
-        if (parts.isEmpty())
-            parts.append(QStringLiteral("root"));
-        struct Element
-        {
-            QString name;
-            qint64 startEnd = 0; // after its start tag
-            qint64 endEnd = 0;   // after its end tag
-            bool onPath = false; // the root element, or an element of the root name nested in the one before
-        };
-        QVector<Element> open;
-        // The last element closed at each depth of the root name, inside
-        // the ones before it.
-        QVector<Element> path(parts.size());
-        QVector<bool> closed(parts.size(), false);
-        // The whole file is checked: a file in UTF-8 as it is, others as
-        // text (the reader takes the byte order of UTF-16 from the
-        // declaration, whatever the mark says). Offsets count characters.
-        std::unique_ptr<QXmlStreamReader> reader;
-        if (isUtf8())
-            reader = std::make_unique<QXmlStreamReader>(textBytes());
-        else
-            reader = std::make_unique<QXmlStreamReader>(decoded(m_codec, textBytes()));
-        while (!reader->atEnd()) {
-            const QXmlStreamReader::TokenType token = reader->readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                Element element;
-                element.name = reader->qualifiedName().toString();
-                element.startEnd = reader->characterOffset();
-                const int depth = open.size();
-                element.onPath = depth == 0
-                                 || (open.last().onPath && depth < parts.size() && element.name == parts.at(depth));
-                if (element.onPath)
-                    std::fill(closed.begin() + depth, closed.end(), false);
-                open.append(element);
-            } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
-                Element element = open.takeLast();
-                element.endEnd = reader->characterOffset();
-                if (element.onPath) {
-                    path[open.size()] = element;
-                    closed[open.size()] = true;
-                }
-            }
-        }
-        if (reader->hasError() || !closed.first()) {
-            refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
-                        .arg(reader->hasError() ? reader->errorString() : QStringLiteral("no root element"),
-                             QString::number(reader->lineNumber())));
-            return;
-        }
-        const Element holder = path.at(int(std::find(closed.begin(), closed.end(), false) - closed.begin()) - 1);
-        // The holder's last tag in the text of the file's end (all of the
-        // text when that end is too short): a tag begins at the last "<"
-        // before its end, which no attribute value holds.
-        const qint64 total = reader->characterOffset();
+        const XmlHolder &holder = m_xml;
+        // The holder's last tag in the text of the file's end (more of the
+        // end when that is too short): a tag begins at the last "<" before
+        // its end, which no attribute value holds.
         const auto tagAt = [&](int *end) {
-            *end = int(m_end.text.size() - (total - holder.endEnd));
+            *end = int(m_end.text.size() - (m_xml.total - holder.endEnd));
             return *end > 0 ? m_end.text.lastIndexOf(QLatin1Char('<'), *end - 1) : -1;
         };
         int end = 0;
         int tag = tagAt(&end);
-        if (tag < 0 && !m_end.whole) {
-            m_end = textEnd(m_file, m_codec, m_markLength, m_file.size);
+        for (qint64 window = 4 * endWindow; tag < 0 && !m_end.whole; window *= 4) {
+            readFileTail(m_path, m_file, m_codec, m_markLength, window);
+            m_end = textEnd(m_file, m_codec, m_markLength, window);
             tag = tagAt(&end);
         }
         const QString &text = m_end.text;
@@ -596,6 +802,9 @@ private:
 
     void planHtml();
 
+    bool m_named = false; // the file names its encoding
+    XmlHolder m_xml;
+    int m_markdownTables = 0;
     QString m_path;
     TextAppendRequest m_request;
     TextAppend m_plan;
@@ -637,6 +846,34 @@ int tagEnd(const QString &text, int from)
     return -1;
 }
 
+// Whether only blanks, comments and the end tags of the body and the page
+// follow the table whose end tag begins at tableEnd.
+bool endsAfterTable(const QString &text, int tableEnd)
+{
+    int i = tagEnd(text, tableEnd);
+    if (i < 0)
+        return false;
+    for (++i; i < text.size();) {
+        if (isBlank(text.at(i))) {
+            ++i;
+        } else if (text.midRef(i, 4) == QLatin1String("<!--")) {
+            const int close = text.indexOf(QLatin1String("-->"), i + 4);
+            if (close < 0)
+                return false;
+            i = close + 3;
+        } else if (text.midRef(i, 6).compare(QLatin1String("</body"), Qt::CaseInsensitive) == 0
+                   || text.midRef(i, 6).compare(QLatin1String("</html"), Qt::CaseInsensitive) == 0) {
+            const int close = tagEnd(text, i);
+            if (close < 0)
+                return false;
+            i = close + 1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AppendPlanner::planHtml()
 {
     const QString &text = m_end.text;
@@ -645,7 +882,7 @@ void AppendPlanner::planHtml()
     bool found = false;
     const auto endCell = [&text](HtmlTable &table, int at) {
         if (table.cellStart >= 0)
-            table.firstRow.append(htmlText(text.mid(table.cellStart, at - table.cellStart)).trimmed());
+            table.firstRow.append(htmlCellText(text.mid(table.cellStart, at - table.cellStart)).trimmed());
         table.cellStart = -1;
     };
     for (int i = text.indexOf(QLatin1Char('<')); i >= 0; i = text.indexOf(QLatin1Char('<'), i + 1)) {
@@ -700,9 +937,14 @@ void AppendPlanner::planHtml()
                                : QStringLiteral("its table has no end tag."));
         return;
     }
+    if (!endsAfterTable(text, last.end)) {
+        refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+        return;
+    }
     m_plan.hasHeader = last.rows > 0 && last.firstRowHeads && !last.firstRow.isEmpty();
     if (m_plan.hasHeader)
         m_plan.header = last.firstRow;
+    m_plan.tableColumns = last.firstRow.size();
     const int at = insertBeforeTag(text, last.bodyEnd >= 0 ? last.bodyEnd : last.end, m_eol, &m_plan.before);
     splice(at, at);
 }

@@ -44,6 +44,9 @@ struct TextAppend
     // The header of the file's table (delimited text, Markdown, HTML), when it has one.
     bool hasHeader = false;
     QStringList header;
+    // Markdown and HTML: the cells of a row of the table the rows go into;
+    // rows of another width would not stay under its columns.
+    int tableColumns = 0;
     // Markdown: the file does not end in a table, so the rows start one.
     bool startsTable = false;
 };

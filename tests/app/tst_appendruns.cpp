@@ -55,6 +55,7 @@ struct AppendCase
     QStringList header = {QStringLiteral("FN"), QStringLiteral("NOTE"), QStringLiteral("TITLE")};
     bool byPosition = false; // the new rows land by position under the header, not by name
     QString location;        // where it writes, when not files/NAME.EXTENSION
+    const char *judge = nullptr; // how appended_files.py reads it (KIND or KIND:ENCODING), when not as its writer's kind
     QString path(const ProgramRunner &runner) const
     {
         return runner.path(location.isEmpty() ? QStringLiteral("files/%1.%2").arg(name, QLatin1String(writer.extension))
@@ -107,6 +108,24 @@ QList<AppendCase> appendCases()
                                              "'Encoding' to the file's own.");
         }
     }
+    // Documents the program wrote in EBCDIC, which their declaration names
+    // in the characters its code pages share.
+    const struct
+    {
+        int writer;
+        const char *encoding;
+        const char *judge;
+    } ebcdic[] = {{1, "IBM037", "json:cp037"}, {2, "IBM037", "xml:cp037"}, {5, "IBM037", "html:cp037"},
+                  {1, "IBM500", "json:cp500"}};
+    for (const auto &document : ebcdic) {
+        AppendCase c;
+        c.writer = writers[document.writer];
+        c.name = QLatin1String(c.writer.kind) + QStringLiteral("-own-") + QLatin1String(document.encoding);
+        c.fixture = QStringLiteral("own");
+        c.encoding = QLatin1String(document.encoding);
+        c.judge = document.judge;
+        cases.append(c);
+    }
     auto refused = [&](int index, const QString &name, const QByteArray &bytes, const QString &warning) {
         AppendCase c;
         c.name = name;
@@ -125,6 +144,82 @@ QList<AppendCase> appendCases()
             QStringLiteral("Unable to append to '%1': it is not an XML document"));
     refused(5, QStringLiteral("html-notable"), "<!DOCTYPE html>\n<html><body><p>No table</p></body></html>\n",
             QStringLiteral("Unable to append to '%1': it holds no HTML table to add the rows to."));
+    // Files that end inside a record: the rows would become part of it.
+    const QString inside = QStringLiteral("Unable to append to '%1': it ends inside %2: the rows would become part of it.");
+    refused(0, QStringLiteral("csv-openquote"), "FN,NOTE,TITLE\nAnn,Nice,o1\nold2,Bob,\"Ni\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("a quoted field that is not closed")));
+    refused(4, QStringLiteral("vcard-noend"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nNOTE:Nice\r\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("a vCard that has no END:VCARD line")));
+    refused(3, QStringLiteral("yaml-openquote"), "- FN: 'Ann'\n  NOTE: 'Ni\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("a quoted value that is not closed")));
+    refused(3, QStringLiteral("yaml-opendoublequote"), "- FN: Ann\n  NOTE: \"Nice, \\\"FR\\\"\n    and\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("a quoted value that is not closed")));
+    const QByteArray table = "| FN | NOTE | TITLE |\n|---|---|---|\n| Ann | Nice | o1 |\n| Bob | Rome | o2 |\n";
+    refused(6, QStringLiteral("markdown-opencomment"), table + "\n<!-- a note\n\nstill the note\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("an HTML comment left open")));
+    refused(6, QStringLiteral("markdown-openfence"), table + "\n```text\n| x | y |\n",
+            inside.arg(QStringLiteral("%1"), QStringLiteral("a code fence (```) left open")));
+    // Markdown and HTML take rows into their last table, when they end with it.
+    const QString notLast = QStringLiteral("Unable to append to '%1': it does not end with its last table, so the "
+                                           "rows cannot go into it.");
+    refused(6, QStringLiteral("markdown-endsinparagraph"), "| A | B |\n|---|---|\n| 1 | 2 |\n\n" + table
+                                                              + "\nSee a | b for more.\n",
+            notLast);
+    refused(5, QStringLiteral("html-endsinparagraph"),
+            "<!DOCTYPE html>\n<html><body><table><tr><th>FN</th><th>NOTE</th><th>TITLE</th></tr>\n"
+            "<tr><td>Ann</td><td>Nice</td><td>o1</td></tr></table>\n<p>Total: 1</p>\n</body></html>\n",
+            notLast);
+    refused(5, QStringLiteral("html-lasttablenarrow"),
+            "<!DOCTYPE html>\n<html><body><table><tr><th>FN</th><th>NOTE</th><th>TITLE</th></tr>\n"
+            "<tr><td>Ann</td><td>Nice</td><td>o1</td></tr></table>\n<table><tr><td>notes</td></tr></table>\n"
+            "</body></html>\n",
+            QStringLiteral("Unable to append to '%1': its last table has 1 column(s) and the rows 3: they would not "
+                           "stay under its columns."));
+    // Files in an encoding that names itself nowhere: UTF-8 rows would leave
+    // them in two.
+    const QString twoEncodings = QStringLiteral("Unable to append to '%1': its text is not in UTF-8, and it names no "
+                                                "encoding, so that its own cannot be known for sure: rows in UTF-8 "
+                                                "would leave it in two encodings. Set 'Encoding' to the file's own.");
+    const QByteArray windows1252 = "Nic\xe9";
+    const QByteArray shiftJis = "\x93\x8c\x8b\x9e"; // 東京
+    for (const auto &encoding : {std::make_pair("win1252", windows1252), std::make_pair("shiftjis", shiftJis)}) {
+        const QByteArray value = encoding.second;
+        const QString suffix = QLatin1Char('-') + QLatin1String(encoding.first);
+        refused(0, QStringLiteral("csv") + suffix, "FN,NOTE,TITLE\nAnn," + value + ",o1\n", twoEncodings);
+        refused(3, QStringLiteral("yaml") + suffix, "- FN: Ann\n  NOTE: " + value + "\n  TITLE: o1\n", twoEncodings);
+        refused(6, QStringLiteral("markdown") + suffix,
+                "| FN | NOTE | TITLE |\n|---|---|---|\n| Ann | " + value + " | o1 |\n", twoEncodings);
+        refused(7, QStringLiteral("plain") + suffix, "FNNOTETITLE\nAnn" + value + "o1\n", twoEncodings);
+    }
+    // Files that end with the table or the document the rows join, after
+    // another table or more blanks than one read of the file's end holds.
+    auto joined = [&](int index, const QString &name, const QByteArray &bytes, const char *judge) {
+        AppendCase c;
+        c.name = name;
+        c.writer = writers[index];
+        c.bytes = bytes;
+        c.encoding = QStringLiteral("UTF-8");
+        c.judge = judge;
+        cases.append(c);
+    };
+    const QByteArray manyBlankLines(70000, '\n');
+    joined(6, QStringLiteral("markdown-twotables"), "| A | B |\n|---|---|\n| 1 | 2 |\n\nThe people:\n\n" + table,
+           "markdown-last");
+    joined(6, QStringLiteral("markdown-blanktail"), "# People\n\n" + table + manyBlankLines, nullptr);
+    joined(5, QStringLiteral("html-twotables"),
+           "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>other</td></tr></table>\n"
+           "<p>The people:</p>\n"
+           "<table><tr><th>FN</th><th>NOTE</th><th>TITLE</th></tr>\n<tr><td>Ann</td><td>Nice</td><td>o1</td></tr>\n"
+           "<tr><td>Bob</td><td>Rome</td><td>o2</td></tr></table>\n<!-- end -->\n</body></html>\n" + manyBlankLines,
+           "html-last");
+    joined(1, QStringLiteral("json-spacetail"),
+           "[{\"FN\": \"Ann\", \"NOTE\": \"Nice\", \"TITLE\": \"o1\"}, "
+           "{\"FN\": \"Bob\", \"NOTE\": \"Rome\", \"TITLE\": \"o2\"}]\n" + QByteArray(70000, ' '),
+           nullptr);
+    joined(2, QStringLiteral("xml-spacetail"),
+           "<?xml version=\"1.0\"?>\n<root><record><FN>Ann</FN><NOTE>Nice</NOTE><TITLE>o1</TITLE></record>"
+           "<record><FN>Bob</FN><NOTE>Rome</NOTE><TITLE>o2</TITLE></record></root>\n" + QByteArray(70000, ' '),
+           nullptr);
     // Targets refused before they are opened, with the message of Append.
     refused(0, QStringLiteral("folder"), QByteArray(),
             QStringLiteral("Unable to append to '%1': it is not a regular file."));
@@ -316,7 +411,7 @@ void TestAppendRuns::initTestCase()
                 QStringLiteral("runs/%1/%2.%3").arg(run).arg(c.name, QLatin1String(c.writer.extension)));
             QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
             QVERIFY(QFile::copy(c.path(m_runner), copy));
-            judged << QLatin1String(c.writer.kind) << copy;
+            judged << QLatin1String(c.judge ? c.judge : c.writer.kind) << copy;
         }
     };
     keep(0);

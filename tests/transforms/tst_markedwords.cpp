@@ -4,7 +4,7 @@
 // Unicode's word rules keep inside a word: format characters and joiners
 // (Persian, Sinhala, the soft hyphen), typographic apostrophes and points
 // between letters (English, French, Catalan, Hebrew, the Armenian question
-// mark). Through every transform that cuts words or changes case, and
+// mark), the ASCII quotes that stand for the Hebrew geresh and gershayim. Through every transform that cuts words or changes case, and
 // Verify's case rules. The characters are judged by ICU's data, checked
 // against Python's unicodedata for every character that both know; the words
 // by ICU's word break iterator.
@@ -152,6 +152,26 @@ const MarkedText markedTexts[] = {
      u"\u05e6\u05d4\u05f4\u05dc \u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4"},
+    {"Hebrew with ASCII quotes", u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
+     u"\u05e6\u05d4\"\u05dc|\u05d2'\u05d9\u05e8\u05e4\u05d4|\u05d2'", 4,
+     u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
+     u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
+     u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
+     u"\u05e6\u05d4\"\u05dc\u05d2'\u05d9\u05e8\u05e4\u05d4\u05d2'",
+     u"\u05e6\u05d4\"\u05dc\u05d2'\u05d9\u05e8\u05e4\u05d4\u05d2'"},
+    {"Hebrew with pointing and an ASCII double quote", u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7",
+     u"\u05ea\u05e0\u05f4\u05da|\u05d3\u05d5\u05bc\"\u05d7", 3,
+     u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7", u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7",
+     u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7", u"\u05ea\u05e0\u05f4\u05da\u05d3\u05d5\u05bc\"\u05d7",
+     u"\u05ea\u05e0\u05f4\u05da\u05d3\u05d5\u05bc\"\u05d7"},
+    {"Hebrew in ASCII quotes", u"\u05d0\u05de\u05e8 \"\u05e9\u05dc\u05d5\u05dd\" \u05dc\u05d5",
+     u"\u05d0\u05de\u05e8|\u05e9\u05dc\u05d5\u05dd|\u05dc\u05d5", 3,
+     u"\u05d0\u05de\u05e8 \"\u05e9\u05dc\u05d5\u05dd\" \u05dc\u05d5",
+     u"\u05d0\u05de\u05e8 \"\u05e9\u05dc\u05d5\u05dd\" \u05dc\u05d5",
+     u"\u05d0\u05de\u05e8 \"\u05e9\u05dc\u05d5\u05dd\" \u05dc\u05d5",
+     u"\u05d0\u05de\u05e8\"\u05e9\u05dc\u05d5\u05dd\"\u05dc\u05d5",
+     u"\u05d0\u05de\u05e8\"\u05e9\u05dc\u05d5\u05dd\"\u05dc\u05d5"},
+    {"Latin around an ASCII double quote", u"a\"b", u"a|b", 2, u"A\"B", u"A\"b", u"A\"B", u"A\"B", u"a\"b"},
     {"points in abbreviations and addresses", u"e.g. www.example.com", u"e.g|www.example.com", 5,
      u"E.g. Www.example.com", u"E.g. www.example.com", u"E.G. WWW.EXAMPLE.COM", u"E.g.Www.example.com",
      u"e.g.Www.example.com"},
@@ -189,8 +209,8 @@ const char *categoryName(int8_t type)
 
 // A word's characters are letters and what ICU's word rules keep inside a
 // word: marks, format characters and joiners, the mid-letter points and
-// apostrophes (the words of the table hold no digit and no ASCII
-// apostrophe).
+// apostrophes, the ASCII quotes of Hebrew words (the words of the table
+// hold no digit and no other ASCII apostrophe).
 void verifyWordCharacters(const QStringList &words)
 {
     for (const QString &word : words) {
@@ -203,6 +223,8 @@ void verifyWordCharacters(const QStringList &words)
             case U_WB_ZWJ:
             case U_WB_MIDLETTER:
             case U_WB_MIDNUMLET:
+            case U_WB_SINGLE_QUOTE: // in a Hebrew word
+            case U_WB_DOUBLE_QUOTE:
                 break;
             default:
                 QVERIFY2(u_isalpha(UChar32(code)), qPrintable(QString::number(code, 16)));

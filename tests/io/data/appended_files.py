@@ -4,6 +4,8 @@ strict reading of each file after the appends.
     appended_files.py make FOLDER
         writes FORMAT-VARIANT.EXT for every format and variant below
     appended_files.py judge FORMAT PATH [FORMAT PATH ...]
+        (FORMAT html-last or markdown-last reads the last of several tables;
+        FORMAT:ENCODING decodes the file with Python's codec of that name)
         prints a JSON list, one entry per file: {"records": [...], "eol":
         "CRLF"|"LF"|"CR"|"mixed"|"none", "marks": N} or {"error": "..."}
 
@@ -157,13 +159,14 @@ def decode(data):
     return data.decode('utf-8')
 
 
-def table_records(document):
+def table_records(document, last=False):
+    """The records of the document's one table, or of its last one."""
     namespace = '{http://www.w3.org/1999/xhtml}'
     tables = list(document.iter(namespace + 'table'))
-    if len(tables) != 1:
+    if not tables or (len(tables) != 1 and not last):
         raise ValueError('%d tables' % len(tables))
     rows = [[cell.text or '' for cell in tr if cell.tag in (namespace + 'td', namespace + 'th')]
-            for tr in tables[0].iter(namespace + 'tr')]
+            for tr in tables[-1].iter(namespace + 'tr')]
     return with_header(rows)
 
 
@@ -214,11 +217,20 @@ def read_html(data, text):
     return table_records(html5lib.parse(data))
 
 
-def read_markdown(data, text):
+def read_markdown(data, text, last=False):
     import html5lib
     html = subprocess.run(['cmark-gfm', '--extension', 'table', '--to', 'html'], input=text.encode('utf-8'),
                           capture_output=True, check=True).stdout
-    return table_records(html5lib.parse(html, transport_encoding='utf-8'))
+    return table_records(html5lib.parse(html, transport_encoding='utf-8'), last)
+
+
+def read_html_last(data, text):
+    import html5lib
+    return table_records(html5lib.parse(data), True)
+
+
+def read_markdown_last(data, text):
+    return read_markdown(data, text, True)
 
 
 def read_vcard(data, text):
@@ -232,7 +244,8 @@ def read_plain(data, text):
 
 
 READERS = {'csv': read_csv, 'json': read_json, 'xml': read_xml, 'yaml': read_yaml, 'vcard': read_vcard,
-           'html': read_html, 'markdown': read_markdown, 'plain': read_plain}
+           'html': read_html, 'markdown': read_markdown, 'plain': read_plain,
+           'html-last': read_html_last, 'markdown-last': read_markdown_last}
 
 
 def line_ends(text):
@@ -244,10 +257,13 @@ def line_ends(text):
 
 
 def judge(kind, path):
+    kind, _, encoding = kind.partition(':')
     with open(path, 'rb') as f:
         data = f.read()
     try:
-        text = decode(data)
+        text = data.decode(encoding) if encoding else decode(data)
+        if encoding and kind.startswith('html'):
+            data = text  # html5lib knows no EBCDIC
         return {'records': READERS[kind](data, text), 'eol': line_ends(text), 'marks': text.count('\ufeff')}
     except Exception as error:  # every refusal of a reader is the finding
         return {'error': '%s: %s' % (type(error).__name__, error)}

@@ -1,0 +1,535 @@
+#include "io/appendscan.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+// Qt's reader gives up deeper than this; a deeper file is no document to it.
+constexpr int maxJsonNesting = 1024;
+
+bool isJsonBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+int utf8Length(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return 1;
+    if (u < 0x800)
+        return 2;
+    return c.isSurrogate() ? 2 : 3; // a pair makes 4
+}
+
+QString quoted(QChar c)
+{
+    return QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
+}
+
+} // namespace
+
+void JsonTextCheck::fail(const QString &reason)
+{
+    if (!failed()) {
+        m_error = reason;
+        m_errorOffset = m_offset;
+    }
+    m_state = State::Done;
+}
+
+void JsonTextCheck::feed(QStringView text)
+{
+    for (const QChar c : text) {
+        if (failed())
+            return;
+        take(c);
+        m_offset += utf8Length(c);
+    }
+}
+
+void JsonTextCheck::finish()
+{
+    if (failed())
+        return;
+    if (m_state == State::Number) {
+        if (!numberEnds())
+            return;
+        endValue();
+    }
+    if (m_state == State::Literal) {
+        fail(QStringLiteral("illegal value"));
+    } else if (m_state == State::String || m_state == State::Escape || m_state == State::Hex) {
+        fail(QStringLiteral("unterminated string"));
+    } else if (!m_open.isEmpty()) {
+        fail(m_open.last() == '[' ? QStringLiteral("unterminated array") : QStringLiteral("unterminated object"));
+    } else if (m_first.isNull()) {
+        fail(QStringLiteral("illegal value"));
+    }
+}
+
+bool JsonTextCheck::numberEnds() const
+{
+    return m_number == Number::Zero || m_number == Number::Integer || m_number == Number::Fraction
+           || m_number == Number::ExponentDigits;
+}
+
+void JsonTextCheck::endValue()
+{
+    m_state = m_open.isEmpty() ? State::Done : State::AfterValue;
+}
+
+void JsonTextCheck::take(QChar c)
+{
+    const ushort u = c.unicode();
+    switch (m_state) {
+    case State::String:
+        if (u == '"') {
+            if (m_key) {
+                m_key = false;
+                m_state = State::Colon;
+            } else {
+                endValue();
+            }
+        } else if (u == '\\') {
+            m_state = State::Escape;
+        } else if (u < 0x20) {
+            fail(QStringLiteral("illegal value"));
+        }
+        return;
+    case State::Escape:
+        if (u == 'u') {
+            m_hexDigits = 0;
+            m_state = State::Hex;
+        } else if (QByteArray("\"\\/bfnrt").contains(char(u < 0x80 ? u : 0))) {
+            m_state = State::String;
+        } else {
+            fail(QStringLiteral("illegal escape sequence"));
+        }
+        return;
+    case State::Hex:
+        if (!isxdigit(u < 0x80 ? u : 0))
+            fail(QStringLiteral("illegal escape sequence"));
+        else if (++m_hexDigits == 4)
+            m_state = State::String;
+        return;
+    case State::Literal:
+        if (c != m_literal.at(m_literalAt))
+            fail(QStringLiteral("illegal value"));
+        else if (++m_literalAt == m_literal.size())
+            endValue();
+        return;
+    case State::Number: {
+        const bool digit = u >= '0' && u <= '9';
+        switch (m_number) {
+        case Number::Minus:
+            if (!digit)
+                return fail(QStringLiteral("illegal number"));
+            m_number = u == '0' ? Number::Zero : Number::Integer;
+            return;
+        case Number::Zero:
+        case Number::Integer:
+            if (digit && m_number == Number::Integer)
+                return;
+            if (u == '.') {
+                m_number = Number::Point;
+                return;
+            }
+            if (u == 'e' || u == 'E') {
+                m_number = Number::Exponent;
+                return;
+            }
+            if (digit)
+                return fail(QStringLiteral("illegal number"));
+            break;
+        case Number::Point:
+            if (!digit)
+                return fail(QStringLiteral("illegal number"));
+            m_number = Number::Fraction;
+            return;
+        case Number::Fraction:
+            if (digit)
+                return;
+            if (u == 'e' || u == 'E') {
+                m_number = Number::Exponent;
+                return;
+            }
+            break;
+        case Number::Exponent:
+            if (u == '+' || u == '-') {
+                m_number = Number::ExponentSign;
+                return;
+            }
+            Q_FALLTHROUGH();
+        case Number::ExponentSign:
+            if (!digit)
+                return fail(QStringLiteral("illegal number"));
+            m_number = Number::ExponentDigits;
+            return;
+        case Number::ExponentDigits:
+            if (digit)
+                return;
+            break;
+        }
+        // The number ended at c, which comes after it.
+        endValue();
+        return take(c);
+    }
+    default:
+        break;
+    }
+    if (isJsonBlank(c))
+        return;
+    if (m_first.isNull())
+        m_first = c;
+    switch (m_state) {
+    case State::Done:
+        return fail(QStringLiteral("garbage at the end of the document"));
+    case State::Colon:
+        if (u != ':')
+            return fail(QStringLiteral("missing name separator"));
+        m_state = State::Value;
+        return;
+    case State::FirstKey:
+        if (u == '}') {
+            m_open.removeLast();
+            return endValue();
+        }
+        Q_FALLTHROUGH();
+    case State::Key:
+        if (u != '"')
+            return fail(QStringLiteral("missing string"));
+        m_key = true;
+        m_state = State::String;
+        return;
+    case State::AfterValue:
+        if (u == ',') {
+            m_state = m_open.last() == '[' ? State::Value : State::Key;
+            return;
+        }
+        if ((u == ']' && m_open.last() == '[') || (u == '}' && m_open.last() == '{')) {
+            m_open.removeLast();
+            return endValue();
+        }
+        return fail(QStringLiteral("missing value separator"));
+    case State::FirstValue:
+        if (u == ']' && !m_open.isEmpty()) {
+            m_open.removeLast();
+            return endValue();
+        }
+        Q_FALLTHROUGH();
+    case State::Value:
+        break;
+    default:
+        return;
+    }
+    // A value starts.
+    if (u == '[' || u == '{') {
+        if (m_open.size() >= maxJsonNesting)
+            return fail(QStringLiteral("too deeply nested document"));
+        m_open.append(char(u));
+        m_state = u == '[' ? State::FirstValue : State::FirstKey;
+    } else if (u == '"') {
+        m_state = State::String;
+    } else if (u == '-' || (u >= '0' && u <= '9')) {
+        m_state = State::Number;
+        m_number = Number::Minus;
+        if (u != '-')
+            m_number = u == '0' ? Number::Zero : Number::Integer;
+    } else if (u == 't' || u == 'f' || u == 'n') {
+        m_literal = u == 't' ? QStringLiteral("true") : u == 'f' ? QStringLiteral("false") : QStringLiteral("null");
+        m_literalAt = 1;
+        m_state = State::Literal;
+    } else {
+        fail(QStringLiteral("illegal value %1").arg(quoted(c)));
+    }
+}
+
+void DelimitedQuoteCheck::feed(QStringView text)
+{
+    const int width = qMax(1, m_delimiter.size());
+    for (const QChar c : text) {
+        if (m_quoted) {
+            if (m_quotePending) {
+                m_quotePending = false;
+                if (c == QLatin1Char('"'))
+                    continue; // a doubled quote
+                m_quoted = false;
+            } else {
+                if (c == QLatin1Char('"'))
+                    m_quotePending = true;
+                continue;
+            }
+        }
+        m_recent.append(c);
+        if (m_recent.size() > width)
+            m_recent.remove(0, m_recent.size() - width);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x1E)
+            || (!m_delimiter.isEmpty() && m_recent == m_delimiter)) {
+            m_fieldStart = true;
+        } else if (m_fieldStart && c == QLatin1Char('"')) {
+            m_quoted = true;
+            m_fieldStart = false;
+        } else {
+            m_fieldStart = false;
+        }
+    }
+}
+
+void LineScan::feed(QStringView text)
+{
+    for (const QChar c : text) {
+        const bool cr = c == QLatin1Char('\r');
+        if (c == QLatin1Char('\n') && m_afterCr) {
+            m_afterCr = false;
+            continue;
+        }
+        m_afterCr = cr;
+        if (cr || c == QLatin1Char('\n') || c == QChar(0x1E)) {
+            line(m_line);
+            m_line.clear();
+        } else {
+            m_line.append(c);
+        }
+    }
+}
+
+void LineScan::finish()
+{
+    if (!m_line.isEmpty())
+        line(m_line);
+    m_line.clear();
+}
+
+void YamlQuoteCheck::line(const QString &text)
+{
+    // Where a scalar may begin: after the indent, "- ", "? ", ": ", "[",
+    // "{" and ","; a quote anywhere else is the scalar's own character.
+    bool scalarStart = m_quote == 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (m_quote == '"') {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == QLatin1Char('"'))
+                m_quote = 0;
+            continue;
+        }
+        if (m_quote == '\'') {
+            if (m_quotePending) {
+                m_quotePending = false;
+                if (c == QLatin1Char('\''))
+                    continue;
+                m_quote = 0;
+            } else {
+                if (c == QLatin1Char('\''))
+                    m_quotePending = true;
+                continue;
+            }
+        }
+        const bool afterBlank = i == 0 || text.at(i - 1) == QLatin1Char(' ') || text.at(i - 1) == QLatin1Char('\t');
+        if (c == QLatin1Char('#') && afterBlank)
+            return;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (scalarStart && (c == QLatin1Char('"') || c == QLatin1Char('\''))) {
+            m_quote = char(c.unicode());
+            scalarStart = false;
+            continue;
+        }
+        const bool indicator = c == QLatin1Char('-') || c == QLatin1Char('?') || c == QLatin1Char(':');
+        const bool beforeBlank = i + 1 == text.size() || text.at(i + 1) == QLatin1Char(' ')
+                                 || text.at(i + 1) == QLatin1Char('\t');
+        scalarStart = (indicator && beforeBlank) || c == QLatin1Char('[') || c == QLatin1Char('{')
+                      || c == QLatin1Char(',');
+    }
+    // A single quote as the line's last character may be doubled on the next.
+    if (m_quote == '\'' && m_quotePending) {
+        m_quotePending = false;
+        m_quote = 0;
+    }
+}
+
+QString MarkdownBlocks::openBlock() const
+{
+    if (!m_fence.isEmpty())
+        return QStringLiteral("a code fence (%1)").arg(m_fence);
+    if (m_htmlEnd == QLatin1String("-->"))
+        return QStringLiteral("an HTML comment");
+    if (!m_htmlEnd.isEmpty())
+        return QStringLiteral("an HTML block (%1)").arg(m_htmlName);
+    return QString();
+}
+
+void MarkdownBlocks::line(const QString &text)
+{
+    int indent = 0;
+    while (indent < text.size() && text.at(indent) == QLatin1Char(' '))
+        ++indent;
+    const QStringRef rest = text.midRef(indent);
+    if (!m_fence.isEmpty()) {
+        // Closed by a run of the same character at least as long, and nothing else.
+        int run = 0;
+        while (run < rest.size() && rest.at(run) == m_fence.at(0))
+            ++run;
+        if (indent <= 3 && run >= m_fence.size() && rest.mid(run).trimmed().isEmpty())
+            m_fence.clear();
+        return;
+    }
+    if (!m_htmlEnd.isEmpty()) {
+        if (text.contains(m_htmlEnd, Qt::CaseInsensitive))
+            m_htmlEnd.clear();
+        return;
+    }
+    const bool blank = rest.trimmed().isEmpty();
+    if (blank) {
+        m_inTable = false;
+        m_previous.clear();
+        return;
+    }
+    if (indent <= 3) {
+        // Blocks that run until their end, blank lines and all.
+        static const QRegularExpression fence(QStringLiteral("^(`{3,}|~{3,})"));
+        const QRegularExpressionMatch opening = fence.match(rest);
+        if (opening.hasMatch() && !(opening.captured(1).startsWith(QLatin1Char('`'))
+                                    && rest.mid(opening.capturedLength()).contains(QLatin1Char('`')))) {
+            m_fence = opening.captured(1);
+            m_inTable = m_lastIsTable = false;
+            m_previous.clear();
+            return;
+        }
+        static const QRegularExpression raw(QStringLiteral("^<(script|pre|style|textarea)(\\s|>|$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch rawMatch = raw.match(rest);
+        struct HtmlBlock
+        {
+            bool starts;
+            QString name;
+            QString end;
+        };
+        const HtmlBlock blocks[] = {
+            {rawMatch.hasMatch(), rawMatch.captured(1).toLower(),
+             QStringLiteral("</%1>").arg(rawMatch.captured(1).toLower())},
+            {rest.startsWith(QLatin1String("<!--")), QStringLiteral("comment"), QStringLiteral("-->")},
+            {rest.startsWith(QLatin1String("<?")), QStringLiteral("<?"), QStringLiteral("?>")},
+            {rest.startsWith(QLatin1String("<![CDATA[")), QStringLiteral("CDATA"), QStringLiteral("]]>")},
+            {rest.startsWith(QLatin1String("<!")) && rest.size() > 2 && rest.at(2).isLetter(),
+             QStringLiteral("<!"), QStringLiteral(">")},
+        };
+        for (const HtmlBlock &block : blocks) {
+            if (!block.starts)
+                continue;
+            const int from = indent + (block.end == QLatin1String(">") ? 2 : block.name == QLatin1String("comment") ? 4 : 1);
+            m_inTable = m_lastIsTable = false;
+            m_previous.clear();
+            if (!text.mid(from).contains(block.end, Qt::CaseInsensitive)) {
+                m_htmlEnd = block.end;
+                m_htmlName = block.name;
+            }
+            return;
+        }
+        static const QRegularExpression heading(QStringLiteral("^#{1,6}(\\s|$)"));
+        if (heading.match(rest).hasMatch()) {
+            m_inTable = m_lastIsTable = false;
+            m_previous.clear();
+            return;
+        }
+    }
+    if (m_inTable) {
+        m_lastIsTable = true;
+        return;
+    }
+    // A header row and a delimiter row of as many cells begin a table.
+    if (!m_previous.isEmpty() && isMarkdownDelimiterRow(text)) {
+        const QStringList header = markdownRowCells(m_previous);
+        if (header.size() == markdownRowCells(text).size()) {
+            m_header = header;
+            m_inTable = m_lastIsTable = true;
+            ++m_tables;
+            m_previous.clear();
+            return;
+        }
+    }
+    m_lastIsTable = false;
+    m_previous = text.contains(QLatin1Char('|')) ? text : QString();
+}
+
+// HTML entities as header cells hold them.
+QString htmlCellText(const QString &html)
+{
+    QString text;
+    text.reserve(html.size());
+    for (int i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<')) {
+            const int end = html.indexOf(QLatin1Char('>'), i);
+            if (end < 0)
+                break;
+            if (html.midRef(i, end - i + 1).startsWith(QLatin1String("<br"), Qt::CaseInsensitive))
+                text += QLatin1Char('\n');
+            i = end;
+            continue;
+        }
+        if (c != QLatin1Char('&')) {
+            text += c;
+            continue;
+        }
+        const int end = html.indexOf(QLatin1Char(';'), i);
+        const QString name = end > i ? html.mid(i + 1, end - i - 1) : QString();
+        static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
+                                                   {QStringLiteral("lt"), QStringLiteral("<")},
+                                                   {QStringLiteral("gt"), QStringLiteral(">")},
+                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
+                                                   {QStringLiteral("apos"), QStringLiteral("'")},
+                                                   {QStringLiteral("nbsp"), QString(QChar(0xA0))}};
+        bool ok = false;
+        uint code = 0;
+        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(&ok, 16);
+        else if (name.startsWith(QLatin1Char('#')))
+            code = name.mid(1).toUInt(&ok, 10);
+        if (ok && code > 0 && code <= 0x10FFFF) {
+            text += QString::fromUcs4(&code, 1);
+            i = end;
+        } else if (named.contains(name)) {
+            text += named.value(name);
+            i = end;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QStringList markdownRowCells(const QString &line)
+{
+    QStringList cells;
+    QString cell;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).isPunct()) {
+            cell += line.at(++i);
+        } else if (c == QLatin1Char('|')) {
+            cells.append(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.append(cell);
+    if (line.trimmed().startsWith(QLatin1Char('|')))
+        cells.removeFirst();
+    if (line.trimmed().endsWith(QLatin1Char('|')) && !cells.isEmpty())
+        cells.removeLast();
+    for (QString &text : cells)
+        text = htmlCellText(text.trimmed());
+    return cells;
+}
+
+
+bool isMarkdownDelimiterRow(const QString &line)
+{
+    static const QRegularExpression row(QStringLiteral("^\\s*\\|?(\\s*:?-+:?\\s*\\|)*\\s*:?-+:?\\s*\\|?\\s*$"));
+    return line.contains(QLatin1Char('-')) && row.match(line).hasMatch();
+}

@@ -680,6 +680,9 @@ void TestWrittenCharacters::comments()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().startsWith(QStringLiteral("The file comment held %1 character(s)").arg(replaced)),
              qPrintable(told.first()));
+    // Its "--" is spaced in markup comments, and told.
+    const int spaced = file->written.warnings.filter(QStringLiteral("The file comment's '--' or final '-'")).size();
+    QCOMPARE(spaced, kind == Reader::Yaml ? 0 : 1);
 }
 
 void TestWrittenCharacters::attributeNames_data()

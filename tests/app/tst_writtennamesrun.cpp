@@ -437,7 +437,7 @@ def parts(path):
     for index, card in enumerate(vobject.readComponents(text)):
         for line in card.lines():
             value = line.value
-            if line.name in ('N', 'ADR'):
+            if line.name in ('N', 'ADR') and any(vars(value).values()):
                 cards[index].append([line.name, vars(value)])
             elif line.name in ('ORG', 'CATEGORIES') and value not in ('', ['']):
                 cards[index].append([line.name, value])
@@ -516,7 +516,7 @@ void TestWrittenNamesRun::vCardPartsKept()
                                     {m_runner.path(QStringLiteral("in.vcf")), m_runner.path(QStringLiteral("out.vcf"))},
                                     &output),
              output.constData());
-    QCOMPARE(output.trimmed(), QByteArray("same"));
+    QVERIFY2(output.trimmed() == "same", output.constData());
 }
 
 // Cells made in a flow write the parts their separators part.
@@ -573,7 +573,7 @@ void TestWrittenNamesRun::recordSeparatorLineEnd()
     const QString warning = QStringLiteral("Line endings='Record separator (0x1E)' ends every line with the byte 0x1E, "
                                            "which readers of %1 do not take for a line end")
                                 .arg(fileFormatName(fileType));
-    QCOMPARE(result.standardOutput.contains(warning), told);
+    QVERIFY2(result.standardOutput.contains(warning) == told, qPrintable(result.standardOutput));
 }
 
 void TestWrittenNamesRun::delimiterTheEncodingCannotHold_data()
@@ -583,8 +583,8 @@ void TestWrittenNamesRun::delimiterTheEncodingCannotHold_data()
     QTest::addColumn<QByteArray>("written"); // empty: refused
     QTest::newRow("euro sign in ISO-8859-1") << QStringLiteral("\u20ac") << "ISO-8859-1" << QByteArray();
     QTest::newRow("circled one in Shift_JIS") << QStringLiteral("\u2460") << "Shift_JIS" << QByteArray();
-    QTest::newRow("currency sign in ISO-8859-1") << QStringLiteral("\u00a4") << "ISO-8859-1" << QByteArray("v\xa4w\n1\xa42\n");
-    QTest::newRow("euro sign in windows-1252") << QStringLiteral("\u20ac") << "windows-1252" << QByteArray("v\x80w\n1\x802\n");
+    QTest::newRow("currency sign in ISO-8859-1") << QStringLiteral("\u00a4") << "ISO-8859-1" << QByteArray("v\xa4w\n1\xa4" "2\n");
+    QTest::newRow("euro sign in windows-1252") << QStringLiteral("\u20ac") << "windows-1252" << QByteArray("v\x80w\n1\x80" "2\n");
 }
 
 // A delimiter the encoding cannot hold would be lost on every line: the
@@ -602,7 +602,7 @@ void TestWrittenNamesRun::delimiterTheEncodingCannotHold()
                                      });
     QVERIFY(result.finished);
     if (written.isEmpty()) {
-        QVERIFY(result.exitCode != 0);
+        QCOMPARE(result.exitCode, 1);
         const QString warning = QStringLiteral("Unable to write '%1': the encoding %2 cannot hold the delimiter '%3'")
                                     .arg(m_runner.path(QStringLiteral("out.csv")), encoding, delimiter);
         QVERIFY2(result.standardOutput.contains(warning) || result.standardError.contains(warning),

@@ -582,6 +582,11 @@ void TestWrittenCharacters::readBack()
         ++expectedWarnings;
         QCOMPARE(written.warnings.filter(QStringLiteral("HTML readers do not read the encoding ") + encoding).size(), 1);
     }
+    // So is XML in UTF-32, which XML readers do not read.
+    if (kind == Reader::Xml && encoding.startsWith(QLatin1String("UTF-32"))) {
+        ++expectedWarnings;
+        QCOMPARE(written.warnings.filter(QStringLiteral("XML readers do not read the encoding ") + encoding).size(), 1);
+    }
     QCOMPARE(written.warnings.size(), expectedWarnings);
 
     // A replacement is told once, as what was written.

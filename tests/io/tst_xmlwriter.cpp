@@ -239,7 +239,7 @@ void TestXmlWriter::textsAroundRootInEncoding_data()
     QTest::newRow("US-ASCII")
         << "US-ASCII" << QString::fromUtf8("<!-- caf\u00e9 -->\n<?pi \u00e9?>")
         << QString::fromUtf8("<m a=\"\u00e9\" b='\u00e9'>\u00e9</m><![CDATA[\u00e9]]>\u00e9")
-        << "<!-- caf? -->\n<?pi ??>"
+        << "<!-- caf? -->\n<?pi ?" "?>"
         << "<m a=\"&#233;\" b='&#233;'>&#233;</m><![CDATA[?]]>&#233;" << 3;
     QTest::newRow("Shift_JIS, NEC's and IBM's rows")
         << "Shift_JIS" << QString::fromUtf8("<!--\u2460\u65e5-->") << QString::fromUtf8("<x>\u2460\u9ad9\u65e5</x>")
@@ -302,7 +302,7 @@ void TestXmlWriter::encodingsXmlReadersRefuse()
     writeXml(output.stream(), makeDataset({"v"}, {{"1"}}), false, encoding, QString(), "root", QString(), "record",
              2, QString(), false, LineEnding::Unix, nullptr, &warnings);
     const QString warning =
-        QStringLiteral("XML readers do not read the encoding %1: ").arg(QTextCodec::codecForName(encoding.toLatin1())->name());
+        QStringLiteral("XML readers do not read the encoding %1: ").arg(QString::fromLatin1(QTextCodec::codecForName(encoding.toLatin1())->name()));
     QCOMPARE(warnings.filter(warning).size(), told ? 1 : 0);
 }
 

@@ -266,6 +266,14 @@ bool OutputNode::writeTextFile(const QString &path, const Dataset &dataset, cons
         if (!rows)
             return true;
     }
+    if (fileType() == int(FileFormat::DelimitedText)) {
+        const QString reason = unwritableDelimiterReason(
+            writtenDelimiter(toDelimiter(delimiterType()), delimiterChar()), choices.encoding);
+        if (!reason.isEmpty()) {
+            addWarning(openFailure(mode, path, reason));
+            return false;
+        }
+    }
     const QString alreadyExists =
         QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeText(WriteMode::New), path);
     OutputFile file(path, mode);
@@ -426,6 +434,12 @@ bool OutputNode::writeTextStream(QIODevice &device, const Dataset &dataset, cons
     stream.flush();
     if (stream.status() != QTextStream::Ok)
         return false;
+    if (ending == LineEnding::RecordSeparator && type != int(FileFormat::DelimitedText)
+        && type != int(FileFormat::PlainText)) {
+        addWarning(QStringLiteral("Line endings='%1' ends every line with the byte 0x1E, which readers of %2 do not "
+                                  "take for a line end: other programs may not read the file.")
+                       .arg(lineEndingText(LineEnding::RecordSeparator), fileFormatName(type)));
+    }
     if (type == int(FileFormat::Json))
         reportJsonTypes(dataset, plan.jsonTypes, report);
     else if (type == int(FileFormat::Xml)) {

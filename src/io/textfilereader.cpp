@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <memory>
 #include <limits>
 #include <new>
 
@@ -160,7 +161,8 @@ void placeInText(const QString &text, int index, int *line, int *column)
 
 // Decodes the whole file in blocks, so that a file far past the memory
 // ceiling stops there, and counts the bytes the codec could not decode: in
-// UTF-8 the bytes of no valid sequence, in another codec every U+FFFD.
+// UTF-8 the bytes of no valid sequence, in an encoding that holds U+FFFD
+// the sequences its decoder replaced, in another codec every U+FFFD.
 void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, UndecodableText &undecodable)
 {
     constexpr qint64 bytesPerBlock = 1 << 20;
@@ -172,6 +174,13 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
     // and its new copy at once, between two checks.
     const qint64 room = estimatedCharacterCount(device.size(), QString::fromLatin1(codec->name())) + 1;
     text.reserve(int(qMin<qint64>(room, std::numeric_limits<int>::max() / 2)));
+    const DecodedReplacement replacements = decodedReplacement(codec);
+    std::unique_ptr<CountingDecoder> counting;
+    if (!utf8 && replacements == DecodedReplacement::Either) {
+        counting.reset(new CountingDecoder(codec));
+        if (!counting->isValid())
+            counting.reset();
+    }
     QByteArray carried; // an unfinished UTF-8 sequence at the end of a block
     qint64 invalid = 0;
     int firstInvalid = -1;
@@ -193,9 +202,11 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
             if (bad > 0)
                 firstInPart = firstUndecodedIndex(part, block.constData() + begin, size);
             invalid += bad;
+        } else if (counting) {
+            part = counting->decode(block.constData(), block.size(), atEnd);
         } else {
             part = codec->toUnicode(block.constData(), block.size(), &state);
-            const int bad = part.count(replacement);
+            const int bad = replacements == DecodedReplacement::Undecodable ? part.count(replacement) : 0;
             if (bad > 0)
                 firstInPart = part.indexOf(replacement);
             invalid += bad;
@@ -206,6 +217,10 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
         memory.check(text.size());
         if (atEnd)
             break;
+    }
+    if (counting) {
+        invalid = counting->undecodable();
+        firstInvalid = int(counting->firstUndecodable());
     }
     // A byte-order mark is no part of the text.
     if (text.startsWith(QChar(QChar::ByteOrderMark))) {
@@ -275,6 +290,17 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     if (!openTextFile(file, stream, options, result, &looksLikeText))
         return result;
     readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
+    // The readers count every U+FFFD; in an encoding that holds the
+    // character some may be the file's own.
+    if (result.undecodable.count() > 0) {
+        QFile again(options.path);
+        if (again.open(QIODevice::ReadOnly)) {
+            const qint64 undecodable =
+                undecodableSequences(again, QTextCodec::codecForName(result.encoding.toLatin1()));
+            if (undecodable >= 0)
+                result.undecodable.setCount(qMin(undecodable, result.undecodable.count()));
+        }
+    }
     // Bytes of a file that is no text are no news.
     if (looksLikeText && result.state != ItemStatus::Error && result.undecodable.count() > 0)
         result.warnings.append(result.undecodable.warning(result.encoding));

@@ -570,7 +570,7 @@ QStringList outputColumnNames(const Dataset &dataset)
     return names;
 }
 
-QString safeCommentText(const QString &text, const QString &lineEnd)
+QString safeCommentText(const QString &text, const QString &lineEnd, bool *spaced)
 {
     QString out;
     out.reserve(text.size() + 2);
@@ -582,19 +582,35 @@ QString safeCommentText(const QString &text, const QString &lineEnd)
                 ++i;
             continue;
         }
-        if (c == QLatin1Char('-') && out.endsWith(QLatin1Char('-')))
+        if (c == QLatin1Char('-') && out.endsWith(QLatin1Char('-'))) {
             out += Space;
+            if (spaced)
+                *spaced = true;
+        }
         out += c;
     }
-    if (out.endsWith(QLatin1Char('-')))
+    if (out.endsWith(QLatin1Char('-'))) {
         out += Space;
+        if (spaced)
+            *spaced = true;
+    }
     return out;
+}
+
+QString safeFileCommentText(const QString &text, const QString &lineEnd, WrittenCharacters &characters)
+{
+    bool spaced = false;
+    const QString safe = safeCommentText(text, lineEnd, &spaced);
+    if (spaced)
+        characters.noteCommentHyphens();
+    return safe;
 }
 
 QString htmlComment(const QString &comment, const QString &lineEnd, WrittenCharacters &characters,
                     const std::function<bool(uint)> &refused)
 {
-    return QLatin1String("<!--") + safeCommentText(characters.commentText(comment, refused).toHtmlEscaped(), lineEnd)
+    return QLatin1String("<!--")
+           + safeFileCommentText(characters.commentText(comment, refused).toHtmlEscaped(), lineEnd, characters)
            + QLatin1String("-->");
 }
 
@@ -605,6 +621,19 @@ QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelim
     if (delimiterType == DelimiterType::Custom)
         return customDelimiter.isEmpty() ? QString(QChar()) : leftCodePoints(customDelimiter, 1);
     return QString(delimiterChar(delimiterType, QChar()));
+}
+
+QString unwritableDelimiterReason(const QString &delimiter, const QString &encoding)
+{
+    const WrittenCharacters characters(writingCodec(encoding), WrittenCharacters::References::None, {});
+    if (delimiter.isEmpty() || characters.holdsAll(delimiter))
+        return QString();
+    // Every line would hold a "?" or bytes no reader takes in its place: no
+    // reader would find the columns.
+    return QStringLiteral("the encoding %1 cannot hold the delimiter '%2' (U+%3), which every line would lose. "
+                          "Choose a delimiter the encoding holds, or a Unicode encoding (UTF-8).")
+        .arg(characters.encodingName(), delimiter,
+             QString::number(codePointAt(delimiter, 0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,

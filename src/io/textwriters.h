@@ -32,6 +32,9 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
                     QStringList *warnings = nullptr);
 // The delimiter writeDelimited puts between values.
 QString writtenDelimiter(DelimiterType delimiterType, const QString &customDelimiter);
+// Why the named encoding cannot write the delimiter (it has no bytes for
+// the character, or the delimiter is half of one); empty when it can.
+QString unwritableDelimiterReason(const QString &delimiter, const QString &encoding);
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
                     const QString &encoding, LineEnding lineEnding, bool writeHeader,
                     ProgressReporter *progress, QStringList *warnings = nullptr);
@@ -67,7 +70,11 @@ void reportRowProgress(ProgressReporter *progress, int row, int rows);
 
 // A comment for XML, HTML and Markdown: no "--" inside and no "-" at the
 // end, since either ends or breaks the comment; line breaks become lineEnd.
-QString safeCommentText(const QString &text, const QString &lineEnd);
+// `spaced`, when given, tells whether a space had to go after a "-".
+QString safeCommentText(const QString &text, const QString &lineEnd, bool *spaced = nullptr);
+// The same for a comment of the file, noting in `characters` the spaces
+// put after a "-", which change the comment.
+QString safeFileCommentText(const QString &text, const QString &lineEnd, WrittenCharacters &characters);
 // "<!--comment-->" with the comment HTML-escaped and made safe, of the
 // characters a comment of the file holds (WrittenCharacters::commentText).
 QString htmlComment(const QString &comment, const QString &lineEnd, WrittenCharacters &characters,

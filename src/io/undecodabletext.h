@@ -14,6 +14,8 @@ public:
     void merge(const FirstPlaceCount &later, int rowOffset);
 
     qint64 count() const { return m_count; }
+    // The count as found by a closer look: none clears the place.
+    void setCount(qint64 count);
     int firstRow() const { return m_firstRow; }
     int firstColumn() const { return m_firstColumn; }
 
@@ -35,3 +37,57 @@ public:
     // columns are characters; advice says how to read the bytes right.
     QString lineWarning(const QString &encoding, const QString &advice) const;
 };
+
+struct UConverter;
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+class QTextCodec;
+QT_END_NAMESPACE
+
+// What a U+FFFD that the codec decodes stands for: bytes it could not read
+// (an encoding without the character), always the character itself (the
+// toolkit's UTF-16 and UTF-32 decoders, which replace nothing), or either
+// (GB18030 and the other encodings of ICU that hold it).
+enum class DecodedReplacement { Undecodable, Character, Either };
+DecodedReplacement decodedReplacement(const QTextCodec *codec);
+
+// Decodes bytes as the toolkit's codec of an encoding of the kind Either
+// does (by ICU's converter of that name, a sequence it cannot read as
+// U+FFFD), and counts the sequences it could not read, with the place of
+// the first in the text decoded so far.
+class CountingDecoder
+{
+public:
+    explicit CountingDecoder(const QTextCodec *codec);
+    ~CountingDecoder();
+    CountingDecoder(const CountingDecoder &) = delete;
+    CountingDecoder &operator=(const CountingDecoder &) = delete;
+
+    // False when ICU has no converter of the codec's name.
+    bool isValid() const { return m_converter != nullptr; }
+    // The text of the next bytes; `last` ends the input, an unfinished
+    // sequence then being one that could not be read.
+    QString decode(const char *bytes, qint64 size, bool last);
+    qint64 undecodable() const { return m_undecodable; }
+    // The index in the whole text decoded of the first, -1 for none.
+    qint64 firstUndecodable() const { return m_first; }
+
+    // Called by the converter for each sequence it cannot read, with where
+    // its U+FFFD goes.
+    void noteUndecodable(const char16_t *at);
+
+private:
+    UConverter *m_converter = nullptr;
+    const char16_t *m_bufferStart = nullptr;
+    qint64 m_decoded = 0;
+    qint64 m_undecodable = 0;
+    qint64 m_first = -1;
+};
+
+// The byte sequences of the device, from its current place on, that the
+// codec could not decode: its U+FFFD that stand for no character of the
+// file. Reads the device to its end. -1 when every U+FFFD the codec
+// decodes stands for such a sequence (DecodedReplacement::Undecodable), or
+// ICU has no converter to count them with.
+qint64 undecodableSequences(QIODevice &device, const QTextCodec *codec);

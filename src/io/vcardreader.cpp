@@ -8,6 +8,7 @@
 #include "io/flattable.h"
 #include "io/hexdigit.h"
 #include "io/textreadoptions.h"
+#include "io/vcardproperties.h"
 
 #include <QtCore/QTextCodec>
 
@@ -318,23 +319,6 @@ private:
     QString m_firstInvalidCodec;
 };
 
-// The property's own name: without its group ("item1.") and parameters.
-QString propertyName(const QString &name)
-{
-    const QString property = name.section(QLatin1Char(';'), 0, 0).trimmed();
-    return property.mid(property.lastIndexOf(QLatin1Char('.')) + 1);
-}
-
-// The structured and list values of RFC 6350, whose parts are separated by
-// plain ";" or ",".
-bool hasParts(const QString &name)
-{
-    static const QStringList structured{QStringLiteral("N"), QStringLiteral("ADR"), QStringLiteral("ORG"),
-                                        QStringLiteral("GENDER"), QStringLiteral("CATEGORIES"),
-                                        QStringLiteral("NICKNAME")};
-    return structured.contains(propertyName(name), Qt::CaseInsensitive);
-}
-
 bool isLine(const QString &line, const QString &expected)
 {
     return line.trimmed().compare(expected, Qt::CaseInsensitive) == 0;
@@ -364,7 +348,7 @@ bool outerCardEnds(const QString &text, TextPosition at)
 bool embeddedCard(const QString &text, TextPosition at, const QString &name, const QString &value,
                   QStringList *card, TextPosition *end)
 {
-    if (propertyName(name).compare(QLatin1String("AGENT"), Qt::CaseInsensitive) != 0)
+    if (vCardPropertyOf(name).compare(QLatin1String("AGENT"), Qt::CaseInsensitive) != 0)
         return false;
     LogicalLine line;
     int depth = 0;
@@ -502,7 +486,7 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
                 value = card.join(QLatin1Char('\n'));
                 at = cardEnd;
             } else {
-                value = unescaped(value, hasParts(name));
+                value = unescaped(value, hasVCardParts(name));
             }
             if (options.trimWhitespace)
                 value = value.trimmed();

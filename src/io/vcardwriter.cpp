@@ -2,8 +2,10 @@
 
 #include "core/dataset.h"
 #include "io/textwriters.h"
+#include "io/vcardproperties.h"
 #include "io/writtencharacters.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
 
@@ -23,6 +25,26 @@ bool breaksPropertyLine(QChar c)
 {
     const ushort u = c.unicode();
     return u < 0x20 || u == 0x7F || u == ':' || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// The property a column named by the reader's numbering of a repeated
+// property stands for: "EMAIL.1" beside "EMAIL", "TEL;TYPE=CELL.2" beside
+// "TEL;TYPE=CELL"; empty for any other name. Before the parameters such a
+// number is no property name at all ("EMAIL.1" would be the property "1" of
+// the group "EMAIL"), so there it is taken off beside any name.
+QString repeatedProperty(const QString &name, const QSet<QString> &names)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot + 1 >= name.size() || name.at(dot + 1) == QLatin1Char('0'))
+        return QString();
+    for (int i = dot + 1; i < name.size(); ++i) {
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
+            return QString();
+    }
+    const QString base = name.left(dot);
+    if (names.contains(base) || (!base.contains(QLatin1Char(';')) && isVCardPropertyName(base)))
+        return base;
+    return QString();
 }
 
 } // namespace
@@ -81,6 +103,30 @@ QString vCardValue(const QString &text)
     return out;
 }
 
+QString vCardPartsValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QString out;
+    out.reserve(trimmed.size() + 4);
+    for (int i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < trimmed.size() && trimmed.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        // A backslash left alone before the break would escape its "n".
+        int backslashes = 0;
+        while (backslashes < out.size() && out.at(out.size() - 1 - backslashes) == QLatin1Char('\\'))
+            ++backslashes;
+        if (backslashes % 2 == 1)
+            out += QLatin1Char('\\');
+        out += QLatin1String("\\n");
+    }
+    return out;
+}
+
 void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,
                 LineEnding lineEnding, ProgressReporter *progress, QStringList *warnings)
 {
@@ -89,9 +135,12 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
                                  dataset.columnNames());
     const QString eol = lineEndingChars(lineEnding);
     QStringList names = outputColumnNames(dataset);
+    const QSet<QString> nameSet(names.cbegin(), names.cend());
+    QVector<bool> parts(names.size());
     QString scratch;
     for (int c = 0; c < names.size(); ++c) {
-        const QString &held = characters.guarded(names.at(c), scratch, -1, c);
+        const QString repeated = repeatedProperty(names.at(c), nameSet);
+        const QString &held = characters.guarded(repeated.isEmpty() ? names.at(c) : repeated, scratch, -1, c);
         const QString written = vCardPropertyName(held);
         if (warnings && !isVCardPropertyName(held)) {
             warnings->append(QStringLiteral("Column name '%1' is not a vCard property name (letters, "
@@ -100,6 +149,7 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
                                  .arg(names.at(c), written));
         }
         names[c] = written;
+        parts[c] = hasVCardParts(written);
     }
     const QString version = QStringLiteral("VERSION");
     QVector<int> written;
@@ -119,7 +169,8 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
             // Readers take the written line break for a line feed.
             if (value.contains(QLatin1Char('\r')))
                 characters.note(WrittenCharacters::CarriageReturn, r, c);
-            out += names.at(c) + QLatin1Char(':') + vCardValue(characters.guarded(value, scratch, r, c)) + eol;
+            const QString &held = characters.guarded(value, scratch, r, c);
+            out += names.at(c) + QLatin1Char(':') + (parts.at(c) ? vCardPartsValue(held) : vCardValue(held)) + eol;
         }
         out += QLatin1String("END:VCARD") + eol;
         stream << out;

@@ -249,6 +249,12 @@ QString WrittenCharacters::commentText(const QString &text, const std::function<
     return out;
 }
 
+void WrittenCharacters::noteCommentHyphens()
+{
+    QMutexLocker locker(&m_mutex);
+    m_commentHyphens = true;
+}
+
 void WrittenCharacters::note(Change change, int row, int column)
 {
     QMutexLocker locker(&m_mutex);
@@ -324,6 +330,10 @@ QStringList WrittenCharacters::warnings() const
                                     "(characters the encoding %2 cannot hold, control characters, half characters), "
                                     "written as '?' or '\uFFFD' (U+FFFD).")
                          .arg(QString::number(m_commentCharacters), encodingName()));
+    }
+    if (m_commentHyphens) {
+        texts.append(QStringLiteral("The file comment's '--' or final '-', which a comment in this file cannot hold, "
+                                    "were written with a space after the '-' ('- -', '- ')."));
     }
     return texts;
 }

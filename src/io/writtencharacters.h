@@ -78,6 +78,9 @@ public:
     QChar replacementCharacter() const;
     QString replacementName() const;
 
+    // A comment of the file had a space put after a "-" (a "--" inside it, a
+    // "-" at its end), which a comment cannot hold: told in one warning.
+    void noteCommentHyphens();
     void note(Change change, int row, int column);
     void noteChanges(int changes, int row, int column);
     // One warning per kind of change made, with the count and the first cell.
@@ -121,6 +124,7 @@ private:
     mutable QMutex m_mutex;
     std::array<Noted, ChangeCount> m_noted{};
     int m_commentCharacters = 0;
+    bool m_commentHyphens = false;
 };
 
 // Who the warnings name: "row 3, column 'name'".

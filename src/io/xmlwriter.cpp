@@ -11,6 +11,7 @@
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>
+#include <QtCore/QTextCodec>
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
 
@@ -20,6 +21,11 @@
 namespace {
 
 const QChar ReplacementCharacter(0xFFFD);
+
+bool isUtf32(const QTextCodec *codec)
+{
+    return codec && codec->mibEnum() >= 1017 && codec->mibEnum() <= 1019;
+}
 
 bool isXmlCharacter(uint c)
 {
@@ -239,6 +245,75 @@ void nameRecord(DataTreeNode *record, const QStringList &rowParts)
     }
 }
 
+// Where in a text of markup a character stands: character data and
+// attribute values take a character reference; comments, processing
+// instructions, CDATA sections, declarations and names do not.
+class MarkupPlace
+{
+public:
+    // What may stand for a character the encoding cannot hold.
+    enum class Stand { Reference, NameCharacter, Nothing };
+
+    // Moves past the character at i; what may stand for it.
+    Stand next(const QString &text, int i)
+    {
+        const QChar c = text.at(i);
+        switch (m_place) {
+        case Place::Content:
+            if (c != QLatin1Char('<'))
+                return Stand::Reference;
+            m_place = startsAt(text, i, "<!--")        ? enter(Place::Comment, "-->")
+                      : startsAt(text, i, "<![CDATA[") ? enter(Place::Cdata, "]]>")
+                      : startsAt(text, i, "<?")        ? enter(Place::Instruction, "?>")
+                      : startsAt(text, i, "<!")        ? Place::Declaration
+                                                       : Place::Tag;
+            return Stand::Nothing;
+        case Place::Tag:
+        case Place::Declaration:
+            if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                m_quote = c;
+            if (c == QLatin1Char('>'))
+                m_place = Place::Content;
+            else if (m_quote != QChar())
+                m_place = m_place == Place::Tag ? Place::TagValue : Place::DeclarationValue;
+            // Outside quotes only a name holds other than ASCII characters.
+            return Stand::NameCharacter;
+        case Place::TagValue:
+        case Place::DeclarationValue:
+            if (c == m_quote) {
+                m_quote = QChar();
+                m_place = m_place == Place::TagValue ? Place::Tag : Place::Declaration;
+                return Stand::Nothing;
+            }
+            return m_place == Place::TagValue ? Stand::Reference : Stand::Nothing;
+        case Place::Comment:
+        case Place::Cdata:
+        case Place::Instruction:
+            if (text.midRef(i + 1 - m_end.size(), m_end.size()) == m_end)
+                m_place = Place::Content;
+            return Stand::Nothing;
+        }
+        return Stand::Nothing;
+    }
+
+private:
+    enum class Place { Content, Tag, TagValue, Declaration, DeclarationValue, Comment, Cdata, Instruction };
+
+    static bool startsAt(const QString &text, int i, const char *start)
+    {
+        return text.midRef(i).startsWith(QLatin1String(start));
+    }
+    Place enter(Place place, const char *end)
+    {
+        m_end = QLatin1String(end);
+        return place;
+    }
+
+    Place m_place = Place::Content;
+    QChar m_quote;
+    QString m_end;
+};
+
 void writeTextLines(QTextStream &stream, const QString &text, const QString &indent,
                     const QString &eol)
 {
@@ -285,6 +360,33 @@ QString xmlName(const QString &text)
     if (name.isEmpty() || !isXmlNameStart(codePointAt(name, 0)))
         name.prepend(QLatin1Char('_'));
     return name;
+}
+
+QString xmlMarkupText(const QString &text, const WrittenCharacters &characters, int *lost)
+{
+    QString out;
+    out.reserve(text.size());
+    MarkupPlace place;
+    forEachCodePoint(text, [&](uint code, int i, int units) {
+        const MarkupPlace::Stand stand = place.next(text, i + units - 1);
+        bool lostHere = false;
+        if (QChar::isSurrogate(code) || !isXmlCharacter(code)) {
+            code = QChar::ReplacementCharacter;
+            lostHere = true;
+        }
+        if (characters.holds(code)) {
+            appendCodePoint(out, code);
+        } else if (stand == MarkupPlace::Stand::Reference) {
+            out += QStringLiteral("&#%1;").arg(code);
+        } else {
+            // "_" keeps a name a name.
+            out += QLatin1Char(stand == MarkupPlace::Stand::NameCharacter ? '_' : '?');
+            lostHere = true;
+        }
+        if (lostHere)
+            ++*lost;
+    });
+    return out;
 }
 
 QString xmlNameIn(const QString &text, const WrittenCharacters &characters)
@@ -336,15 +438,16 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     // holds the records.
     const QStringList rootParts = dottedParts(rootName);
     const int recordDepth = rootParts.size();
+    int lostInTexts = 0;
     if (document) {
         stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
         if (!fileComment.isEmpty()) {
             const QString comment = characters.commentText(fileComment, [](uint c) { return !isXmlCharacter(c); });
-            stream << "<!--" << safeCommentText(escapeXml(comment), eol) << "-->" << eol;
+            stream << "<!--" << safeFileCommentText(escapeXml(comment), eol, characters) << "-->" << eol;
         }
-        writeTextLines(stream, textAboveRoot, QString(), eol);
+        writeTextLines(stream, xmlMarkupText(textAboveRoot, characters, &lostInTexts), QString(), eol);
         stream << '<' << writer.name(rootParts.first()) << '>' << eol;
-        writeTextLines(stream, textBelowRoot, writer.indent(1), eol);
+        writeTextLines(stream, xmlMarkupText(textBelowRoot, characters, &lostInTexts), writer.indent(1), eol);
         for (int depth = 1; depth < recordDepth; ++depth) {
             const QString tag = writer.name(rootParts.at(depth));
             if (depth == recordDepth - 1 && recordRows.isEmpty())
@@ -377,6 +480,20 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         stream << "</" << writer.name(rootParts.first()) << '>' << eol;
     }
     stream.flush();
-    if (warnings)
-        *warnings += characters.warnings() + writer.renamedWarnings();
+    if (!warnings)
+        return;
+    *warnings += characters.warnings() + writer.renamedWarnings();
+    if (lostInTexts > 0) {
+        warnings->append(QStringLiteral("The texts above and below the root held %1 character(s) that cannot stand "
+                                        "where they are in this file (characters the encoding %2 cannot hold in a "
+                                        "comment, a processing instruction, a CDATA section, a declaration or a "
+                                        "name, control characters, half characters), written as '?' ('_' in a name) or '\uFFFD' (U+FFFD).")
+                             .arg(QString::number(lostInTexts), characters.encodingName()));
+    }
+    if (isUtf32(stream.codec())) {
+        warnings->append(QStringLiteral("XML readers do not read the encoding %1: the XML standard asks readers "
+                                        "for UTF-8 and UTF-16 only, and libxml2 (xmllint, lxml) and expat refuse a "
+                                        "file in another Unicode encoding. Choose UTF-8 to have the file read.")
+                             .arg(characters.encodingName()));
+    }
 }

@@ -18,8 +18,8 @@ class WrittenCharacters;
 // element (a dotted root name nests elements, data.items gives data holding
 // items) holding one element per row named by the row name (likewise dotted).
 // Dotted column names nest elements; a column whose last part begins with "_"
-// becomes an attribute. The texts above and below the root are written as they
-// are, before the root's start tag and after it. The progress reporter may be
+// becomes an attribute. The texts above and below the root are written as
+// xmlMarkupText makes them, before the root's start tag and after it. The progress reporter may be
 // null. With the part Records only the record elements are written, indented
 // for their place inside the root.
 void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &encoding,

@@ -8,6 +8,7 @@
 #include "core/fileformatkind.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "io/fileformat.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
@@ -35,6 +36,19 @@ private slots:
     void xmlAttributeAndRootNames();
     void commentOfItsFormat();
     void aliasOfLongName();
+    void vCardPartsKept_data();
+    void vCardPartsKept();
+    void vCardCellsMadeInAFlow();
+    void recordSeparatorLineEnd_data();
+    void recordSeparatorLineEnd();
+    void delimiterTheEncodingCannotHold_data();
+    void delimiterTheEncodingCannotHold();
+    void xmlTextsAroundRoot_data();
+    void xmlTextsAroundRoot();
+    void hyphensInComment_data();
+    void hyphensInComment();
+    void ownReplacementCharacterRead_data();
+    void ownReplacementCharacterRead();
 
 private:
     // Writes the CSV text, a document copying it to `output` with the
@@ -55,7 +69,9 @@ ProgramResult TestWrittenNamesRun::run(const QByteArray &csv, int fileType, cons
     m_runner.writeFile(input, csv);
     QFile::remove(m_runner.path(output));
     GraphScene scene;
-    const int inputType = input.endsWith(QLatin1String(".json")) ? int(FileFormat::Json) : 0;
+    const int inputType = input.endsWith(QLatin1String(".json"))  ? int(FileFormat::Json)
+                          : input.endsWith(QLatin1String(".vcf")) ? int(FileFormat::VCard)
+                                                                  : 0;
     auto *in = new InputNode(inputType, m_runner.path(input), QString(), QStringLiteral("in"));
     // Names and values as the file has them, line breaks too.
     in->setSimplifyWhitespace(false);
@@ -394,6 +410,362 @@ void TestWrittenNamesRun::aliasOfLongName()
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
     QVERIFY2(!result.standardOutput.contains(QStringLiteral("not recognized")), qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), QByteArray("v\nnew\n"));
+}
+
+namespace {
+
+// Each card's lines as vobject reads them (group, name, parameters, and the
+// parts of the value split by its rules for structured values and lists),
+// and its names, addresses, organisations and categories as vobject makes
+// them; empty values left out.
+const char VCardParts[] = R"(
+import io, json, sys, vobject
+from vobject.base import getLogicalLines, parseLine
+from vobject.vcard import splitFields
+
+def parts(path):
+    text = open(path, 'rb').read().decode('utf-8')
+    cards, lines = [], None
+    for line, number in getLogicalLines(io.StringIO(text)):
+        name, params, value, group = parseLine(line)
+        if name == 'BEGIN':
+            lines = []
+        elif name == 'END':
+            cards.append(sorted(lines, key=json.dumps))
+        elif name != 'VERSION' and value != '':
+            lines.append([group, name.upper(), sorted(params), splitFields(value)])
+    for index, card in enumerate(vobject.readComponents(text)):
+        for line in card.lines():
+            value = line.value
+            if line.name in ('N', 'ADR') and any(vars(value).values()):
+                cards[index].append([line.name, vars(value)])
+            elif line.name in ('ORG', 'CATEGORIES') and value not in ('', ['']):
+                cards[index].append([line.name, value])
+    return cards
+
+read, written = parts(sys.argv[1]), parts(sys.argv[2])
+print('same' if read == written else json.dumps({'read': read, 'written': written}))
+)";
+
+// A card made by vobject, with the escapes its text, structured and list
+// values take, a property twice and a long line it folds.
+const char VCardByVobject[] = R"(
+import sys, vobject
+cards = []
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='Doe;x', given=['John', 'Jo'], additional='Q.', prefix='Dr.',
+                                      suffix='Jr.')
+c.add('fn').value = 'John, Q. Doe; Jr. \\ back'
+c.add('org').value = ['Acme, Inc.', 'Dept\\', 'Unit;x']
+c.add('adr').value = vobject.vcard.Address(street='1 Main St, Apt 2', city='Town;City', region='', code='12345',
+                                           country='US')
+c.add('categories').value = ['a,b', 'c;d', 'e\\f']
+c.add('nickname').value = 'Jo, the; one'
+c.add('email').value = 'a@x.org'
+c.add('email').value = 'b@x.org'
+for number in ('123', '456'):
+    tel = c.add('tel')
+    tel.value = number
+    tel.type_param = 'CELL'
+c.add('note').value = 'line1\nline2, with; all \\ escapes, and a line long enough to be folded by the writer'
+cards.append(c.serialize())
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='Roe', given='Bob')
+c.add('fn').value = 'Bob Roe'
+c.add('org').value = ['Solo']
+cards.append(c.serialize())
+open(sys.argv[1], 'w', newline='').write(''.join(cards))
+)";
+
+} // namespace
+
+void TestWrittenNamesRun::vCardPartsKept_data()
+{
+    QTest::addColumn<QByteArray>("vCard"); // empty: made by vobject
+    QTest::newRow("by vobject") << QByteArray();
+    QTest::newRow("by hand")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann \\, Lee\r\nN:Lee\\\\;Ann;Q\\,R;;\r\n"
+                      "ORG:A\\;B;C\\\\\r\nADR;TYPE=WORK:;;5 Rd\\; Unit 3;Oslo;;0150;NO\r\nGENDER:F;she\\;her\r\n"
+                      "CATEGORIES:x\\,y,z\r\nNICKNAME:Annie,A\\;L\r\nGEO:59.9;10.7\r\n"
+                      "CLIENTPIDMAP:1;urn:uuid:53e374d9\r\nitem1.EMAIL;TYPE=INTERNET:a@x.no\r\n"
+                      "item1.EMAIL;TYPE=INTERNET:b@x.no\r\nTEL;TYPE=CELL:1\r\nTEL;TYPE=CELL:2\r\nTEL;TYPE=CELL:3\r\n"
+                      "NOTE:back\\\\slash\\, comma\\; semi\\nline\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Bob;;;\r\nEMAIL:c@x.no\r\nEND:VCARD\r\n");
+}
+
+// A vCard read and written back keeps every part of its structured and list
+// values, and every value of a repeated property as that property.
+void TestWrittenNamesRun::vCardPartsKept()
+{
+    QFETCH(QByteArray, vCard);
+    if (!PythonScripts::hasModule(QStringLiteral("vobject")))
+        QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
+    QByteArray output;
+    if (vCard.isEmpty()) {
+        QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardByVobject), {m_runner.path(QStringLiteral("made.vcf"))},
+                                        &output),
+                 output.constData());
+        vCard = m_runner.readFile(QStringLiteral("made.vcf"));
+    }
+    const ProgramResult result = run(vCard, int(FileFormat::VCard), QStringLiteral("out.vcf"), {}, QStringLiteral("in.vcf"));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QVERIFY2(!result.standardOutput.contains(QStringLiteral("not a vCard property name")),
+             qPrintable(result.standardOutput));
+    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardParts),
+                                    {m_runner.path(QStringLiteral("in.vcf")), m_runner.path(QStringLiteral("out.vcf"))},
+                                    &output),
+             output.constData());
+    QVERIFY2(output.trimmed() == "same", output.constData());
+}
+
+// Cells made in a flow write the parts their separators part.
+void TestWrittenNamesRun::vCardCellsMadeInAFlow()
+{
+    if (!PythonScripts::hasModule(QStringLiteral("vobject")))
+        QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
+    const ProgramResult result = run("N,ORG,CATEGORIES,FN,EMAIL,EMAIL.1\n\"Doe;John\",\"Acme;Dept\",\"a,b\",\"Doe; John\","
+                                     "a@x.org,b@x.org\n",
+                                     int(FileFormat::VCard), QStringLiteral("out.vcf"));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QStringLiteral("import json, sys, vobject\n"
+                                                   "card = next(vobject.readComponents(open(sys.argv[1]).read()))\n"
+                                                   "print(json.dumps([card.n.value.family, card.n.value.given,\n"
+                                                   "                  card.org.value, card.categories.value,\n"
+                                                   "                  card.fn.value,\n"
+                                                   "                  [e.value for e in card.contents['email']]]))\n"),
+                                    {m_runner.path(QStringLiteral("out.vcf"))}, &output),
+             output.constData());
+    QCOMPARE(QJsonDocument::fromJson(output).array(),
+             QJsonArray({QStringLiteral("Doe"), QStringLiteral("John"), QJsonArray({QStringLiteral("Acme"), QStringLiteral("Dept")}),
+                         QJsonArray({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("Doe; John"),
+                         QJsonArray({QStringLiteral("a@x.org"), QStringLiteral("b@x.org")})}));
+}
+
+void TestWrittenNamesRun::recordSeparatorLineEnd_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<bool>("told");
+    for (const FileFormat format : {FileFormat::Json, FileFormat::Xml, FileFormat::Yaml, FileFormat::Html,
+                                    FileFormat::Markdown, FileFormat::VCard}) {
+        QTest::newRow(qPrintable(fileFormatName(format))) << int(format) << true;
+    }
+    QTest::newRow("delimited text") << int(FileFormat::DelimitedText) << false;
+    QTest::newRow("plain text") << int(FileFormat::PlainText) << false;
+}
+
+// The record separator ends every line, as asked; a format whose readers
+// take no such line end says so.
+void TestWrittenNamesRun::recordSeparatorLineEnd()
+{
+    QFETCH(int, fileType);
+    QFETCH(bool, told);
+    const QString output = fileType == int(FileFormat::DelimitedText) ? QStringLiteral("out.csv") : QStringLiteral("out.txt");
+    const ProgramResult result = run("v\nx\n", fileType, output, [](OutputNode *out) {
+        out->setLineEndings(int(LineEnding::RecordSeparator));
+    });
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray written = m_runner.readFile(output);
+    QVERIFY2(written.endsWith('\x1e') && !written.contains('\n'), written.constData());
+    const QString warning = QStringLiteral("Line endings='Record separator (0x1E)' ends every line with the byte 0x1E, "
+                                           "which readers of %1 do not take for a line end")
+                                .arg(fileFormatName(fileType));
+    QVERIFY2(result.standardOutput.contains(warning) == told, qPrintable(result.standardOutput));
+}
+
+void TestWrittenNamesRun::delimiterTheEncodingCannotHold_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("written"); // empty: refused
+    QTest::newRow("euro sign in ISO-8859-1") << QStringLiteral("\u20ac") << "ISO-8859-1" << QByteArray();
+    QTest::newRow("circled one in Shift_JIS") << QStringLiteral("\u2460") << "Shift_JIS" << QByteArray();
+    QTest::newRow("currency sign in ISO-8859-1") << QStringLiteral("\u00a4") << "ISO-8859-1" << QByteArray("v\xa4w\n1\xa4" "2\n");
+    QTest::newRow("euro sign in windows-1252") << QStringLiteral("\u20ac") << "windows-1252" << QByteArray("v\x80w\n1\x80" "2\n");
+}
+
+// A delimiter the encoding cannot hold would be lost on every line: the
+// write is refused.
+void TestWrittenNamesRun::delimiterTheEncodingCannotHold()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, written);
+    const ProgramResult result = run("v,w\n1,2\n", int(FileFormat::DelimitedText), QStringLiteral("out.csv"),
+                                     [&](OutputNode *out) {
+                                         out->setEncoding(encoding);
+                                         out->setDelimiterType(int(DelimiterType::Custom));
+                                         out->setDelimiterChar(delimiter);
+                                     });
+    QVERIFY(result.finished);
+    if (written.isEmpty()) {
+        QCOMPARE(result.exitCode, 1);
+        const QString warning = QStringLiteral("Unable to write '%1': the encoding %2 cannot hold the delimiter '%3'")
+                                    .arg(m_runner.path(QStringLiteral("out.csv")), encoding, delimiter);
+        QVERIFY2(result.standardOutput.contains(warning) || result.standardError.contains(warning),
+                 qPrintable(result.standardError + result.standardOutput));
+        QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
+    } else {
+        QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+        QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), written);
+    }
+}
+
+void TestWrittenNamesRun::xmlTextsAroundRoot_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("below");
+    QTest::addColumn<QString>("value"); // of the element below the root
+    QTest::addColumn<int>("lost");
+    QTest::newRow("US-ASCII") << "US-ASCII" << QStringLiteral("<!-- caf\u00e9 -->\n<?pi caf\u00e9?>")
+                              << QStringLiteral("<meta><m a=\"\u00e9\">caf\u00e9</m></meta>") << QStringLiteral("caf\u00e9")
+                              << 2;
+    QTest::newRow("Shift_JIS") << "Shift_JIS" << QStringLiteral("<!-- \u2460\u65e5 -->")
+                               << QStringLiteral("<meta><m>\u2460\u9ad9\u65e5</m></meta>")
+                               << QStringLiteral("\u2460\u9ad9\u65e5") << 1;
+    QTest::newRow("ISO-8859-1, nothing lost") << "ISO-8859-1" << QStringLiteral("<!-- caf\u00e9 -->")
+                                              << QStringLiteral("<meta><m>\u0100</m></meta>") << QStringLiteral("\u0100")
+                                              << 0;
+}
+
+// What the encoding cannot hold in the texts around the root becomes a
+// reference where XML takes one and is told elsewhere: every strict reader
+// takes the file.
+void TestWrittenNamesRun::xmlTextsAroundRoot()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, above);
+    QFETCH(QString, below);
+    QFETCH(QString, value);
+    QFETCH(int, lost);
+    if (!PythonScripts::hasModule(QStringLiteral("lxml")))
+        QSKIP("python3-lxml is missing (scripts/setup.sh installs it)");
+    const ProgramResult result = run("v\nx\n", int(FileFormat::Xml), QStringLiteral("out.xml"), [&](OutputNode *out) {
+        out->setEncoding(encoding);
+        out->setXmlAboveRoot(above);
+        out->setXmlBelowRoot(below);
+    });
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QByteArray error;
+    const QJsonArray rows = readBack(QStringLiteral("xml"), encoding, QStringLiteral("out.xml"), &error);
+    QVERIFY2(rows.size() == 3, error.constData());
+    QCOMPARE(textOf(rows.at(1).toArray().at(0)), value);
+    QCOMPARE(textOf(rows.at(2).toArray().at(0)), QStringLiteral("x"));
+    const QString told = QStringLiteral("The texts above and below the root held %1 character(s)").arg(lost);
+    QCOMPARE(result.standardOutput.contains(told), lost > 0);
+    QVERIFY2(lost > 0 || !result.standardOutput.contains(QStringLiteral("The texts above")), qPrintable(result.standardOutput));
+}
+
+void TestWrittenNamesRun::hyphensInComment_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("told");
+    for (const auto &format : {std::make_pair(FileFormat::Xml, "comments-xml"), std::make_pair(FileFormat::Html, "comments-html"),
+                               std::make_pair(FileFormat::Markdown, "comments-markdown")}) {
+        const QString name = fileFormatName(format.first);
+        QTest::addRow("%s, double hyphen", qPrintable(name))
+            << int(format.first) << QString::fromLatin1(format.second) << "a--b" << "a- -b" << true;
+        QTest::addRow("%s, last hyphen", qPrintable(name))
+            << int(format.first) << QString::fromLatin1(format.second) << "a-" << "a- " << true;
+        QTest::addRow("%s, single hyphens", qPrintable(name))
+            << int(format.first) << QString::fromLatin1(format.second) << "a-b-c" << "a-b-c" << false;
+    }
+}
+
+// A comment cannot hold "--" nor end in "-": the space put after such a
+// "-" is told.
+void TestWrittenNamesRun::hyphensInComment()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, format);
+    QFETCH(QString, comment);
+    QFETCH(QString, read);
+    QFETCH(bool, told);
+    for (const char *module : {"lxml", "html5lib"}) {
+        if (!PythonScripts::hasModule(QLatin1String(module)))
+            QSKIP("a python3 module is missing (scripts/setup.sh installs it)");
+    }
+    const ProgramResult result = run("v\nx\n", fileType, QStringLiteral("out.txt"),
+                                     [comment](OutputNode *out) { out->setFileComment(comment); });
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QByteArray error;
+    const QJsonArray rows = readBack(format, QStringLiteral("UTF-8"), QStringLiteral("out.txt"), &error);
+    QVERIFY2(rows.size() == 1, error.constData());
+    QCOMPARE(textOf(rows.at(0).toArray().at(0)), read);
+    QCOMPARE(result.standardOutput.contains(QStringLiteral("The file comment's '--' or final '-'")), told);
+}
+
+void TestWrittenNamesRun::ownReplacementCharacterRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("warning");
+    const QString own = QStringLiteral("a\uFFFD");
+    QByteArray utf16("\xff\xfe");
+    QByteArray utf16Xml;
+    for (const QChar c : QStringLiteral("v\na\uFFFD\n"))
+        utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+    for (const QChar c : QStringLiteral("<r><x><v>a\uFFFD</v></x></r>"))
+        utf16Xml += QByteArray(1, char(c.unicode() >> 8)) + QByteArray(1, char(c.unicode() & 0xFF));
+    QTest::newRow("CSV in UTF-16 with its mark") << utf16 << "in.csv" << "Automatic" << own << QString();
+    QTest::newRow("XML in UTF-16BE") << utf16Xml << "in.xml" << "UTF-16BE" << own << QString();
+    QTest::newRow("CSV in GB18030") << QByteArray("v\na\x84\x31\xa4\x37\n") << "in.csv" << "GB18030" << own << QString();
+    QTest::newRow("vCard in GB18030") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nv:a\x84\x31\xa4\x37\r\nEND:VCARD\r\n")
+                                      << "in.vcf" << "GB18030" << own << QString();
+    QTest::newRow("CSV in GB18030, a byte it cannot read")
+        << QByteArray("v\na\xff\n") << "in.csv" << "GB18030" << own
+        << QStringLiteral("1 byte sequence(s) are not valid GB18030");
+}
+
+// A U+FFFD that is the file's own, in an encoding that holds it, reads as
+// itself with no warning; a byte the encoding cannot read is still told.
+void TestWrittenNamesRun::ownReplacementCharacterRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, input);
+    QFETCH(QString, encoding);
+    QFETCH(QString, value);
+    QFETCH(QString, warning);
+    m_runner.writeFile(input, bytes);
+    GraphScene scene;
+    const int inputType = input.endsWith(QLatin1String(".xml"))   ? int(FileFormat::Xml)
+                          : input.endsWith(QLatin1String(".vcf")) ? int(FileFormat::VCard)
+                                                                  : int(FileFormat::DelimitedText);
+    auto *in = new InputNode(inputType, m_runner.path(input), QString(), QStringLiteral("in"));
+    in->setEncoding(encoding);
+    scene.addItem(in);
+    auto *out = new OutputNode(int(FileFormat::DelimitedText), m_runner.path(QStringLiteral("out.csv")), QString(),
+                               QStringLiteral("out"));
+    out->setEncoding(QStringLiteral("UTF-8"));
+    out->setBom(false);
+    out->setLineEndings(int(LineEnding::Unix));
+    scene.addItem(out);
+    out->setCentre({GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(QStringLiteral("own.transform")), true,
+                                   &error),
+             qPrintable(error));
+    const ProgramResult result =
+        m_runner.run({QStringLiteral("own.transform"), QStringLiteral("-cli"), QStringLiteral("-verbose")});
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(QStringLiteral("out.csv"))), QStringLiteral("v\n") + value + QLatin1Char('\n'));
+    if (warning.isEmpty())
+        QVERIFY2(!result.standardOutput.contains(QStringLiteral("byte sequence(s)")), qPrintable(result.standardOutput));
+    else
+        QVERIFY2(result.standardOutput.contains(warning), qPrintable(result.standardOutput));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestWrittenNamesRun)

@@ -131,6 +131,24 @@ void TestTextReadWarnings::warnings_data()
         << QByteArray("name\nJose\n") << delimited << "windows-1252" << automatic << 0 << QStringList();
     QTest::newRow("UTF-16 with its byte-order mark")
         << raw("\xFF\xFE" "a\0,\0b\0\n\0") << delimited << "Automatic" << automatic << 0 << QStringList();
+    // A U+FFFD of the file's own, in an encoding that holds it, is no news;
+    // only what the decoder could not read is counted.
+    QTest::newRow("UTF-16 with its mark, a U+FFFD of its own")
+        << raw("\xFF\xFE" "a\0,\0b\0\n\0\xFD\xFF,\0x\0\n\0") << delimited << "Automatic" << automatic << 0
+        << QStringList();
+    QTest::newRow("UTF-16LE without a mark, a U+FFFD of its own")
+        << raw("a\0,\0b\0\n\0x\0\xFD\xFF,\0x\0\n\0") << delimited << "UTF-16LE" << automatic << 0 << QStringList();
+    QTest::newRow("UTF-16BE, plain text")
+        << raw("\0a\0\n\xFF\xFD\0\n") << int(FileFormat::PlainText) << "UTF-16BE" << automatic << 0 << QStringList();
+    QTest::newRow("GB18030, a U+FFFD of its own")
+        << QByteArray("a,b\nx\x84\x31\xA4\x37,\xC4\xE3\n") << delimited << "GB18030" << automatic << 0
+        << QStringList();
+    QTest::newRow("GB18030, fixed width")
+        << QByteArray("ab   cd\nef   \x84\x31\xA4\x37\n") << int(FileFormat::FixedWidth) << "GB18030" << automatic << 0
+        << QStringList();
+    QTest::newRow("GB18030, a byte it cannot read and a U+FFFD of its own")
+        << QByteArray("a,b\n\xFF,\x84\x31\xA4\x37\n") << delimited << "GB18030" << automatic << 0
+        << QStringList{undecodable(1, QStringLiteral("GB18030"), 2, 1)};
     QTest::newRow("xlsx") << raw("PK\x03\x04\x14\0\0\0\x08\0[Content_Types].xml PK\x03\x04 xl/workbook.xml")
                           << delimited << "Automatic" << automatic << 0 << QStringList{workbook("Excel XLSX")};
     QTest::newRow("xls") << raw("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0") << delimited << "Automatic"
@@ -280,6 +298,25 @@ void TestTextReadWarnings::filesReadWhole_data()
     QTest::newRow("vCard in Latin-1")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller\r\nEND:VCARD\r\n") << vCard << "Automatic" << replaced
         << utf8 << QStringList{undecodableLine(1, utf8, 3, 4)};
+    // A U+FFFD of the file's own, in an encoding that holds it, is no news.
+    const QString ownReplacement = QStringLiteral("M\uFFFD");
+    QByteArray utf16;
+    for (const QChar c : QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\uFFFD\r\nEND:VCARD\r\n"))
+        utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+    QTest::newRow("vCard in UTF-16LE with a U+FFFD of its own")
+        << utf16 << vCard << "UTF-16LE" << ownReplacement << QString() << QStringList();
+    QTest::newRow("vCard in GB18030 with a U+FFFD of its own")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\x84\x31\xA4\x37\r\nEND:VCARD\r\n") << vCard << "GB18030"
+        << ownReplacement << QString() << QStringList();
+    QTest::newRow("vCard in GB18030, a U+FFFD of its own and a byte it cannot read")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\x84\x31\xA4\x37\r\nFN:\xFF\r\nEND:VCARD\r\n") << vCard
+        << "GB18030" << ownReplacement << QString() << QStringList{undecodableLine(1, QStringLiteral("GB18030"), 4, 4)};
+    QTest::newRow("XML in UTF-16LE with a U+FFFD of its own")
+        << raw("\xff\xfe<\0r\0>\0<\0a\0>\0<\0n\0>\0\xfd\xff<\0/\0n\0>\0<\0/\0a\0>\0<\0/\0r\0>\0") << xml
+        << "Automatic" << QStringLiteral("\uFFFD") << "UTF-16LE" << QStringList();
+    QTest::newRow("XML in UTF-16BE with a U+FFFD of its own, encoding set")
+        << raw("\0<\0r\0>\0<\0a\0>\0<\0n\0>\xff\xfd\0<\0/\0n\0>\0<\0/\0a\0>\0<\0/\0r\0>") << xml
+        << "UTF-16BE" << QStringLiteral("\uFFFD") << QString() << QStringList();
     QTest::newRow("vCard in Latin-1, encoding set")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller\r\nEND:VCARD\r\n") << vCard << "ISO-8859-1"
         << muller << QString() << QStringList();

@@ -17,6 +17,11 @@ private slots:
     void values();
     void cards();
     void readBackByPython();
+    void partsValues_data();
+    void partsValues();
+    void propertiesWithParts();
+    void repeatedProperties_data();
+    void repeatedProperties();
 };
 
 void TestVCardWriter::values_data()
@@ -98,6 +103,78 @@ void TestVCardWriter::readBackByPython()
         QCOMPARE(cards.at(i).toObject().value("VERSION").toString(), QStringLiteral("3.0"));
         QCOMPARE(cards.at(i).toObject().value("NOTE").toString(), expected);
     }
+}
+
+void TestVCardWriter::partsValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("separators kept") << "Doe;John,Jo;;Dr." << "Doe;John,Jo;;Dr.";
+    QTest::newRow("escapes kept") << "Acme\\, Inc.;Dept\\\\;a\\;b" << "Acme\\, Inc.;Dept\\\\;a\\;b";
+    QTest::newRow("colon kept") << "a:b" << "a:b";
+    QTest::newRow("every line break") << "l1\r\nl2\rl3\nl4" << "l1\\nl2\\nl3\\nl4";
+    // A lone backslash would take the line break's "n" for its own.
+    QTest::newRow("backslash before a line break") << "a\\\nb" << "a\\\\\\nb";
+    QTest::newRow("escaped backslash before a line break") << "a\\\\\nb" << "a\\\\\\nb";
+    QTest::newRow("trimmed") << "  ;x;  " << ";x;";
+}
+
+void TestVCardWriter::partsValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(vCardPartsValue(text), written);
+}
+
+// The values made of parts or lists keep their separators and escapes, in
+// any letter case and with a group or parameters; text values are escaped.
+void TestVCardWriter::propertiesWithParts()
+{
+    const QStringList names{"N", "item1.ADR;TYPE=HOME", "org", "GENDER", "CATEGORIES", "NICKNAME", "GEO",
+                            "CLIENTPIDMAP", "FN", "NOTE"};
+    const QStringList row{"Doe;John", ";;1 Main St\\, Apt 2;Town", "Acme;Dept", "M;he\\;him", "a\\,b,c", "x,y",
+                          "1.5;2.5", "1;urn:uuid:x", "Doe; John", "a,b\\c"};
+    Output output;
+    writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr);
+    QCOMPARE(output.text(), QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:Doe;John\n"
+                                           "item1.ADR;TYPE=HOME:;;1 Main St\\, Apt 2;Town\norg:Acme;Dept\n"
+                                           "GENDER:M;he\\;him\nCATEGORIES:a\\,b,c\nNICKNAME:x,y\nGEO:1.5;2.5\n"
+                                           "CLIENTPIDMAP:1;urn:uuid:x\nFN:Doe\\; John\nNOTE:a\\,b\\\\c\n"
+                                           "END:VCARD\n"));
+}
+
+void TestVCardWriter::repeatedProperties_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("numbered beside the property")
+        << QStringList{"EMAIL", "EMAIL.1", "EMAIL.2", "TEL;TYPE=CELL", "TEL;TYPE=CELL.1", "item1.EMAIL.1"}
+        << QStringList{"EMAIL:a", "EMAIL:b", "EMAIL:c", "TEL;TYPE=CELL:d", "TEL;TYPE=CELL:e", "item1.EMAIL:f"};
+    // Before the parameters a number is no property: the column stands for
+    // the property even alone.
+    QTest::newRow("numbered alone") << QStringList{"EMAIL.1", "N.2"} << QStringList{"EMAIL:a", "N:b"};
+    // A parameter's value may end in a number.
+    QTest::newRow("parameter value with a number")
+        << QStringList{"X-A;X-V=2.1", "TEL;TYPE=CELL.1"} << QStringList{"X-A;X-V=2.1:a", "TEL;TYPE=CELL.1:b"};
+    QTest::newRow("no number") << QStringList{"item1.EMAIL", "EMAIL.x", "EMAIL.01"}
+                               << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c"};
+    QTest::newRow("repeated version") << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"};
+}
+
+// The columns a reader makes of a property repeated in a card are written
+// as that property again.
+void TestVCardWriter::repeatedProperties()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, lines);
+    QStringList row;
+    for (int i = 0; i < names.size(); ++i)
+        row.append(QString(QChar('a' + i)));
+    Output output;
+    writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr);
+    QCOMPARE(output.text(), "BEGIN:VCARD\nVERSION:3.0\n" + lines.join('\n') + "\nEND:VCARD\n");
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestVCardWriter)

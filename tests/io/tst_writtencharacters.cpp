@@ -582,6 +582,11 @@ void TestWrittenCharacters::readBack()
         ++expectedWarnings;
         QCOMPARE(written.warnings.filter(QStringLiteral("HTML readers do not read the encoding ") + encoding).size(), 1);
     }
+    // So is XML in UTF-32, which XML readers do not read.
+    if (kind == Reader::Xml && encoding.startsWith(QLatin1String("UTF-32"))) {
+        ++expectedWarnings;
+        QCOMPARE(written.warnings.filter(QStringLiteral("XML readers do not read the encoding ") + encoding).size(), 1);
+    }
     QCOMPARE(written.warnings.size(), expectedWarnings);
 
     // A replacement is told once, as what was written.
@@ -680,6 +685,9 @@ void TestWrittenCharacters::comments()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().startsWith(QStringLiteral("The file comment held %1 character(s)").arg(replaced)),
              qPrintable(told.first()));
+    // Its "--" is spaced in markup comments, and told.
+    const int spaced = file->written.warnings.filter(QStringLiteral("The file comment's '--' or final '-'")).size();
+    QCOMPARE(spaced, kind == Reader::Yaml ? 0 : 1);
 }
 
 void TestWrittenCharacters::attributeNames_data()

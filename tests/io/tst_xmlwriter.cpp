@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTextCodec>
 #include <QtCore/QTemporaryDir>
 
 using namespace structured;
@@ -46,6 +47,10 @@ private slots:
     void readBackByPython();
     void readBackByOwnReader();
     void numberedNamesNameTheirColumn();
+    void textsAroundRootInEncoding_data();
+    void textsAroundRootInEncoding();
+    void encodingsXmlReadersRefuse_data();
+    void encodingsXmlReadersRefuse();
 };
 
 void TestXmlWriter::documents_data()
@@ -218,6 +223,87 @@ void TestXmlWriter::numberedNamesNameTheirColumn()
                                     "written as 'k-l.1'.",
                                     "Column name 'p.a-b.y' makes the same XML element name as another column; "
                                     "written as 'a-b.1'."}));
+}
+
+void TestXmlWriter::textsAroundRootInEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<QString>("below");
+    QTest::addColumn<QString>("writtenAbove");
+    QTest::addColumn<QString>("writtenBelow");
+    QTest::addColumn<int>("lost");
+
+    // Character data and attribute values take references; comments,
+    // processing instructions, CDATA sections and names take none.
+    QTest::newRow("US-ASCII")
+        << "US-ASCII" << QString::fromUtf8("<!-- caf\u00e9 -->\n<?pi \u00e9?>")
+        << QString::fromUtf8("<m a=\"\u00e9\" b='\u00e9'>\u00e9</m><![CDATA[\u00e9]]>\u00e9")
+        << "<!-- caf? -->\n<?pi ?" "?>"
+        << "<m a=\"&#233;\" b='&#233;'>&#233;</m><![CDATA[?]]>&#233;" << 3;
+    QTest::newRow("Shift_JIS, NEC's and IBM's rows")
+        << "Shift_JIS" << QString::fromUtf8("<!--\u2460\u65e5-->") << QString::fromUtf8("<x>\u2460\u9ad9\u65e5</x>")
+        << QString::fromUtf8("<!--?\u65e5-->") << QString::fromUtf8("<x>&#9312;&#39641;\u65e5</x>") << 1;
+    QTest::newRow("name of an element")
+        << "ISO-8859-1" << QString() << QString::fromUtf8("<\u0100>\u0100</\u0100>") << QString()
+        << "<_>&#256;</_>" << 2;
+    QTest::newRow("control character and half a character")
+        << "UTF-8" << QStringLiteral("<!--\u0001-->") << QString(QChar(0xD800)) + QStringLiteral("<x>\u0002</x>")
+        << QStringLiteral("<!--\ufffd-->") << QStringLiteral("\ufffd<x>\ufffd</x>") << 3;
+    QTest::newRow("nothing to change") << "US-ASCII" << "<!-- a -->" << "<m a=\"b\">c</m>" << "<!-- a -->"
+                                       << "<m a=\"b\">c</m>" << 0;
+}
+
+// The texts above and below the root are written in the file's encoding:
+// what it cannot hold is a reference where XML takes one, and told where
+// it had to be replaced.
+void TestXmlWriter::textsAroundRootInEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, above);
+    QFETCH(QString, below);
+    QFETCH(QString, writtenAbove);
+    QFETCH(QString, writtenBelow);
+    QFETCH(int, lost);
+    Output output;
+    QStringList warnings;
+    writeXml(output.stream(), makeDataset({"v"}, {}), false, encoding, above, "root", below, "record", 2, QString(),
+             false, LineEnding::Unix, nullptr, &warnings);
+    const QString text = QTextCodec::codecForName(encoding.toLatin1())->toUnicode(output.bytes());
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encoding);
+    QCOMPARE(text, declaration + (writtenAbove.isEmpty() ? QString() : writtenAbove + "\n") + "<root>\n"
+                       + (writtenBelow.isEmpty() ? QString() : "  " + writtenBelow + "\n") + "</root>\n");
+    const QStringList told = warnings.filter("The texts above and below the root held");
+    if (lost == 0) {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral("held %1 character(s)").arg(lost)), qPrintable(told.first()));
+    }
+}
+
+void TestXmlWriter::encodingsXmlReadersRefuse_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("UTF-32") << "UTF-32" << true;
+    QTest::newRow("UTF-32LE") << "UTF-32LE" << true;
+    QTest::newRow("UTF-32BE") << "UTF-32BE" << true;
+    QTest::newRow("UTF-16") << "UTF-16" << false;
+    QTest::newRow("UTF-8") << "UTF-8" << false;
+}
+
+void TestXmlWriter::encodingsXmlReadersRefuse()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, told);
+    Output output;
+    QStringList warnings;
+    writeXml(output.stream(), makeDataset({"v"}, {{"1"}}), false, encoding, QString(), "root", QString(), "record",
+             2, QString(), false, LineEnding::Unix, nullptr, &warnings);
+    const QString warning =
+        QStringLiteral("XML readers do not read the encoding %1: ").arg(QString::fromLatin1(QTextCodec::codecForName(encoding.toLatin1())->name()));
+    QCOMPARE(warnings.filter(warning).size(), told ? 1 : 0);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestXmlWriter)

@@ -14,14 +14,12 @@
 
 #include "../core/testapplication.h"
 #include "onetransformdocument.h"
+#include "dayfirstdates.h"
 #include "programrun.h"
 
 #include <QSettings>
 
 namespace {
-
-const QString dayFirstFormats = QStringLiteral("d/M/yyyy\nM/d/yyyy\nyyyy/M/d\nd/M/yy\nM/d/yy\nyy/M/d\n"
-                                               "d-M-yyyy\nM-d-yyyy\nyyyy-M-d\nd-M-yy\nM-d-yy\nyy-M-d");
 
 // An If option given as [column, operator, value, then, else].
 bool setIfRules(Parameter *parameter, const QVariantList &fields)
@@ -64,9 +62,7 @@ void TestExactComparisonsRun::initTestCase()
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(*m_application.application());
-    m_application.application()->settings()->setDateFormats(dayFirstFormats);
-    QSettings(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")), QSettings::IniFormat)
-        .setValue(QStringLiteral("date_formats"), dayFirstFormats);
+    useDayFirstFormats(m_application.application(), m_runner);
 }
 
 QByteArray TestExactComparisonsRun::run(const QByteArray &input, const QString &kind, const ParameterValues &values)

@@ -11,6 +11,7 @@
 #include "../core/testapplication.h"
 #include "../io/pythonscripts.h"
 #include "onetransformdocument.h"
+#include "dayfirstdates.h"
 #include "programrun.h"
 #include "transforms/transformkinds.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 const int rows = 5000;
 const int leadingRows = 1000;
-const QString dayFirstFormats = QStringLiteral("d/M/yyyy\nM/d/yyyy\nyyyy/M/d\nd/M/yy\nM/d/yy\nyy/M/d\n"
-                                               "d-M-yyyy\nM-d-yyyy\nyyyy-M-d\nd-M-yy\nM-d-yy\nyy-M-d");
-
 // Reads in.csv and the output: how the file means each date is told by the
 // column's kind ("us": month first; "second": day first, with a slash or a
 // dash). A dashed date that also reads month first as another day is
@@ -134,11 +132,7 @@ void TestLateDateRuns::initTestCase()
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(*m_application.application());
-    // Day-first formats come first, as outside the United States, both where
-    // the items are made and in the program that runs them.
-    m_application.application()->settings()->setDateFormats(dayFirstFormats);
-    QSettings(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")), QSettings::IniFormat)
-        .setValue(QStringLiteral("date_formats"), dayFirstFormats);
+    useDayFirstFormats(m_application.application(), m_runner);
     m_runner.writeFile(QStringLiteral("us.csv"), usDates());
     m_runner.writeFile(QStringLiteral("second.csv"), secondFormatDates());
 }

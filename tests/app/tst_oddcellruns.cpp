@@ -15,6 +15,7 @@
 #include "../io/pythonscripts.h"
 #include "copydocument.h"
 #include "onetransformdocument.h"
+#include "dayfirstdates.h"
 #include "programrun.h"
 #include "transforms/transformkinds.h"
 
@@ -25,9 +26,6 @@ namespace {
 const int rowCount = 5000;
 const int leadingRows = 1000;
 const int lateRow = 4321;
-const QString dayFirstFormats = QStringLiteral("d/M/yyyy\nM/d/yyyy\nyyyy/M/d\nd/M/yy\nM/d/yy\nyy/M/d\n"
-                                               "d-M-yyyy\nM-d-yyyy\nyyyy-M-d\nd-M-yy\nM-d-yy\nyy-M-d");
-
 // The odd cell at the row (1-based); "empty" empties rows 1 to 100.
 QString oddCell(const QString &odd, int row, const QDate &date)
 {
@@ -212,10 +210,7 @@ void TestOddCellRuns::initTestCase()
     TransformRegistry registry;
     registerTransformKinds(registry);
     registry.installPrototypes(*m_application.application());
-    // Day-first formats come first, where the items are made and in the program that runs them.
-    m_application.application()->settings()->setDateFormats(dayFirstFormats);
-    QSettings(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")), QSettings::IniFormat)
-        .setValue(QStringLiteral("date_formats"), dayFirstFormats);
+    useDayFirstFormats(m_application.application(), m_runner);
 }
 
 void TestOddCellRuns::oneOddCellDecidesNothing_data()

@@ -159,16 +159,13 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
         }
         // Written once the sort has let go of the old row list, so each row
         // detaches no copy. Each row is stored again with its rank: the
-        // ceiling is checked as they grow.
+        // ceiling is checked as they grow. The sort itself is done, so a
+        // Stop no longer applies; only the ceiling ends the writing.
         const DataIndex rankColumn = lastColumn();
-        KeepGoingPoll written(keepGoing, qint64(ranks.size()));
-        try {
-            for (int r = 0, rows = int(ranks.size()); r < rows; ++r) {
-                written.stepOrThrow();
-                setValue(r, rankColumn, formatDouble(ranks[r]));
-            }
-        } catch (const KeepGoingPoll::Stopped &) {
-            return false;
+        for (int r = 0, rows = int(ranks.size()); r < rows; ++r) {
+            if (r % KeepGoingPoll::interval == KeepGoingPoll::interval - 1 && MemoryCeiling::check())
+                MemoryCeiling::throwIfExceeded();
+            setValue(r, rankColumn, formatDouble(ranks[r]));
         }
         clearComparisonCaches();
     }

@@ -83,8 +83,12 @@ void TestColumnMetrics::classification_data()
                                      << QList<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     QTest::newRow("currency and nan") << QStringList{"$5", "nan", "FALSE"} << false
                                       << QList<int>{0, 3, 1, 1, 0, 1, 0, 0, 1, 0, 1};
-    QTest::newRow("dates when checked") << QStringList{"2024-01-01", "2024-13-01", "x"} << true
-                                        << QList<int>{0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+    QTest::newRow("dates when checked")
+        << QStringList{"2024-01-01", "2024-02-01", "2024-03-01", "2024-13-01", "x"} << true
+        << QList<int>{0, 5, 0, 0, 0, 0, 0, 0, 0, 3, 2};
+    // One date of three makes no date column: no format reads it.
+    QTest::newRow("a date among texts") << QStringList{"2024-01-01", "2024-13-01", "x"} << true
+                                        << QList<int>{0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 3};
     QTest::newRow("dates unchecked") << QStringList{"2024-01-01"} << false
                                      << QList<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 }

@@ -118,9 +118,9 @@ void TestSortByColumns::sortsRows_data()
         << QStringList{"31/01/2020", "note", "01/05/2019", "", "15/01/2020"} << 1
         << QList<int>{1} << true << true << false
         << QStringList{"", "01/05/2019", "15/01/2020", "31/01/2020", "note"};
-    QTest::newRow("text among the first rows: a text column")
+    QTest::newRow("texts among the first rows, numbers in most cells: a number column")
         << QStringList{"2", "10", "1a", "", "b", "1.5"} << 1 << QList<int>{1} << true << true
-        << false << QStringList{"", "1.5", "10", "1a", "2", "b"};
+        << false << QStringList{"", "1.5", "2", "10", "1a", "b"};
     QTest::newRow("case-insensitive ties keep their order")
         << QStringList{"b|1", "Apple|2", "apple|3", "a|4", "APPLE|5"} << 2 << QList<int>{1}
         << true << false << false

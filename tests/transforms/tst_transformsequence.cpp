@@ -175,8 +175,8 @@ void TestTransformSequence::execute_data()
         << QStringList{"#n", "", "", "1", "2", "3", "abc"}
         << QStringList{"3 invalid row values", invalidInteger("abc", 2), invalidInteger("", 3), invalidInteger("", 4)}
         << "1 new row added";
-    QTest::newRow("text sorting after a non-number") << QStringList{"#n", "9", "11", "x"} << QVariantMap()
-                                                     << QStringList{"#n", "10", "11", "9", "x"}
+    QTest::newRow("numbers sorting before a non-number") << QStringList{"#n", "9", "11", "x"} << QVariantMap()
+                                                         << QStringList{"#n", "9", "10", "11", "x"}
                                                      << QStringList{"1 invalid row values", invalidInteger("x", 3)}
                                                      << "1 new row added";
     QTest::newRow("seven invalid cells")
@@ -268,10 +268,15 @@ void TestTransformSequence::progress()
     QList<double> fractions;
     for (const QList<QVariant> &signal : qAsConst(spy))
         fractions.append(signal.first().toDouble());
-    const QList<double> expected{0.0, 0.3, 0.45, 0.9, 0.95};
-    QCOMPARE(fractions.size(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
-        QVERIFY(qFuzzyCompare(fractions.at(i), expected.at(i)));
+    // The sort of the new rows into place reports between 0.6 and 0.9.
+    const QList<double> first{0.0, 0.3, 0.45, 0.6};
+    const QList<double> last{0.9, 0.95};
+    QVERIFY(fractions.size() >= first.size() + last.size());
+    for (int i = 0; i < first.size(); ++i)
+        QVERIFY(qFuzzyCompare(fractions.at(i), first.at(i)) || (first.at(i) == 0.0 && fractions.at(i) == 0.0));
+    for (int i = 0; i < last.size(); ++i)
+        QVERIFY(qFuzzyCompare(fractions.at(fractions.size() - last.size() + i), last.at(i)));
+    QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
 }
 
 // The new rows are sorted into place; a busy system that gives the sort no

@@ -1,7 +1,9 @@
 #include "io/textappend.h"
 
 #include "core/utf8text.h"
+#include "io/appendencoding.h"
 #include "io/appendscan.h"
+#include "io/undecodabletext.h"
 #include "io/utf32codec.h"
 #include "io/xmlencoding.h"
 #include "io/xmlwriter.h"
@@ -41,24 +43,11 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || isLineBreak(c);
 }
 
-// UTF-16 and UTF-32 in every byte order: text of these has NUL bytes
-// between its letters, the others none.
-bool isWideEncoding(const QTextCodec *codec)
-{
-    return codec && codec->mibEnum() >= 1013 && codec->mibEnum() <= 1019;
-}
-
 int codeUnitBytes(const QTextCodec *codec)
 {
     if (!isWideEncoding(codec))
         return 1;
     return codec->mibEnum() >= 1017 ? 4 : 2;
-}
-
-bool looksWide(const QByteArray &head)
-{
-    const QByteArray sample = head.left(4096);
-    return sample.count('\0') * 8 > sample.size();
 }
 
 // Whether writing in `chosen` writes what the file's encoding reads; the
@@ -79,14 +68,6 @@ int byteOrderMarkLength(const QTextCodec *codec)
     case 1013: case 1014: return 2;
     default: return 4;
     }
-}
-
-QTextCodec *htmlDeclaredCodec(const QByteArray &head)
-{
-    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_:.+-]+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = meta.match(QString::fromLatin1(head.left(4096)));
-    return match.hasMatch() ? QTextCodec::codecForName(match.captured(1).toLatin1()) : nullptr;
 }
 
 // The file's bytes: all of an HTML page or of a small file, else its start
@@ -142,21 +123,6 @@ QByteArray encoded(QTextCodec *codec, const QString &text)
     const QByteArray start = encodedWhole(codec, letter);
     const QByteArray bytes = encodedWhole(codec, letter + text);
     return bytes.startsWith(start) ? bytes.mid(start.size()) : encodedWhole(codec, text);
-}
-
-// "<?xm" in the EBCDIC code pages: the declaration, in the characters they
-// share, names which one.
-QTextCodec *ebcdicXmlCodec(const QByteArray &head)
-{
-    if (!head.startsWith("\x4C\x6F\xA7\x94"))
-        return nullptr;
-    QTextCodec *shared = QTextCodec::codecForName("IBM037");
-    if (!shared)
-        return nullptr;
-    static const QRegularExpression name(QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)"));
-    const QRegularExpressionMatch match = name.match(decoded(shared, head.left(512)));
-    QTextCodec *codec = match.hasMatch() ? QTextCodec::codecForName(match.captured(1).toLatin1()) : nullptr;
-    return codec ? codec : shared;
 }
 
 // The blanks that may end a file, as the codec writes each: one code unit.
@@ -414,11 +380,14 @@ private:
     QVector<bool> m_closed;
 };
 
-QTextCodec *xmlDeclaredCodec(const QByteArray &head)
+// The encoding an XML file's mark, byte pattern or declaration names, or null.
+QTextCodec *xmlDeclaredCodec(const QString &path)
 {
-    if (QTextCodec *codec = ebcdicXmlCodec(head))
-        return codec;
-    return head.trimmed().isEmpty() ? nullptr : xmlFileEncoding(head).codec;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const XmlFileEncoding found = xmlFileEncoding(file);
+    return found.declared ? found.codec : nullptr;
 }
 
 class AppendPlanner
@@ -497,22 +466,17 @@ private:
         if (declared)
             m_markLength = byteOrderMarkLength(declared);
         else if (m_request.fileType == FileFormat::Xml)
-            declared = xmlDeclaredCodec(m_file.head);
+            declared = xmlDeclaredCodec(m_path);
         else if (m_request.fileType == FileFormat::Html)
-            declared = htmlDeclaredCodec(m_file.head);
+            declared = htmlDeclaredCodec(m_path);
         if (declared) {
             m_named = true;
             follow(declared, chosen);
             return true;
         }
+        // What the file's bytes show is judged once they are read.
         m_codec = chosen ? chosen : QTextCodec::codecForMib(106);
         m_plan.encoding = m_request.encoding;
-        if (m_file.size > 0 && looksWide(m_file.head) != isWideEncoding(m_codec)) {
-            refused(QStringLiteral("it has no byte-order mark and its text is not in %1: rows in %1 would make it "
-                                   "unreadable. Set 'Encoding' to the file's own.")
-                        .arg(m_request.encoding));
-            return false;
-        }
         return true;
     }
 
@@ -531,8 +495,7 @@ private:
     // text in the encoding, and whether its end closes its last record.
     struct WholeText
     {
-        qint64 undecodable = 0;     // characters the encoding could not read
-        Utf8Census utf8;            // the bytes as UTF-8
+        ByteCensus bytes;
         qint64 characters = 0;
         bool blank = true; // nothing but blanks: a whole document is written
         bool failed = false;
@@ -549,10 +512,7 @@ private:
             return whole;
         }
         constexpr qint64 block = 1 << 20;
-        std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder(QTextCodec::IgnoreHeader));
-        // U+FFFD is what an encoding that cannot hold it reads where it fails.
-        const bool countsReplacements = !codec->canEncode(QChar(QChar::ReplacementCharacter));
-        QByteArray carried;
+        StrictDecoder decoder(codec);
         for (;;) {
             const QByteArray bytes = file.read(block);
             if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
@@ -561,15 +521,8 @@ private:
                 return whole;
             }
             const bool atEnd = bytes.isEmpty();
-            const QByteArray raw = carried + bytes;
-            const qsizetype cut = atEnd ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
-            const Utf8Census census = utf8Census(raw.constData(), raw.size() - cut);
-            whole.utf8.invalidBytes += census.invalidBytes;
-            whole.utf8.multiByteSequences += census.multiByteSequences;
-            carried = raw.right(int(cut));
-            const QString text = decoder->toUnicode(bytes);
-            if (countsReplacements)
-                whole.undecodable += text.count(QChar(QChar::ReplacementCharacter));
+            whole.bytes.feed(bytes.constData(), bytes.size(), atEnd);
+            const QString text = decoder.decode(bytes.constData(), bytes.size(), atEnd);
             whole.characters += text.size();
             if (whole.blank)
                 whole.blank = std::all_of(text.cbegin(), text.cend(), isBlank);
@@ -577,24 +530,32 @@ private:
             if (atEnd)
                 break;
         }
-        if (!countsReplacements && decoder->hasFailure())
-            ++whole.undecodable;
         return whole;
     }
 
     // Reads the whole text with the format's checks; a file that names no
-    // encoding must be text in the chosen one, or in UTF-8, which the rows
-    // then follow: no other encoding tells itself for sure.
+    // encoding is written in the one its bytes show (appendencoding.h).
     bool checkWholeText()
     {
         QTextCodec *chosen = m_codec;
         WholeText whole = checkFormat(m_codec);
         if (whole.failed)
             return false;
-        if (!m_named && m_codec->mibEnum() != 106 && !isWideEncoding(m_codec)) {
-            const bool utf8 = whole.utf8.invalidBytes == 0 && whole.utf8.multiByteSequences > 0;
-            if (utf8) {
-                follow(QTextCodec::codecForMib(106), chosen);
+        if (!m_named) {
+            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.bytes,
+                                                              m_request.fileType);
+            if (!judged.refusal.isEmpty()) {
+                refused(judged.refusal);
+                return false;
+            }
+            if (judged.codec != m_codec) {
+                if (judged.followsFile) {
+                    follow(judged.codec, chosen);
+                } else {
+                    // The chosen encoding in the file's byte order.
+                    m_codec = judged.codec;
+                    m_plan.encoding = QString::fromLatin1(m_codec->name());
+                }
                 whole = checkFormat(m_codec);
                 if (whole.failed)
                     return false;
@@ -602,14 +563,6 @@ private:
         }
         if (whole.blank)
             m_plan.refusal.clear();
-        const qint64 undecodable = m_codec->mibEnum() == 106 ? whole.utf8.invalidBytes : whole.undecodable;
-        if (!m_named && undecodable > 0) {
-            refused(QStringLiteral("its text is not in %1, and it names no encoding, so that its own cannot be "
-                                   "known for sure: rows in %1 would leave it in two encodings. Set 'Encoding' to "
-                                   "the file's own.")
-                        .arg(m_plan.encoding));
-            return false;
-        }
         return m_plan.refusal.isEmpty();
     }
 

@@ -113,10 +113,9 @@ QTextCodec *wholeTextCodec(QIODevice &device, const TextReadOptions &options, Te
         QTextCodec *named = QTextCodec::codecForName(options.encoding.toLatin1());
         return named ? named : QTextCodec::codecForLocale();
     }
-    const QByteArray head = device.peek(1024);
     if (options.fileType != FileFormat::Xml)
-        return QTextCodec::codecForUtfText(head, QTextCodec::codecForMib(utf8Mib));
-    const XmlFileEncoding found = xmlFileEncoding(head);
+        return QTextCodec::codecForUtfText(device.peek(4), QTextCodec::codecForMib(utf8Mib));
+    const XmlFileEncoding found = xmlFileEncoding(device);
     if (!found.unknownName.isEmpty())
         result.warnings.append(QStringLiteral("The file declares the encoding '%1', which is unknown; it is read "
                                               "as UTF-8. Set 'Encoding' option to the file's encoding.")

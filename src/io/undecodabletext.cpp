@@ -1,5 +1,7 @@
 #include "io/undecodabletext.h"
 
+#include "core/utf8text.h"
+
 #include <QtCore/QIODevice>
 #include <QtCore/QTextCodec>
 
@@ -139,19 +141,144 @@ void CountingDecoder::noteUndecodable(const UChar *at)
     ++m_undecodable;
 }
 
+StrictDecoder::StrictDecoder(QTextCodec *codec) : m_codec(codec), m_state(QTextCodec::IgnoreHeader)
+{
+    const int mib = codec ? codec->mibEnum() : 0;
+    if (mib == 106) {
+        m_kind = Kind::Utf8;
+    } else if (mib >= 1013 && mib <= 1015) {
+        m_kind = Kind::Utf16;
+        m_bigEndian = mib == 1013;
+    } else if (mib >= 1017 && mib <= 1019) {
+        m_kind = Kind::Utf32;
+        m_bigEndian = mib == 1018;
+    } else if (codec) {
+        m_icu = new CountingDecoder(codec);
+        m_kind = m_icu->isValid() ? Kind::Icu : Kind::Toolkit;
+    }
+}
+
+StrictDecoder::~StrictDecoder()
+{
+    delete m_icu;
+}
+
+qint64 StrictDecoder::undecodable() const
+{
+    return m_kind == Kind::Icu ? m_icu->undecodable() : m_undecodable;
+}
+
+QString StrictDecoder::decode(const char *bytes, qsizetype size, bool last)
+{
+    switch (m_kind) {
+    case Kind::Utf8: {
+        const QByteArray raw = m_carried + QByteArray::fromRawData(bytes, int(size));
+        const qsizetype cut = last ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
+        qsizetype invalid = 0;
+        const QString text = utf8ToString(raw.constData(), raw.size() - cut, &invalid);
+        m_undecodable += invalid;
+        m_carried = raw.right(int(cut));
+        return text;
+    }
+    case Kind::Utf16:
+    case Kind::Utf32:
+        return decodeWide(bytes, size, last);
+    case Kind::Icu:
+        return m_icu->decode(bytes, size, last);
+    case Kind::Toolkit:
+        break;
+    }
+    if (!m_codec)
+        return QString();
+    const QString text = m_codec->toUnicode(bytes, int(size), &m_state);
+    if (!m_codec->canEncode(QChar(QChar::ReplacementCharacter)))
+        m_undecodable += text.count(QChar(QChar::ReplacementCharacter));
+    if (last)
+        m_undecodable += m_state.invalidChars + m_state.remainingChars;
+    return text;
+}
+
+// The toolkit reads lone surrogates and code points past U+10FFFF as they
+// come: counted here, each read as U+FFFD.
+QString StrictDecoder::decodeWide(const char *bytes, qsizetype size, bool last)
+{
+    const QByteArray raw = m_carried + QByteArray::fromRawData(bytes, int(size));
+    const auto *data = reinterpret_cast<const uchar *>(raw.constData());
+    const int unit = m_kind == Kind::Utf16 ? 2 : 4;
+    const qsizetype whole = raw.size() - raw.size() % unit;
+    QString text;
+    text.reserve(int(whole / unit));
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < whole; i += unit) {
+        uint code = 0;
+        for (int k = 0; k < unit; ++k)
+            code = (code << 8) | data[i + (m_bigEndian ? k : unit - 1 - k)];
+        if (m_kind == Kind::Utf32) {
+            if (code > 0x10FFFF || QChar::isSurrogate(code)) {
+                text += QChar(QChar::ReplacementCharacter);
+                ++m_undecodable;
+            } else if (QChar::requiresSurrogates(code)) {
+                text += QChar(QChar::highSurrogate(code));
+                text += QChar(QChar::lowSurrogate(code));
+            } else {
+                text += QChar(ushort(code));
+            }
+            used = i + unit;
+            continue;
+        }
+        if (QChar::isHighSurrogate(code)) {
+            if (i + unit >= whole) {
+                if (!last)
+                    break; // its pair may come with the next bytes
+                text += QChar(QChar::ReplacementCharacter);
+                ++m_undecodable;
+                used = i + unit;
+                continue;
+            }
+            const uint next = m_bigEndian ? (uint(data[i + 2]) << 8 | data[i + 3]) : (uint(data[i + 3]) << 8 | data[i + 2]);
+            if (QChar::isLowSurrogate(next)) {
+                text += QChar(ushort(code));
+                text += QChar(ushort(next));
+                i += unit;
+            } else {
+                text += QChar(QChar::ReplacementCharacter);
+                ++m_undecodable;
+            }
+        } else if (QChar::isLowSurrogate(code)) {
+            text += QChar(QChar::ReplacementCharacter);
+            ++m_undecodable;
+        } else {
+            text += QChar(ushort(code));
+        }
+        used = i + unit;
+    }
+    m_carried = raw.mid(int(used));
+    if (last && !m_carried.isEmpty()) {
+        text += QChar(QChar::ReplacementCharacter);
+        ++m_undecodable;
+        m_carried.clear();
+    }
+    return text;
+}
+
 qint64 undecodableSequences(QIODevice &device, const QTextCodec *codec)
 {
+    if (!codec)
+        return -1;
     switch (decodedReplacement(codec)) {
     case DecodedReplacement::Character:
         return 0;
     case DecodedReplacement::Undecodable:
-        return -1;
+        // UTF-8 holds U+FFFD: its bytes tell which are the file's own.
+        if (codec->mibEnum() != 106)
+            return -1;
+        break;
     case DecodedReplacement::Either:
+        if (!CountingDecoder(codec).isValid())
+            return -1;
         break;
     }
-    CountingDecoder decoder(codec);
-    if (!decoder.isValid())
-        return -1;
+    StrictDecoder decoder(const_cast<QTextCodec *>(codec));
     constexpr qint64 bytesPerBlock = 1 << 20;
     for (;;) {
         const QByteArray block = device.read(bytesPerBlock);

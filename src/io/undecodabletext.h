@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextCodec>
 
 // How often something was met in a read, and where the first lies.
 class FirstPlaceCount
@@ -42,7 +43,6 @@ struct UConverter;
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
-class QTextCodec;
 QT_END_NAMESPACE
 
 // What a U+FFFD that the codec decodes stands for: bytes it could not read
@@ -83,6 +83,38 @@ private:
     qint64 m_decoded = 0;
     qint64 m_undecodable = 0;
     qint64 m_first = -1;
+};
+
+// Decodes bytes, given piece by piece, as the codec reads them, and counts
+// the sequences it could not read: in UTF-8 the bytes of no valid sequence,
+// in UTF-16 and UTF-32 (which the toolkit decodes without a check) lone
+// surrogates, code points past U+10FFFF and a last unit cut short, in the
+// encodings of ICU those its converter refuses, in any other the U+FFFD it
+// decodes. A byte-order mark is read as U+FEFF.
+class StrictDecoder
+{
+public:
+    explicit StrictDecoder(QTextCodec *codec);
+    ~StrictDecoder();
+    StrictDecoder(const StrictDecoder &) = delete;
+    StrictDecoder &operator=(const StrictDecoder &) = delete;
+
+    // The text of the next bytes; `last` ends the input, an unfinished
+    // sequence then being one that could not be read.
+    QString decode(const char *bytes, qsizetype size, bool last);
+    qint64 undecodable() const;
+
+private:
+    enum class Kind { Utf8, Utf16, Utf32, Icu, Toolkit };
+    QString decodeWide(const char *bytes, qsizetype size, bool last);
+
+    Kind m_kind = Kind::Toolkit;
+    bool m_bigEndian = false;
+    QTextCodec *m_codec;
+    QByteArray m_carried; // bytes of a sequence not finished yet
+    qint64 m_undecodable = 0;
+    CountingDecoder *m_icu = nullptr;
+    QTextCodec::ConverterState m_state;
 };
 
 // The byte sequences of the device, from its current place on, that the

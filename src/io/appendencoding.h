@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/fileformatkind.h"
+#include "core/utf8text.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+QT_BEGIN_NAMESPACE
+class QTextCodec;
+QT_END_NAMESPACE
+
+// UTF-16 and UTF-32 in every byte order: text of these has NUL bytes
+// between its letters, the others none (CESU-8 is no such encoding).
+bool isWideEncoding(const QTextCodec *codec);
+
+// What a file's bytes show of their encoding, gathered as they are read in
+// pieces: whether they are ASCII, UTF-8, or hold the bytes that other
+// encodings give away.
+class ByteCensus
+{
+public:
+    void feed(const char *bytes, qsizetype size, bool last);
+
+    bool hasHighBytes() const { return m_high > 0; }
+    bool hasNul() const { return m_nul; }
+    // Valid UTF-8 that holds more than ASCII.
+    bool isUtf8() const { return m_utf8.invalidBytes == 0 && m_utf8.multiByteSequences > 0; }
+    const Utf8Census &utf8() const { return m_utf8; }
+    // Characters outside the Basic Multilingual Plane (in valid UTF-8).
+    bool hasFourByteSequences() const { return m_fourByteLeads > 0; }
+    // ESC, SO, SI, "~{" or "+" and a base64 letter: how HZ, ISO-2022 and
+    // UTF-7 leave ASCII.
+    bool hasShifts() const { return m_shifts; }
+
+private:
+    Utf8Census m_utf8;
+    QByteArray m_carried; // a UTF-8 sequence not finished yet
+    qint64 m_high = 0;
+    qint64 m_fourByteLeads = 0;
+    bool m_nul = false;
+    bool m_shifts = false;
+    char m_previous = 0;
+};
+
+// The encoding to append to a file in that names none (no byte-order mark,
+// no declaration), judged from its bytes: the chosen one where they are
+// plainly text in it, UTF-8 where they are valid UTF-8 beyond ASCII (which
+// the readers take them for), and otherwise none.
+struct AppendEncoding
+{
+    QTextCodec *codec = nullptr;
+    bool followsFile = false; // the file shows another encoding than the chosen one: told
+    QString refusal;          // why none can be written: what follows "Unable to append to '%1': "
+};
+
+AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const ByteCensus &census,
+                                   FileFormat type);
+
+// The encoding an HTML page's meta element names, however far into the page
+// it stands (before its body), or null.
+QTextCodec *htmlDeclaredCodec(const QString &path);

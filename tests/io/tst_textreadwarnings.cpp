@@ -149,6 +149,30 @@ void TestTextReadWarnings::warnings_data()
     QTest::newRow("GB18030, a byte it cannot read and a U+FFFD of its own")
         << QByteArray("a,b\n\xFF,\x84\x31\xA4\x37\n") << delimited << "GB18030" << automatic << 0
         << QStringList{undecodable(1, QStringLiteral("GB18030"), 2, 1)};
+    // UTF-8 holds U+FFFD too: every reader counts only the bytes it could not read.
+    const QByteArray ownReplacement = "\xEF\xBF\xBD";
+    QTest::newRow("UTF-8, a U+FFFD of its own")
+        << "a,b\nx" + ownReplacement + ",y\n" << delimited << "Automatic" << automatic << 0 << QStringList();
+    QTest::newRow("UTF-8 tab-separated, a U+FFFD of its own")
+        << "a\tb\nx\t" + ownReplacement + "\n" << delimited << "UTF-8" << automatic << 0 << QStringList();
+    QTest::newRow("UTF-8 decoded by the stream, a U+FFFD of its own")
+        << "a\xC2\xA7" "b\nx\xC2\xA7" + ownReplacement + "\n" << delimited << "Automatic"
+        << int(DelimiterType::Custom) << 0 << QStringList();
+    QTest::newRow("UTF-8 plain text, a U+FFFD of its own")
+        << "one\nt" + ownReplacement + "o\n" << int(FileFormat::PlainText) << "Automatic" << automatic << 0
+        << QStringList();
+    QTest::newRow("UTF-8 fixed width, a U+FFFD of its own")
+        << "ab   cd\nef   g" + ownReplacement + "\n" << int(FileFormat::FixedWidth) << "UTF-8" << automatic << 0
+        << QStringList();
+    QTest::newRow("UTF-8 plain text, a byte it cannot read and a U+FFFD of its own")
+        << "t\xFFo\n" + ownReplacement + "\n" << int(FileFormat::PlainText) << "Automatic" << automatic << 0
+        << QStringList{undecodable(1, utf8, 1, 1)};
+    QTest::newRow("UTF-8 fixed width, a byte it cannot read and a U+FFFD of its own")
+        << "ab   cd\nef   g\xE9\nhi   " + ownReplacement + "\n" << int(FileFormat::FixedWidth) << "Automatic"
+        << automatic << 0 << QStringList{undecodable(1, utf8, 2, 2)};
+    QTest::newRow("UTF-8 decoded by the stream, a byte it cannot read and a U+FFFD of its own")
+        << "a\xC2\xA7" "b\nx\xC2\xA7\xE9\n" + ownReplacement + "\xC2\xA7y\n" << delimited << "Automatic"
+        << int(DelimiterType::Custom) << 0 << QStringList{undecodable(1, utf8, 2, 2)};
     QTest::newRow("xlsx") << raw("PK\x03\x04\x14\0\0\0\x08\0[Content_Types].xml PK\x03\x04 xl/workbook.xml")
                           << delimited << "Automatic" << automatic << 0 << QStringList{workbook("Excel XLSX")};
     QTest::newRow("xls") << raw("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0") << delimited << "Automatic"
@@ -317,6 +341,22 @@ void TestTextReadWarnings::filesReadWhole_data()
     QTest::newRow("XML in UTF-16BE with a U+FFFD of its own, encoding set")
         << raw("\0<\0r\0>\0<\0a\0>\0<\0n\0>\xff\xfd\0<\0/\0n\0>\0<\0/\0a\0>\0<\0/\0r\0>") << xml
         << "UTF-16BE" << QStringLiteral("\uFFFD") << QString() << QStringList();
+    QTest::newRow("vCard in UTF-8 with a U+FFFD of its own")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xef\xbf\xbd\r\nEND:VCARD\r\n") << vCard << "Automatic"
+        << ownReplacement << utf8 << QStringList();
+    QTest::newRow("XML in UTF-8 with a U+FFFD of its own")
+        << QByteArray("<root><r><n>M\xef\xbf\xbd</n></r></root>") << xml << "Automatic" << ownReplacement << utf8
+        << QStringList();
+    // A declaration is read however far it goes: just within the kilobyte
+    // once read, just past it and ten times past it.
+    for (const int end : {1000, 1100, 10240}) {
+        const QByteArray start = "<?xml version=\"1.0\"";
+        const QByteArray name = " encoding=\"ISO-8859-1\"?>";
+        const QByteArray declaration = start + QByteArray(end - start.size() - name.size(), ' ') + name;
+        QTest::addRow("XML declaration ending at byte %d", end)
+            << declaration + "\n<root><r><n>M\xfcller</n></r></root>" << xml << "Automatic" << muller << "ISO-8859-1"
+            << QStringList();
+    }
     QTest::newRow("vCard in Latin-1, encoding set")
         << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xfcller\r\nEND:VCARD\r\n") << vCard << "ISO-8859-1"
         << muller << QString() << QStringList();

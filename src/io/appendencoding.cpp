@@ -199,17 +199,22 @@ private:
 
     void addToWord(uint code)
     {
+        // Each change of script, and each capital after a small letter, counts.
         const int group = scriptGroup(code);
         if (group >= 0) {
             if (m_wordGroup < 0)
                 m_wordGroup = group;
-            else if (group != m_wordGroup)
+            if (m_lastGroup >= 0 && group != m_lastGroup) {
                 m_wordMixed = true;
+                m_lastLower = false; // a change of case between scripts is no news
+                ++m_soft;
+            }
+            m_lastGroup = group;
         }
         const bool lower = isLowerCaseCharacter(code);
         const bool upper = isUpperCaseCharacter(code);
         if (upper && m_lastLower && (code >= 0x80 || m_lastLetter >= 0x80))
-            m_wordCase = true;
+            ++m_soft;
         if (lower || upper) {
             m_lastLower = lower;
             m_lastLetter = code;
@@ -222,17 +227,11 @@ private:
 
     void endWord()
     {
-        if (m_wordLetters > 0) {
-            if (m_wordMixed)
-                ++m_soft;
-            if (m_wordCase)
-                ++m_soft;
-            if (m_wordGroup == USCRIPT_LATIN && !m_wordMixed && !m_wordAscii && m_wordLetters >= 2)
-                ++m_soft;
-        }
+        if (m_wordGroup == USCRIPT_LATIN && !m_wordMixed && !m_wordAscii && m_wordLetters >= 2)
+            ++m_soft;
         m_wordLetters = 0;
-        m_wordGroup = -1;
-        m_wordMixed = m_wordCase = m_wordAscii = m_lastLower = false;
+        m_wordGroup = m_lastGroup = -1;
+        m_wordMixed = m_wordAscii = m_lastLower = false;
         m_lastLetter = 0;
     }
 
@@ -243,8 +242,8 @@ private:
     bool m_punctuationAfterLetter = false;
     int m_wordLetters = 0;
     int m_wordGroup = -1;
+    int m_lastGroup = -1;
     bool m_wordMixed = false;
-    bool m_wordCase = false;
     bool m_wordAscii = false;
     bool m_lastLower = false;
     uint m_lastLetter = 0;

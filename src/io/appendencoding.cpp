@@ -32,9 +32,12 @@ void ByteCensus::feed(const char *bytes, qsizetype size, bool last)
                 ++m_fourByteLeads;
         } else if (byte == 0) {
             m_nul = true;
-        } else if (byte == 0x1B || byte == 0x0E || byte == 0x0F || (m_previous == '~' && byte == '{')
-                   || (m_previous == '+' && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+'))) {
-            m_shifts = true;
+        } else if (byte == 0x1B || byte == 0x0E || byte == 0x0F) {
+            m_isoShift = true;
+        } else if (m_previous == '~' && byte == '{') {
+            m_hzShift = true;
+        } else if (m_previous == '+' && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+')) {
+            m_utf7Shift = true;
         }
         m_previous = char(byte);
     }
@@ -179,15 +182,35 @@ private:
         }
     }
 
+    // What the scoring asks of a character, looked up once.
+    struct Traits
+    {
+        Kind kind;
+        int group;
+        bool hard, lower, upper, mark;
+    };
+
+    const Traits &traitsOf(uint code)
+    {
+        auto it = m_traits.constFind(code);
+        if (it == m_traits.constEnd()) {
+            const Traits traits{kindOf(code), scriptGroup(code), isHard(code), isLowerCaseCharacter(code),
+                                isUpperCaseCharacter(code), code >= 0x80 && isMark(code)};
+            it = m_traits.insert(code, traits);
+        }
+        return it.value();
+    }
+
     void take(uint code)
     {
-        if (isHard(code))
+        const Traits &traits = traitsOf(code);
+        if (traits.hard)
             ++m_hard;
-        const Kind kind = kindOf(code);
+        const Kind kind = traits.kind;
         if (kind == Kind::Letter) {
             if (m_previous == Kind::Symbol || m_punctuationAfterLetter)
                 ++m_soft;
-            addToWord(code);
+            addToWord(code, traits);
         } else {
             endWord();
             if (kind == Kind::Symbol && (m_previous == Kind::Letter || m_previous == Kind::Symbol))
@@ -197,10 +220,10 @@ private:
         m_previous = kind;
     }
 
-    void addToWord(uint code)
+    void addToWord(uint code, const Traits &traits)
     {
         // Each change of script, and each capital after a small letter, counts.
-        const int group = scriptGroup(code);
+        const int group = traits.group;
         if (group >= 0) {
             if (m_wordGroup < 0)
                 m_wordGroup = group;
@@ -211,15 +234,15 @@ private:
             }
             m_lastGroup = group;
         }
-        const bool lower = isLowerCaseCharacter(code);
-        const bool upper = isUpperCaseCharacter(code);
+        const bool lower = traits.lower;
+        const bool upper = traits.upper;
         if (upper && m_lastLower && (code >= 0x80 || m_lastLetter >= 0x80))
             ++m_soft;
         if (lower || upper) {
             m_lastLower = lower;
             m_lastLetter = code;
         }
-        if (code < 0x80 || !isMark(code)) {
+        if (!traits.mark) {
             ++m_wordLetters;
             m_wordAscii = m_wordAscii || code < 0x80;
         }
@@ -235,6 +258,7 @@ private:
         m_lastLetter = 0;
     }
 
+    QHash<uint, Traits> m_traits;
     qint64 m_hard = 0;
     qint64 m_soft = 0;
     uint m_highSurrogate = 0;
@@ -354,6 +378,15 @@ const char *const wideEncodings[] = {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32
 // Encodings of seven bits that leave ASCII with shifts.
 const char *const shiftingEncodings[] = {"HZ-GB-2312", "ISO-2022-JP", "ISO-2022-KR", "UTF-7"};
 
+// Whether the bytes hold the shifts of that encoding.
+bool hasShiftsOf(const ByteCensus &census, QTextCodec *codec)
+{
+    const QByteArray name = codec->name();
+    if (name == "UTF-7")
+        return census.hasUtf7Shift();
+    return name.startsWith("HZ") ? census.hasHzShift() : census.hasIsoShift();
+}
+
 CjkTable tableOf(QTextCodec *codec)
 {
     for (const KnownEncoding &known : narrowEncodings) {
@@ -379,16 +412,23 @@ bool isPlainByte(uchar byte)
            || byte == '\v' || byte == 0x1E;
 }
 
-// Reads the whole file once into every reading: those that keep ASCII skip
-// the lines of plain ASCII, which read alike in all of them. latin1Hash,
-// when given, is the hash of the bytes as they are.
+// Reads the file once into every reading: those that keep ASCII skip the
+// lines of plain ASCII, which read alike in all of them. latin1Hash, when
+// given, is the hash of the bytes as they are; with it the whole file is
+// read, without it enough to tell how plainly the bytes read.
 bool readInto(const QString &path, std::vector<std::unique_ptr<Reading>> &readings, quint64 *latin1Hash = nullptr)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 block = 1 << 16;
+    // How plainly the bytes read is judged on this much of what is not
+    // plain ASCII: whether they read at all was judged on all of them.
+    constexpr qint64 judged = 4 << 20;
+    qint64 fed = 0;
     for (;;) {
+        if (!latin1Hash && fed > judged)
+            return true;
         const QByteArray bytes = file.read(block);
         if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
             return false;
@@ -398,6 +438,8 @@ bool readInto(const QString &path, std::vector<std::unique_ptr<Reading>> &readin
         const bool plain = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return isPlainByte(uchar(b)); });
         const int firstBreak = bytes.indexOf('\n');
         const int lastBreak = bytes.lastIndexOf('\n');
+        if (!plain)
+            fed += bytes.size();
         for (auto &reading : readings) {
             // A reading that is no text any more is done with.
             if (!reading->plausible())
@@ -420,12 +462,16 @@ QString encodingName(QTextCodec *codec)
     return QString::fromLatin1(codec->name());
 }
 
-QString notInChosen(const QString &chosen)
+} // namespace
+
+QString notInEncodingReason(const QString &chosen)
 {
     return QStringLiteral("its text is not in %1, and it names no encoding, so that its own cannot be known for sure: "
                           "rows in %1 would leave it in two encodings. Set 'Encoding' to the file's own.")
         .arg(chosen);
 }
+
+namespace {
 
 QString notWide(const QString &chosen)
 {
@@ -455,11 +501,10 @@ AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, con
                                     const ByteCensus &census, FileFormat type)
 {
     std::vector<std::unique_ptr<Reading>> readings;
-    if (census.hasShifts()) {
-        for (const char *name : shiftingEncodings) {
-            if (QTextCodec *codec = QTextCodec::codecForName(name))
-                readings.emplace_back(new Reading(codec, CjkTable::None));
-        }
+    for (const char *name : shiftingEncodings) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        if (codec && hasShiftsOf(census, codec))
+            readings.emplace_back(new Reading(codec, CjkTable::None));
     }
     const bool chosenKnown = std::any_of(readings.cbegin(), readings.cend(),
                                          [chosen](const std::unique_ptr<Reading> &r) { return r->codec == chosen; });
@@ -561,7 +606,7 @@ AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenNam
     if (isWideEncoding(chosen) || (rival && isWideEncoding(rival->codec)))
         return refusedWith(notWide(chosenName));
     if (!chosenDecodes)
-        return refusedWith(notInChosen(chosenName));
+        return refusedWith(notInEncodingReason(chosenName));
     if (!rival) {
         return refusedWith(QStringLiteral("its bytes read in %1 as control, unassigned or private-use characters, "
                                           "and it names no encoding, so that its own cannot be known for sure: rows "

@@ -29,9 +29,12 @@ public:
     const Utf8Census &utf8() const { return m_utf8; }
     // Characters outside the Basic Multilingual Plane (in valid UTF-8).
     bool hasFourByteSequences() const { return m_fourByteLeads > 0; }
-    // ESC, SO, SI, "~{" or "+" and a base64 letter: how HZ, ISO-2022 and
-    // UTF-7 leave ASCII.
-    bool hasShifts() const { return m_shifts; }
+    // How HZ ("~{"), ISO-2022 (ESC, SO, SI) and UTF-7 ("+" and a base64
+    // letter) leave ASCII.
+    bool hasShifts() const { return m_hzShift || m_isoShift || m_utf7Shift; }
+    bool hasHzShift() const { return m_hzShift; }
+    bool hasIsoShift() const { return m_isoShift; }
+    bool hasUtf7Shift() const { return m_utf7Shift; }
 
 private:
     Utf8Census m_utf8;
@@ -39,7 +42,9 @@ private:
     qint64 m_high = 0;
     qint64 m_fourByteLeads = 0;
     bool m_nul = false;
-    bool m_shifts = false;
+    bool m_hzShift = false;
+    bool m_isoShift = false;
+    bool m_utf7Shift = false;
     char m_previous = 0;
 };
 
@@ -53,6 +58,10 @@ struct AppendEncoding
     bool followsFile = false; // the file shows another encoding than the chosen one: told
     QString refusal;          // why none can be written: what follows "Unable to append to '%1': "
 };
+
+// Why rows cannot be appended in the encoding to a file that names none
+// and holds bytes the encoding cannot read.
+QString notInEncodingReason(const QString &encoding);
 
 AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const ByteCensus &census,
                                    FileFormat type);

@@ -496,6 +496,7 @@ private:
     struct WholeText
     {
         ByteCensus bytes;
+        qint64 undecodable = 0; // sequences the encoding could not read
         qint64 characters = 0;
         bool blank = true; // nothing but blanks: a whole document is written
         bool failed = false;
@@ -530,6 +531,7 @@ private:
             if (atEnd)
                 break;
         }
+        whole.undecodable = decoder.undecodable();
         return whole;
     }
 
@@ -559,6 +561,10 @@ private:
                 whole = checkFormat(m_codec);
                 if (whole.failed)
                     return false;
+            }
+            if (whole.undecodable > 0) {
+                refused(notInEncodingReason(m_plan.encoding));
+                return false;
             }
         }
         if (whole.blank)

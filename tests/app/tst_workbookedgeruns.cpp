@@ -1,5 +1,5 @@
 // Workbook cells at the edges of what a sheet holds, each through a real
-// "-cli" run judged by openpyxl: date cells of the two days before 1900 read
+// "-cli" run judged by openpyxl: date cells of the days before 1900 read
 // as the dates they hold, cells beyond the sheet's last row or column are
 // counted in a warning, and a new workbook written under a machine locale
 // with decimal commas holds its numbers with points.
@@ -97,13 +97,20 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges_data()
     QTest::addColumn<QString>("read");  // the CSV the run writes
     QTest::addColumn<QString>("warning"); // empty: none
 
-    // 1899-12-30 and 31 count back to the 1900 calendar's day 0, which a
-    // date cell shows as 1900-01-00: they read as the dates they hold.
+    // No serial of the 1900 calendar holds a day before it (1899-12-31
+    // would be its day 0, 1900-01-00): such cells read as the dates they
+    // hold, unwarned, with their column's precision, which they take part in
+    // deciding: seconds for A, minutes for C and E, dates for the others.
     QTest::newRow("date cells of the days before 1900")
         << "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"d\"><v>1899-12-30T00:00:00</v></c>"
            "<c r=\"B1\" s=\"1\" t=\"d\"><v>1899-12-31</v></c><c r=\"C1\" s=\"1\" t=\"d\"><v>1899-12-31T06:30:00</v></c>"
-           "<c r=\"D1\" s=\"1\" t=\"d\"><v>1900-01-01</v></c></row>"
-        << "1899-12-30,1899-12-31,1899-12-31T06:30:00,1900-01-01\n" << QString();
+           "<c r=\"D1\" s=\"1\" t=\"d\"><v>1900-01-01</v></c><c r=\"E1\" s=\"1\" t=\"d\"><v>1850-01-01T06:00:00</v></c>"
+           "<c r=\"F1\" s=\"1\" t=\"d\"><v>1899-12-29</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45356.604224537037</v></c><c r=\"B2\" s=\"1\"><v>45356</v></c>"
+           "<c r=\"C2\" s=\"1\"><v>45356</v></c><c r=\"F2\" s=\"1\" t=\"d\"><v>2024-03-05</v></c></row>"
+        << "1899-12-30T00:00:00,1899-12-31,1899-12-31T06:30,1900-01-01,1850-01-01T06:00,1899-12-29\n"
+           "2024-03-05T14:30:05,2024-03-05,2024-03-05T00:00,,,2024-03-05\n"
+        << QString();
     // Cells past column XFD and past row 1,048,576 are left out, counted;
     // an empty cell out there holds nothing to count.
     QTest::newRow("cells beyond the grid")

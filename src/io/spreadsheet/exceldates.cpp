@@ -1,6 +1,7 @@
 #include "io/spreadsheet/exceldates.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cmath>
 
@@ -92,5 +93,24 @@ bool unpackExcelDate(double serial, bool date1904, ExcelDateParts *parts)
     result.millisecond = int(ms % 1000);
     if (parts)
         *parts = result;
+    return true;
+}
+
+bool isoDateParts(const QString &text, ExcelDateParts *parts)
+{
+    if (text.isEmpty())
+        return false;
+    const QDateTime dateTime = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!dateTime.isValid())
+        return false;
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    parts->year = date.year();
+    parts->month = date.month();
+    parts->day = date.day();
+    parts->hour = time.hour();
+    parts->minute = time.minute();
+    parts->second = time.second();
+    parts->millisecond = time.msec();
     return true;
 }

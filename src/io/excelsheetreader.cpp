@@ -143,12 +143,14 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
         for (int r = qMax(rowsToSkip, 0); r < endRow && precision != ExcelDatePrecision::Milliseconds; ++r) {
             if (sheet.cellKind(r, c) != SpreadsheetCellKind::Number)
                 continue;
-            const SpreadsheetFormat *format = sheet.numberFormat(r, c);
-            if (!format || !format->isDateFormat() || format->isDurationFormat())
-                continue;
             ExcelDateParts parts;
-            if (!book.unpackDate(sheet.readNumber(r, c), &parts))
-                continue;
+            if (!isoDateParts(sheet.readIsoDate(r, c), &parts)) {
+                const SpreadsheetFormat *format = sheet.numberFormat(r, c);
+                if (!format || !format->isDateFormat() || format->isDurationFormat())
+                    continue;
+                if (!book.unpackDate(sheet.readNumber(r, c), &parts))
+                    continue;
+            }
             ++sampled;
             precision = qMax(precision, precisionOf(parts));
         }
@@ -178,10 +180,15 @@ QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet
         break;
     case SpreadsheetCellKind::Number:
     case SpreadsheetCellKind::FormulaNumber: {
+        ExcelDateParts parts;
+        // A date before the calendar, which no serial holds, as its ISO text says.
+        if (isoDateParts(sheet.readIsoDate(row, column), &parts)) {
+            text = dateText(parts, precision);
+            break;
+        }
         const double value = sheet.readNumber(row, column);
         const SpreadsheetFormat *format = sheet.numberFormat(row, column);
         if (format && format->isDateFormat()) {
-            ExcelDateParts parts;
             if (format->isDurationFormat())
                 text = NumberFormats::durationText(value, format->durationCode());
             else if (book.unpackDate(value, &parts))

@@ -2,6 +2,7 @@
 
 #include "core/busycursor.h"
 #include "core/dataset.h"
+#include "core/decimaltext.h"
 #include "core/enumtexts.h"
 #include "core/numbertext.h"
 #include "io/excelcelltext.h"
@@ -108,10 +109,14 @@ struct CellCount
 class HeldValues
 {
 public:
-    explicit HeldValues(int columns) : m_notRead(columns), m_digitsKept(columns) {}
+    HeldValues(int columns, bool date1904)
+        : m_notRead(columns), m_digitsKept(columns), m_outsideCalendar(columns), m_date1904(date1904)
+    {
+    }
 
     void notRead(int row, int column) { m_notRead[column].note(row, column); }
     void digitsKept(int row, int column) { m_digitsKept[column].note(row, column); }
+    void outsideCalendar(int row, int column) { m_outsideCalendar[column].note(row, column); }
 
     QStringList warnings(const QStringList &names, const QVector<QString> &formatTexts) const
     {
@@ -127,6 +132,13 @@ public:
                                             "(a leading zero, or more digits than a number holds), first in cell %3.")
                                  .arg(m_digitsKept[c].cells)
                                  .arg(names.value(c), m_digitsKept[c].first));
+            if (m_outsideCalendar[c].cells > 0)
+                texts.append(QStringLiteral("%1 date(s) in column '%2' lie outside the dates of the workbook (%3 to "
+                                            "9999) and were written as text, first in cell %4.")
+                                 .arg(m_outsideCalendar[c].cells)
+                                 .arg(names.value(c))
+                                 .arg(m_date1904 ? 1904 : 1900)
+                                 .arg(m_outsideCalendar[c].first));
         }
         return texts;
     }
@@ -134,6 +146,8 @@ public:
 private:
     QVector<CellCount> m_notRead;
     QVector<CellCount> m_digitsKept;
+    QVector<CellCount> m_outsideCalendar;
+    bool m_date1904;
 };
 
 // Fits each text to what the file type can hold, and counts the cells
@@ -242,7 +256,10 @@ public:
     }
 
     // A guessed column turns only what fits the guess: true and false, not
-    // numbers, for Boolean, and numbers that keep their digits for Number.
+    // numbers, for Boolean, and numbers that keep their digits for Number:
+    // no zero before another digit, and no more than the 15 significant
+    // digits a spreadsheet program keeps of a number cell (it would round
+    // a 16-digit card number or id as soon as the cell is edited or saved).
     void write(int row, int column, const QString &text, ExcelCellFormat format, const QString &datePattern,
                bool guessed)
     {
@@ -259,12 +276,21 @@ public:
         case ExcelCellFormat::Date: {
             const double serial = m_serials.serial(column, text, [&] {
                 const QDate date = datePattern.isEmpty() ? QDate() : textToDateWithFormats(text, {datePattern});
-                return date.isValid() ? m_book.packDate(date.year(), date.month(), date.day(), 0, 0, 0, 0) : -1.0;
+                if (!date.isValid())
+                    return NotADate;
+                const double packed = m_book.packDate(date.year(), date.month(), date.day(), 0, 0, 0, 0);
+                return packed >= 0.0 ? packed : OutsideCalendar;
             });
-            if (serial >= 0.0)
+            if (serial >= 0.0) {
                 m_sheet.writeNumber(row, column, serial, m_formats.date);
-            else
+            } else if (serial == OutsideCalendar) {
+                // A date before the workbook's first day: its text is all a cell can hold of it.
+                writeAsText(row, column, text);
+                if (guessed)
+                    m_held.outsideCalendar(row, column);
+            } else {
                 writeUnread(row, column, text, guessed);
+            }
             break;
         }
         case ExcelCellFormat::General:
@@ -273,7 +299,7 @@ public:
         case ExcelCellFormat::Number: {
             bool ok = false;
             const double value = textToDouble(text, true, false, &ok);
-            if (ok && guessed && !numberKeepsDigits(text, value)) {
+            if (ok && guessed && (!numberKeepsDigits(text, value) || mayOutgrowDouble(text))) {
                 writeAsText(row, column, text);
                 m_held.digitsKept(row, column);
             } else if (ok) {
@@ -292,7 +318,7 @@ public:
             const double serial = m_serials.serial(column, text, [&] {
                 const QTime time = textToTime(text);
                 return time.isValid() ? m_book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec())
-                                      : -1.0;
+                                      : NotADate;
             });
             if (serial >= 0.0)
                 m_sheet.writeNumber(row, column, serial, m_formats.time);
@@ -313,6 +339,10 @@ public:
     }
 
 private:
+    // What a date or time text gives when no serial holds it.
+    static constexpr double NotADate = -1.0;
+    static constexpr double OutsideCalendar = -2.0;
+
     void writeAsText(int row, int column, const QString &text)
     {
         m_sheet.writeText(row, column, m_texts.fit(row, column, text), m_formats.text);
@@ -542,7 +572,7 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         formatTexts[c] = excelColumnFormatText(columnFormats[c], columnPatterns[c]);
     }
     LinkLimits links(fileType, sheet->hyperlinkCount());
-    HeldValues held(columns);
+    HeldValues held(columns, book->isDate1904());
     CellWriter writer(*book, *sheet, cellFormats, texts, links, held);
     // What lies beyond the sheet's last row or column is left out, and told:
     // by the size warning of the caller for a sheet written from its top, here

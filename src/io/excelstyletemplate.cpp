@@ -3,11 +3,13 @@
 #include "core/busycursor.h"
 #include "core/paths.h"
 #include "io/excelfiles.h"
+#include "io/spreadsheet/numberformats.h"
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetformat.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 
 #include <QHash>
+#include <QPair>
 
 namespace {
 
@@ -35,6 +37,47 @@ int targetIndex(const SpreadsheetBook &book, const QString &name)
     return -1;
 }
 
+bool hasGeneralNumberFormat(const SpreadsheetFormat &format)
+{
+    const QString code = format.numberFormatCode();
+    return code.isEmpty() ? format.numberFormat() == NumberFormats::General
+                          : code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
+
+// The target's formats made from the template's, each added once. Where a
+// template format's number format is General, a cell keeps its own: the
+// template gives the look, and a written date or time stays one.
+class TemplateFormats
+{
+public:
+    explicit TemplateFormats(SpreadsheetBook &target) : m_target(target) {}
+
+    SpreadsheetFormat *formatFor(const SpreadsheetFormat *look, const SpreadsheetFormat *cellFormat)
+    {
+        const bool keepsOwn = cellFormat && hasGeneralNumberFormat(*look) && !hasGeneralNumberFormat(*cellFormat);
+        const SpreadsheetFormat *numbers = keepsOwn ? cellFormat : look;
+        const Key key{look, {numbers->numberFormat(), numbers->numberFormatCode()}};
+        SpreadsheetFormat *made = m_made.value(key);
+        if (made)
+            return made;
+        made = m_target.addFormat(look);
+        if (!made)
+            return nullptr;
+        if (keepsOwn && cellFormat->numberFormatCode().isEmpty())
+            made->setNumberFormat(cellFormat->numberFormat());
+        else if (keepsOwn)
+            made->setNumberFormatCode(cellFormat->numberFormatCode());
+        m_made.insert(key, made);
+        return made;
+    }
+
+private:
+    // A template format, and the number format (built-in number and code) of its copy.
+    using Key = QPair<const SpreadsheetFormat *, QPair<int, QString>>;
+    SpreadsheetBook &m_target;
+    QHash<Key, SpreadsheetFormat *> m_made;
+};
+
 // Rows above keptRows are left as they are.
 void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetBook &targetBook, int keptRows)
 {
@@ -50,9 +93,8 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
             to.addMerge(from.merge(i));
     }
 
-    // Each distinct template format is added to the target once. Only the
-    // template's stored cells can have a format, so only they are visited.
-    QHash<const SpreadsheetFormat *, SpreadsheetFormat *> made;
+    // Only the template's stored cells can have a format, so only they are visited.
+    TemplateFormats formats(targetBook);
     const std::vector<SpreadsheetRow> &rows = from.rows();
     for (int r = firstRow; r < endRow; ++r) {
         to.setRow(r, from.rowHeight(r), nullptr, from.rowHidden(r));
@@ -64,14 +106,8 @@ void copyLayout(const SpreadsheetSheet &from, SpreadsheetSheet &to, SpreadsheetB
             const SpreadsheetFormat *format = from.cellFormat(r, cell.column);
             if (!format)
                 continue;
-            SpreadsheetFormat *copy = made.value(format);
-            if (!copy) {
-                copy = targetBook.addFormat(format);
-                if (!copy)
-                    continue;
-                made.insert(format, copy);
-            }
-            to.setCellFormat(r, cell.column, copy);
+            if (SpreadsheetFormat *copy = formats.formatFor(format, to.cellFormat(r, cell.column)))
+                to.setCellFormat(r, cell.column, copy);
         }
     }
 }

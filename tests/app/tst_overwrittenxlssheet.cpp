@@ -5,8 +5,9 @@
 // string table holds each text once and keeps its size run after run. A
 // style template gives its whole look (fonts, fills, borders, alignment,
 // protection, number formats, of cells with and without a value) from an
-// .xls as from an .xlsx, to .xls and .xlsx sheets alike. Each through real
-// "-cli" runs, judged by xlrd and openpyxl.
+// .xls as from an .xlsx, to .xls and .xlsx sheets alike, and where its
+// number format is General a written date or time stays one. Each through
+// real "-cli" runs, judged by xlrd and openpyxl.
 #include <QtTest>
 
 #include "../core/testapplication.h"
@@ -57,9 +58,16 @@ private slots:
     void stringsKeepTheirSize();
     void templateGivesWholeLook_data();
     void templateGivesWholeLook();
+    void templateKeepsDatesAndTimes_data();
+    void templateKeepsDatesAndTimes();
 
 private:
     void make(const QString &path, const QString &kind);
+    // The runs of a style template: base.xls and base.xlsx onto target.xls and target.xlsx.
+    static void templateRuns(const char *base, const char *target);
+    // Writes the CSV text into sheet "Out" of a new target with the look
+    // (made for the test, as its name says) as its style template.
+    ProgramResult writeWithTemplate(const QString &look, const QString &target, const QByteArray &csv);
 
     TestApplication m_application;
     ProgramRunner m_runner;
@@ -218,14 +226,35 @@ void TestOverwrittenXlsSheet::stringsKeepTheirSize()
              otherBefore.value(QStringLiteral("values")));
 }
 
-void TestOverwrittenXlsSheet::templateGivesWholeLook_data()
+void TestOverwrittenXlsSheet::templateRuns(const char *base, const char *target)
 {
     QTest::addColumn<QString>("look");
     QTest::addColumn<QString>("target");
-    for (const char *look : {"look.xls", "look.xlsx"}) {
-        for (const char *target : {"styled.xls", "styled.xlsx"})
-            QTest::addRow("%s onto %s", look, target) << look << target;
+    for (const char *lookType : {"xls", "xlsx"}) {
+        for (const char *targetType : {"xls", "xlsx"})
+            QTest::addRow("%s.%s onto %s.%s", base, lookType, target, targetType)
+                << QStringLiteral("%1.%2").arg(QLatin1String(base), QLatin1String(lookType))
+                << QStringLiteral("%1.%2").arg(QLatin1String(target), QLatin1String(targetType));
     }
+}
+
+ProgramResult TestOverwrittenXlsSheet::writeWithTemplate(const QString &look, const QString &target,
+                                                         const QByteArray &csv)
+{
+    // The script makes an .xls look by its bare name ("look"), an .xlsx one by its file name.
+    const QString lookPath = m_runner.path(look);
+    make(lookPath, look.endsWith(QLatin1String(".xlsx")) ? look : look.section(QLatin1Char('.'), 0, 0));
+    const QString path = m_runner.path(target);
+    QFile::remove(path);
+    m_runner.writeFile(QStringLiteral("styled.csv"), csv);
+    Run write{m_runner.path(QStringLiteral("styled.csv")), QString(), path, QStringLiteral("Out")};
+    write.styleTemplate = lookPath + QStringLiteral("[Look]");
+    return runKeptXlsFlow(m_runner, write);
+}
+
+void TestOverwrittenXlsSheet::templateGivesWholeLook_data()
+{
+    templateRuns("look", "styled");
 }
 
 // The template's header look (bold, red, yellow, bordered, centred at the
@@ -237,14 +266,9 @@ void TestOverwrittenXlsSheet::templateGivesWholeLook()
 {
     QFETCH(QString, look);
     QFETCH(QString, target);
-    const QString lookPath = m_runner.path(look);
-    make(lookPath, look.endsWith(QLatin1String(".xlsx")) ? QStringLiteral("look.xlsx") : QStringLiteral("look"));
+    const ProgramResult result =
+        writeWithTemplate(look, target, "h1,h2,h3\nx1,1,y1\nx2,2,y2\nx3,3,y3\nx4,4,y4\nx5,5,y5\n");
     const QString path = m_runner.path(target);
-    QFile::remove(path);
-    m_runner.writeFile(QStringLiteral("look.csv"), "h1,h2,h3\nx1,1,y1\nx2,2,y2\nx3,3,y3\nx4,4,y4\nx5,5,y5\n");
-    Run write{m_runner.path(QStringLiteral("look.csv")), QString(), path, QStringLiteral("Out")};
-    write.styleTemplate = lookPath + QStringLiteral("[Look]");
-    const ProgramResult result = runKeptXlsFlow(m_runner, write);
     QVERIFY2(result.finished && result.exitCode == 0 && result.warnsOf(QString()), qPrintable(result.report()));
 
     const QJsonObject found = read(path, QStringLiteral("Out"));
@@ -270,6 +294,43 @@ void TestOverwrittenXlsSheet::templateGivesWholeLook()
     const QJsonObject values = found.value(QStringLiteral("values")).toObject();
     QCOMPARE(values.value(QStringLiteral("A1")).toString(), QStringLiteral("h1"));
     QCOMPARE(values.value(QStringLiteral("A5")).toString(), QStringLiteral("x4"));
+}
+
+void TestOverwrittenXlsSheet::templateKeepsDatesAndTimes_data()
+{
+    templateRuns("plain", "dated");
+}
+
+// A template whose cells are bold and filled in the General number format
+// gives its look to written dates and times, which stay dates and times:
+// for the readers and for the program reading the sheet back.
+void TestOverwrittenXlsSheet::templateKeepsDatesAndTimes()
+{
+    QFETCH(QString, look);
+    QFETCH(QString, target);
+    ProgramResult result =
+        writeWithTemplate(look, target, "on,at,n\n2024-03-05,14:30:05,1.5\n2024-03-06,08:00:00,2\n");
+    const QString path = m_runner.path(target);
+    QVERIFY2(result.finished && result.exitCode == 0 && result.warnsOf(QString()), qPrintable(result.report()));
+
+    const QJsonObject looks = read(path, QStringLiteral("Out")).value(QStringLiteral("looks")).toObject();
+    for (const char *cell : {"A2", "A3", "B2", "B3", "C2"}) {
+        const QJsonObject found = looks.value(QLatin1String(cell)).toObject();
+        QVERIFY2(found.value(QStringLiteral("font")).toArray().at(2).toBool(), cell);
+        QCOMPARE(compact(found.value(QStringLiteral("fill"))), QByteArray("[1,\"FFFF00\"]"));
+        // Dates and times keep their formats; the number keeps General.
+        QCOMPARE(found.value(QStringLiteral("date")).toBool(), cell[0] != 'C');
+    }
+    QCOMPARE(compact(looks.value(QStringLiteral("C2")).toObject().value(QStringLiteral("format"))),
+             QByteArray("General"));
+
+    const QString csv = m_runner.path(QStringLiteral("dated_read.csv"));
+    QFile::remove(csv);
+    result = runKeptXlsFlow(m_runner, Run{path, QStringLiteral("Out"), csv, QString()});
+    QVERIFY2(result.finished && result.exitCode == 0 && result.warnsOf(QString()), qPrintable(result.report()));
+    const QString read = QString::fromUtf8(m_runner.readFile(csv));
+    QVERIFY2(read.contains(QLatin1String("\n2024-03-05,1900-01-00T14:30:05,1.5\n2024-03-06,1900-01-00T08:00:00,2\n")),
+             qPrintable(read));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestOverwrittenXlsSheet)

@@ -130,8 +130,8 @@ void TestWorkbookCellCases::readAsOtherProgramsReadThem_data()
     // PT36H30M00S saved by LibreOffice as [HH]:MM:SS, beside a date of 1850.
     for (const char *book : {"libreoffice_durations.xlsx", "libreoffice_durations.xls"})
         QTest::newRow(qPrintable(QStringLiteral("durations, %1").arg(QLatin1String(book)))) << book << "Durations";
-    // Negative serials, serials past 9999 and ISO dates before the calendar
-    // keep their number, with a warning.
+    // Negative serials and serials past 9999 keep their number, with a
+    // warning; ISO dates before the calendar read as the dates they hold.
     for (const char *book : {"openpyxl.xlsx", "openpyxl_1904.xlsx", "xlwt.xls", "xlwt_1904.xls"})
         QTest::newRow(qPrintable(QStringLiteral("dates out of range, %1").arg(QLatin1String(book)))) << book << "Range";
     // Error values and error results read as empty, with a warning, as do

@@ -1,5 +1,5 @@
 // Workbook cells at the edges of what a sheet holds, each through a real
-// "-cli" run judged by openpyxl: date cells of the two days before 1900 read
+// "-cli" run judged by openpyxl: date cells of the days before 1900 read
 // as the dates they hold, cells beyond the sheet's last row or column are
 // counted in a warning, and a new workbook written under a machine locale
 // with decimal commas holds its numbers with points.
@@ -96,14 +96,29 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges_data()
     QTest::addColumn<QString>("cells"); // the rows of the sheet part
     QTest::addColumn<QString>("read");  // the CSV the run writes
     QTest::addColumn<QString>("warning"); // empty: none
+    QTest::addColumn<QString>("zone");    // the machine's time zone, empty for the test's own
 
-    // 1899-12-30 and 31 count back to the 1900 calendar's day 0, which a
-    // date cell shows as 1900-01-00: they read as the dates they hold.
+    // No serial of the 1900 calendar holds a day before it (1899-12-31
+    // would be its day 0, 1900-01-00): such cells read as the dates they
+    // hold, unwarned, with their column's precision, which they take part in
+    // deciding: seconds for A, minutes for C and E, dates for the others.
     QTest::newRow("date cells of the days before 1900")
         << "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"d\"><v>1899-12-30T00:00:00</v></c>"
            "<c r=\"B1\" s=\"1\" t=\"d\"><v>1899-12-31</v></c><c r=\"C1\" s=\"1\" t=\"d\"><v>1899-12-31T06:30:00</v></c>"
-           "<c r=\"D1\" s=\"1\" t=\"d\"><v>1900-01-01</v></c></row>"
-        << "1899-12-30,1899-12-31,1899-12-31T06:30:00,1900-01-01\n" << QString();
+           "<c r=\"D1\" s=\"1\" t=\"d\"><v>1900-01-01</v></c><c r=\"E1\" s=\"1\" t=\"d\"><v>1850-01-01T06:00:00</v></c>"
+           "<c r=\"F1\" s=\"1\" t=\"d\"><v>1899-12-29</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45356.604224537037</v></c><c r=\"B2\" s=\"1\"><v>45356</v></c>"
+           "<c r=\"C2\" s=\"1\"><v>45356</v></c><c r=\"F2\" s=\"1\" t=\"d\"><v>2024-03-05</v></c></row>"
+        << "1899-12-30T00:00:00,1899-12-31,1899-12-31T06:30,1900-01-01,1850-01-01T06:00,1899-12-29\n"
+           "2024-03-05T14:30:05,2024-03-05,2024-03-05T00:00,,,2024-03-05\n"
+        << QString() << QString();
+    // 02:30 on the day Berlin's clocks skip from 2:00 to 3:00 is a time a
+    // cell holds all the same, as is a time kept in another zone.
+    QTest::newRow("date cells in an hour the clocks skip")
+        << "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"d\"><v>2024-03-31T02:30:00</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" s=\"1\" t=\"d\"><v>2024-03-05T06:00:00Z</v></c></row>"
+           "<row r=\"3\"><c r=\"A3\" s=\"1\" t=\"d\"><v>1850-03-31T02:30:00+01:00</v></c></row>"
+        << "2024-03-31T02:30\n2024-03-05T06:00\n1850-03-31T02:30\n" << QString() << QStringLiteral("Europe/Berlin");
     // Cells past column XFD and past row 1,048,576 are left out, counted;
     // an empty cell out there holds nothing to count.
     QTest::newRow("cells beyond the grid")
@@ -111,7 +126,7 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges_data()
            "<c r=\"XFE1\" t=\"inlineStr\"><is><t>out</t></is></c><c r=\"XFF1\"><v>2</v></c><c r=\"XFG1\" s=\"0\"/></row>"
            "<row r=\"1048577\"><c r=\"A1048577\"><v>3</v></c><c r=\"B1048577\"><f>1+1</f></c></row>"
         << "in\n"
-        << "4 cell(s) lie beyond row 1048576 or column XFD, the last a sheet holds, and were not read.";
+        << "4 cell(s) lie beyond row 1048576 or column XFD, the last a sheet holds, and were not read." << QString();
 }
 
 void TestWorkbookEdgeRuns::cellsAtTheEdges()
@@ -119,6 +134,7 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges()
     QFETCH(QString, cells);
     QFETCH(QString, read);
     QFETCH(QString, warning);
+    QFETCH(QString, zone);
     const QString book = m_runner.path(QStringLiteral("edges.xlsx"));
     const QString csv = m_runner.path(QStringLiteral("read.csv"));
     QFile::remove(book);
@@ -127,7 +143,8 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges()
     QVERIFY2(PythonScripts::runCode(QString::fromLatin1(MakeBook), {book, cells}, &output), output.constData());
     m_runner.writeFile(QStringLiteral("read.transform"), readingDocument(book, csv));
     const ProgramResult result =
-        m_runner.run({m_runner.path(QStringLiteral("read.transform")), QStringLiteral("-cli"), QStringLiteral("-verbose")});
+        m_runner.run({m_runner.path(QStringLiteral("read.transform")), QStringLiteral("-cli"), QStringLiteral("-verbose")},
+                     QString(), zone.isEmpty() ? QString() : QStringLiteral("export TZ=") + zone);
     QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     QVERIFY2(result.warnsOf(warning), qPrintable(result.report()));
     QCOMPARE(QString::fromUtf8(m_runner.readFile(csv)), read);

@@ -2,6 +2,7 @@
 // on workbooks made by other programs and read back by other programs.
 #include <QtTest>
 
+#include "core/decimaltext.h"
 #include "core/enums.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -37,6 +38,7 @@ struct Copy
     QString outputSheet;
     bool overwriteSheet = false;
     bool ignoreHidden = false;
+    bool numbersByHand = false; // the first column written as Number, chosen by hand
 };
 
 } // namespace
@@ -109,6 +111,11 @@ void TestWorkbookValues::runCopy(const Copy &copy)
     scene.addItem(out);
     out->setCentre({240, 0});
     scene.addItem(new Connection(in, out));
+    if (copy.numbersByHand) {
+        in->process(false, false); // the columns the formats are given to
+        out->setExcelFormatsMode(int(ExcelFormatsMode::Manual));
+        out->setExcelManualFormats({int(ExcelCellFormat::Number)});
+    }
     QString error;
     const QString document = m_runner.path(QStringLiteral("copy.transform"));
     QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
@@ -156,15 +163,19 @@ const QStringList TrickyNumbers = {
 void TestWorkbookValues::numbersKeepEveryDigit_data()
 {
     QTest::addColumn<bool>("kept");
-    QTest::newRow("a new sheet") << false;
-    QTest::newRow("a kept sheet") << true;
+    QTest::addColumn<bool>("byHand");
+    QTest::newRow("a new sheet, Number chosen by hand") << false << true;
+    QTest::newRow("a new sheet, Automatic") << false << false;
+    QTest::newRow("a kept sheet") << true << false;
 }
 
 // Each number reads back as the same double, in the sheet written and in the
-// other sheets of the workbook written into.
+// other sheets of the workbook written into. Automatic writes a number of
+// more than 15 significant digits as its text, which keeps every digit.
 void TestWorkbookValues::numbersKeepEveryDigit()
 {
     QFETCH(bool, kept);
+    QFETCH(bool, byHand);
     const QString csv = m_runner.path(QStringLiteral("numbers.csv"));
     const QString book = m_runner.path(QStringLiteral("numbers.xlsx"));
     QFile::remove(book);
@@ -179,14 +190,22 @@ void TestWorkbookValues::numbersKeepEveryDigit()
                QStringList{book} + TrickyNumbers);
         QVERIFY(QFile::exists(book));
     }
-    runCopy({csv, QString(), book, QStringLiteral("Data"), kept, false});
+    Copy copy{csv, QString(), book, QStringLiteral("Data"), kept, false};
+    copy.numbersByHand = byHand;
+    runCopy(copy);
     const QJsonArray found = sheetCells(cells(book), kept ? QStringLiteral("Kept") : QStringLiteral("Data"));
-    QStringList numbers; // under the column's name in the sheet written
+    QStringList values; // under the column's name in the sheet written
     for (const QJsonValue &cell : found) {
-        if (cell.toArray().at(2).toString() == QLatin1String("number"))
-            numbers.append(cell.toArray().at(3).toString());
+        const QString kind = cell.toArray().at(2).toString();
+        if (cell.toArray().at(0).toInt() > (kept ? 0 : 1))
+            values.append(kind + QLatin1Char(' ') + cell.toArray().at(3).toString());
     }
-    QCOMPARE(numbers, TrickyNumbers);
+    QStringList expected;
+    for (const QString &number : TrickyNumbers) {
+        const bool asText = !kept && !byHand && mayOutgrowDouble(number);
+        expected.append((asText ? QStringLiteral("text ") : QStringLiteral("number ")) + number);
+    }
+    QCOMPARE(values, expected);
 }
 
 void TestWorkbookValues::xlsReadsAsItsXlsxTwin_data()

@@ -178,7 +178,7 @@ void TestExcelWriting::typedCells()
 namespace {
 
 // A text written in a column of a format: what the reader finds, and what
-// the writer tells of it ("digits", "not read" or nothing).
+// the writer tells of it ("digits", "not read", "outside" or nothing).
 struct GuessedCase
 {
     const char *name;
@@ -193,7 +193,18 @@ struct GuessedCase
 
 const GuessedCase guessedCases[] = {
     {"a number", ExcelCellFormat::Number, "", "1.50", true, "number", "1.5", ""},
-    {"a number of 17 digits", ExcelCellFormat::Number, "", "0.30000000000000004", true, "number",
+    {"15 significant digits", ExcelCellFormat::Number, "", "123456789012345", true, "number", "123456789012345", ""},
+    {"20 digits, one of them significant", ExcelCellFormat::Number, "", "10000000000000000000", true, "number",
+     "1e+19", ""},
+    // More significant digits than a spreadsheet keeps of a number cell,
+    // even where the double gives them back.
+    {"a number of 17 digits", ExcelCellFormat::Number, "", "0.30000000000000004", true, "text",
+     "0.30000000000000004", "digits"},
+    {"a card number of 16 digits", ExcelCellFormat::Number, "", "4111111111111111", true, "text", "4111111111111111",
+     "digits"},
+    {"16 digits of a fraction", ExcelCellFormat::Number, "", "0.1000000000000001", true, "text", "0.1000000000000001",
+     "digits"},
+    {"chosen by hand, 17 digits are a number", ExcelCellFormat::Number, "", "0.30000000000000004", false, "number",
      "0.30000000000000004", ""},
     {"a leading zero", ExcelCellFormat::Number, "", "007", true, "text", "007", "digits"},
     {"a negative leading zero", ExcelCellFormat::Number, "", "-0042", true, "text", "-0042", "digits"},
@@ -207,6 +218,10 @@ const GuessedCase guessedCases[] = {
     {"chosen by hand, 2 is true", ExcelCellFormat::Boolean, "", "2", false, "bool", "true", ""},
     {"a date the pattern does not read", ExcelCellFormat::Date, "M/d/yyyy", "13/6/2024", true, "text", "13/6/2024",
      "not read"},
+    {"a date before the calendar's first day", ExcelCellFormat::Date, "yyyy-MM-dd", "1899-12-30", true, "text",
+     "1899-12-30", "outside"},
+    {"chosen by hand, a date before the first day", ExcelCellFormat::Date, "yyyy-MM-dd", "1850-01-01", false, "text",
+     "1850-01-01", ""},
     {"a time that does not read", ExcelCellFormat::Time, "", "noon", true, "text", "noon", "not read"},
     {"chosen by hand, no word about it", ExcelCellFormat::Time, "", "noon", false, "text", "noon", ""},
 };
@@ -268,9 +283,13 @@ void TestExcelWriting::guessedColumnsHoldToTheGuess()
     const QString notRead =
         QStringLiteral("1 value(s) in column '%1' did not read as %2 and were written as text, first in cell %3.")
             .arg(column, excelColumnFormatText(item.format, QLatin1String(item.pattern)), cellName);
+    const QString outside = QStringLiteral("1 date(s) in column '%1' lie outside the dates of the workbook (1900 to "
+                                           "9999) and were written as text, first in cell %2.")
+                                .arg(column, cellName);
     const QString told = QLatin1String(item.told);
     QCOMPARE(written.second.contains(digits), told == QLatin1String("digits"));
     QCOMPARE(written.second.contains(notRead), told == QLatin1String("not read"));
+    QCOMPARE(written.second.contains(outside), told == QLatin1String("outside"));
     const QString named = QStringLiteral("column '%1'").arg(column);
     QCOMPARE(written.second.filter(named).size(), told.isEmpty() ? 0 : 1);
 }

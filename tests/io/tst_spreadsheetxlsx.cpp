@@ -141,13 +141,20 @@ void TestSpreadsheetXlsx::readsIsoDateCells_data()
     QTest::addColumn<bool>("date1904");
     QTest::addColumn<SpreadsheetCellKind>("kind");
     QTest::addColumn<double>("number");
-    QTest::newRow("date and time") << "2024-03-05T06:00:00" << false << SpreadsheetCellKind::Number << 45356.25;
-    QTest::newRow("time alone") << "06:00:00" << false << SpreadsheetCellKind::Number << 0.25;
-    // Before the calendar: counted back from its start, as openpyxl and
-    // LibreOffice write such a date.
-    QTest::newRow("before 1900") << "1850-01-01T06:00:00" << false << SpreadsheetCellKind::Number << -18259.75;
-    QTest::newRow("before 1904") << "1903-12-31" << true << SpreadsheetCellKind::Number << -1.0;
-    QTest::newRow("no date at all") << "soon" << false << SpreadsheetCellKind::Text << 0.0;
+    QTest::addColumn<QString>("isoDate"); // what readIsoDate gives
+    QTest::newRow("date and time") << "2024-03-05T06:00:00" << false << SpreadsheetCellKind::Number << 45356.25
+                                   << "";
+    QTest::newRow("time alone") << "06:00:00" << false << SpreadsheetCellKind::Number << 0.25 << "";
+    QTest::newRow("the first day of 1904") << "1904-01-01" << true << SpreadsheetCellKind::Number << 0.0 << "";
+    // Before the calendar's first day no serial holds the date: the cell
+    // keeps its ISO text, the date it reads as.
+    QTest::newRow("before 1900") << "1850-01-01T06:00:00" << false << SpreadsheetCellKind::Number << 0.0
+                                 << "1850-01-01T06:00:00";
+    QTest::newRow("day 0 of 1900") << " 1899-12-31 " << false << SpreadsheetCellKind::Number << 0.0 << "1899-12-31";
+    QTest::newRow("1899-12-30 in 1904") << "1899-12-30" << true << SpreadsheetCellKind::Number << 0.0
+                                        << "1899-12-30";
+    QTest::newRow("before 1904") << "1903-12-31" << true << SpreadsheetCellKind::Number << 0.0 << "1903-12-31";
+    QTest::newRow("no date at all") << "soon" << false << SpreadsheetCellKind::Text << 0.0 << "";
 }
 
 // Cells of type "d" hold ISO 8601 text.
@@ -157,6 +164,7 @@ void TestSpreadsheetXlsx::readsIsoDateCells()
     QFETCH(bool, date1904);
     QFETCH(SpreadsheetCellKind, kind);
     QFETCH(double, number);
+    QFETCH(QString, isoDate);
     const QString path = m_dir.filePath(QStringLiteral("iso.xlsx"));
     QByteArray output;
     QVERIFY2(PythonScripts::runCode(
@@ -186,6 +194,7 @@ void TestSpreadsheetXlsx::readsIsoDateCells()
         QCOMPARE(sheet->readText(0, 0), value);
     else
         QCOMPARE(sheet->readNumber(0, 0), number);
+    QCOMPARE(sheet->readIsoDate(0, 0), isoDate);
 }
 
 void TestSpreadsheetXlsx::readsLayout()

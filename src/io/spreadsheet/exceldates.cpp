@@ -1,7 +1,9 @@
 #include "io/spreadsheet/exceldates.h"
 
 #include <QDate>
+#include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,5 +94,37 @@ bool unpackExcelDate(double serial, bool date1904, ExcelDateParts *parts)
     result.millisecond = int(ms % 1000);
     if (parts)
         *parts = result;
+    return true;
+}
+
+bool isoDateParts(const QString &text, ExcelDateParts *parts)
+{
+    // Date and time are read apart: read together as a local time, a time
+    // that a change to summer time skips would be no time at all.
+    if (text.isEmpty())
+        return false;
+    const QString trimmed = text.trimmed();
+    const int split = trimmed.indexOf(QLatin1Char('T'));
+    const QDate date = QDate::fromString(split < 0 ? trimmed : trimmed.left(split), Qt::ISODate);
+    QTime time(0, 0);
+    if (split >= 0) {
+        // A zone ("Z", "+01:00") tells where the time was kept; the cell
+        // shows it as written.
+        QString clock = trimmed.mid(split + 1);
+        const auto zone = std::find_if(clock.cbegin(), clock.cend(), [](QChar c) {
+            return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
+        });
+        clock.truncate(int(zone - clock.cbegin()));
+        time = QTime::fromString(clock, Qt::ISODateWithMs);
+    }
+    if (!date.isValid() || !time.isValid())
+        return false;
+    parts->year = date.year();
+    parts->month = date.month();
+    parts->day = date.day();
+    parts->hour = time.hour();
+    parts->minute = time.minute();
+    parts->second = time.second();
+    parts->millisecond = time.msec();
     return true;
 }

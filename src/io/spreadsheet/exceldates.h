@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Excel keeps dates and times as serial numbers of days: whole days since the
 // start of its calendar, the time of day as the fraction. The 1900 calendar
 // counts 1900 as a leap year (serial 60 is the 29th of February 1900, a day
@@ -25,3 +27,7 @@ double packExcelDate(const ExcelDateParts &parts, bool date1904);
 // below 1 unpack as day 0 of January 1900 (or 1st January 1904), as Excel
 // shows them.
 bool unpackExcelDate(double serial, bool date1904, ExcelDateParts *parts);
+// The date and time of an ISO 8601 date, with or without a time
+// (2024-03-05, 1850-01-01T06:00:00.250), as an .xlsx date cell holds it;
+// false for any other text.
+bool isoDateParts(const QString &text, ExcelDateParts *parts);

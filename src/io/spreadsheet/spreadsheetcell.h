@@ -18,7 +18,10 @@ enum class SpreadsheetCellKind : int {
 // One stored cell of a row, kept small: a sheet may hold millions.
 struct SpreadsheetCell
 {
-    QString text;        // Text cells and text results of formulas
+    // Text cells and text results of formulas; in a Number cell, the ISO
+    // 8601 date of an .xlsx date cell before the calendar's first day, which
+    // no serial holds (its number is then 0)
+    QString text;
     double number = 0.0; // Number cells, booleans (0 or 1) and error codes
     quint16 column = 0;
     quint16 format = 0;  // index of the workbook's format

@@ -142,6 +142,15 @@ bool SpreadsheetSheet::readBoolean(int row, int column) const
     return cell && cell->kind == quint8(SpreadsheetCellKind::Boolean) && cell->number != 0.0;
 }
 
+QString SpreadsheetSheet::readIsoDate(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    const bool number = cell
+                        && (cell->kind == quint8(SpreadsheetCellKind::Number)
+                            || cell->kind == quint8(SpreadsheetCellKind::FormulaNumber));
+    return number ? cell->text : QString();
+}
+
 QString SpreadsheetSheet::readFormula(int row, int column) const
 {
     const SpreadsheetCell *cell = findCell(row, column);

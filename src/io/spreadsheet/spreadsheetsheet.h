@@ -36,6 +36,10 @@ public:
     double readNumber(int row, int column) const;
     bool readBoolean(int row, int column) const;
     QString readFormula(int row, int column) const;
+    // The ISO 8601 date of an .xlsx date cell before the calendar's first
+    // day, which no serial holds ("1850-01-01T06:00:00"); empty for any
+    // other cell.
+    QString readIsoDate(int row, int column) const;
     // A number (or number result) whose format shows a date or a time.
     bool isDate(int row, int column) const;
     // The format of a number (or number result); null for any other cell.

@@ -188,6 +188,9 @@ void XlsBookReader::appendRecordCell(SpreadsheetBook &book, SpreadsheetSheet &sh
                                                                          : known.kind;
     cell.number = known.number;
     cell.text = known.text;
+    // A formula without a result reads as one, as in an .xlsx sheet; the
+    // cell's record, not its formula, is what a save carries over.
+    cell.formula = known.formula && known.kind == quint8(SpreadsheetCellKind::Blank);
     if (SpreadsheetFormat *format = xfFormat(book, known.xf))
         cell.format = quint16(format->index());
     sheet.appendCell(known.row, std::move(cell));

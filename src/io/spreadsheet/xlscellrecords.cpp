@@ -40,6 +40,8 @@ constexpr quint16 LabelSstRecord = 0x00FD;
 constexpr quint16 LabelRecord = 0x0204;
 constexpr quint16 RichStringRecord = 0x00D6;
 constexpr int RecordsPerProgress = 65536;
+// A FORMULA record's flag: calculate the formula as the file opens.
+constexpr quint16 CalculateOnOpen = 0x0002;
 
 const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
 const char FileMonikerId[] = "\x03\x03\x00\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46";
@@ -467,7 +469,11 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
                 cell.text = errorText(record.u8(8));
                 break;
             case 3:
-                cell.kind = quint8(SpreadsheetCellKind::Text);
+                // An empty result that the writer asks to be calculated as
+                // the file opens is a placeholder: the formula was never
+                // calculated, and has no result yet.
+                cell.kind = quint8(record.u16(14) & CalculateOnOpen ? SpreadsheetCellKind::Blank
+                                                                    : SpreadsheetCellKind::Text);
                 break;
             default:
                 cell.kind = quint8(SpreadsheetCellKind::Empty);

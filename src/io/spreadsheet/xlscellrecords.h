@@ -24,7 +24,7 @@ public:
     {
         quint16 row = 0;
         quint16 column = 0;
-        quint8 kind = 0;       // a SpreadsheetCellKind; Empty for a formula without a result
+        quint8 kind = 0;       // a SpreadsheetCellKind; Blank or Empty for a formula without a result
         bool formula = false;
         quint16 xf = 0;        // its cell format record
         int numberFormat = 0;  // built-in number, or FirstCustom and up for the workbook's codes

@@ -279,8 +279,13 @@ QByteArray XlsxSheetPart::cells(int r) const
             break;
         case SpreadsheetCellKind::Number:
         case SpreadsheetCellKind::FormulaNumber:
-            if (std::isfinite(cell.number))
+            // A date before the calendar stays the ISO date it was read from.
+            if (!cell.text.isEmpty()) {
+                type = "d";
+                value = text(cell.text);
+            } else if (std::isfinite(cell.number)) {
                 value = XlsxCellPatches::exactNumber(cell.number);
+            }
             break;
         case SpreadsheetCellKind::Boolean:
             type = "b";

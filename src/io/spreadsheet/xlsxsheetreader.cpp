@@ -83,46 +83,24 @@ struct Utf16Characters
     int operator[](int i) const { return text.at(i).unicode(); }
 };
 
-// The text of a date and time as a date cell reads: the time only when it
-// is not midnight.
-QString heldDateText(const QDateTime &dateTime)
+// The serial of an ISO 8601 date cell; false for a text that is no date,
+// and for a date before the calendar's first day, which no serial holds:
+// *beforeCalendar is set for such a date, which reads as the date it holds
+// (other programs read it so too).
+bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *serial, bool *beforeCalendar)
 {
-    const QTime time = dateTime.time();
-    if (time.msecsSinceStartOfDay() == 0)
-        return dateTime.date().toString(Qt::ISODate);
-    return dateTime.toString(time.msec() > 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")
-                                             : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-// The serial of an ISO 8601 date cell; false for a text that is no date. A
-// date before the calendar's first day counts back from its start, as
-// other programs write such a date: it lies outside what a date cell shows.
-// The days just before 1900 would count back to the calendar's day 0, which
-// reads as "1900-01-00": false for them too, with the date they hold in
-// *held, read as that text.
-bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *serial, QString *held)
-{
-    const QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
-    const QTime time = dateTime.isValid() ? dateTime.time() : QTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        return false;
-    const double timeOfDay = book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec());
-    if (!dateTime.isValid()) {
-        *serial = timeOfDay;
+    ExcelDateParts parts;
+    if (!isoDateParts(text, &parts)) {
+        const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+        if (!time.isValid())
+            return false;
+        *serial = book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec());
         return true;
     }
-    const QDate date = dateTime.date();
-    *serial = book.packDate(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                            time.msec());
-    if (*serial < 0.0) {
-        const QDate start = book.isDate1904() ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-        if (start.daysTo(date) >= 0) {
-            *held = heldDateText(dateTime);
-            return false;
-        }
-        *serial = double(start.daysTo(date)) + timeOfDay;
-    }
-    return true;
+    *serial = book.packDate(parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second,
+                            parts.millisecond);
+    *beforeCalendar = *serial < 0.0;
+    return !*beforeCalendar;
 }
 
 // Skips the element just started; in *values, how many of the cells in it
@@ -586,11 +564,15 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
                 cell.text = value;
             } else if (type == Type::Date && !value.trimmed().isEmpty()) {
                 // A text that is no date is kept as it stands.
-                QString held;
-                const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number, &held);
-                cell.kind = quint8(date ? SpreadsheetCellKind::Number : SpreadsheetCellKind::Text);
-                if (!date)
-                    cell.text = held.isEmpty() ? value : held;
+                bool beforeCalendar = false;
+                const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number, &beforeCalendar);
+                cell.kind = quint8(date || beforeCalendar ? SpreadsheetCellKind::Number : SpreadsheetCellKind::Text);
+                if (beforeCalendar) {
+                    cell.number = 0.0;
+                    cell.text = value.trimmed();
+                } else if (!date) {
+                    cell.text = value;
+                }
             }
         } else if (name == "f") {
             const bool shared = xml.attribute("t") == "shared";

@@ -10,7 +10,8 @@ Writes into OUTDIR, beside the LibreOffice workbooks the test copies there
     Durations: elapsed-time formats ([h]:mm:ss, [mm]:ss, [ss], fractions of
       a second, negative), beside a date in the same column;
     Range: date-formatted numbers below 0 or past the 31st of December 9999,
-      and ISO date cells (t="d") before the calendar's first day;
+      and ISO date cells (t="d") before the calendar's first day, which
+      read as the dates they hold;
     Errors: error values, formula results that are errors, and formulas
       without a result;
     Kept: percent, currency, fraction and scientific formats, a merged range;
@@ -42,7 +43,7 @@ import xlrd
 import xlwt
 from openpyxl.styles.numbers import is_timedelta_format
 from openpyxl.utils.cell import get_column_letter
-from openpyxl.utils.datetime import CALENDAR_MAC_1904, to_excel
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
 from xlwt.CompoundDoc import XlsDoc
 
 from xls_record_cases import records
@@ -60,8 +61,6 @@ DURATIONS = [
 RANGE = [(-5, "yyyy-mm-dd"), (2958466, "yyyy-mm-dd"), (-0.25, "h:mm"), (45356.5, "yyyy-mm-dd")]
 KEPT = [(0.25, "0%"), (1234.5, '"$"#,##0.00'), (0.75, "# ?/?"), (12345, "0.00E+00")]
 EPOCHS = {False: datetime.datetime(1899, 12, 30), True: datetime.datetime(1904, 1, 1)}
-# The first day of each calendar: its serial 0.
-FIRST_DAYS = {False: datetime.datetime(1899, 12, 31), True: datetime.datetime(1904, 1, 1)}
 
 
 def days(value):
@@ -351,10 +350,6 @@ def read_xlsx(path):
                       and not in_calendar(stored.value, date1904)):
                     notes.add("dates", cell.row, cell.column)
                     row.append(number_text(stored.value))
-                elif isinstance(value, datetime.datetime) and value < FIRST_DAYS[date1904]:
-                    # An ISO date before the calendar: the number other programs store for it.
-                    notes.add("dates", cell.row, cell.column)
-                    row.append(number_text(to_excel(value, typed.epoch)))
                 else:
                     row.append(plain_text(value))
             rows.append(row)

@@ -19,7 +19,10 @@ make writes, for CASE:
               alone, BLANK and MULBLANK records below), an unlocked, hidden
               cell with a double bottom border in B2, and a blank formatted
               cell in E4;
-  look.xlsx   the same look by openpyxl.
+  look.xlsx   the same look by openpyxl;
+  plain       a style template sheet Look, by xlwt: A1:C4 bold and yellow
+              filled in the General number format, values in row 2;
+  plain.xlsx  the same by openpyxl.
 
 read prints, as JSON, what xlrd reads of sheet SHEET of an .xls (openpyxl
 of an .xlsx): its values by cell, its merged ranges, and of an .xls the
@@ -28,7 +31,8 @@ _FilterDatabase name, the buttons of AUTOFILTERINFO, the number of
 AUTOFILTER records, whether FILTERMODE is there, the rows of the filter's
 button objects), the shared string table's number of strings and of distinct
 ones, and the look of every cell (font, fill, borders, alignment,
-protection, number format).
+protection, number format, and whether that format shows dates and
+times).
 """
 import json
 import struct
@@ -182,12 +186,37 @@ def make_look(path):
     book.save(path)
 
 
+def make_plain(path):
+    if path.endswith(".xlsx"):
+        import openpyxl
+        from openpyxl.styles import Font, PatternFill
+        book = openpyxl.Workbook()
+        s = book.active
+        s.title = "Look"
+        for r in range(1, 5):
+            for c in range(1, 4):
+                cell = s.cell(r, c, 7 if r == 2 else None)
+                cell.font = Font(bold=True)
+                cell.fill = PatternFill("solid", fgColor="FFFFFF00")
+        book.save(path)
+        return
+    import xlwt
+    book = xlwt.Workbook()
+    s = book.add_sheet("Look")
+    plain = xlwt.easyxf("font: bold on; pattern: pattern solid, fore_colour yellow")
+    for r in range(4):
+        for c in range(3):
+            s.write(r, c, 7 if r == 1 else None, plain)
+    book.save(path)
+
+
 def colour(book, index):
     rgb = book.colour_map.get(index)
     return "%02X%02X%02X" % rgb if rgb else None
 
 
 def look_xls(book, sheet, r, c):
+    from xlrd.formatting import FDT
     xf = book.xf_list[sheet.cell_xf_index(r, c)]
     font = book.font_list[xf.font_index]
     b = xf.border
@@ -200,6 +229,7 @@ def look_xls(book, sheet, r, c):
         "align": [xf.alignment.hor_align, xf.alignment.vert_align, bool(xf.alignment.text_wrapped)],
         "protection": [bool(xf.protection.cell_locked), bool(xf.protection.formula_hidden)],
         "format": book.format_map[xf.format_key].format_str,
+        "date": book.format_map[xf.format_key].type == FDT,
     }
 
 
@@ -222,6 +252,7 @@ def look_xlsx(cell):
                   bool(cell.alignment.wrap_text)],
         "protection": [bool(cell.protection.locked), bool(cell.protection.hidden)],
         "format": cell.number_format,
+        "date": cell.is_date,
     }
 
 
@@ -289,7 +320,7 @@ def read(path, name):
         result["merges"] = sorted(str(r) for r in sheet.merged_cells.ranges)
         result["looks"] = {c.coordinate: look_xlsx(c) for row in sheet.iter_rows() for c in row
                            if c.has_style}
-        print(json.dumps(result))
+        print(json.dumps(result, default=str))
         return
     import xlrd
     from openpyxl.utils import get_column_letter
@@ -309,6 +340,6 @@ def read(path, name):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         {"merges": make_merges, "texts": make_texts, "filter": make_filter, "look": make_look,
-         "look.xlsx": make_look}[sys.argv[3]](sys.argv[2])
+         "look.xlsx": make_look, "plain": make_plain, "plain.xlsx": make_plain}[sys.argv[3]](sys.argv[2])
     else:
         read(sys.argv[2], sys.argv[3])

@@ -714,11 +714,10 @@ private:
     void refuseUnreadableEnd() { refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding)); }
 
     // Reads more of the file's end, when needed, for its text to hold the
-    // character at `offset` of the whole text and a few before it; where
-    // that character stands in it, or -1.
-    int endPosition(qint64 offset)
+    // character at `offset` of the whole text and `before` more before it;
+    // where that character stands in it, or -1.
+    int endPosition(qint64 offset, qint64 before = 1024)
     {
-        constexpr qint64 before = 1024;
         const qint64 needed = m_characters - offset + before;
         for (qint64 window = endWindow; m_end.text.size() < needed && !m_end.whole;) {
             window = qMax(window * 4, needed * codeUnitBytes(m_codec));
@@ -806,9 +805,15 @@ private:
         const XmlHolder &holder = m_xml;
         // The holder's last tag: it begins at the last "<" before its end,
         // which no attribute value holds.
-        const int end = endPosition(holder.endEnd);
+        int end = -1;
+        int tag = -1;
+        for (qint64 before = 1024; tag < 0; before *= 16) {
+            end = endPosition(holder.endEnd, before);
+            tag = end > 0 ? m_end.text.lastIndexOf(QLatin1Char('<'), end - 1) : -1;
+            if (end < 0 || m_end.whole)
+                break;
+        }
         const QString &text = m_end.text;
-        const int tag = end > 0 ? text.lastIndexOf(QLatin1Char('<'), end - 1) : -1;
         if (tag < 0) {
             refuseUnreadableEnd();
             return;

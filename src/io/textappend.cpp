@@ -711,7 +711,12 @@ private:
         return false;
     }
 
-    void refuseUnreadableEnd() { refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding)); }
+    void refuseUnreadableEnd()
+    {
+        // A file that could not be read has its own reason.
+        if (m_plan.refusal.isEmpty())
+            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
+    }
 
     // Reads more of the file's end, when needed, for its text to hold the
     // character at `offset` of the whole text and `before` more before it;
@@ -722,8 +727,10 @@ private:
         for (qint64 window = endWindow; m_end.text.size() < needed && !m_end.whole;) {
             window = qMax(window * 4, needed * codeUnitBytes(m_codec));
             readFileTail(m_path, m_file, m_codec, m_markLength, window);
-            if (!m_file.error.isEmpty())
+            if (!m_file.error.isEmpty()) {
+                refused(m_file.error);
                 return -1;
+            }
             m_end = textEnd(m_file, m_codec, m_markLength, window);
         }
         const qint64 position = m_end.text.size() - (m_characters - offset);
@@ -790,7 +797,7 @@ private:
         // The whole file was checked as it was read: the array's closing
         // bracket, and the end of its last element or its opening bracket.
         const int last = endPosition(m_jsonLastValueEnd) - 1;
-        const int close = endPosition(m_jsonClose);
+        const int close = last < 0 ? -1 : int(last + 1 + m_jsonClose - m_jsonLastValueEnd);
         const QString &text = m_end.text;
         if (last < 0 || close < 0 || close >= text.size() || text.at(close) != QLatin1Char(']')) {
             refuseUnreadableEnd();

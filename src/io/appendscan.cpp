@@ -329,14 +329,20 @@ void DelimitedHeaderScan::feed(QStringView text)
         if (m_fieldStart && c == QLatin1Char('"')) {
             m_quoted = true;
             m_fieldStart = false;
+            m_recent.clear();
             continue;
         }
         m_field += c;
         m_fieldStart = false;
-        if (!m_delimiter.isEmpty() && m_field.endsWith(m_delimiter)) {
+        // A delimiter of several characters is made of ones outside quotes.
+        m_recent += c;
+        if (m_recent.size() > m_delimiter.size())
+            m_recent.remove(0, m_recent.size() - m_delimiter.size());
+        if (!m_delimiter.isEmpty() && m_recent == m_delimiter) {
             m_field.chop(m_delimiter.size());
             m_fields.append(m_field);
             m_field.clear();
+            m_recent.clear();
             m_fieldStart = true;
         }
     }
@@ -353,6 +359,7 @@ void DelimitedHeaderScan::endRecord()
 {
     m_fields.append(m_field);
     m_field.clear();
+    m_recent.clear();
     m_fieldStart = true;
     m_quoted = m_quotePending = false;
     m_found = std::any_of(m_fields.cbegin(), m_fields.cend(), [](const QString &field) { return !field.isEmpty(); });

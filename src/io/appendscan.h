@@ -93,6 +93,7 @@ private:
     QString m_delimiter;
     QStringList m_fields;
     QString m_field;
+    QString m_recent; // the field's last characters outside quotes, to find a delimiter of several
     bool m_quoted = false;
     bool m_quotePending = false;
     bool m_fieldStart = true;

@@ -3,6 +3,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // Qt's reader gives up deeper than this; a deeper file is no document to it.
@@ -44,9 +46,27 @@ void JsonTextCheck::feed(QStringView text)
     for (const QChar c : text) {
         if (failed())
             return;
+        // A file whose lines end with record separators has them where
+        // the others have line feeds.
+        if (m_firstLineEnd.isNull() && isLineEnd(c))
+            m_firstLineEnd = c;
+        const bool inValue = m_state == State::String || m_state == State::Escape || m_state == State::Hex;
         take(c);
         m_offset += utf8Length(c);
+        ++m_characters;
+        if (inValue || !isBlank(c))
+            m_lastEnd = m_characters;
     }
+}
+
+bool JsonTextCheck::isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x1E);
+}
+
+bool JsonTextCheck::isBlank(QChar c) const
+{
+    return isJsonBlank(c) || (c == QChar(0x1E) && m_firstLineEnd == c);
 }
 
 void JsonTextCheck::finish()
@@ -78,6 +98,16 @@ bool JsonTextCheck::numberEnds() const
 void JsonTextCheck::endValue()
 {
     m_state = m_open.isEmpty() ? State::Done : State::AfterValue;
+}
+
+void JsonTextCheck::close()
+{
+    m_open.removeLast();
+    if (m_open.isEmpty()) {
+        m_closeAt = m_characters;
+        m_lastValueEnd = m_lastEnd;
+    }
+    endValue();
 }
 
 void JsonTextCheck::take(QChar c)
@@ -179,7 +209,7 @@ void JsonTextCheck::take(QChar c)
     default:
         break;
     }
-    if (isJsonBlank(c))
+    if (isBlank(c))
         return;
     if (m_first.isNull())
         m_first = c;
@@ -192,10 +222,8 @@ void JsonTextCheck::take(QChar c)
         m_state = State::Value;
         return;
     case State::FirstKey:
-        if (u == '}') {
-            m_open.removeLast();
-            return endValue();
-        }
+        if (u == '}')
+            return close();
         Q_FALLTHROUGH();
     case State::Key:
         if (u != '"')
@@ -208,16 +236,12 @@ void JsonTextCheck::take(QChar c)
             m_state = m_open.last() == '[' ? State::Value : State::Key;
             return;
         }
-        if ((u == ']' && m_open.last() == '[') || (u == '}' && m_open.last() == '{')) {
-            m_open.removeLast();
-            return endValue();
-        }
+        if ((u == ']' && m_open.last() == '[') || (u == '}' && m_open.last() == '{'))
+            return close();
         return fail(QStringLiteral("missing value separator"));
     case State::FirstValue:
-        if (u == ']' && !m_open.isEmpty()) {
-            m_open.removeLast();
-            return endValue();
-        }
+        if (u == ']' && !m_open.isEmpty())
+            return close();
         Q_FALLTHROUGH();
     case State::Value:
         break;
@@ -277,19 +301,169 @@ void DelimitedQuoteCheck::feed(QStringView text)
     }
 }
 
+void DelimitedHeaderScan::feed(QStringView text)
+{
+    for (const QChar c : text) {
+        if (m_found)
+            return;
+        if (m_quoted) {
+            if (m_quotePending) {
+                m_quotePending = false;
+                if (c == QLatin1Char('"')) {
+                    m_field += c; // a doubled quote
+                    continue;
+                }
+                m_quoted = false;
+            } else {
+                if (c == QLatin1Char('"'))
+                    m_quotePending = true;
+                else
+                    m_field += c;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x1E)) {
+            endRecord();
+            continue;
+        }
+        if (m_fieldStart && c == QLatin1Char('"')) {
+            m_quoted = true;
+            m_fieldStart = false;
+            m_recent.clear();
+            continue;
+        }
+        m_field += c;
+        m_fieldStart = false;
+        // A delimiter of several characters is made of ones outside quotes.
+        m_recent += c;
+        if (m_recent.size() > m_delimiter.size())
+            m_recent.remove(0, m_recent.size() - m_delimiter.size());
+        if (!m_delimiter.isEmpty() && m_recent == m_delimiter) {
+            m_field.chop(m_delimiter.size());
+            m_fields.append(m_field);
+            m_field.clear();
+            m_recent.clear();
+            m_fieldStart = true;
+        }
+    }
+}
+
+void DelimitedHeaderScan::finish()
+{
+    if (!m_found)
+        endRecord();
+}
+
+// A record of empty values is a blank line to a reader, not the header.
+void DelimitedHeaderScan::endRecord()
+{
+    m_fields.append(m_field);
+    m_field.clear();
+    m_recent.clear();
+    m_fieldStart = true;
+    m_quoted = m_quotePending = false;
+    m_found = std::any_of(m_fields.cbegin(), m_fields.cend(), [](const QString &field) { return !field.isEmpty(); });
+    if (!m_found)
+        m_fields.clear();
+}
+
+void LineEndScan::feed(QStringView text)
+{
+    for (const QChar c : text) {
+        if (m_ending != LineEnding::Automatic)
+            return;
+        if (m_afterCr) {
+            m_ending = c == QLatin1Char('\n') ? LineEnding::Windows : LineEnding::OldMac;
+        } else if (c == QLatin1Char('\n')) {
+            m_ending = LineEnding::Unix;
+        } else if (c == QChar(0x1E)) {
+            m_ending = LineEnding::RecordSeparator;
+        }
+        m_afterCr = c == QLatin1Char('\r');
+    }
+}
+
+void LineEndScan::finish()
+{
+    if (m_afterCr && m_ending == LineEnding::Automatic)
+        m_ending = LineEnding::OldMac;
+}
+
+void XmlEndScan::feed(QStringView text)
+{
+    for (const QChar c : text) {
+        if ((c == QLatin1Char('\n') && !m_afterCr) || c == QLatin1Char('\r'))
+            ++m_lines;
+        m_afterCr = c == QLatin1Char('\r');
+        switch (m_state) {
+        case State::Between:
+            if (c == QLatin1Char('<')) {
+                m_state = State::Open;
+                m_openLines = m_lines;
+            }
+            break;
+        case State::Open:
+            m_state = c == QLatin1Char('!') ? State::Bang : c == QLatin1Char('?') ? State::Instruction : State::Other;
+            m_question = false;
+            break;
+        case State::Bang:
+        case State::BangDash:
+            m_state = c != QLatin1Char('-') ? State::Other : m_state == State::Bang ? State::BangDash : State::Comment;
+            m_dashes = 0;
+            break;
+        case State::Comment:
+            if (c == QLatin1Char('>') && m_dashes >= 2)
+                m_state = State::Between;
+            m_dashes = c == QLatin1Char('-') ? m_dashes + 1 : 0;
+            break;
+        case State::Instruction:
+            if (c == QLatin1Char('>') && m_question)
+                m_state = State::Between;
+            m_question = c == QLatin1Char('?');
+            break;
+        case State::Other:
+            // Markup no document may hold here: the reader tells what it is.
+            if (c == QLatin1Char('>'))
+                m_state = State::Between;
+            break;
+        }
+    }
+}
+
+QString XmlEndScan::openMarkup() const
+{
+    switch (m_state) {
+    case State::Between:
+        return QString();
+    case State::Bang:
+    case State::BangDash:
+    case State::Comment:
+        return QStringLiteral("a comment");
+    case State::Instruction:
+        return QStringLiteral("a processing instruction");
+    default:
+        return QStringLiteral("a tag");
+    }
+}
+
 void LineScan::feed(QStringView text)
 {
     for (const QChar c : text) {
+        ++m_offset;
         const bool cr = c == QLatin1Char('\r');
         if (c == QLatin1Char('\n') && m_afterCr) {
             m_afterCr = false;
+            m_nextStart = m_offset;
             continue;
         }
         m_afterCr = cr;
         if (cr || c == QLatin1Char('\n') || c == QChar(0x1E)) {
             line(m_line);
             m_line.clear();
+            m_lineStart = m_nextStart = m_offset;
         } else {
+            if (m_line.isEmpty())
+                m_lineStart = m_nextStart;
             m_line.append(c);
         }
     }
@@ -302,10 +476,39 @@ void LineScan::finish()
     m_line.clear();
 }
 
-void YamlQuoteCheck::line(const QString &text)
+QString YamlEndCheck::openRecord() const
 {
+    if (m_quote != 0 && !m_quotePending)
+        return QStringLiteral("a quoted value that is not closed");
+    if (!m_flows.isEmpty()) {
+        return m_flows.first() == '{' ? QStringLiteral("a flow mapping ('{') that is not closed")
+                                      : QStringLiteral("a flow sequence ('[') that is not closed");
+    }
+    return QString();
+}
+
+// The lines of a literal or folded scalar are its own text, whatever they
+// hold: those indented past the line that began it, and blank ones.
+bool YamlEndCheck::blockScalarHolds(const QString &text, int indent)
+{
+    if (m_blockIndent < 0)
+        return false;
+    if (indent == text.size() || indent > m_blockIndent)
+        return true;
+    m_blockIndent = -1;
+    return false;
+}
+
+void YamlEndCheck::line(const QString &text)
+{
+    int indent = 0;
+    while (indent < text.size() && text.at(indent) == QLatin1Char(' '))
+        ++indent;
+    if (m_quote == 0 && m_flows.isEmpty() && blockScalarHolds(text, indent))
+        return;
     // Where a scalar may begin: after the indent, "- ", "? ", ": ", "[",
-    // "{" and ","; a quote anywhere else is the scalar's own character.
+    // "{" and ","; a quote anywhere else is the scalar's own character, and
+    // outside a flow collection so are brackets and commas.
     bool scalarStart = m_quote == 0;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -338,121 +541,31 @@ void YamlQuoteCheck::line(const QString &text)
             scalarStart = false;
             continue;
         }
+        const bool inFlow = !m_flows.isEmpty();
+        if (scalarStart && !inFlow && (c == QLatin1Char('|') || c == QLatin1Char('>'))) {
+            static const QRegularExpression header(QStringLiteral("^[|>][-+0-9]*\\s*(#.*)?$"));
+            if (header.match(text.midRef(i)).hasMatch()) {
+                m_blockIndent = indent;
+                return;
+            }
+        }
+        const bool opens = (scalarStart || inFlow) && (c == QLatin1Char('[') || c == QLatin1Char('{'));
+        if (opens) {
+            m_flows.append(char(c.unicode()));
+        } else if (inFlow && (c == QLatin1Char(']') || c == QLatin1Char('}'))) {
+            m_flows.removeLast();
+        }
         const bool indicator = c == QLatin1Char('-') || c == QLatin1Char('?') || c == QLatin1Char(':');
         const bool beforeBlank = i + 1 == text.size() || text.at(i + 1) == QLatin1Char(' ')
                                  || text.at(i + 1) == QLatin1Char('\t');
-        scalarStart = (indicator && beforeBlank) || c == QLatin1Char('[') || c == QLatin1Char('{')
-                      || c == QLatin1Char(',');
+        scalarStart = (indicator && (beforeBlank || (inFlow && c == QLatin1Char(':')))) || opens
+                      || (inFlow && c == QLatin1Char(','));
     }
     // A single quote as the line's last character may be doubled on the next.
     if (m_quote == '\'' && m_quotePending) {
         m_quotePending = false;
         m_quote = 0;
     }
-}
-
-QString MarkdownBlocks::openBlock() const
-{
-    if (!m_fence.isEmpty())
-        return QStringLiteral("a code fence (%1)").arg(m_fence);
-    if (m_htmlEnd == QLatin1String("-->"))
-        return QStringLiteral("an HTML comment");
-    if (!m_htmlEnd.isEmpty())
-        return QStringLiteral("an HTML block (%1)").arg(m_htmlName);
-    return QString();
-}
-
-void MarkdownBlocks::line(const QString &text)
-{
-    int indent = 0;
-    while (indent < text.size() && text.at(indent) == QLatin1Char(' '))
-        ++indent;
-    const QStringRef rest = text.midRef(indent);
-    if (!m_fence.isEmpty()) {
-        // Closed by a run of the same character at least as long, and nothing else.
-        int run = 0;
-        while (run < rest.size() && rest.at(run) == m_fence.at(0))
-            ++run;
-        if (indent <= 3 && run >= m_fence.size() && rest.mid(run).trimmed().isEmpty())
-            m_fence.clear();
-        return;
-    }
-    if (!m_htmlEnd.isEmpty()) {
-        if (text.contains(m_htmlEnd, Qt::CaseInsensitive))
-            m_htmlEnd.clear();
-        return;
-    }
-    const bool blank = rest.trimmed().isEmpty();
-    if (blank) {
-        m_inTable = false;
-        m_previous.clear();
-        return;
-    }
-    if (indent <= 3) {
-        // Blocks that run until their end, blank lines and all.
-        static const QRegularExpression fence(QStringLiteral("^(`{3,}|~{3,})"));
-        const QRegularExpressionMatch opening = fence.match(rest);
-        if (opening.hasMatch() && !(opening.captured(1).startsWith(QLatin1Char('`'))
-                                    && rest.mid(opening.capturedLength()).contains(QLatin1Char('`')))) {
-            m_fence = opening.captured(1);
-            m_inTable = m_lastIsTable = false;
-            m_previous.clear();
-            return;
-        }
-        static const QRegularExpression raw(QStringLiteral("^<(script|pre|style|textarea)(\\s|>|$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch rawMatch = raw.match(rest);
-        struct HtmlBlock
-        {
-            bool starts;
-            QString name;
-            QString end;
-        };
-        const HtmlBlock blocks[] = {
-            {rawMatch.hasMatch(), rawMatch.captured(1).toLower(),
-             QStringLiteral("</%1>").arg(rawMatch.captured(1).toLower())},
-            {rest.startsWith(QLatin1String("<!--")), QStringLiteral("comment"), QStringLiteral("-->")},
-            {rest.startsWith(QLatin1String("<?")), QStringLiteral("<?"), QStringLiteral("?>")},
-            {rest.startsWith(QLatin1String("<![CDATA[")), QStringLiteral("CDATA"), QStringLiteral("]]>")},
-            {rest.startsWith(QLatin1String("<!")) && rest.size() > 2 && rest.at(2).isLetter(),
-             QStringLiteral("<!"), QStringLiteral(">")},
-        };
-        for (const HtmlBlock &block : blocks) {
-            if (!block.starts)
-                continue;
-            const int from = indent + (block.end == QLatin1String(">") ? 2 : block.name == QLatin1String("comment") ? 4 : 1);
-            m_inTable = m_lastIsTable = false;
-            m_previous.clear();
-            if (!text.mid(from).contains(block.end, Qt::CaseInsensitive)) {
-                m_htmlEnd = block.end;
-                m_htmlName = block.name;
-            }
-            return;
-        }
-        static const QRegularExpression heading(QStringLiteral("^#{1,6}(\\s|$)"));
-        if (heading.match(rest).hasMatch()) {
-            m_inTable = m_lastIsTable = false;
-            m_previous.clear();
-            return;
-        }
-    }
-    if (m_inTable) {
-        m_lastIsTable = true;
-        return;
-    }
-    // A header row and a delimiter row of as many cells begin a table.
-    if (!m_previous.isEmpty() && isMarkdownDelimiterRow(text)) {
-        const QStringList header = markdownRowCells(m_previous);
-        if (header.size() == markdownRowCells(text).size()) {
-            m_header = header;
-            m_inTable = m_lastIsTable = true;
-            ++m_tables;
-            m_previous.clear();
-            return;
-        }
-    }
-    m_lastIsTable = false;
-    m_previous = text.contains(QLatin1Char('|')) ? text : QString();
 }
 
 // HTML entities as header cells hold them.

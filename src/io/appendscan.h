@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/enums.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QStringView>
@@ -23,11 +25,19 @@ public:
     qint64 errorOffset() const { return m_errorOffset; }
     // The document's first character: '[' for an array.
     QChar first() const { return m_first; }
+    // In characters of the text: where the bracket that closes the document
+    // stands, and where the last element before it ends (after the opening
+    // bracket for none).
+    qint64 closeAt() const { return m_closeAt; }
+    qint64 lastValueEnd() const { return m_lastValueEnd; }
 
 private:
     enum class State { Value, FirstValue, Key, FirstKey, Colon, AfterValue, String, Escape, Hex, Number, Literal, Done };
     enum class Number { Minus, Zero, Integer, Point, Fraction, Exponent, ExponentSign, ExponentDigits };
+    static bool isLineEnd(QChar c);
+    bool isBlank(QChar c) const;
     void take(QChar c);
+    void close();
     void fail(const QString &reason);
     bool numberEnds() const;
     void endValue();
@@ -41,6 +51,11 @@ private:
     QVector<char> m_open;
     QChar m_first;
     qint64 m_offset = 0;
+    qint64 m_characters = 0;
+    qint64 m_lastEnd = 0; // after the last character that is no blank between values
+    qint64 m_closeAt = -1;
+    qint64 m_lastValueEnd = -1;
+    QChar m_firstLineEnd;
     QString m_error;
     qint64 m_errorOffset = 0;
 };
@@ -61,6 +76,65 @@ private:
     bool m_quotePending = false; // a quote inside quotes, which the next character ends or doubles
 };
 
+// Delimited text: its header, the first record that holds a value, read
+// whole however long it is.
+class DelimitedHeaderScan
+{
+public:
+    explicit DelimitedHeaderScan(const QString &delimiter) : m_delimiter(delimiter) {}
+    void feed(QStringView text);
+    void finish();
+    bool found() const { return m_found; }
+    QStringList header() const { return m_fields; }
+
+private:
+    void endRecord();
+
+    QString m_delimiter;
+    QStringList m_fields;
+    QString m_field;
+    QString m_recent; // the field's last characters outside quotes, to find a delimiter of several
+    bool m_quoted = false;
+    bool m_quotePending = false;
+    bool m_fieldStart = true;
+    bool m_found = false;
+};
+
+// What a text's lines end with: its first line end, wherever it is.
+class LineEndScan
+{
+public:
+    void feed(QStringView text);
+    void finish();
+    // Automatic when the text has no line end.
+    LineEnding lineEnding() const { return m_ending; }
+
+private:
+    LineEnding m_ending = LineEnding::Automatic;
+    bool m_afterCr = false;
+};
+
+// What follows an XML document's root element: whether it ends inside a
+// comment or a processing instruction, which no reader takes.
+class XmlEndScan
+{
+public:
+    void feed(QStringView text);
+    // What is left open ("a comment"), or nothing.
+    QString openMarkup() const;
+    // The line breaks before it.
+    qint64 linesBefore() const { return m_openLines; }
+
+private:
+    enum class State { Between, Open, Bang, BangDash, Comment, Instruction, Other };
+    State m_state = State::Between;
+    int m_dashes = 0;
+    bool m_question = false;
+    bool m_afterCr = false;
+    qint64 m_lines = 0;
+    qint64 m_openLines = 0;
+};
+
 // Text read line by line, whatever ends its lines.
 class LineScan
 {
@@ -71,49 +145,35 @@ public:
 
 protected:
     virtual void line(const QString &text) = 0;
+    // Where the line given to line() begins, in characters of the text.
+    qint64 lineStart() const { return m_lineStart; }
 
 private:
     QString m_line;
     bool m_afterCr = false;
+    qint64 m_offset = 0;    // the characters fed
+    qint64 m_lineStart = 0; // of the line being read
+    qint64 m_nextStart = 0; // of the line after it
 };
 
-// YAML: whether it ends inside a quoted scalar.
-class YamlQuoteCheck : public LineScan
+// YAML: whether it ends inside a quoted scalar or a flow collection, which
+// rows appended after it would continue.
+class YamlEndCheck : public LineScan
 {
 public:
-    bool endsInsideQuotes() const { return m_quote != 0 && !m_quotePending; }
+    // What is open at the end ("a quoted value that is not closed"), or nothing.
+    QString openRecord() const;
 
 protected:
     void line(const QString &text) override;
 
 private:
+    bool blockScalarHolds(const QString &text, int indent);
+
     char m_quote = 0; // the quote of the scalar open at the end of the last line
     bool m_quotePending = false;
-};
-
-// Markdown as GitHub renders it: whether it ends inside a code fence or an
-// HTML block such as a comment, and whether its last block is a table.
-class MarkdownBlocks : public LineScan
-{
-public:
-    // What is left open at the end ("a code fence", "an HTML comment"), or nothing.
-    QString openBlock() const;
-    int tables() const { return m_tables; }
-    bool endsWithTable() const { return m_lastIsTable; }
-    QStringList lastHeader() const { return m_header; }
-
-protected:
-    void line(const QString &text) override;
-
-private:
-    QString m_fence;   // the open fence's characters
-    QString m_htmlEnd; // what ends the open HTML block
-    QString m_htmlName;
-    QString m_previous; // the line before, when it may be a table's header
-    bool m_inTable = false;
-    bool m_lastIsTable = false;
-    int m_tables = 0;
-    QStringList m_header;
+    QVector<char> m_flows;   // the flow collections open, '[' or '{'
+    int m_blockIndent = -1;  // a block scalar's lines are indented past this
 };
 
 // HTML text as a table cell holds it: entities read, tags left out, <br> a line break.

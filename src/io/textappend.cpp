@@ -3,6 +3,8 @@
 #include "core/utf8text.h"
 #include "io/appendencoding.h"
 #include "io/appendscan.h"
+#include "io/htmltablescan.h"
+#include "io/markdownblocks.h"
 #include "io/undecodabletext.h"
 #include "io/utf32codec.h"
 #include "io/xmlencoding.h"
@@ -70,8 +72,7 @@ int byteOrderMarkLength(const QTextCodec *codec)
     }
 }
 
-// The file's bytes: all of an HTML page or of a small file, else its start
-// and its end.
+// The file's bytes: all of a small file, else its start and its end.
 struct FileBytes
 {
     qint64 size = 0;
@@ -81,7 +82,7 @@ struct FileBytes
     QString error;
 };
 
-FileBytes readFileHead(const QString &path, bool whole)
+FileBytes readFileHead(const QString &path)
 {
     FileBytes bytes;
     QFile file(path);
@@ -90,7 +91,7 @@ FileBytes readFileHead(const QString &path, bool whole)
         return bytes;
     }
     bytes.size = file.size();
-    if (whole || bytes.size <= 2 * endWindow) {
+    if (bytes.size <= 2 * endWindow) {
         bytes.head = file.readAll();
         bytes.tail = bytes.head;
         bytes.size = bytes.head.size();
@@ -217,21 +218,6 @@ TextEnd textEnd(const FileBytes &file, QTextCodec *codec, int markLength, qint64
     return end;
 }
 
-LineEnding lineEndingIn(const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n'))
-            return LineEnding::Unix;
-        if (c == recordSeparator)
-            return LineEnding::RecordSeparator;
-        if (c == QLatin1Char('\r'))
-            return i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n') ? LineEnding::Windows
-                                                                              : LineEnding::OldMac;
-    }
-    return LineEnding::Automatic;
-}
-
 // The indent before position in its line, when only blanks stand there.
 QString lineIndentBefore(const QString &text, int position, bool *atLineStart)
 {
@@ -254,45 +240,6 @@ int insertBeforeTag(const QString &text, int position, const QString &eol, QStri
     return position;
 }
 
-QStringList firstDelimitedRecord(const QString &text, const QString &delimiter)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool fieldStart = true;
-    for (int i = 0; i < text.size();) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
-                    field += c, ++i;
-                else
-                    quoted = false;
-            } else {
-                field += c;
-            }
-            ++i;
-        } else if (fieldStart && c == QLatin1Char('"')) {
-            quoted = true;
-            fieldStart = false;
-            ++i;
-        } else if (!delimiter.isEmpty() && text.midRef(i).startsWith(delimiter)) {
-            fields.append(field);
-            field.clear();
-            fieldStart = true;
-            i += delimiter.size();
-        } else if (isLineBreak(c)) {
-            break;
-        } else {
-            field += c;
-            fieldStart = false;
-            ++i;
-        }
-    }
-    fields.append(field);
-    return fields;
-}
-
 // The element that holds the records of an XML text, read piece by piece:
 // where its start tag and its last tag end, in characters of the text.
 struct XmlHolder
@@ -300,7 +247,6 @@ struct XmlHolder
     QString name;
     qint64 startEnd = 0;
     qint64 endEnd = 0;
-    qint64 total = 0; // the text's characters
     QString error;    // why the text is no XML document
     qint64 line = 0;
 };
@@ -320,9 +266,53 @@ public:
 
     void feed(QStringView text)
     {
+        const qint64 pieceStart = m_characters;
+        m_characters += text.size();
         if (m_reader.hasError() && m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             return;
-        m_reader.addData(text.toString());
+        // A file whose lines end with record separators has them where the
+        // others have line feeds; XML holds no such character.
+        QString data = text.toString();
+        if (m_firstLineEnd.isNull()) {
+            const auto end = std::find_if(data.cbegin(), data.cend(), isLineBreak);
+            if (end != data.cend())
+                m_firstLineEnd = *end;
+        }
+        if (m_firstLineEnd == recordSeparator)
+            data.replace(recordSeparator, QLatin1Char('\n'));
+        m_reader.addData(data);
+        readTokens();
+        if (m_rootEnd >= 0)
+            m_end.feed(QStringView(data).mid(int(qMax<qint64>(0, m_rootEnd - pieceStart))));
+    }
+
+    XmlHolder finish()
+    {
+        XmlHolder holder;
+        // Read in pieces, the reader waits for more after the root element,
+        // unless the text ends inside markup.
+        const bool premature = m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (premature && m_closed.first() && !m_end.openMarkup().isEmpty()) {
+            holder.error = QStringLiteral("%1 after the root element is not closed").arg(m_end.openMarkup());
+            holder.line = m_rootLine + m_end.linesBefore();
+            return holder;
+        }
+        if ((m_reader.hasError() && !(premature && m_closed.first())) || !m_closed.first()) {
+            holder.error = m_reader.hasError() ? m_reader.errorString() : QStringLiteral("no root element");
+            holder.line = m_reader.lineNumber();
+            return holder;
+        }
+        const Element &element =
+            m_path.at(int(std::find(m_closed.begin(), m_closed.end(), false) - m_closed.begin()) - 1);
+        holder.name = element.name;
+        holder.startEnd = element.startEnd;
+        holder.endEnd = element.endEnd;
+        return holder;
+    }
+
+private:
+    void readTokens()
+    {
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = m_reader.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -342,29 +332,14 @@ public:
                     m_path[m_open.size()] = element;
                     m_closed[m_open.size()] = true;
                 }
+                if (m_open.isEmpty()) {
+                    m_rootEnd = element.endEnd;
+                    m_rootLine = m_reader.lineNumber();
+                }
             }
         }
     }
 
-    XmlHolder finish()
-    {
-        XmlHolder holder;
-        // Read in pieces, the reader waits for more after the root element.
-        const bool premature = m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-        if ((m_reader.hasError() && !(premature && m_closed.first())) || !m_closed.first()) {
-            holder.error = m_reader.hasError() ? m_reader.errorString() : QStringLiteral("no root element");
-            holder.line = m_reader.lineNumber();
-            return holder;
-        }
-        const Element &element =
-            m_path.at(int(std::find(m_closed.begin(), m_closed.end(), false) - m_closed.begin()) - 1);
-        holder.name = element.name;
-        holder.startEnd = element.startEnd;
-        holder.endEnd = element.endEnd;
-        return holder;
-    }
-
-private:
     struct Element
     {
         QString name;
@@ -378,6 +353,11 @@ private:
     // The last element closed at each depth of the root name, inside the ones before it.
     QVector<Element> m_path;
     QVector<bool> m_closed;
+    qint64 m_characters = 0;
+    QChar m_firstLineEnd;
+    qint64 m_rootEnd = -1; // after the root element's end tag
+    qint64 m_rootLine = 0;
+    XmlEndScan m_end;      // what follows it
 };
 
 // The encoding an XML file's mark, byte pattern or declaration names, or null.
@@ -398,7 +378,7 @@ public:
     TextAppend plan()
     {
         const FileFormat type = m_request.fileType;
-        m_file = readFileHead(m_path, type == FileFormat::Html);
+        m_file = readFileHead(m_path);
         if (!m_file.error.isEmpty())
             return refused(m_file.error);
         m_plan.fileSize = m_file.size;
@@ -407,14 +387,13 @@ public:
         readFileTail(m_path, m_file, m_codec, m_markLength, endWindow);
         if (!m_file.error.isEmpty())
             return refused(m_file.error);
-        const QString head = decoded(m_codec, m_file.head.mid(m_markLength));
         m_plan.lineEnding = m_request.lineEnding;
         if (m_plan.lineEnding == LineEnding::Automatic)
-            m_plan.lineEnding = lineEndingIn(head);
+            m_plan.lineEnding = m_lineEnds.lineEnding();
         m_eol = lineEndingChars(m_plan.lineEnding == LineEnding::Automatic ? LineEnding::Windows : m_plan.lineEnding);
-        // An HTML page is searched from its start for its table; the other
-        // formats were read whole above, but their ends are enough as text.
-        m_end = textEnd(m_file, m_codec, m_markLength, type == FileFormat::Html ? m_file.size : endWindow);
+        // The whole text was read above; its end is enough as text, more of
+        // it read where the place of the rows lies further back.
+        m_end = textEnd(m_file, m_codec, m_markLength, endWindow);
         if (m_end.whole && m_end.text.trimmed().isEmpty()) {
             // Nothing but white space: a whole document, which XML must
             // begin, in place of the white space.
@@ -438,7 +417,7 @@ public:
                 break;
             Q_FALLTHROUGH();
         default:
-            planLines(head);
+            planLines();
             break;
         }
         return m_plan;
@@ -572,14 +551,31 @@ private:
         return m_plan.refusal.isEmpty();
     }
 
+    // Reads the whole text as readWholeText does, and what every format
+    // needs of it: its line ends, its length.
+    template<typename Visit>
+    WholeText scanWholeText(QTextCodec *codec, Visit visit)
+    {
+        m_lineEnds = LineEndScan();
+        WholeText whole = readWholeText(codec, [&](QStringView text) {
+            m_lineEnds.feed(text);
+            visit(text);
+        });
+        m_lineEnds.finish();
+        m_characters = whole.characters;
+        return whole;
+    }
+
     WholeText checkFormat(QTextCodec *codec)
     {
         m_plan.refusal.clear();
         switch (m_request.fileType) {
         case FileFormat::Json: {
             JsonTextCheck json;
-            WholeText whole = readWholeText(codec, [&json](QStringView text) { json.feed(text); });
+            WholeText whole = scanWholeText(codec, [&json](QStringView text) { json.feed(text); });
             json.finish();
+            m_jsonClose = json.closeAt();
+            m_jsonLastValueEnd = json.lastValueEnd();
             if (whole.failed)
                 return whole;
             if (json.failed()) {
@@ -592,7 +588,7 @@ private:
         }
         case FileFormat::Xml: {
             XmlRecordsHolder xml(m_request.xmlRoot);
-            WholeText whole = readWholeText(codec, [&xml](QStringView text) { xml.feed(text); });
+            WholeText whole = scanWholeText(codec, [&xml](QStringView text) { xml.feed(text); });
             if (whole.failed)
                 return whole;
             m_xml = xml.finish();
@@ -600,32 +596,41 @@ private:
                 refused(QStringLiteral("it is not an XML document (%1 at line %2), so the rows cannot go inside it.")
                             .arg(m_xml.error, QString::number(m_xml.line)));
             }
-            m_xml.total = whole.characters;
             return whole;
         }
         case FileFormat::DelimitedText: {
             DelimitedQuoteCheck quotes(m_request.delimiter);
-            WholeText whole = readWholeText(codec, [&quotes](QStringView text) { quotes.feed(text); });
+            DelimitedHeaderScan header(m_request.delimiter);
+            WholeText whole = scanWholeText(codec, [&](QStringView text) {
+                quotes.feed(text);
+                header.feed(text);
+            });
+            header.finish();
+            m_plan.hasHeader = header.found();
+            m_plan.header = header.header();
             if (!whole.failed && quotes.endsInsideQuotes())
                 refuseBrokenEnd(QStringLiteral("a quoted field that is not closed"));
             return whole;
         }
         case FileFormat::Yaml: {
-            YamlQuoteCheck quotes;
-            WholeText whole = readWholeText(codec, [&quotes](QStringView text) { quotes.feed(text); });
-            quotes.finish();
-            if (!whole.failed && quotes.endsInsideQuotes())
-                refuseBrokenEnd(QStringLiteral("a quoted value that is not closed"));
+            YamlEndCheck end;
+            WholeText whole = scanWholeText(codec, [&end](QStringView text) { end.feed(text); });
+            end.finish();
+            if (!whole.failed && !end.openRecord().isEmpty())
+                refuseBrokenEnd(end.openRecord());
             return whole;
         }
         case FileFormat::Markdown: {
             MarkdownBlocks blocks;
-            WholeText whole = readWholeText(codec, [&blocks](QStringView text) { blocks.feed(text); });
+            WholeText whole = scanWholeText(codec, [&blocks](QStringView text) { blocks.feed(text); });
             blocks.finish();
             if (whole.failed)
                 return whole;
             if (!blocks.openBlock().isEmpty()) {
                 refuseBrokenEnd(blocks.openBlock() + QStringLiteral(" left open"));
+            } else if (!blocks.lastBlockShape().isEmpty()) {
+                refused(QStringLiteral("it ends with %1, which rows written after it would not join.")
+                            .arg(blocks.lastBlockShape()));
             } else if (blocks.tables() > 0 && !blocks.endsWithTable()) {
                 refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
             } else if (blocks.endsWithTable()) {
@@ -634,25 +639,62 @@ private:
                 m_plan.tableColumns = m_plan.header.size();
             }
             m_markdownTables = blocks.tables();
+            m_markdownTableEnd = blocks.tableEnd();
+            return whole;
+        }
+        case FileFormat::Html: {
+            m_html = HtmlTableScan();
+            WholeText whole = scanWholeText(codec, [this](QStringView text) { m_html.feed(text); });
+            m_html.finish();
             return whole;
         }
         default:
-            return readWholeText(codec, [](QStringView) {});
+            return scanWholeText(codec, [](QStringView) {});
         }
     }
 
     // A vCard file's last card has its end.
     bool endsWithWholeCard()
     {
-        const QString text = m_end.text.trimmed();
-        const int lineStart = text.lastIndexOf(QRegularExpression(QStringLiteral("[\r\n\x1e]"))) + 1;
-        if (text.midRef(lineStart).trimmed().compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive) == 0)
+        const QString &text = m_end.text;
+        int end = text.size();
+        while (end > 0 && isBlank(text.at(end - 1)))
+            --end;
+        int lineStart = end;
+        while (lineStart > 0 && !isLineBreak(text.at(lineStart - 1)))
+            --lineStart;
+        if (text.midRef(lineStart, end - lineStart).trimmed().compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive)
+            == 0)
             return true;
         refuseBrokenEnd(QStringLiteral("a vCard that has no END:VCARD line"));
         return false;
     }
 
-    void refuseUnreadableEnd() { refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding)); }
+    void refuseUnreadableEnd()
+    {
+        // A file that could not be read has its own reason.
+        if (m_plan.refusal.isEmpty())
+            refused(QStringLiteral("its end is not text in %1.").arg(m_plan.encoding));
+    }
+
+    // Reads more of the file's end, when needed, for its text to hold the
+    // character at `offset` of the whole text and `before` more before it;
+    // where that character stands in it, or -1.
+    int endPosition(qint64 offset, qint64 before = 1024)
+    {
+        const qint64 needed = m_characters - offset + before;
+        for (qint64 window = endWindow; m_end.text.size() < needed && !m_end.whole;) {
+            window = qMax(window * 4, needed * codeUnitBytes(m_codec));
+            readFileTail(m_path, m_file, m_codec, m_markLength, window);
+            if (!m_file.error.isEmpty()) {
+                refused(m_file.error);
+                return -1;
+            }
+            m_end = textEnd(m_file, m_codec, m_markLength, window);
+        }
+        const qint64 position = m_end.text.size() - (m_characters - offset);
+        return position >= 0 && position <= m_end.text.size() ? int(position) : -1;
+    }
 
     // The rows replace the text of the file's end from `from` on; the text
     // from `kept` on is written again after them.
@@ -667,14 +709,22 @@ private:
         m_plan.keptEnd = encoded(m_codec, m_end.text.mid(kept));
     }
 
-    void planLines(const QString &head)
+    void planLines()
     {
         const FileFormat type = m_request.fileType;
-        const QString &text = m_end.text;
-        int end = text.size();
-        if (type == FileFormat::DelimitedText || type == FileFormat::Markdown) {
+        int end = m_end.text.size();
+        if (type == FileFormat::Markdown && m_markdownTableEnd >= 0) {
+            // Rows go after the table's last row: the blank lines and
+            // comments after it stay after them.
+            end = endPosition(m_markdownTableEnd);
+            if (end < 0) {
+                refuseUnreadableEnd();
+                return;
+            }
+        } else if (type == FileFormat::DelimitedText || type == FileFormat::Markdown) {
             // New rows join the last line that holds something; blank lines
             // after it, which would end a Markdown table, stay after them.
+            const QString &text = m_end.text;
             int last = end;
             while (last > 0 && isBlank(text.at(last - 1)))
                 --last;
@@ -692,31 +742,23 @@ private:
             if (type == FileFormat::Markdown && last > 0)
                 m_plan.startsTable = m_markdownTables == 0;
         }
+        const QString &text = m_end.text;
         if (end > 0 && !isLineBreak(text.at(end - 1)))
             m_plan.before = m_eol;
         if (m_plan.startsTable)
             m_plan.before += m_eol;
         if (end < text.size())
             splice(end, end);
-        if (type == FileFormat::DelimitedText) {
-            m_plan.header = firstDelimitedRecord(head, m_request.delimiter);
-            m_plan.hasHeader = !head.trimmed().isEmpty();
-        }
     }
 
     void planJson()
     {
-        // The whole file was checked as it was read.
-        // The array's closing bracket, and the end of its last element or
-        // its opening bracket (no element ends with "[").
+        // The whole file was checked as it was read: the array's closing
+        // bracket, and the end of its last element or its opening bracket.
+        const int last = endPosition(m_jsonLastValueEnd) - 1;
+        const int close = last < 0 ? -1 : int(last + 1 + m_jsonClose - m_jsonLastValueEnd);
         const QString &text = m_end.text;
-        int close = text.size() - 1;
-        while (close > 0 && isBlank(text.at(close)))
-            --close;
-        int last = close - 1;
-        while (last >= 0 && isBlank(text.at(last)))
-            --last;
-        if (last < 0) {
+        if (last < 0 || close < 0 || close >= text.size() || text.at(close) != QLatin1Char(']')) {
             refuseUnreadableEnd();
             return;
         }
@@ -727,19 +769,15 @@ private:
     void planXml()
     {
         const XmlHolder &holder = m_xml;
-        // The holder's last tag in the text of the file's end (more of the
-        // end when that is too short): a tag begins at the last "<" before
-        // its end, which no attribute value holds.
-        const auto tagAt = [&](int *end) {
-            *end = int(m_end.text.size() - (m_xml.total - holder.endEnd));
-            return *end > 0 ? m_end.text.lastIndexOf(QLatin1Char('<'), *end - 1) : -1;
-        };
-        int end = 0;
-        int tag = tagAt(&end);
-        for (qint64 window = 4 * endWindow; tag < 0 && !m_end.whole; window *= 4) {
-            readFileTail(m_path, m_file, m_codec, m_markLength, window);
-            m_end = textEnd(m_file, m_codec, m_markLength, window);
-            tag = tagAt(&end);
+        // The holder's last tag: it begins at the last "<" before its end,
+        // which no attribute value holds.
+        int end = -1;
+        int tag = -1;
+        for (qint64 before = 1024; tag < 0; before *= 16) {
+            end = endPosition(holder.endEnd, before);
+            tag = end > 0 ? m_end.text.lastIndexOf(QLatin1Char('<'), end - 1) : -1;
+            if (end < 0 || m_end.whole)
+                break;
         }
         const QString &text = m_end.text;
         if (tag < 0) {
@@ -759,11 +797,40 @@ private:
         splice(at, at);
     }
 
-    void planHtml();
+    void planHtml()
+    {
+        if (!m_html.hasTable() || m_html.tableUnclosed()) {
+            refused(m_html.tableUnclosed() ? QStringLiteral("its table has no end tag.")
+                                           : QStringLiteral("it holds no HTML table to add the rows to."));
+            return;
+        }
+        if (!m_html.endsWithTable()) {
+            refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+            return;
+        }
+        const QStringList firstRow = m_html.firstRow();
+        m_plan.hasHeader = m_html.rows() > 0 && m_html.firstRowHeads() && !firstRow.isEmpty();
+        if (m_plan.hasHeader)
+            m_plan.header = firstRow;
+        m_plan.tableColumns = firstRow.size();
+        const int tag = endPosition(m_html.rowsAt());
+        if (tag < 0) {
+            refuseUnreadableEnd();
+            return;
+        }
+        const int at = insertBeforeTag(m_end.text, tag, m_eol, &m_plan.before);
+        splice(at, at);
+    }
 
     bool m_named = false; // the file names its encoding
     XmlHolder m_xml;
+    HtmlTableScan m_html;
+    LineEndScan m_lineEnds;
+    qint64 m_characters = 0; // of the whole text
+    qint64 m_jsonClose = -1;
+    qint64 m_jsonLastValueEnd = -1;
     int m_markdownTables = 0;
+    qint64 m_markdownTableEnd = -1;
     QString m_path;
     TextAppendRequest m_request;
     TextAppend m_plan;
@@ -773,140 +840,6 @@ private:
     QString m_eol;
     TextEnd m_end;
 };
-
-// The tables of an HTML page as far as rows are added to one: where it
-// ends, where its body ends, and its first row.
-struct HtmlTable
-{
-    int end = -1;     // of its end tag
-    int bodyEnd = -1; // of the end tag of its last body
-    int rows = 0;
-    bool firstRowOpen = false;
-    bool firstRowHeads = true; // the first row holds only header cells
-    int cellStart = -1;
-    QStringList firstRow;
-};
-
-// Where a tag ends, past quoted attribute values; -1 when it does not.
-int tagEnd(const QString &text, int from)
-{
-    QChar quote;
-    for (int i = from; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('>')) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// Whether only blanks, comments and the end tags of the body and the page
-// follow the table whose end tag begins at tableEnd.
-bool endsAfterTable(const QString &text, int tableEnd)
-{
-    int i = tagEnd(text, tableEnd);
-    if (i < 0)
-        return false;
-    for (++i; i < text.size();) {
-        if (isBlank(text.at(i))) {
-            ++i;
-        } else if (text.midRef(i, 4) == QLatin1String("<!--")) {
-            const int close = text.indexOf(QLatin1String("-->"), i + 4);
-            if (close < 0)
-                return false;
-            i = close + 3;
-        } else if (text.midRef(i, 6).compare(QLatin1String("</body"), Qt::CaseInsensitive) == 0
-                   || text.midRef(i, 6).compare(QLatin1String("</html"), Qt::CaseInsensitive) == 0) {
-            const int close = tagEnd(text, i);
-            if (close < 0)
-                return false;
-            i = close + 1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-void AppendPlanner::planHtml()
-{
-    const QString &text = m_end.text;
-    QVector<HtmlTable> open;
-    HtmlTable last;
-    bool found = false;
-    const auto endCell = [&text](HtmlTable &table, int at) {
-        if (table.cellStart >= 0)
-            table.firstRow.append(htmlCellText(text.mid(table.cellStart, at - table.cellStart)).trimmed());
-        table.cellStart = -1;
-    };
-    for (int i = text.indexOf(QLatin1Char('<')); i >= 0; i = text.indexOf(QLatin1Char('<'), i + 1)) {
-        if (text.midRef(i, 4) == QLatin1String("<!--")) {
-            i = text.indexOf(QLatin1String("-->"), i + 4);
-            if (i < 0)
-                break;
-            continue;
-        }
-        const bool closing = text.midRef(i + 1, 1) == QLatin1String("/");
-        int nameEnd = i + (closing ? 2 : 1);
-        while (nameEnd < text.size() && text.at(nameEnd).isLetterOrNumber())
-            ++nameEnd;
-        const QString name = text.mid(i + (closing ? 2 : 1), nameEnd - i - (closing ? 2 : 1)).toLower();
-        const int end = tagEnd(text, nameEnd);
-        if (name.isEmpty() || end < 0)
-            continue;
-        if (!closing && (name == QLatin1String("script") || name == QLatin1String("style")
-                         || name == QLatin1String("title") || name == QLatin1String("textarea"))) {
-            const int close = text.indexOf(QLatin1String("</") + name, end, Qt::CaseInsensitive);
-            i = close < 0 ? text.size() : close - 1;
-            continue;
-        }
-        HtmlTable *table = open.isEmpty() ? nullptr : &open.last();
-        const bool cell = name == QLatin1String("td") || name == QLatin1String("th");
-        if (table && table->firstRowOpen && (cell || name == QLatin1String("tr") || name == QLatin1String("table")))
-            endCell(*table, i);
-        if (name == QLatin1String("table")) {
-            if (!closing) {
-                open.append(HtmlTable());
-            } else if (table) {
-                table->end = i;
-                const HtmlTable done = open.takeLast();
-                // Rows go into the last table that no other holds.
-                if (open.isEmpty()) {
-                    last = done;
-                    found = true;
-                }
-            }
-        } else if (table && name == QLatin1String("tbody") && closing) {
-            table->bodyEnd = i;
-        } else if (table && name == QLatin1String("tr")) {
-            table->firstRowOpen = !closing && table->rows++ == 0;
-        } else if (table && cell && !closing && table->firstRowOpen) {
-            table->firstRowHeads = table->firstRowHeads && name == QLatin1String("th");
-            table->cellStart = end + 1;
-        }
-        i = end;
-    }
-    if (!found || !open.isEmpty()) {
-        refused(open.isEmpty() ? QStringLiteral("it holds no HTML table to add the rows to.")
-                               : QStringLiteral("its table has no end tag."));
-        return;
-    }
-    if (!endsAfterTable(text, last.end)) {
-        refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
-        return;
-    }
-    m_plan.hasHeader = last.rows > 0 && last.firstRowHeads && !last.firstRow.isEmpty();
-    if (m_plan.hasHeader)
-        m_plan.header = last.firstRow;
-    m_plan.tableColumns = last.firstRow.size();
-    const int at = insertBeforeTag(text, last.bodyEnd >= 0 ? last.bodyEnd : last.end, m_eol, &m_plan.before);
-    splice(at, at);
-}
 
 QString columnList(const QStringList &names)
 {

@@ -8,6 +8,7 @@
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
 #include "io/xmlelementname.h"
+#include "io/xmlroottexts.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>
@@ -314,13 +315,14 @@ private:
     QString m_end;
 };
 
-void writeTextLines(QTextStream &stream, const QString &text, const QString &indent,
-                    const QString &eol)
+QString textLines(const QString &text, const QString &indent, const QString &eol)
 {
+    QString lines;
     if (text.isEmpty())
-        return;
+        return lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        stream << indent << line << eol;
+        lines += indent + line + eol;
+    return lines;
 }
 
 } // namespace
@@ -439,15 +441,20 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     const QStringList rootParts = dottedParts(rootName);
     const int recordDepth = rootParts.size();
     int lostInTexts = 0;
+    QString textsWarning;
     if (document) {
         stream << "<?xml version=\"1.0\" encoding=\"" << xmlAttributeText(encoding) << "\"?>" << eol;
         if (!fileComment.isEmpty()) {
             const QString comment = characters.commentText(fileComment, [](uint c) { return !isXmlCharacter(c); });
             stream << "<!--" << safeFileCommentText(escapeXml(comment), eol, characters) << "-->" << eol;
         }
-        writeTextLines(stream, xmlMarkupText(textAboveRoot, characters, &lostInTexts), QString(), eol);
-        stream << '<' << writer.name(rootParts.first()) << '>' << eol;
-        writeTextLines(stream, xmlMarkupText(textBelowRoot, characters, &lostInTexts), writer.indent(1), eol);
+        const QString above = xmlMarkupText(textAboveRoot, characters, &lostInTexts);
+        const QString below = xmlMarkupText(textBelowRoot, characters, &lostInTexts);
+        const QString rootTag = writer.name(rootParts.first());
+        stream << textLines(above, QString(), eol) << '<' << rootTag << '>' << eol
+               << textLines(below, writer.indent(1), eol);
+        textsWarning = xmlRootTextsWarning(textLines(above, QString(), QStringLiteral("\n")), rootTag,
+                                           textLines(below, writer.indent(1), QStringLiteral("\n")));
         for (int depth = 1; depth < recordDepth; ++depth) {
             const QString tag = writer.name(rootParts.at(depth));
             if (depth == recordDepth - 1 && recordRows.isEmpty())
@@ -490,6 +497,8 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
                                         "name, control characters, half characters), written as '?' ('_' in a name) or '\uFFFD' (U+FFFD).")
                              .arg(QString::number(lostInTexts), characters.encodingName()));
     }
+    if (!textsWarning.isEmpty())
+        warnings->append(textsWarning);
     if (isUtf32(stream.codec())) {
         warnings->append(QStringLiteral("XML readers do not read the encoding %1: the XML standard asks readers "
                                         "for UTF-8 and UTF-16 only, and libxml2 (xmllint, lxml) and expat refuse a "

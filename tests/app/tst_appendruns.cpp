@@ -17,7 +17,7 @@
 #include "io/transformdocument.h"
 
 #include "../core/testapplication.h"
-#include "../io/pythonscripts.h"
+#include "appendjudges.h"
 #include "programrun.h"
 
 #include <QtCore/QJsonArray>
@@ -337,31 +337,17 @@ bool TestAppendRuns::saveDocument(const QString &name, const QString &input, con
     in->setCentre({0, 0});
     int row = 0;
     for (const AppendCase &c : cases) {
-        auto *out = new OutputNode(c.writer.fileType, c.path(m_runner), QString(), QStringLiteral("out%1").arg(row));
-        out->setWriteMode(writeMode);
-        out->setEncoding(c.encoding);
-        out->setLineEndings(int(LineEnding::Automatic));
-        scene.addItem(out);
-        out->setCentre({GraphScene::gridColumnSpacing, 100.0 * row++});
-        scene.addItem(new Connection(in, out));
+        AppendJudges::addOutput(scene, in, row++, c.writer.fileType, c.path(m_runner), WriteMode(writeMode),
+                                c.encoding, LineEnding::Automatic);
     }
-    QString error;
-    if (!saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(name), true, &error)) {
-        qWarning("%s", qPrintable(error));
-        return false;
-    }
-    return true;
+    return AppendJudges::saveDocument(scene, m_runner.path(name));
 }
 
 void TestAppendRuns::initTestCase()
 {
-    for (const char *module : {"yaml", "lxml", "html5lib", "vobject"}) {
-        if (!PythonScripts::hasModule(QLatin1String(module)))
-            QSKIP("a Python module of the judge is missing (scripts/setup.sh installs it)");
-    }
-    if (QStandardPaths::findExecutable(QStringLiteral("cmark-gfm")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
-        QSKIP("cmark-gfm or xmllint is missing (scripts/setup.sh installs them)");
+    const QString missing = AppendJudges::missing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
     m_cases = appendCases();
     const QString files = m_runner.path(QStringLiteral("fixtures"));
     QVERIFY(QDir().mkpath(files));
@@ -421,13 +407,7 @@ void TestAppendRuns::initTestCase()
         QVERIFY2(m_results.last().finished, qPrintable(m_results.last().report()));
         keep(run);
     }
-    QByteArray read;
-    if (!PythonScripts::run(QStringLiteral("../../io/data/appended_files.py"),
-                            QStringList{QStringLiteral("judge")} + judged, &read)) {
-        m_judgeError = QString::fromUtf8(read);
-        return;
-    }
-    const QJsonArray readings = QJsonDocument::fromJson(read).array();
+    const QJsonArray readings = AppendJudges::judge(judged, &m_judgeError);
     int index = 0;
     for (int run = 0; run <= runs; ++run) {
         for (const AppendCase &c : qAsConst(m_cases)) {

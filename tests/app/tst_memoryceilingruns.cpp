@@ -222,6 +222,7 @@ private slots:
     void longLinesWrittenWithinTheCeiling();
     void growingItemsWithinATenthOfTheCeiling_data();
     void growingItemsWithinATenthOfTheCeiling();
+    void htmlAppendWithinTheCeiling();
 
 private:
     // "<name>.transform": an input per file (read once, so that parameters
@@ -611,6 +612,58 @@ void TestMemoryCeilingRuns::growingItemsWithinATenthOfTheCeiling()
              qPrintable(output));
     QVERIFY(!QFile::exists(m_runner.path(QStringLiteral("out.csv"))));
     QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
+}
+
+// Rows appended to an HTML page go into its last table wherever it starts:
+// the page is read piece by piece, as JSON and XML are, not whole. A page
+// whose bytes and text together would pass the ceiling takes two rows
+// under it.
+void TestMemoryCeilingRuns::htmlAppendWithinTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
+    constexpr double ceiling = 0.15;
+    const QByteArray end = "      </tbody>\n    </table>\n  </body>\n</html>\n";
+    QByteArray page = "<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"UTF-8\">\n  </head>\n  <body>\n"
+                      "    <table>\n      <thead>\n        <tr>\n          <th>FN</th>\n          <th>NOTE</th>\n"
+                      "        </tr>\n      </thead>\n      <tbody>\n";
+    for (int row = 0; page.size() < 45 * (1 << 20); ++row) {
+        const QByteArray number = QByteArray::number(row);
+        page.append(QByteArray("        <tr>\n          <td>name" + number + "</td>\n          <td>note " + number
+                               + "</td>\n        </tr>\n"));
+    }
+    const qint64 body = page.size();
+    m_runner.writeFile(QStringLiteral("large.html"), page + end);
+    page.clear();
+    m_runner.writeFile(QStringLiteral("two.csv"), "FN,NOTE\nZo\xc3\xab,Paris\n\xc3\x85sa,Oslo\n");
+    GraphScene scene;
+    auto *in = new InputNode(int(FileFormat::DelimitedText), m_runner.path(QStringLiteral("two.csv")), QString(),
+                             QStringLiteral("in"));
+    scene.addItem(in);
+    auto *out = new OutputNode(int(FileFormat::Html), m_runner.path(QStringLiteral("large.html")), QString(),
+                               QStringLiteral("out"));
+    out->setWriteMode(int(WriteMode::Append));
+    scene.addItem(out);
+    out->setCentre({GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), m_runner.path(QStringLiteral("html.transform")),
+                                   true, &error),
+             qPrintable(error));
+    double peakGB = 0.0;
+    const ProgramResult result = runMeasured(QStringLiteral("html"), ceiling, &peakGB);
+    QFile file(m_runner.path(QStringLiteral("large.html")));
+    QVERIFY(file.open(QIODevice::ReadOnly) && file.seek(body));
+    const QByteArray rows = file.readAll();
+    file.close();
+    file.remove();
+    QVERIFY(result.finished);
+    QVERIFY2(peakGB > 0.0 && peakGB <= ceiling, qPrintable(QString::number(peakGB)));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+    QCOMPARE(rows, QByteArray("        <tr>\n          <td>Zo\xc3\xab</td>\n          <td>Paris</td>\n        </tr>\n"
+                              "        <tr>\n          <td>\xc3\x85sa</td>\n          <td>Oslo</td>\n        </tr>\n")
+                       + end);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)

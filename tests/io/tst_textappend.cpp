@@ -28,6 +28,8 @@ private slots:
     void largeFileEnds();
     void largeDocuments_data();
     void largeDocuments();
+    void fileEnds_data();
+    void fileEnds();
 
 private:
     // Appends the dataset with the item's defaults (no file comment) and what
@@ -174,6 +176,25 @@ void TestTextAppend::appendedBytes_data()
         << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Zo\xc3\xab\n"
                       "NOTE:Paris\nEND:VCARD\n")
         << QString();
+    const int yaml = int(FileFormat::Yaml);
+    const QByteArray yamlRows = "---\n-\n  FN: Zo\xc3\xab\n  NOTE: Paris\n";
+    QTest::newRow("YAML block scalar holding a brace and a quote")
+        << yaml << utf8 << root << QByteArray("note: |\n  {code\n  \"x\n") << "note: |\n  {code\n  \"x\n" + yamlRows
+        << QString();
+    QTest::newRow("YAML flow mapping closed on a later line")
+        << yaml << utf8 << root << QByteArray("- {FN: Ann, NOTE: \"a, [b\",\n   TITLE: o1}\n")
+        << "- {FN: Ann, NOTE: \"a, [b\",\n   TITLE: o1}\n" + yamlRows << QString();
+    const QByteArray table = "| FN | NOTE |\n|---|---|\n| Ann | Nice |\n";
+    const QByteArray zoeRow = "| Zo\xc3\xab | Paris |\n";
+    QTest::newRow("Markdown with a comment after its table")
+        << markdown << utf8 << root << table + "\n<!-- written by hand -->\n"
+        << table + zoeRow + "\n<!-- written by hand -->\n" << QString();
+    QTest::newRow("Markdown with a comment of lines right after its table")
+        << markdown << utf8 << root << table + "<!-- a\n\nb -->\n" << table + zoeRow + "<!-- a\n\nb -->\n"
+        << QString();
+    QTest::newRow("Markdown with indented text in a list before its table")
+        << markdown << utf8 << root << "- item\n\n    more of it\n\n" + table
+        << "- item\n\n    more of it\n\n" + table + zoeRow << QString();
     QTest::newRow("XML declaring another encoding")
         << xml << utf8 << root << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>\n</root>\n")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>\n  <record>\n    <FN>Zo\xeb</FN>\n"
@@ -315,6 +336,100 @@ void TestTextAppend::largeDocuments()
              QStringList());
     const QString after = start + body + added;
     QCOMPARE(fileBytes(path), mark + encoded(after, codec.constData()));
+}
+
+// Files that end inside something the rows would become part of, or with
+// something rows written after it would not join, stay as they are. The
+// program's own files written with record separators for line ends take
+// rows with the same.
+void TestTextAppend::fileEnds_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // empty: as before
+    QTest::addColumn<QString>("message");  // %1: the path
+
+    const int yaml = int(FileFormat::Yaml);
+    const int markdown = int(FileFormat::Markdown);
+    const QString refused = QStringLiteral("Unable to append to '%1': %2");
+    const QString inside =
+        QStringLiteral("Unable to append to '%1': it ends inside %2: the rows would become part of it.");
+    QTest::newRow("YAML in a flow mapping")
+        << yaml << QByteArray("- FN: Ann\n  NOTE: Nice\n- {FN: a, NOTE: b,") << QByteArray()
+        << inside.arg(QStringLiteral("%1"), QStringLiteral("a flow mapping ('{') that is not closed"));
+    QTest::newRow("YAML in a flow sequence of lines")
+        << yaml << QByteArray("- FN: Ann\n  NOTE: [a,\n    b  # not the end]\n") << QByteArray()
+        << inside.arg(QStringLiteral("%1"), QStringLiteral("a flow sequence ('[') that is not closed"));
+    QTest::newRow("YAML in a flow mapping inside a closed sequence")
+        << yaml << QByteArray("- [1, 2]\n- {a: [x, y], b: '}',\n") << QByteArray()
+        << inside.arg(QStringLiteral("%1"), QStringLiteral("a flow mapping ('{') that is not closed"));
+    QTest::newRow("XML in a comment after the root")
+        << int(FileFormat::Xml) << QByteArray("<?xml version=\"1.0\"?>\n<root>\n</root>\n\n<!-- not closed\n")
+        << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("it is not an XML document (a comment after the root "
+                                                            "element is not closed at line 5), so the rows cannot "
+                                                            "go inside it."));
+    QTest::newRow("XML in a processing instruction after the root")
+        << int(FileFormat::Xml) << QByteArray("<root/><?pi") << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("it is not an XML document (a processing instruction "
+                                                            "after the root element is not closed at line 1), so "
+                                                            "the rows cannot go inside it."));
+    QTest::newRow("Markdown in indented code shaped like a table")
+        << markdown << QByteArray("# People\n\n    | FN | NOTE |\n    |---|---|\n    | Ann | Nice |\n") << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("it ends with an indented code block shaped like a "
+                                                            "table, which rows written after it would not join."));
+    QTest::newRow("Markdown table inside a list item")
+        << markdown << QByteArray("- People:\n\n  | FN | NOTE |\n  |---|---|\n  | Ann | Nice |\n") << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("it ends with a table inside a list item, which rows "
+                                                            "written after it would not join."));
+    const QString notLast =
+        refused.arg(QStringLiteral("%1"), QStringLiteral("it does not end with its last table, so the rows cannot go "
+                                                         "into it."));
+    QTest::newRow("Markdown table, then an indented line")
+        << markdown << QByteArray("| FN | NOTE |\n|---|---|\n| Ann | Nice |\n    | Bob | Rome |\n") << QByteArray()
+        << notLast;
+    QTest::newRow("Markdown table, then a thematic break")
+        << markdown << QByteArray("| FN | NOTE |\n|---|---|\n| Ann | Nice |\n---\n") << QByteArray() << notLast;
+    QTest::newRow("Markdown table, then a comment and text on its line")
+        << markdown << QByteArray("| FN | NOTE |\n|---|---|\n| Ann | Nice |\n<!-- a --> b\n") << QByteArray()
+        << notLast;
+
+    const QString separated = QStringLiteral("Line endings='Record separator (0x1E)' ends every line with the byte "
+                                             "0x1E, which readers of %1 do not take for a line end: other programs "
+                                             "may not read the file.");
+    QTest::newRow("JSON with record separators")
+        << int(FileFormat::Json) << QByteArray("[\x1e  {\x1e    \"FN\": \"Ann\"\x1e  }\x1e]\x1e")
+        << QByteArray("[\x1e  {\x1e    \"FN\": \"Ann\"\x1e  },\x1e  {\x1e    \"FN\": \"Zo\xc3\xab\",\x1e"
+                      "    \"NOTE\": \"Paris\"\x1e  }\x1e]\x1e")
+        << separated.arg(QStringLiteral("JSON"));
+    QTest::newRow("XML with record separators")
+        << int(FileFormat::Xml)
+        << QByteArray("<?xml version=\"1.0\"?>\x1e<root>\x1e  <record>\x1e    <FN>Ann</FN>\x1e  </record>\x1e</root>\x1e")
+        << QByteArray("<?xml version=\"1.0\"?>\x1e<root>\x1e  <record>\x1e    <FN>Ann</FN>\x1e  </record>\x1e"
+                      "  <record>\x1e    <FN>Zo\xc3\xab</FN>\x1e    <NOTE>Paris</NOTE>\x1e  </record>\x1e</root>\x1e")
+        << separated.arg(QStringLiteral("XML"));
+    QTest::newRow("vCard with record separators")
+        << int(FileFormat::VCard) << QByteArray("BEGIN:VCARD\x1eVERSION:3.0\x1e" "FN:Ann\x1e" "END:VCARD\x1e")
+        << QByteArray("BEGIN:VCARD\x1eVERSION:3.0\x1e" "FN:Ann\x1e" "END:VCARD\x1e"
+                      "BEGIN:VCARD\x1eVERSION:3.0\x1e" "FN:Zo\xc3\xab\x1eNOTE:Paris\x1e" "END:VCARD\x1e")
+        << separated.arg(QStringLiteral("vCard"));
+}
+
+void TestTextAppend::fileEnds()
+{
+    QFETCH(int, fileType);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, message);
+    const QString name = QStringLiteral("ends.") + QString::number(fileType);
+    const QString path = m_dir.filePath(name);
+    QVERIFY(writeBytes(path, before));
+    const QStringList messages = append(name, fileType, zoe());
+    QCOMPARE(fileBytes(path), after.isEmpty() ? before : after);
+    if (after.isEmpty())
+        QCOMPARE(messages, QStringList({message.arg(path), QStringLiteral("Error")}));
+    else
+        QCOMPARE(messages, QStringList(message));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTextAppend)

@@ -51,6 +51,7 @@ private slots:
     void textsAroundRootInEncoding();
     void encodingsXmlReadersRefuse_data();
     void encodingsXmlReadersRefuse();
+    void textsAroundRootThatBreakTheFile();
 };
 
 void TestXmlWriter::documents_data()
@@ -304,6 +305,77 @@ void TestXmlWriter::encodingsXmlReadersRefuse()
     const QString warning =
         QStringLiteral("XML readers do not read the encoding %1: ").arg(QString::fromLatin1(QTextCodec::codecForName(encoding.toLatin1())->name()));
     QCOMPARE(warnings.filter(warning).size(), told ? 1 : 0);
+}
+
+// Texts above and below the root are written as typed; those that make the
+// file one no XML reader takes are told, exactly those that lxml and xmllint
+// refuse.
+void TestXmlWriter::textsAroundRootThatBreakTheFile()
+{
+    if (!hasPython())
+        QSKIP("/usr/bin/python3 is missing");
+    const struct
+    {
+        const char *above;
+        const char *below;
+    } texts[] = {
+        {"<!-- made -- by hand -->", ""},
+        {"<!-- made by hand --->", ""},
+        {"Made by hand", ""},
+        {"<meta/>", ""},
+        {"<?xml version=\"1.0\"?>", ""},
+        {"<!DOCTYPE root>\n<!DOCTYPE root>", ""},
+        {"<!-- not closed", ""},
+        {"<?xml-stylesheet href=\"a.css\"?>\n<!DOCTYPE root [<!ENTITY who \"us\">]>", "<by>&who;</by>"},
+        {"", "Notes by hand"},
+        {"", "Tom & Jerry"},
+        {"", "<notes>"},
+        {"", "</root>"},
+        {"", "<!-- a -- b -->"},
+        {"", "&nbsp;"},
+        {"", "a ]]> b"},
+        {"", "<![CDATA[ a < b ]]>"},
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    QVector<bool> told;
+    for (const auto &text : texts) {
+        const QString path = dir.filePath(QStringLiteral("texts%1.xml").arg(paths.size()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QTextStream stream(&file);
+        QStringList warnings;
+        writeXml(stream, makeDataset({"v"}, {{"1"}}), false, "UTF-8", QString::fromUtf8(text.above), "root",
+                 QString::fromUtf8(text.below), "record", 2, QString(), false, LineEnding::Unix, nullptr, &warnings);
+        const QStringList breaks = warnings.filter(QStringLiteral("makes the file no well-formed XML document"));
+        QVERIFY2(breaks.size() <= 1 && warnings.size() == breaks.size(), qPrintable(warnings.join('\n')));
+        told.append(!breaks.isEmpty());
+        paths.append(path);
+    }
+    bool ok = false;
+    const QByteArray out = runPython(
+        "import json, subprocess, sys\n"
+        "from lxml import etree\n"
+        "refused = []\n"
+        "for path in sys.argv[1].split('|'):\n"
+        "    try:\n"
+        "        etree.parse(path, etree.XMLParser(no_network=True))\n"
+        "        lxml = False\n"
+        "    except etree.XMLSyntaxError:\n"
+        "        lxml = True\n"
+        "    xmllint = subprocess.run(['xmllint', '--noout', path], capture_output=True).returncode != 0\n"
+        "    refused.append(lxml if lxml == xmllint else 'lxml %s, xmllint %s' % (lxml, xmllint))\n"
+        "sys.stdout.write(json.dumps(refused))\n",
+        paths.join(QLatin1Char('|')), &ok);
+    QVERIFY(ok);
+    const QJsonArray refused = QJsonDocument::fromJson(out).array();
+    QCOMPARE(refused.size(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString context = QStringLiteral("above '%1', below '%2'")
+                                    .arg(QString::fromUtf8(texts[i].above), QString::fromUtf8(texts[i].below));
+        QVERIFY2(refused.at(i).isBool(), qPrintable(refused.at(i).toString() + ": " + context));
+        QVERIFY2(told.at(i) == refused.at(i).toBool(), qPrintable(context));
+    }
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestXmlWriter)

@@ -181,7 +181,8 @@ def with_header(rows):
 
 
 def read_csv(data, text):
-    return with_header(list(csv.reader(io.StringIO(text, newline=''), strict=True)))
+    # Blank lines hold no record, as csv.DictReader reads them.
+    return with_header([row for row in csv.reader(io.StringIO(text, newline=''), strict=True) if row])
 
 
 def read_json(data, text):

@@ -434,6 +434,17 @@ QString caseFoldedText(const QString &text)
     return result;
 }
 
+QStringList caseKeys(const QStringList &texts, bool caseSensitive)
+{
+    if (caseSensitive)
+        return texts;
+    QStringList keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.append(caseFoldedText(text));
+    return keys;
+}
+
 namespace {
 
 // Qt's own comparison is enough when case matters or both texts are ASCII.
@@ -482,4 +493,24 @@ int indexOfText(const QString &text, const QString &part, int from, Qt::CaseSens
     if (needsFolding(text, part, cs))
         return caseFoldedText(text).indexOf(caseFoldedText(part), from);
     return text.indexOf(part, from, cs);
+}
+
+QString replacedText(const QString &text, const QString &before, const QString &after, Qt::CaseSensitivity cs)
+{
+    // Qt's replace also knows what an empty before means.
+    if (before.isEmpty() || !needsFolding(text, before, cs))
+        return QString(text).replace(before, after, cs);
+    const QString folded = caseFoldedText(text);
+    const QString foldedBefore = caseFoldedText(before);
+    QString result;
+    int from = 0;
+    for (int at = folded.indexOf(foldedBefore); at >= 0; at = folded.indexOf(foldedBefore, from)) {
+        result += QStringView(text).mid(from, at - from);
+        result += after;
+        from = at + foldedBefore.size();
+    }
+    if (from == 0)
+        return text;
+    result += QStringView(text).mid(from);
+    return result;
 }

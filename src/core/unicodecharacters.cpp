@@ -424,13 +424,23 @@ QString lowerCaseText(const QString &text)
     return isAscii(text) ? text.toLower() : mapWithIcu(text, u_strToLower);
 }
 
+// Simple folding keeps each character in as many units as it had, so the
+// folded text is written in place of a copy.
 QString caseFoldedText(const QString &text)
 {
     if (isAscii(text))
         return text.toLower();
-    QString result;
-    result.reserve(text.size());
-    forEachCodePoint(text, [&](uint code, int, int) { appendCodePoint(result, caseFoldedOf(code)); });
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    forEachCodePoint(text, [out](uint code, int index, int units) {
+        const uint folded = caseFoldedOf(code);
+        if (units == 2) {
+            out[index] = QChar(QChar::highSurrogate(folded));
+            out[index + 1] = QChar(QChar::lowSurrogate(folded));
+        } else {
+            out[index] = QChar(ushort(folded));
+        }
+    });
     return result;
 }
 

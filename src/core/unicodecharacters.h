@@ -96,9 +96,18 @@ inline uint lowerCaseOf(uint code)
     return UnicodeCharacters::lowerCase(code);
 }
 
+// Latin-1 folds as it lowers (ß stays), but for the micro sign, which folds
+// to the Greek mu.
 inline uint caseFoldedOf(uint code)
 {
-    return code < 0x80 ? lowerCaseOf(code) : UnicodeCharacters::caseFolded(code);
+    if (code < 0x80)
+        return lowerCaseOf(code);
+    if (code < 0x100) {
+        if (code == 0xB5)
+            return 0x3BC;
+        return code >= 0xC0 && code <= 0xDE && code != 0xD7 ? code + 0x20 : code;
+    }
+    return UnicodeCharacters::caseFolded(code);
 }
 
 // A capital: an upper-case or a title-case letter (the digraphs' middle form).

@@ -8,6 +8,7 @@
 #include "core/enums.h"
 #include "core/parallelparts.h"
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 
 #include <QtCore/QTextStream>
 
@@ -579,7 +580,7 @@ bool Dataset::columnContains(DataIndex column, const QString &text, Qt::CaseSens
     if (!column.isValid() || column.value() >= m_columnCount)
         return false;
     for (int r = 0, rows = rowCount(); r < rows; ++r) {
-        if (cellOrEmpty(r, column.value()).contains(text, cs))
+        if (containsText(cellOrEmpty(r, column.value()), text, cs))
             return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
+#include "core/unicodecharacters.h"
 
 #include <algorithm>
 #include <vector>
@@ -32,11 +33,11 @@ bool leadingCellsPass(const Dataset &dataset, DataIndex column, bool trim, Test 
 // Rows of a column below which its cells are counted on one thread.
 constexpr int fewestRowsForThreads = 65536;
 
-bool containsText(const QStringList &cells, int count, const QString &text,
-                  Qt::CaseSensitivity cs)
+bool anyContainsText(const QStringList &cells, int count, const QString &text,
+                     Qt::CaseSensitivity cs)
 {
     for (int c = 0; c < count; ++c) {
-        if (cells.at(c).indexOf(text, 0, cs) >= 0)
+        if (containsText(cells.at(c), text, cs))
             return true;
     }
     return false;
@@ -52,12 +53,12 @@ QList<DataIndex> keyColumns(const Dataset &dataset, const QStringList &dateForma
     return columns;
 }
 
-QStringList lowerNames(const Dataset &dataset, const QList<DataIndex> &columns)
+QStringList nameKeys(const Dataset &dataset, const QList<DataIndex> &columns)
 {
     QStringList names;
     names.reserve(columns.size());
     for (DataIndex column : columns)
-        names.append(dataset.columnName(column).toLower());
+        names.append(caseKey(dataset.columnName(column), false));
     return names;
 }
 
@@ -168,7 +169,8 @@ bool Dataset::isPlainKeyColumn(DataIndex column, const QStringList &dateFormats)
                 return false;
         }
     }
-    return !guessDateFormat(column, dateFormats, nullptr, dateSamples);
+    // A few odd cells among the first ones make no key of a date column.
+    return !guessColumnDateFormat(column, dateFormats, dateSamples).isDateColumn;
 }
 
 QList<DataIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) const
@@ -251,7 +253,7 @@ bool Dataset::contains(const QString &text, Qt::CaseSensitivity cs) const
         return true;
     for (int r = 0, rowTotal = rowCount(); r < rowTotal; ++r) {
         const QStringList values = constRow(r);
-        if (containsText(values, values.size(), text, cs))
+        if (anyContainsText(values, values.size(), text, cs))
             return true;
     }
     return false;
@@ -262,7 +264,7 @@ bool Dataset::headerContains(const QString &text, Qt::CaseSensitivity cs) const
     if (text.isEmpty())
         return true;
     const QStringList names = columnNames();
-    return containsText(names, names.size(), text, cs);
+    return anyContainsText(names, names.size(), text, cs);
 }
 
 bool Dataset::rowContains(DataIndex row, const QString &text, Qt::CaseSensitivity cs) const
@@ -272,7 +274,7 @@ bool Dataset::rowContains(DataIndex row, const QString &text, Qt::CaseSensitivit
     if (!row.isValid() || row.value() >= rowCount())
         return false;
     const QStringList &values = constRow(row);
-    return containsText(values, qMin(values.size(), m_columnCount), text, cs);
+    return anyContainsText(values, qMin(values.size(), m_columnCount), text, cs);
 }
 
 bool Dataset::columnsEqual(const Dataset *a, DataIndex columnA, const Dataset *b,
@@ -403,8 +405,8 @@ QSet<QPair<DataIndex, DataIndex>> Dataset::keyColumnCandidates(
     };
 
     if (hasHeader() && bottom.hasHeader()) {
-        const QStringList topNames = lowerNames(*this, top);
-        const QStringList belowNames = lowerNames(bottom, below);
+        const QStringList topNames = nameKeys(*this, top);
+        const QStringList belowNames = nameKeys(bottom, below);
         addPairs([&](int i, int j) { return topNames.at(i) == belowNames.at(j); });
         addPairs([&](int i, int j) {
             return containsShorter(belowNames.at(j), topNames.at(i))

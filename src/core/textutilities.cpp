@@ -11,6 +11,7 @@ namespace {
 
 const QChar unitSeparator(0x1F);
 const QChar ellipsis(0x2026);
+const uint capitalSigma = 0x3A3;
 
 const QRegularExpression &whitespaceRun()
 {
@@ -18,8 +19,9 @@ const QRegularExpression &whitespaceRun()
     return expression;
 }
 
-// UpperSimple: one character for one (ß stays ß).
-enum class CaseChange { Keep, Lower, Upper, UpperSimple, Title };
+// The simple changes map one character to one (ß stays ß, İ becomes i);
+// LowerSimple still ends a word with ς.
+enum class CaseChange { Keep, Lower, LowerSimple, Upper, UpperSimple, Title };
 
 // The text with each character changed as change(character, before,
 // beforeThat) says, by Unicode's full mappings. before and beforeThat are the
@@ -39,8 +41,11 @@ QString changeCase(const QString &text, Change change)
             if (units == 2)
                 result += text.at(index + 1);
         } else if (code < 0x80) {
-            result += QChar(ushort(wanted == CaseChange::Lower ? lowerCaseOf(code) : upperCaseOf(code)));
-        } else if (wanted == CaseChange::Lower) {
+            const bool lower = wanted == CaseChange::Lower || wanted == CaseChange::LowerSimple;
+            result += QChar(ushort(lower ? lowerCaseOf(code) : upperCaseOf(code)));
+        } else if (wanted == CaseChange::LowerSimple && code != capitalSigma) {
+            appendCodePoint(result, lowerCaseOf(code));
+        } else if (wanted == CaseChange::Lower || wanted == CaseChange::LowerSimple) {
             appendLowerCase(result, text, index);
         } else if (wanted == CaseChange::Upper) {
             appendUpperCase(result, code);
@@ -112,7 +117,7 @@ QString toInvertedCase(const QString &text)
 {
     return changeCase(text, [](uint c, uint, uint) {
         if (isUpperCaseCharacter(c))
-            return CaseChange::Lower;
+            return CaseChange::LowerSimple;
         // Other letters (Lo, Lm) have no case.
         return isLowerCaseCharacter(c) || isCapitalCharacter(c) ? CaseChange::UpperSimple : CaseChange::Keep;
     });
@@ -178,11 +183,6 @@ QString toKebabCase(const QString &text)
 {
     QString result = text;
     return result.replace(whitespaceRun(), QStringLiteral("-"));
-}
-
-QStringList toLowerList(const QStringList &texts)
-{
-    return mapTexts(texts, [](const QString &text) { return lowerCaseText(text); });
 }
 
 void flattenWhitespace(QString &text)

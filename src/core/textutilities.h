@@ -15,7 +15,6 @@ QString toLowerCamelCase(const QString &text);
 QString toUpperCamelCase(const QString &text);
 QString toSnakeCase(const QString &text);
 QString toKebabCase(const QString &text);
-QStringList toLowerList(const QStringList &texts);
 
 // Whitespace and invisible characters (changed in place)
 void flattenWhitespace(QString &text);

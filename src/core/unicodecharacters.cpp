@@ -424,14 +424,35 @@ QString lowerCaseText(const QString &text)
     return isAscii(text) ? text.toLower() : mapWithIcu(text, u_strToLower);
 }
 
+// Simple folding keeps each character in as many units as it had, so the
+// folded text is written in place of a copy.
 QString caseFoldedText(const QString &text)
 {
     if (isAscii(text))
         return text.toLower();
-    QString result;
-    result.reserve(text.size());
-    forEachCodePoint(text, [&](uint code, int, int) { appendCodePoint(result, caseFoldedOf(code)); });
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    forEachCodePoint(text, [out](uint code, int index, int units) {
+        const uint folded = caseFoldedOf(code);
+        if (units == 2) {
+            out[index] = QChar(QChar::highSurrogate(folded));
+            out[index + 1] = QChar(QChar::lowSurrogate(folded));
+        } else {
+            out[index] = QChar(ushort(folded));
+        }
+    });
     return result;
+}
+
+QStringList caseKeys(const QStringList &texts, bool caseSensitive)
+{
+    if (caseSensitive)
+        return texts;
+    QStringList keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.append(caseFoldedText(text));
+    return keys;
 }
 
 namespace {
@@ -482,4 +503,24 @@ int indexOfText(const QString &text, const QString &part, int from, Qt::CaseSens
     if (needsFolding(text, part, cs))
         return caseFoldedText(text).indexOf(caseFoldedText(part), from);
     return text.indexOf(part, from, cs);
+}
+
+QString replacedText(const QString &text, const QString &before, const QString &after, Qt::CaseSensitivity cs)
+{
+    // Qt's replace also knows what an empty before means.
+    if (before.isEmpty() || !needsFolding(text, before, cs))
+        return QString(text).replace(before, after, cs);
+    const QString folded = caseFoldedText(text);
+    const QString foldedBefore = caseFoldedText(before);
+    QString result;
+    int from = 0;
+    for (int at = folded.indexOf(foldedBefore); at >= 0; at = folded.indexOf(foldedBefore, from)) {
+        result += QStringView(text).mid(from, at - from);
+        result += after;
+        from = at + foldedBefore.size();
+    }
+    if (from == 0)
+        return text;
+    result += QStringView(text).mid(from);
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QChar>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // What a character (a whole code point) is, by the Unicode data of the
 // system's ICU: the toolkit's own tables are older, and call newer letters,
@@ -95,9 +96,18 @@ inline uint lowerCaseOf(uint code)
     return UnicodeCharacters::lowerCase(code);
 }
 
+// Latin-1 folds as it lowers (ß stays), but for the micro sign, which folds
+// to the Greek mu.
 inline uint caseFoldedOf(uint code)
 {
-    return code < 0x80 ? lowerCaseOf(code) : UnicodeCharacters::caseFolded(code);
+    if (code < 0x80)
+        return lowerCaseOf(code);
+    if (code < 0x100) {
+        if (code == 0xB5)
+            return 0x3BC;
+        return code >= 0xC0 && code <= 0xDE && code != 0xD7 ? code + 0x20 : code;
+    }
+    return UnicodeCharacters::caseFolded(code);
 }
 
 // A capital: an upper-case or a title-case letter (the digraphs' middle form).
@@ -176,8 +186,15 @@ inline bool continuesHebrewWord(uint left, uint middle, uint right)
 uint wordCharacterFrom(const QString &text, int index);
 
 // Whether a cutter joins two letters over a mid-letter character; the word
-// count keeps these as cuts, as it keeps the apostrophe.
+// count keeps these as cuts, as it keeps the apostrophe. The gershayim joins
+// either way: it marks an acronym (צה״ל), as the ASCII quote typed for it
+// does, so it never cuts a word in two.
 enum class MidLetters { Join, Cut };
+
+inline bool joinsEveryCutter(uint code)
+{
+    return code == 0x5F4;
+}
 
 // Calls visit(start, end) with the units of each word of the text, in order:
 // each maximal run of characters that isWordCharacter accepts. A character
@@ -197,7 +214,8 @@ void forEachWord(const QString &text, IsWordCharacter isWordCharacter, Visit vis
         if (index > 0 && continuesWordCharacter(code))
             return;
         bool inWord = isWordCharacter(code);
-        if (!inWord && start >= 0 && midLetters == MidLetters::Join && isMidLetterCharacter(code))
+        if (!inWord && start >= 0 && (midLetters == MidLetters::Join || joinsEveryCutter(code))
+            && isMidLetterCharacter(code))
             inWord = joinsLetters(before, code, wordCharacterFrom(text, index + units));
         // The apostrophe stays a cut where the cutter cuts at mid-letters;
         // the double quote is no mid-letter and joins either way.
@@ -221,6 +239,18 @@ QString upperCaseText(const QString &text);
 QString lowerCaseText(const QString &text);
 QString caseFoldedText(const QString &text);
 
+// The one rule for ignoring case: each character's simple case folding, so
+// that Σ, σ and ς are alike, ß stays apart from SS, and no text is
+// normalised. caseKey is what grouping, hashing and lookups use: the text as
+// it is where case matters, folded where it does not; two texts have equal
+// keys exactly when compareTexts finds them equal, and the keys sort as it
+// orders them. An ASCII text costs no more than Qt's own lowering.
+inline QString caseKey(const QString &text, bool caseSensitive)
+{
+    return caseSensitive ? text : caseFoldedText(text);
+}
+QStringList caseKeys(const QStringList &texts, bool caseSensitive);
+
 // Comparisons that ignore case (with Qt::CaseInsensitive) by folding both
 // texts; ASCII is compared as it stands.
 int compareTexts(const QString &a, const QString &b, Qt::CaseSensitivity cs);
@@ -229,3 +259,6 @@ bool startsWithText(const QString &text, const QString &start, Qt::CaseSensitivi
 bool endsWithText(const QString &text, const QString &end, Qt::CaseSensitivity cs);
 bool containsText(const QString &text, const QString &part, Qt::CaseSensitivity cs);
 int indexOfText(const QString &text, const QString &part, int from, Qt::CaseSensitivity cs);
+// Every occurrence of before (not empty) replaced by after, found as
+// indexOfText finds them, from left to right.
+QString replacedText(const QString &text, const QString &before, const QString &after, Qt::CaseSensitivity cs);

@@ -7,6 +7,7 @@
 #include "core/enums.h"
 #include "core/numbertext.h"
 #include "core/signalblockerlist.h"
+#include "core/unicodecharacters.h"
 #include "graph/connection.h"
 #include "graph/connectionguide.h"
 #include "graph/ionode.h"
@@ -365,15 +366,15 @@ bool GraphScene::nodeMatches(const Node *node, const QString &term, bool names, 
                              bool optionValues, bool ids, bool headers, bool data,
                              Qt::CaseSensitivity cs) const
 {
-    if (names && node->displayName().contains(term, cs))
+    if (names && containsText(node->displayName(), term, cs))
         return true;
     if (ids && formatInt(node->id()).contains(term, Qt::CaseSensitive))
         return true;
-    if (comments && node->comment().contains(term, cs))
+    if (comments && containsText(node->comment(), term, cs))
         return true;
     if (optionValues) {
         for (const QString &value : node->optionValues()) {
-            if (value.contains(term, cs))
+            if (containsText(value, term, cs))
                 return true;
         }
     }

@@ -68,9 +68,7 @@ bool regexMatches(const QString &cell, const QString &pattern, bool caseSensitiv
 bool fuzzyMatches(const QString &cell, const QString &value, int thresholdPercent,
                   bool caseSensitive)
 {
-    if (caseSensitive)
-        return similarityPercent(cell, value, thresholdPercent) >= thresholdPercent;
-    return similarityPercent(lowerCaseText(cell), lowerCaseText(value), thresholdPercent)
+    return similarityPercent(caseKey(cell, caseSensitive), caseKey(value, caseSensitive), thresholdPercent)
         >= thresholdPercent;
 }
 

@@ -83,7 +83,7 @@ void Transform::duplicateKeysReport(const QString &label, const Dataset &dataset
     counts.reserve(dataset.rowCount());
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
-        ++counts[caseSensitive ? key : lowerCaseText(key)];
+        ++counts[caseKey(key, caseSensitive)];
     }
 
     QStringList duplicated;
@@ -146,11 +146,11 @@ int Transform::missingKeysReport(const QString &label, const Dataset &dataset, D
 {
     if (!holdsColumn(dataset, keyColumn))
         return 0;
-    const QSet<QString> keys = caseSensitive ? otherKeys : lowerCased(otherKeys);
+    const QSet<QString> keys = caseSensitive ? otherKeys : caseKeySet(otherKeys);
     FindingList findings;
     for (int row = 0; row < dataset.rowCount(); ++row) {
         const QString &key = dataset.cell(DataIndex(row), keyColumn);
-        if (!keys.contains(caseSensitive ? key : lowerCaseText(key)))
+        if (!keys.contains(caseKey(key, caseSensitive)))
             findings.addAtRow(key, row);
     }
     const int found = findings.count();
@@ -193,8 +193,8 @@ bool Transform::suggestKeyColumns(Parameter *top, Parameter *bottom, bool strict
     for (const auto &pair : pairs) {
         float score = float(countCommon(topSamples.sample(pair.first), bottomSamples.sample(pair.second), false));
         if (bothHeaders)
-            score = nameScore(score, topData.columnName(pair.first).toLower(),
-                              bottomData.columnName(pair.second).toLower());
+            score = nameScore(score, caseKey(topData.columnName(pair.first), false),
+                              caseKey(bottomData.columnName(pair.second), false));
         if (score > bestScore) {
             bestScore = score;
             best = pair;
@@ -236,11 +236,11 @@ int Transform::countCommon(const QSet<QString> &a, const QSet<QString> &b, bool 
     return common;
 }
 
-QSet<QString> Transform::lowerCased(const QSet<QString> &texts)
+QSet<QString> Transform::caseKeySet(const QSet<QString> &texts)
 {
-    QSet<QString> lower;
-    lower.reserve(texts.size());
+    QSet<QString> keys;
+    keys.reserve(texts.size());
     for (const QString &text : texts)
-        lower.insert(lowerCaseText(text));
-    return lower;
+        keys.insert(caseKey(text, false));
+    return keys;
 }

@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/condition.h"
 
 #include <QHash>
@@ -48,20 +49,19 @@ QList<int> repeatedNamePoints(const Dataset &dataset, bool caseSensitive)
         return {};
     const QStringList names = dataset.columnNames();
     QHash<QString, int> counts;
-    for (const QString &name : names)
-        ++counts[caseSensitive ? name : name.toLower()];
+    const QStringList keys = caseKeys(names, caseSensitive);
+    for (const QString &key : keys)
+        ++counts[key];
 
     // Only the first name that repeats cuts; later repeated names do not.
-    const auto repeated = std::find_if(names.cbegin(), names.cend(), [&](const QString &name) {
-        return counts.value(caseSensitive ? name : name.toLower()) >= 2;
-    });
-    if (repeated == names.cend())
+    const auto repeated = std::find_if(keys.cbegin(), keys.cend(),
+                                       [&](const QString &key) { return counts.value(key) >= 2; });
+    if (repeated == keys.cend())
         return {};
 
-    const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QList<int> points;
-    for (int column = 1; column < names.size(); ++column) {
-        if (QString::compare(names.at(column), *repeated, sensitivity) == 0)
+    for (int column = 1; column < keys.size(); ++column) {
+        if (keys.at(column) == *repeated)
             points.append(column);
     }
     return points;

@@ -150,7 +150,8 @@ public:
     static QSet<QString> distinctValueSample(const Dataset &dataset, DataIndex column,
                                              int maximumRows, int maximumValues);
     static int countCommon(const QSet<QString> &a, const QSet<QString> &b, bool includeEmpty);
-    static QSet<QString> lowerCased(const QSet<QString> &texts);
+    // The texts' keys where case does not matter (caseKey).
+    static QSet<QString> caseKeySet(const QSet<QString> &texts);
 
 signals:
     // Progress of execute, 0 to 1.

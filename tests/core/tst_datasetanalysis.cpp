@@ -233,6 +233,21 @@ void TestDatasetAnalysis::plainKeyColumn_data()
     QStringList late = repeated(50, QStringLiteral("X"));
     late.append(QStringLiteral("X Y"));
     QTest::newRow("space after 50 rows") << late << true;
+    // The whole column decides whether it holds dates: an odd cell among
+    // the first ones makes no key of a date column, nor do a few dates one
+    // of a column of codes.
+    QStringList days;
+    for (int day = 1; day <= 60; ++day)
+        days.append(QDate(2024, 1, 1).addDays(day).toString(Qt::ISODate));
+    QStringList oddFirst = days;
+    oddFirst[0] = QStringLiteral("n/a");
+    QTest::newRow("dates with n/a first") << oddFirst << false;
+    QStringList oddAt40 = days;
+    oddAt40[39] = QStringLiteral("-");
+    QTest::newRow("dates with a dash at row 40") << oddAt40 << false;
+    QStringList codes = repeated(60, QStringLiteral("K1"));
+    codes[0] = QStringLiteral("2024-01-01");
+    QTest::newRow("codes with one date first") << codes << true;
 }
 
 void TestDatasetAnalysis::plainKeyColumn()
@@ -353,6 +368,10 @@ void TestDatasetAnalysis::search_data()
     QTest::newRow("case sensitive miss") << two << "tart" << true << false << false << false;
     QTest::newRow("case insensitive hit") << two << "tart" << false << true << false << true;
     QTest::newRow("only in row 0") << two << "ppl" << true << true << false << false;
+    // Each character folded: the final sigma is a sigma.
+    const Rows greek{{QStringLiteral("ΟΔΟΣ"), QStringLiteral("x")}, {QStringLiteral("Ποσος"), QStringLiteral("y")}};
+    QTest::newRow("Greek, case insensitive") << greek << QStringLiteral("οσ") << false << true << false << true;
+    QTest::newRow("Greek, case sensitive") << greek << QStringLiteral("ΟΣ") << true << true << false << false;
     QTest::newRow("column numbers as names") << two << "2" << true << false << true << false;
 }
 
@@ -470,6 +489,9 @@ void TestDatasetAnalysis::keyColumnCandidates_data()
         << keyDataset({"name", "code"}, {"John Smith", "K1"}) << keyDataset({"code"}) << 100
         << PairTexts{"1-0"};
     QTest::newRow("zero limit") << top20 << top20 << 0 << PairTexts{};
+    QTest::newRow("Greek names ignoring case")
+        << keyDataset({"aa", QStringLiteral("ΑΡΙΘΜΟΣ")}) << keyDataset({QStringLiteral("αριθμος"), "bb"}) << 1
+        << PairTexts{"1-0"};
 }
 
 void TestDatasetAnalysis::keyColumnCandidates()

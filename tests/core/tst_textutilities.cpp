@@ -9,7 +9,6 @@ class TestTextUtilities : public QObject
 private slots:
     void caseConversions_data();
     void caseConversions();
-    void toLowerList();
 
     void whitespace_data();
     void whitespace();
@@ -51,6 +50,14 @@ void TestTextUtilities::caseConversions_data()
     QTest::newRow("inverted") << "inverted" << "aBc1" << "AbC1";
     QTest::newRow("inverted accents") << "inverted" << QString::fromUtf8("éÉß")
                                       << QString::fromUtf8("Éé") + QChar(0x00DF).toUpper();
+    // One character for one: the dotted capital I lowers to i alone, the
+    // final sigma keeps its form, a title-case digraph rises.
+    QTest::newRow("inverted dotted capital I") << "inverted" << QString::fromUtf8("İstanbul")
+                                               << QString::fromUtf8("iSTANBUL");
+    QTest::newRow("inverted Greek") << "inverted" << QString::fromUtf8("ΟΔΟΣ Ποσος")
+                                    << QString::fromUtf8("οδος πΟΣΟΣ");
+    QTest::newRow("inverted digraph and ligature") << "inverted" << QString::fromUtf8("ǅ ﬁ")
+                                                   << QString::fromUtf8("Ǆ ﬁ");
     QTest::newRow("title apostrophe") << "title" << "o'neil smith" << "O'neil Smith";
     QTest::newRow("title hyphen") << "title" << "HELLO-WORLD" << "Hello-World";
     QTest::newRow("title keep") << "title keep" << "hello mcDONALD" << "Hello McDONALD";
@@ -92,11 +99,6 @@ void TestTextUtilities::caseConversions()
     else if (conversion == "kebab")
         result = toKebabCase(text);
     QCOMPARE(result, expected);
-}
-
-void TestTextUtilities::toLowerList()
-{
-    QCOMPARE(::toLowerList({"AbC", "", "X"}), (QStringList{"abc", "", "x"}));
 }
 
 void TestTextUtilities::whitespace_data()

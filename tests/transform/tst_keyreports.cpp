@@ -304,7 +304,7 @@ void TestKeyReports::countCommon()
     const QSet<QString> setA(a.cbegin(), a.cend());
     const QSet<QString> setB(b.cbegin(), b.cend());
     QCOMPARE(Transform::countCommon(setA, setB, includeEmpty), expected);
-    QCOMPARE(Transform::countCommon(Transform::lowerCased(setA), Transform::lowerCased(setB), includeEmpty),
+    QCOMPARE(Transform::countCommon(Transform::caseKeySet(setA), Transform::caseKeySet(setB), includeEmpty),
              lowerCasedExpected);
 }
 

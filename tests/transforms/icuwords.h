@@ -45,8 +45,9 @@ inline IcuWords icuWords(const QString &text)
 }
 
 // ICU's words cut again where the word count cuts: at apostrophes and
-// mid-letter points. Words that touch count as one: ICU cuts Thai, which
-// has no blanks between its words, by a dictionary.
+// mid-letter points, but not at the Hebrew gershayim. Words that touch
+// count as one: ICU cuts Thai, which has no blanks between its words, by a
+// dictionary.
 inline int icuCountWithApostrophesCut(const QString &text)
 {
     QVector<QPair<int, int>> runs;
@@ -61,7 +62,8 @@ inline int icuCountWithApostrophesCut(const QString &text)
         bool inPiece = false;
         for (const uint code : text.mid(run.first, run.second - run.first).toUcs4()) {
             const int kind = wordBreakOf(code);
-            const bool cuts = kind == U_WB_SINGLE_QUOTE || kind == U_WB_MIDLETTER || kind == U_WB_MIDNUMLET;
+            const bool cuts = (kind == U_WB_SINGLE_QUOTE || kind == U_WB_MIDLETTER || kind == U_WB_MIDNUMLET)
+                              && code != 0x5F4;
             if (!cuts && !inPiece)
                 ++count;
             inPiece = !cuts;

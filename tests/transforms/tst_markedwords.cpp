@@ -146,12 +146,16 @@ const MarkedText markedTexts[] = {
     {"soft hyphen", u"co\u00adoperate now", u"co\u00adoperate|now", 2, u"Co\u00adoperate Now", u"Co\u00adoperate now",
      u"CO\u00adOPERATE NOW", u"Co\u00adoperateNow", u"co\u00adoperateNow"},
     {"Hebrew gershayim and geresh", u"\u05e6\u05d4\u05f4\u05dc \u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
-     u"\u05e6\u05d4\u05f4\u05dc|\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4", 3,
+     u"\u05e6\u05d4\u05f4\u05dc|\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4", 2,
      u"\u05e6\u05d4\u05f4\u05dc \u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc \u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc \u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4",
      u"\u05e6\u05d4\u05f4\u05dc\u05d2\u05f3\u05d9\u05e8\u05e4\u05d4"},
+    {"Hebrew year with geresh and gershayim", u"\u05d4\u05f3 \u05ea\u05e9\u05e4\u05f4\u05d3",
+     u"\u05d4\u05f3|\u05ea\u05e9\u05e4\u05f4\u05d3", 2, u"\u05d4\u05f3 \u05ea\u05e9\u05e4\u05f4\u05d3",
+     u"\u05d4\u05f3 \u05ea\u05e9\u05e4\u05f4\u05d3", u"\u05d4\u05f3 \u05ea\u05e9\u05e4\u05f4\u05d3",
+     u"\u05d4\u05f3\u05ea\u05e9\u05e4\u05f4\u05d3", u"\u05d4\u05f3\u05ea\u05e9\u05e4\u05f4\u05d3"},
     {"Hebrew with ASCII quotes", u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
      u"\u05e6\u05d4\"\u05dc|\u05d2'\u05d9\u05e8\u05e4\u05d4|\u05d2'", 4,
      u"\u05e6\u05d4\"\u05dc \u05d2'\u05d9\u05e8\u05e4\u05d4 \u05d2'",
@@ -160,7 +164,7 @@ const MarkedText markedTexts[] = {
      u"\u05e6\u05d4\"\u05dc\u05d2'\u05d9\u05e8\u05e4\u05d4\u05d2'",
      u"\u05e6\u05d4\"\u05dc\u05d2'\u05d9\u05e8\u05e4\u05d4\u05d2'"},
     {"Hebrew with pointing and an ASCII double quote", u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7",
-     u"\u05ea\u05e0\u05f4\u05da|\u05d3\u05d5\u05bc\"\u05d7", 3,
+     u"\u05ea\u05e0\u05f4\u05da|\u05d3\u05d5\u05bc\"\u05d7", 2,
      u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7", u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7",
      u"\u05ea\u05e0\u05f4\u05da \u05d3\u05d5\u05bc\"\u05d7", u"\u05ea\u05e0\u05f4\u05da\u05d3\u05d5\u05bc\"\u05d7",
      u"\u05ea\u05e0\u05f4\u05da\u05d3\u05d5\u05bc\"\u05d7"},
@@ -186,6 +190,15 @@ const MarkedText markedTexts[] = {
 QString fromUtf16(const char16_t *text)
 {
     return QString::fromUtf16(text);
+}
+
+// Each character by ICU's simple case folding.
+QString simplyFolded(const QString &text)
+{
+    QVector<uint> codes = text.toUcs4();
+    for (uint &code : codes)
+        code = uint(u_foldCase(UChar32(code), U_FOLD_CASE_DEFAULT));
+    return QString::fromUcs4(codes.constData(), codes.size());
 }
 
 // --- The model: ICU's C interface ---
@@ -389,17 +402,18 @@ void TestMarkedWords::charactersAgreeWithPython()
 // mid-letter point or apostrophe the word of the letters around it: in
 // Ngram's and Cluster's words (Cluster's first term is the whole text when
 // the text is its words) and in Split Name's words; the word count cuts at
-// the points and apostrophes.
+// the points and apostrophes, but keeps the gershayim of an acronym as ICU
+// does. Without case the words are folded a character at a time.
 void TestMarkedWords::words()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, words);
     QFETCH(int, count);
     QCOMPARE(splitIntoWords(text, true), words);
-    QStringList lowered;
+    QStringList folded;
     for (const QString &word : words)
-        lowered.append(icuMapped(word, u_strToLower));
-    QCOMPARE(splitIntoWords(text, false), lowered);
+        folded.append(simplyFolded(word));
+    QCOMPARE(splitIntoWords(text, false), folded);
     QStringList sorted = words;
     sorted.sort();
     QCOMPARE(ngramsOf(text, true), sorted);

@@ -9,6 +9,7 @@
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "core/verifyrulekinds.h"
 #include "core/verifyrule.h"
 #include "formatruns.h"
@@ -18,7 +19,6 @@
 #include "transforms/format/transformcase.h"
 #include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformwhitespace.h"
-#include "transforms/merge/keycolumns.h"
 #include "transforms/other/verifychecks.h"
 #include "testwaits.h"
 
@@ -332,7 +332,7 @@ void TestNewerCharacters::comparisonsIgnoringCase()
         QVERIFY(condition.matchesCellCached(cell, QString(), false));
         QCOMPARE(condition.matchesCellCached(cell, QString(), true), other == cell);
     }
-    QCOMPARE(keyText(cell, false), keyText(other, false));
+    QCOMPARE(caseKey(cell, false), caseKey(other, false));
 }
 
 void TestNewerCharacters::characterClasses()

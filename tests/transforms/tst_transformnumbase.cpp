@@ -122,6 +122,21 @@ void TestTransformNumBase::execute_data()
                        "2 values of column 'A' would read in base 16, the first '0x1f' at row 26: set 'Base from' to "
                        "16 to read the column in base 16."}
         << QStringList{"Guessing base 10 for column 1 ('A')."};
+    // Later values never decide a guess: they are read in base 10, widened
+    // by nothing.
+    QTest::newRow("guess after 25 empty rows")
+        << repeated(25, QString()) + QStringList{"0", "1", "10", "11", "101", "ff"} << QVariantMap{{"To", 16}}
+        << repeated(25, QString()) + QStringList{"0", "1", "a", "b", "65", "ff"}
+        << "3 changed, 2 unchanged, 26 non-integer"
+        << QStringList{"26 non-integer values:", "'' at column 'A' row 1", "'' at column 'A' row 2",
+                       "'' at column 'A' row 3", "'' at column 'A' row 4", "'' at column 'A' row 5", "+ 21 others",
+                       "1 value of column 'A' would read in base 16, the first 'ff' at row 31: set 'Base from' to 16 "
+                       "to read the column in base 16."}
+        << QStringList{"Guessing base 10 for column 1 ('A'): none of the first 25 row(s) holds an integer."};
+    QTest::newRow("guess on text alone")
+        << QStringList{"x", ""} << QVariantMap{{"To", 16}} << QStringList{"x", ""} << "No changes"
+        << QStringList{"2 non-integer values:", "'x' at column 'A' row 1", "'' at column 'A' row 2"}
+        << QStringList{"Guessing base 10 for column 1 ('A'): none of the first 2 row(s) holds an integer."};
     QTest::newRow("same bases") << QStringList{"ff"} << QVariantMap{{"From", 16}, {"To", 16}}
                                 << QStringList{"ff"} << "No changes"
                                 << QStringList{"'Base from' and 'Base to' values are the same."}
@@ -166,8 +181,12 @@ void TestTransformNumBase::guessBase_data()
         smallCounts.append(QString::number(i % 8));
     QTest::newRow("late decimal values") << smallCounts + QStringList{"17", "100", "1000", "98", "1089"} << 10;
     QTest::newRow("late values of the first rows' base") << smallCounts + QStringList{"17", "100", "1000"} << 8;
+    // With no integer in the first 25 rows nothing is guessed: decimal.
     QTest::newRow("late values after empty first rows") << repeated(25, QString()) + QStringList{"0", "1", "10"}
-                                                        << 2;
+                                                        << 10;
+    QTest::newRow("late values after text first rows")
+        << repeated(24, QStringLiteral("n/a")) + QStringList{"", "0", "1", "10", "11", "101"} << 10;
+    QTest::newRow("an integer in row 25") << repeated(24, QString()) + QStringList{"1", "0", "1", "10"} << 2;
     // Later letters are no evidence of base 16.
     QTest::newRow("late hexadecimal letters") << repeated(30, QStringLiteral("10")) + repeated(31, QStringLiteral("ff")) << 2;
     QTest::newRow("late 2 after binary") << repeated(25, QStringLiteral("10")) + QStringList{"2"} << 8;

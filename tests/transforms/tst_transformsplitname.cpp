@@ -123,6 +123,10 @@ void TestTransformSplitName::names_data()
                                                << "|Ing.|Hans|Meier|";
     QTest::newRow("custom suffix") << "Hans Meier MdB" << QVariantMap{{"Custom_Suffix", "mdb"}}
                                    << "|Hans||Meier|MdB";
+    // A custom word meets the name's word by each character's folding.
+    QTest::newRow("Greek custom honorific") << QStringLiteral("ΚΟΣ Νικος Παππας")
+                                            << QVariantMap{{"Custom_Title", QStringLiteral("κος")}}
+                                            << QStringLiteral("ΚΟΣ|Νικος||Παππας|");
     QTest::newRow("same word both ends") << "MS Jane Smith MS" << all << "MS|Jane||Smith|MS";
     QTest::newRow("empty") << "" << all << "||||";
 }

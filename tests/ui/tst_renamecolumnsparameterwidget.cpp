@@ -77,9 +77,12 @@ struct DialogFixture
     {
         return dialog->template findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
     }
+    // A key press for each character, Greek ones included.
     void type(const char *field, const QString &text) const
     {
-        QTest::keyClicks(dialog->template findChild<QLineEdit *>(QString::fromLatin1(field)), text);
+        QLineEdit *edit = dialog->template findChild<QLineEdit *>(QString::fromLatin1(field));
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     void check(const char *box, bool on) const
     {
@@ -417,6 +420,17 @@ void TestRenameColumnsParameterWidget::replacePreview_data()
     QTest::newRow("text, case-sensitive") << names << 0 << true << QStringLiteral("a") << QStringLiteral("b") << QStringList{"b", "bb", "A"};
     QTest::newRow("every match") << QStringList{"AaA"} << 0 << false << QStringLiteral("a") << QStringLiteral("b") << QStringList{"bbb"};
     QTest::newRow("exact text") << names << 1 << false << QStringLiteral("a") << QStringLiteral("b") << QStringList{"b", "ab", "b"};
+    // Case is ignored a character at a time: Σ, σ and ς alike, ß apart from SS.
+    QTest::newRow("Greek text") << QStringList{QStringLiteral("ΟΔΟΣ 1"), QStringLiteral("οδος"), QStringLiteral("Οδοσ")}
+                                << 0 << false << QStringLiteral("οδοσ") << QStringLiteral("X")
+                                << QStringList{QStringLiteral("X 1"), QStringLiteral("X"), QStringLiteral("X")};
+    QTest::newRow("Greek exact text")
+        << QStringList{QStringLiteral("ΑΡΙΘΜΟΣ"), QStringLiteral("αριθμος"), QStringLiteral("ΠΟΣΟΣ")} << 1 << false
+        << QStringLiteral("αριθμοσ") << QStringLiteral("N")
+        << QStringList{QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("ΠΟΣΟΣ")};
+    QTest::newRow("sharp s stays apart") << QStringList{QStringLiteral("ß"), QStringLiteral("SS"), QStringLiteral("ẞ")}
+                                         << 1 << false << QStringLiteral("ss") << QStringLiteral("N")
+                                         << QStringList{QStringLiteral("ß"), QStringLiteral("N"), QStringLiteral("ẞ")};
     QTest::newRow("regex with a group") << QStringList{"col_12", "x"} << 2 << false << QStringLiteral("col_(\\d+)") << QStringLiteral("c\\1")
                                         << QStringList{"c12", "x"};
     QTest::newRow("regex that does not compile") << names << 2 << false << QStringLiteral("(") << QStringLiteral("b") << names;

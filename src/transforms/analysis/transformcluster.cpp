@@ -133,7 +133,7 @@ ParameterStates TransformCluster::parameterStates() const
 QString TransformCluster::normaliseText(const QString &text, bool caseSensitive)
 {
     const QString trimmed = text.trimmed();
-    return caseSensitive ? trimmed : lowerCaseText(trimmed);
+    return caseKey(trimmed, caseSensitive);
 }
 
 Dataset TransformCluster::execute(const QList<SourceItem *> &inputs, bool &)

@@ -156,12 +156,12 @@ Dataset TransformCount::execute(const QList<SourceItem *> &inputs, bool &)
         reportRowProgress(r, rowCount);
         QString value = input.cell(r, counted);
         if (!caseSensitive) {
-            const QString lower = lowerCaseText(value);
-            const auto written = writtenForms.constFind(lower);
+            const QString key = caseKey(value, false);
+            const auto written = writtenForms.constFind(key);
             if (written != writtenForms.constEnd())
                 value = written.value();
             else
-                writtenForms.insert(lower, value);
+                writtenForms.insert(key, value);
         }
         auto position = positions.constFind(value);
         if (position == positions.constEnd()) {

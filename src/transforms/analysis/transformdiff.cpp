@@ -291,7 +291,7 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
             std::vector<int> rowKeys(size_t(dataset.rowCount()));
             for (int r = 0; r < dataset.rowCount(); ++r) {
                 const QString &cell = dataset.cell(r, keyColumn);
-                const QString key = caseSensitive ? cell : lowerCaseText(cell);
+                const QString key = caseKey(cell, caseSensitive);
                 auto position = keyPositions.constFind(key);
                 if (position == keyPositions.constEnd()) {
                     position = keyPositions.insert(key, keys.size());

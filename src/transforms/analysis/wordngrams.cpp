@@ -16,7 +16,7 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive)
     QStringList words;
     forEachWord(text, [](uint code) { return isWordCharacter(code); }, [&](int start, int end) {
         const QString word = text.mid(start, end - start);
-        words.append(caseSensitive ? word : lowerCaseText(word));
+        words.append(caseKey(word, caseSensitive));
     });
     return words;
 }

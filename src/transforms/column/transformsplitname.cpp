@@ -1,5 +1,6 @@
 #include "transforms/column/transformsplitname.h"
 
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -101,7 +102,7 @@ QSet<QString> customWords(const Parameter *parameter)
     const QStringList parts = parameter->toString().split(TransformSplitName::nameSeparator(),
                                                           Qt::SkipEmptyParts);
     for (const QString &part : parts)
-        words.insert(part.toLower());
+        words.insert(caseKey(part, false));
     return words;
 }
 
@@ -109,22 +110,22 @@ QSet<QString> customWords(const Parameter *parameter)
 
 bool TransformSplitName::isTitle(const QString &word)
 {
-    QString lower = word.toLower();
-    if (lower.endsWith(QLatin1Char('.')))
-        lower.chop(1);
-    return titles().contains(lower);
+    QString key = caseKey(word, false);
+    if (key.endsWith(QLatin1Char('.')))
+        key.chop(1);
+    return titles().contains(key);
 }
 
 bool TransformSplitName::isSuffix(const QString &word)
 {
-    QString lower = word.toLower();
-    lower.remove(QLatin1Char('.'));
-    return suffixes().contains(lower);
+    QString key = caseKey(word, false);
+    key.remove(QLatin1Char('.'));
+    return suffixes().contains(key);
 }
 
 bool TransformSplitName::isParticle(const QString &word)
 {
-    return particles().contains(word.toLower());
+    return particles().contains(caseKey(word, false));
 }
 
 const QRegularExpression &TransformSplitName::nameSeparator()
@@ -269,10 +270,10 @@ Dataset TransformSplitName::execute(const QList<SourceItem *> &inputs, bool &)
     const QSet<QString> customTitles = customWords(optionByName(customTitleName));
     const QSet<QString> customSuffixes = customWords(optionByName(customSuffixName));
     const auto isHonorific = [&customTitles](const QString &word) {
-        return customTitles.contains(word.toLower()) || isTitle(word);
+        return customTitles.contains(caseKey(word, false)) || isTitle(word);
     };
     const auto isPostNominal = [&customSuffixes](const QString &word) {
-        return customSuffixes.contains(word.toLower()) || isSuffix(word);
+        return customSuffixes.contains(caseKey(word, false)) || isSuffix(word);
     };
     const int lastNameCount = numberOfLast->toInt();
     const DataIndex nameColumn(number - 1);

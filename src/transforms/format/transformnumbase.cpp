@@ -26,35 +26,24 @@ bool readsInBase(const QString &text, int base)
 // Rows whose values decide a guess first.
 const int leadingRows = 25;
 
-// 2, 8, 10 or 16: the base in which most of the leading values read (one
+// 2, 8, 10 or 16: the base in which most values of the first rows read (one
 // starting with 0x only in 16), the smaller base on a tie; 0 when none reads.
-// The leading values are those of the first rows; when none of them reads,
-// the first values that read, however late they come.
 int leadingBase(const Dataset &dataset, DataIndex column)
 {
     const std::array<int, 4> bases{2, 8, 10, 16};
     std::array<int, 4> counts{};
-    int reading = 0;
-    for (int row = 0, rows = dataset.rowCount(); row < rows; ++row) {
-        if (row >= leadingRows && (reading >= leadingRows || (row == leadingRows && reading > 0)))
-            break;
+    for (int row = 0, rows = qMin(dataset.rowCount(), leadingRows); row < rows; ++row) {
         const QString text = dataset.cell(row, column).trimmed().toLower();
         if (text.isEmpty())
             continue;
-        bool reads = false;
         if (text.startsWith(QLatin1String("0x")) && readsInBase(text, 16)) {
             ++counts[3];
-            reads = true;
-        } else {
-            for (size_t i = 0; i < bases.size(); ++i) {
-                if (readsInBase(text, bases[i])) {
-                    ++counts[i];
-                    reads = true;
-                }
-            }
+            continue;
         }
-        if (reads)
-            ++reading;
+        for (size_t i = 0; i < bases.size(); ++i) {
+            if (readsInBase(text, bases[i]))
+                ++counts[i];
+        }
     }
     int best = -1;
     for (size_t i = 0; i < bases.size(); ++i) {
@@ -242,10 +231,12 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
         // column starts again.
         const bool guessing = baseFrom == guessBaseMarker;
         int base = baseFrom;
-        if (guessing) {
-            const int leading = leadingBase(input, column);
-            base = leading == 0 ? 10 : leading;
-        }
+        // Without an integer in the first rows there is nothing to guess
+        // from: the column is decimal.
+        const int leading = guessing ? leadingBase(input, column) : 0;
+        const bool guessed = leading != 0;
+        if (guessing)
+            base = guessed ? leading : 10;
         const int firstBase = base;
         bool widening = guessing && (base == 2 || base == 8);
         WidenedBase widened;
@@ -296,7 +287,12 @@ Dataset TransformNumBase::execute(const QList<SourceItem *> &inputs, bool &error
             continue;
         const QString columnNumber = QString::number(column.value() + 1);
         const QString name = input.columnName(column);
-        if (base == firstBase)
+        if (!guessed && rowCount > 0)
+            addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3'): none of the first %4 "
+                                          "row(s) holds an integer.")
+                               .arg(QString::number(base), columnNumber, name,
+                                    QString::number(qMin(rowCount, leadingRows))));
+        else if (base == firstBase)
             addInformation(QStringLiteral("Guessing base %1 for column %2 ('%3').")
                                .arg(QString::number(base), columnNumber, name));
         else

@@ -116,7 +116,7 @@ public:
                 value = replaceClass(value, MatchType(term.matchType), with);
                 break;
             default:
-                value.replace(replace, with, m_sensitivity);
+                value = replacedText(value, replace, with, m_sensitivity);
                 break;
             }
         }

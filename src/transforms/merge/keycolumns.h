@@ -1,5 +1,4 @@
 #pragma once
-#include "core/unicodecharacters.h"
 
 #include <QList>
 #include <QString>
@@ -11,13 +10,6 @@ class Transform;
 // What the kinds that pair a top dataset's rows with a bottom dataset's share:
 // key texts, the key suggestion for new items, and keeping column parameters
 // on their items when the items change places.
-
-// The key of a cell: its text as it is, or lower-cased when case does not
-// matter; never trimmed, so the empty text is a key like any other.
-inline QString keyText(const QString &cell, bool caseSensitive)
-{
-    return caseSensitive ? cell : lowerCaseText(cell);
-}
 
 // For a new item: the suggested key pair or, failing that, the only column of
 // each source that has exactly one.

@@ -1,8 +1,8 @@
 #include "transforms/merge/keyrowindex.h"
 
 #include "core/parallelparts.h"
+#include "core/unicodecharacters.h"
 #include "core/utf8text.h"
-#include "transforms/merge/keycolumns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,7 +84,7 @@ KeyBytes keyBytesOf(const CellText &cell, bool caseSensitive, std::string &scrat
     }
     if (cell.text && caseSensitive)
         return textBytes(*cell.text, scratch);
-    return textBytes(keyText(cell.text ? *cell.text : utf8ToString(cell.utf8, cell.size), caseSensitive),
+    return textBytes(caseKey(cell.text ? *cell.text : utf8ToString(cell.utf8, cell.size), caseSensitive),
                      scratch);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// The bytes that stand for a key cell: equal bytes for equal keys as keyText
+// The bytes that stand for a key cell: equal bytes for equal keys as caseKey
 // makes them.
 struct KeyBytes
 {

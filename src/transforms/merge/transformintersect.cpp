@@ -1,6 +1,7 @@
 #include "transforms/merge/transformintersect.h"
 
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/merge/keycolumns.h"
@@ -68,12 +69,12 @@ Dataset TransformIntersect::execute(const QList<SourceItem *> &inputs, bool &)
         bottomKeys.reserve(bottom.rowCount());
         for (int row = 0; row < bottom.rowCount(); ++row) {
             reportRowProgress(row, bottom.rowCount(), 0.0, 0.5);
-            bottomKeys.insert(keyText(bottom.cell(row, keys.bottomColumn), keys.caseSensitive));
+            bottomKeys.insert(caseKey(bottom.cell(row, keys.bottomColumn), keys.caseSensitive));
         }
         QSet<QString> commonKeys;
         for (int row = 0; row < top.rowCount(); ++row) {
             reportRowProgress(row, top.rowCount(), 0.5, 0.5);
-            const QString key = keyText(top.cell(row, keys.topColumn), keys.caseSensitive);
+            const QString key = caseKey(top.cell(row, keys.topColumn), keys.caseSensitive);
             if (!bottomKeys.contains(key))
                 continue;
             output.appendRow(top.constRow(row), false);

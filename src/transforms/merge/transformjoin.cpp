@@ -5,6 +5,7 @@
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 #include "core/stringpool.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/merge/keycolumns.h"
@@ -493,7 +494,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     QSet<QString> matchedKeys;
     for (int group = 0; group < bottomRows.groupCount(); ++group) {
         if (matchedGroups[std::size_t(group)])
-            matchedKeys.insert(keyText(bottom.cell(bottomRows.firstRow(group), bottomColumn), caseSensitive));
+            matchedKeys.insert(caseKey(bottom.cell(bottomRows.firstRow(group), bottomColumn), caseSensitive));
     }
     const QString topLabel = options.topKey->label();
     const QString bottomLabel = options.bottomKey->label();

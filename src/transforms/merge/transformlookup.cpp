@@ -6,6 +6,7 @@
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/unicodecharacters.h"
 #include "transform/closenessparameter.h"
 #include "transform/condition.h"
 #include "transform/editdistance.h"
@@ -380,7 +381,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
     const int topRows = top.rowCount();
     const int bottomRows = bottom.rowCount();
     Run run(top, result, topColumn, ifNoMatch->selectedIndex(), noMatchValue->toString());
-    const auto topKeyAt = [&](int row) { return keyText(top.cell(row, topColumn), caseSensitive); };
+    const auto topKeyAt = [&](int row) { return caseKey(top.cell(row, topColumn), caseSensitive); };
 
     // Keys compared with every bottom row: the joined values of each key seen,
     // so a repeated top key is not compared again.
@@ -427,7 +428,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         values.reserve(bottomRows);
         for (int row = 0; row < bottomRows; ++row) {
             reportRowProgress(row, bottomRows, 0.0, indexShare);
-            const QString key = keyText(bottom.cell(row, bottomColumn), caseSensitive);
+            const QString key = caseKey(bottom.cell(row, bottomColumn), caseSensitive);
             const QString &value = bottom.cell(row, valueColumn);
             auto found = values.find(key);
             if (found == values.end())
@@ -457,7 +458,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         QVector<QPair<QString, QString>> candidates;
         QSet<QPair<QString, QString>> seen;
         for (int row = 0; row < bottomRows; ++row) {
-            const auto pair = qMakePair(keyText(bottom.cell(row, bottomColumn), caseSensitive),
+            const auto pair = qMakePair(caseKey(bottom.cell(row, bottomColumn), caseSensitive),
                                         bottom.cell(row, valueColumn));
             if (!seen.contains(pair)) {
                 seen.insert(pair);
@@ -490,7 +491,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         QVector<QString> bottomKeys;
         bottomKeys.reserve(bottomRows);
         for (int row = 0; row < bottomRows; ++row)
-            bottomKeys.append(keyText(bottom.cell(row, bottomColumn), caseSensitive));
+            bottomKeys.append(caseKey(bottom.cell(row, bottomColumn), caseSensitive));
         DateReading topDates;
         DateReading bottomDates;
         if (const Settings *store = settings()) {

@@ -3,6 +3,7 @@
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/stringpool.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/merge/keycolumns.h"
@@ -52,7 +53,7 @@ private:
 };
 
 // Column names in the four forms that are tried in turn: as they are,
-// lower-cased, trimmed, trimmed and lower-cased.
+// with case ignored, trimmed, trimmed with case ignored.
 using NameForms = std::array<QStringList, 4>;
 
 NameForms nameForms(const QStringList &names)
@@ -61,9 +62,9 @@ NameForms nameForms(const QStringList &names)
     for (const QString &name : names) {
         const QString trimmed = name.trimmed();
         forms[0].append(name);
-        forms[1].append(name.toLower());
+        forms[1].append(caseKey(name, false));
         forms[2].append(trimmed);
-        forms[3].append(trimmed.toLower());
+        forms[3].append(caseKey(trimmed, false));
     }
     return forms;
 }

@@ -1,6 +1,7 @@
 #include "transforms/merge/transformsubtract.h"
 
 #include "core/numbertext.h"
+#include "core/unicodecharacters.h"
 #include "transform/findinglist.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -101,7 +102,7 @@ Dataset TransformSubtract::execute(const QList<SourceItem *> &inputs, bool &)
     bottomKeys.reserve(bottomRows);
     for (int row = 0; row < bottomRows; ++row) {
         reportRowProgress(row, bottomRows, 0.0, 0.5);
-        int &count = bottomKeys[keyText(bottom.cell(row, keys.bottomColumn), caseSensitive)];
+        int &count = bottomKeys[caseKey(bottom.cell(row, keys.bottomColumn), caseSensitive)];
         ++count;
     }
 
@@ -112,7 +113,7 @@ Dataset TransformSubtract::execute(const QList<SourceItem *> &inputs, bool &)
         reportRowProgress(pass, topRows, 0.5, 0.5);
         const int row = mode == LastMatch ? topRows - 1 - pass : pass;
         const QString &cell = top.cell(row, keys.topColumn);
-        const auto found = bottomKeys.find(keyText(cell, caseSensitive));
+        const auto found = bottomKeys.find(caseKey(cell, caseSensitive));
         if (found == bottomKeys.end()) {
             keptRows.push_back(row);
             continue;

@@ -3,7 +3,7 @@
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/statistics.h"
-#include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -372,7 +372,7 @@ void TransformImpute::imputeMatchingRows(const Dataset &input, int column, Run &
 
     auto keyOf = [&](int row) {
         const QStringList values = input.rowValues(DataIndex(row), keyColumns);
-        return matchCase ? values : toLowerList(values);
+        return caseKeys(values, matchCase);
     };
     QVector<QStringList> filledKeys;
     filledKeys.reserve(filledRows.size());

@@ -74,7 +74,7 @@ QString missingValuesText(const QStringList &listed, qint64 count)
 bool verifyListContains(const QString &text, const QStringList &list, Qt::CaseSensitivity cs)
 {
     for (const QString &item : list) {
-        if (QString::compare(text, item, cs) == 0)
+        if (equalTexts(text, item, cs))
             return true;
     }
     return false;
@@ -234,7 +234,7 @@ VerifyChecks::DatasetRuleResult VerifyChecks::checkDatasetRule(const VerifyRule 
         QStringList keys;
         QMap<QString, int> counts;
         for (const QString &name : names) {
-            keys.append(m_cs == Qt::CaseSensitive ? name : lowerCaseText(name));
+            keys.append(caseKey(name, m_cs == Qt::CaseSensitive));
             ++counts[keys.last()];
         }
         QStringList items;
@@ -364,7 +364,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
         p.text = rule.textValue();
         p.list = rule.listValue();
         for (const QString &item : qAsConst(p.list))
-            p.listKeys.insert(m_cs == Qt::CaseSensitive ? item : caseFoldedText(item));
+            p.listKeys.insert(caseKey(item, m_cs == Qt::CaseSensitive));
         p.intValue = rule.intValue();
         p.realValue = rule.realValue();
         p.dateValue = rule.dateValue();
@@ -434,7 +434,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
             return dateState == 1;
         };
         auto listed = [&](const PreparedRule &rule) {
-            return rule.listKeys.contains(m_cs == Qt::CaseSensitive ? x : caseFoldedText(x));
+            return rule.listKeys.contains(caseKey(x, m_cs == Qt::CaseSensitive));
         };
 
         for (const PreparedRule &rule : qAsConst(prepared)) {
@@ -451,7 +451,7 @@ void VerifyChecks::checkColumn(int column, int columnType, const QList<VerifyRul
                 break;
             case Kind::NoDuplicateTexts:
                 if (rule.firstOfKind)
-                    state.texts.add(m_cs == Qt::CaseSensitive ? x : lowerCaseText(x), row);
+                    state.texts.add(caseKey(x, m_cs == Qt::CaseSensitive), row);
                 break;
             case Kind::NoIntegerGaps:
                 if (isInteger())

@@ -103,7 +103,7 @@ private:
 
     QString normalized(const QString &text) const
     {
-        QString result = m_caseSensitive ? text : lowerCaseText(text);
+        QString result = caseKey(text, m_caseSensitive);
         if (m_ignoreSpaces || m_ignorePunctuation) {
             const auto kept = std::remove_if(result.begin(), result.end(), [this](QChar c) {
                 return (m_ignoreSpaces && isSpaceCharacter(c.unicode()))

@@ -331,7 +331,7 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
         key.reserve(keyPositions.size());
         for (const int position : qAsConst(keyPositions)) {
             const QString &cell = input.cell(row, position);
-            key.append(matchCase ? cell : lowerCaseText(cell));
+            key.append(caseKey(cell, matchCase));
         }
         auto found = groupOfKey.find(key);
         if (found == groupOfKey.end())

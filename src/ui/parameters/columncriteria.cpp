@@ -123,7 +123,7 @@ QList<int> columnsAllDifferent(const Dataset &dataset, bool caseSensitive)
         bool repeated = false;
         for (int row = 0; row < dataset.rowCount() && !repeated; ++row) {
             const QString &value = dataset.cell(DataIndex(row), DataIndex(column));
-            const QString key = caseSensitive ? value : lowerCaseText(value);
+            const QString key = caseKey(value, caseSensitive);
             repeated = seen.contains(key);
             seen.insert(key);
         }
@@ -172,8 +172,8 @@ QList<int> matchingColumns(const Dataset &dataset, int criterion, const QString 
     const auto matches = [&](const QString &value) {
         return expression.isValid() && expression.match(value).hasMatch();
     };
-    const auto equals = [&](const QString &value) { return value.compare(matchText, sensitivity) == 0; };
-    const auto contains = [&](const QString &value) { return value.contains(matchText, sensitivity); };
+    const auto equals = [&](const QString &value) { return equalTexts(value, matchText, sensitivity); };
+    const auto contains = [&](const QString &value) { return containsText(value, matchText, sensitivity); };
     const auto isEmpty = [](const QString &value) { return value.isEmpty(); };
 
     switch (criterion) {

@@ -3,6 +3,7 @@
 #include "core/busycursor.h"
 #include "core/signalblockerlist.h"
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 #include "transform/renameentry.h"
 #include "ui/parameters/focusselectlineedit.h"
@@ -294,9 +295,9 @@ int RenameColumnsTableWidget::replaceInNames(int matchType, const QString &text,
         [&](const QString &name) {
             switch (matchType) {
             case Text:
-                return QString(name).replace(text, with, sensitivity);
+                return replacedText(name, text, with, sensitivity);
             case ExactText:
-                return (caseSensitive ? name == text : name.toLower() == text.toLower()) ? with : name;
+                return equalTexts(name, text, sensitivity) ? with : name;
             case Regex:
                 return pattern.isValid() ? QString(name).replace(pattern, with) : name;
             default:

@@ -145,7 +145,7 @@ private:
             if (!m_stopper.keepGoing(0.5 * (done + row) / total))
                 return false;
             const QString &cell = source.cell(DataIndex(row), column);
-            const QString key = caseSensitive ? cell : lowerCaseText(cell);
+            const QString key = caseKey(cell, caseSensitive);
             auto found = keyIds.constFind(key);
             if (found == keyIds.constEnd()) {
                 found = keyIds.insert(key, keys.size());

@@ -25,17 +25,12 @@ const QString emptyKey = QStringLiteral("(empty)");
 
 enum class ShowKeys { All = 0, Matching = 1, NonMatching = 2 };
 
-QString normalizedKey(const QString &text, bool caseSensitive)
-{
-    return caseSensitive ? text : lowerCaseText(text);
-}
-
 // Key -> occurrences, with empty keys counted as "(empty)".
 QMap<QString, int> countKeys(const Dataset &dataset, int column, bool caseSensitive)
 {
     QMap<QString, int> counts;
     for (int row = 0; row < dataset.rowCount(); ++row) {
-        const QString key = normalizedKey(dataset.cell(DataIndex(row), DataIndex(column)), caseSensitive);
+        const QString key = caseKey(dataset.cell(DataIndex(row), DataIndex(column)), caseSensitive);
         ++counts[key.isEmpty() ? emptyKey : key];
     }
     return counts;
@@ -51,7 +46,7 @@ int rowsWithoutPartner(const Dataset &dataset, int column, bool caseSensitive, c
 {
     int rows = 0;
     for (int row = 0; row < dataset.rowCount(); ++row) {
-        if (!matching.contains(normalizedKey(dataset.cell(DataIndex(row), DataIndex(column)), caseSensitive)))
+        if (!matching.contains(caseKey(dataset.cell(DataIndex(row), DataIndex(column)), caseSensitive)))
             ++rows;
     }
     return rows;

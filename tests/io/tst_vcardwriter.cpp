@@ -124,7 +124,7 @@ void TestVCardWriter::partsValues()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(vCardPartsValue(text), written);
+    QCOMPARE(vCardValueAsWritten(text), written);
 }
 
 // The values made of parts or lists keep their separators and escapes, in

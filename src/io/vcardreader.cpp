@@ -9,6 +9,7 @@
 #include "io/vcardlinedecoder.h"
 #include "io/vcardproperties.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTextCodec>
 #include <QtCore/QVector>
@@ -273,6 +274,14 @@ int propertyColumn(FlatTable &table, const QString &name, const FilledColumns &f
     }
 }
 
+// The name of a column by its key: a repeat's numbered after its
+// property's name (EMAIL.1), any other's its own.
+QString repeatName(const QString &key, const QString &propertyName)
+{
+    const int end = key.indexOf(QLatin1Char('\n'));
+    return end < 0 ? key : propertyName + QLatin1Char('.') + key.mid(end + 1);
+}
+
 // The name with the last value of its last parameter in double quotes
 // (EMAIL;PID="1.1"); empty when that value is quoted already, or there is
 // none to quote (no parameter, or vCard 2.1's type alone: TEL;WORK).
@@ -309,13 +318,14 @@ public:
     // The dataset's names of the columns, the repeats numbered after their
     // property (EMAIL.1); a property's own name that would read as such a
     // number (EMAIL;PID=1.1 beside EMAIL;PID=1) gets its last parameter
-    // value quoted, which vCard reads alike.
+    // value quoted, which vCard reads alike, and so do its repeats' names.
     QStringList columnNames(const QStringList &keys)
     {
         QStringList names;
+        QHash<QString, int> positions;
         for (const QString &key : keys) {
-            const int end = key.indexOf(QLatin1Char('\n'));
-            names.append(end < 0 ? key : key.left(end) + QLatin1Char('.') + key.mid(end + 1));
+            positions.insert(key, names.size());
+            names.append(repeatName(key, key.left(key.indexOf(QLatin1Char('\n')))));
         }
         const QSet<QString> all(names.cbegin(), names.cend());
         for (int c = 0; c < keys.size(); ++c) {
@@ -328,6 +338,11 @@ public:
             if (m_quoted++ == 0)
                 m_firstQuoted = {keys.at(c), base, quoted, m_firstLines.value(c)};
             names[c] = quoted;
+        }
+        for (int c = 0; c < keys.size(); ++c) {
+            const int end = keys.at(c).indexOf(QLatin1Char('\n'));
+            if (end >= 0)
+                names[c] = repeatName(keys.at(c), names.at(positions.value(keys.at(c).left(end))));
         }
         return names;
     }

@@ -9,8 +9,6 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
 
-#include <algorithm>
-
 namespace {
 
 // Characters that would end the property's name or its line, or that no

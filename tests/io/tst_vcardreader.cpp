@@ -149,6 +149,16 @@ void TestVCardReader::cards_data()
                        "2 property name(s) end as the numbered column of a repeated property does and are read with "
                        "their last parameter value in double quotes, which vCard reads alike: the first "
                        "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+    QTest::newRow("a quoted name's repeats")
+        << "BEGIN:VCARD\nEMAIL;PID=1:a\nEMAIL;PID=1:b\nEND:VCARD\n"
+           "BEGIN:VCARD\nEMAIL;PID=1.1:c\nEMAIL;PID=1.1:d\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
+        << Rows{{"a", "b", "", ""}, {"", "", "c", "d"}}
+        << QStringList{"2 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;PID=1' in line 3 as 'EMAIL;PID=1.1'.",
+                       "1 property name(s) end as the numbered column of a repeated property does and are read with "
+                       "their last parameter value in double quotes, which vCard reads alike: the first "
+                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
     QTest::newRow("a parameter value's own number beside no such name")
         << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nEND:VCARD\n" << true
         << QStringList{"TEL;TYPE=work,1.1", "TEL;PID=2.1", "TEL;PID=1"} << Rows{{"a", "b", "c"}} << QStringList();

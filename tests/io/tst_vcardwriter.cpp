@@ -189,6 +189,9 @@ void TestVCardWriter::repeatedProperties_data()
     QTest::newRow("parameter values ending in a number")
         << QStringList{"EMAIL;PID=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=1", "X-APP;X-V=1.1"}
         << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=\"1.1\":b", "X-APP;X-V=1:c", "X-APP;X-V=1:d"};
+    QTest::newRow("a quoted name's repeats")
+        << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=\"1.1\":c", "EMAIL;PID=\"1.1\":d"};
     QTest::newRow("number after a quoted value")
         << QStringList{"X;A=\"v\"", "X;A=\"v\".1", "Y;B=\"a:b\".2"} << QStringList{"X;A=\"v\":a", "X;A=\"v\":b", "Y;B=\"a:b\":c"};
 }

@@ -160,3 +160,29 @@ QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names)
         return base;
     return QString();
 }
+
+QString vCardNameWithLastValueQuoted(const QString &name)
+{
+    const QStringList parts = vCardNameParts(name);
+    const int equals = parts.last().indexOf(QLatin1Char('='));
+    if (parts.size() < 2 || equals < 0)
+        return QString();
+    const QString value = partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+    if (value.isEmpty() || value.contains(QLatin1Char('"')))
+        return QString();
+    return name.left(name.size() - value.size()) + QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+QString vCardNameWithLastValueUnquoted(const QString &name)
+{
+    const QStringList parts = vCardNameParts(name);
+    const int equals = parts.last().indexOf(QLatin1Char('='));
+    if (parts.size() < 2 || equals < 0)
+        return QString();
+    const QString value = partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+    const QString unquoted = value.mid(1, value.size() - 2);
+    if (value.size() < 3 || !value.startsWith(QLatin1Char('"')) || !isParameterValue(value)
+        || !isParameterValue(unquoted))
+        return QString();
+    return name.left(name.size() - value.size()) + unquoted;
+}

@@ -52,3 +52,13 @@ bool isQuotedPrintableParameter(const QString &parameter);
 // the property "1" of the group "EMAIL"), nor after a quoted value, so there
 // it is a repeat's beside any name.
 QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names);
+
+// The name with the last value of its last parameter put in double quotes
+// (EMAIL;PID="1.1"), which vCard reads alike; empty when that value is
+// quoted already or there is none (no parameter, or vCard 2.1's type alone:
+// TEL;WORK). The vCard reader so names the column of a property whose own
+// name would read as a repeat's (EMAIL;PID=1.1 beside EMAIL;PID=1).
+QString vCardNameWithLastValueQuoted(const QString &name);
+// The name with the quotes around the last value of its last parameter
+// taken off where that value needs none; empty for any other name.
+QString vCardNameWithLastValueUnquoted(const QString &name);

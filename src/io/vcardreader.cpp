@@ -282,23 +282,6 @@ QString repeatName(const QString &key, const QString &propertyName)
     return end < 0 ? key : propertyName + QLatin1Char('.') + key.mid(end + 1);
 }
 
-// The name with the last value of its last parameter in double quotes
-// (EMAIL;PID="1.1"); empty when that value is quoted already, or there is
-// none to quote (no parameter, or vCard 2.1's type alone: TEL;WORK).
-QString withLastValueQuoted(const QString &name)
-{
-    const QStringList parts = vCardNameParts(name);
-    const QString &last = parts.last();
-    const int equals = last.indexOf(QLatin1Char('='));
-    if (parts.size() < 2 || equals < 0)
-        return QString();
-    const int comma = last.lastIndexOf(QLatin1Char(','));
-    const QString value = last.mid(qMax(equals, comma) + 1);
-    if (value.isEmpty() || value.contains(QLatin1Char('"')))
-        return QString();
-    return name.left(name.size() - value.size()) + QLatin1Char('"') + value + QLatin1Char('"');
-}
-
 // What the reader tells of its columns: properties repeated in a card, and
 // property names that would be taken for a repeat's column.
 class ColumnNotes
@@ -318,7 +301,7 @@ public:
     // The dataset's names of the columns, the repeats numbered after their
     // property (EMAIL.1); a property's own name that would read as such a
     // number (EMAIL;PID=1.1 beside EMAIL;PID=1) gets its last parameter
-    // value quoted, which vCard reads alike, and so do its repeats' names.
+    // value quoted, which keeps it apart, and so do its repeats' names.
     QStringList columnNames(const QStringList &keys)
     {
         QStringList names;
@@ -332,7 +315,7 @@ public:
             if (keys.at(c).contains(QLatin1Char('\n')))
                 continue;
             const QString base = vCardRepeatedProperty(keys.at(c), all);
-            const QString quoted = base.isEmpty() ? QString() : withLastValueQuoted(keys.at(c));
+            const QString quoted = base.isEmpty() ? QString() : vCardNameWithLastValueQuoted(keys.at(c));
             if (quoted.isEmpty())
                 continue;
             if (m_quoted++ == 0)
@@ -359,8 +342,8 @@ public:
                                 .arg(names.value(m_firstRepeat.position)));
         if (m_quoted > 0)
             warnings.append(QStringLiteral("%1 property name(s) end as the numbered column of a repeated property "
-                                           "does and are read with their last parameter value in double quotes, "
-                                           "which vCard reads alike: the first '%2' (beside '%3') in line %4 as "
+                                           "does, and their columns have the last parameter value in double quotes, "
+                                           "which keeps them apart: the first '%2' (beside '%3') in line %4 as "
                                            "'%5'.")
                                 .arg(m_quoted)
                                 .arg(m_firstQuoted.name, m_firstQuoted.base)

@@ -25,6 +25,18 @@ bool breaksPropertyLine(QChar c, bool inParameters, bool quoted)
     return !inParameters && (u == 0x85 || u == 0x2028 || u == 0x2029);
 }
 
+// The property line's name a column stands for: the property of a repeat's
+// column (EMAIL for EMAIL.1), and the name as the reader read it where it
+// put the last parameter value in quotes to keep it apart from a repeat's
+// column (EMAIL;PID=1.1 for EMAIL;PID="1.1" beside EMAIL;PID=1).
+QString propertyName(const QString &column, const QSet<QString> &columns)
+{
+    const QString repeated = vCardRepeatedProperty(column, columns);
+    const QString name = repeated.isEmpty() ? column : repeated;
+    const QString unquoted = vCardNameWithLastValueUnquoted(name);
+    return !unquoted.isEmpty() && !vCardRepeatedProperty(unquoted, columns).isEmpty() ? unquoted : name;
+}
+
 } // namespace
 
 QString vCardPropertyName(const QString &name)
@@ -107,8 +119,8 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
     QVector<bool> asWritten(names.size());
     QString scratch;
     for (int c = 0; c < names.size(); ++c) {
-        const QString repeated = vCardRepeatedProperty(names.at(c), nameSet);
-        const QString &held = characters.guarded(repeated.isEmpty() ? names.at(c) : repeated, scratch, -1, c);
+        const QString property = propertyName(names.at(c), nameSet);
+        const QString &held = characters.guarded(property, scratch, -1, c);
         const QString written = vCardPropertyName(held);
         if (warnings && !isVCardPropertyName(held)) {
             warnings->append(QStringLiteral("Column name '%1' is not a vCard property name (letters, "

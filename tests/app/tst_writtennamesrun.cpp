@@ -571,7 +571,7 @@ namespace {
 
 // Each card's property lines as they must come back, beside what came back:
 // a line's name as written (less the parameters that said how its value was
-// written, 2.1's quoted-printable and CHARSET, and with the changes told),
+// written, 2.1's quoted-printable and CHARSET),
 // its value decoded (quoted-printable, in its CHARSET or the file's
 // encoding), trimmed, and unescaped for the text properties only: values of
 // parts, lists and X- or unknown properties come back byte for byte. Every
@@ -583,7 +583,7 @@ const char VCardRoundTrip[] = R"(
 import io, json, quopri, re, sys, vobject
 from vobject.base import getLogicalLines, parseLine
 
-source, encoding, written, changes = sys.argv[1], sys.argv[2], sys.argv[3], json.loads(sys.argv[4])
+source, encoding, written = sys.argv[1], sys.argv[2], sys.argv[3]
 TEXT = {'FN', 'NOTE', 'TEL', 'EMAIL', 'TITLE', 'ROLE', 'PRODID', 'UID', 'URL', 'REV', 'BDAY', 'LABEL', 'MAILER',
         'TZ', 'SOURCE', 'KIND', 'LANG', 'IMPP', 'SORT-STRING', 'CLASS'}
 QP = ('ENCODING=QUOTED-PRINTABLE', 'QUOTED-PRINTABLE')
@@ -620,7 +620,7 @@ def cards(path, encoding):
         elif property == 'END':
             result.append(card)
         elif property != 'VERSION':
-            card.append([changes.get(name, name), value.strip()])
+            card.append([name, value.strip()])
     return result
 
 def compared(card):
@@ -705,7 +705,6 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
 {
     QTest::addColumn<QByteArray>("vCard"); // empty: made by vobject
     QTest::addColumn<QString>("encoding"); // of the vCard
-    QTest::addColumn<QVariantMap>("changes"); // name read -> name written
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<int>("route");
 
@@ -716,11 +715,10 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
         const char *tag;
         QByteArray vCard;
         QString encoding;
-        QVariantMap changes;
         QStringList warnings;
     };
     const QList<Card> cards{
-        {"3.0 by vobject", QByteArray(), QStringLiteral("UTF-8"), {}, {repeated}},
+        {"3.0 by vobject", QByteArray(), QStringLiteral("UTF-8"), {repeated}},
         {"4.0 parameters", QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anne Lee\r\nN:Lee;Anne;;;\r\n"
                                       "ADR;TYPE=work;LABEL=\"Attn: Anne, Floor 2\":;;1 Main St;Oslo;;0150;Norway\r\n"
                                       "ADR;GEO=\"geo:12.3457,78.910\";LABEL=\"Mail Drop: TNE QB\\n123 Main Street\\nAny"
@@ -731,10 +729,7 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
                                       "TEL;VALUE=uri;PREF=1;TYPE=\"voice,home\":tel:+1-555-555-5555;ext=5555\r\n"
                                       "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bob\r\n"
                                       "EMAIL;PID=1.1:b@example.org\r\nX-APP;X-V=1.1:one point one\r\nEND:VCARD\r\n"),
-         QStringLiteral("UTF-8"),
-         QVariantMap{{QStringLiteral("EMAIL;PID=1.1"), QStringLiteral("EMAIL;PID=\"1.1\"")},
-                     {QStringLiteral("X-APP;X-V=1.1"), QStringLiteral("X-APP;X-V=\"1.1\"")}},
-         {QStringLiteral("2 ") + quoted}},
+         QStringLiteral("UTF-8"), {QStringLiteral("2 ") + quoted}},
         {"2.1 as Android writes it",
          QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;"
                     "\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\nTEL;CELL:+49 170 1234567"
@@ -743,11 +738,11 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
                     "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Anna;1;;;\r\n"
                     "NOTE;CHARSET=ISO-8859-1:Gr\xfc\xdf" "e aus M\xfcnchen\r\nTITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7"
                     "\r\nEND:VCARD\r\n"),
-         QStringLiteral("UTF-8"), {}, {QStringLiteral("2 ") + repeated}},
+         QStringLiteral("UTF-8"), {QStringLiteral("2 ") + repeated}},
         {"2.1 in Shift_JIS, a value in UTF-8",
          QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=SHIFT_JIS:\x8e\x52\x93\x63;\x91\xbe\x98\x59;;;\r\n"
                     "TITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7\r\nFN:\x8e\x52\x93\x63 \x95\x5c\r\nEND:VCARD\r\n"),
-         QStringLiteral("Shift_JIS"), {}, {}},
+         QStringLiteral("Shift_JIS"), {}},
         {"3.0 as Apple writes it",
          QByteArray("BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\nN:Appleseed;Johnny;;;\n"
                     "FN:Johnny Appleseed\nORG:Apple Inc.;\nitem1.EMAIL;type=INTERNET;type=pref:johnny@example.com\n"
@@ -758,30 +753,29 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
                     "X-SOCIALPROFILE;type=twitter:http://twitter.com/johnny\nX-COLOURS:red,green,blue\n"
                     "FOO;X-BAR=1:a\\,b;c\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Other\nX-COLOURS:red\\,green\\,blue\n"
                     "item1.X-ABLabel:Work\\, main\nEND:VCARD\n"),
-         QStringLiteral("UTF-8"), {}, {}},
+         QStringLiteral("UTF-8"), {}},
         {"3.0 folds inside characters, repeats after an empty value",
          QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Fold\r\nNOTE:Gr\xc3\r\n \xbc\xc3\x9f" "e aus M\xc3\xbcnchen und "
                     "\xe6\xbc\r\n \xa2\xe5\xad\x97\r\nEMAIL;TYPE=HOME:\r\nEMAIL;TYPE=HOME:work@example.org\r\nTEL:\r\n"
                     "TEL:\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n"),
-         QStringLiteral("UTF-8"), {}, {QStringLiteral("3 ") + repeated}},
+         QStringLiteral("UTF-8"), {QStringLiteral("3 ") + repeated}},
     };
     for (const Card &card : cards) {
         for (const auto &route : {std::make_pair("vCard", Route::VCard), std::make_pair("CSV", Route::Csv),
                                   std::make_pair("xlsx", Route::Xlsx)}) {
             QTest::addRow("%s, %s", card.tag, route.first)
-                << card.vCard << card.encoding << card.changes << card.warnings << int(route.second);
+                << card.vCard << card.encoding << card.warnings << int(route.second);
         }
     }
 }
 
 // A vCard read and written back, straight or through a CSV or .xlsx file,
-// keeps every property line: its name with every parameter, and its value,
-// or the change is told with its reason.
+// keeps every property line, its name with every parameter and its value,
+// and tells only of repeated properties and names kept apart from them.
 void TestWrittenNamesRun::vCardRoundTrips()
 {
     QFETCH(QByteArray, vCard);
     QFETCH(QString, encoding);
-    QFETCH(QVariantMap, changes);
     QFETCH(QStringList, warnings);
     QFETCH(int, route);
     if (!PythonScripts::hasModule(QStringLiteral("vobject")))
@@ -822,10 +816,9 @@ void TestWrittenNamesRun::vCardRoundTrips()
         QVERIFY2(told.contains(warning), qPrintable(told));
     // Nothing else is told.
     QCOMPARE(told.count(QStringLiteral("Warning")), warnings.size());
-    const QByteArray changed = QJsonDocument(QJsonObject::fromVariantMap(changes)).toJson(QJsonDocument::Compact);
     QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardRoundTrip),
                                     {m_runner.path(QStringLiteral("in.vcf")), encoding,
-                                     m_runner.path(QStringLiteral("out.vcf")), QString::fromUtf8(changed)},
+                                     m_runner.path(QStringLiteral("out.vcf"))},
                                     &output),
              output.constData());
     QVERIFY2(output.trimmed() == "same", output.constData());

@@ -137,8 +137,8 @@ void TestVCardReader::cards_data()
         << QStringList{"ADR;TYPE=work;LABEL=\"Attn: Anne; Floor 2\"", "X-SOCIAL;TYPE=\"url:https\"",
                        QString::fromUtf8("NOTE;X-A=\"a\tb\u2028c\";X-B=d\u0085e")}
         << Rows{{";;1 Rd;Oslo;;;", "x", "v"}} << QStringList();
-    // A number after a parameter's value would read as a repeat's: the value
-    // is quoted, which vCard reads alike.
+    // A number after a parameter's value would read as a repeat's: the
+    // column has the value quoted, which keeps it apart.
     QTest::newRow("a parameter value ending as a repeat's number")
         << "BEGIN:VCARD\nEMAIL;PID=1:a@x\nX-APP;X-V=1:p\nEND:VCARD\n"
            "BEGIN:VCARD\nEMAIL;PID=1.1:b@x\nX-APP;X-V=1.1:q\nEMAIL;PID=1:c@x\nEMAIL;PID=1:d@x\nEND:VCARD\n"
@@ -146,8 +146,8 @@ void TestVCardReader::cards_data()
         << Rows{{"a@x", "p", "", "", ""}, {"c@x", "", "b@x", "q", "d@x"}}
         << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 9 as 'EMAIL;PID=1.1'.",
-                       "2 property name(s) end as the numbered column of a repeated property does and are read with "
-                       "their last parameter value in double quotes, which vCard reads alike: the first "
+                       "2 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
                        "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
     QTest::newRow("a quoted name's repeats")
         << "BEGIN:VCARD\nEMAIL;PID=1:a\nEMAIL;PID=1:b\nEND:VCARD\n"
@@ -156,8 +156,8 @@ void TestVCardReader::cards_data()
         << Rows{{"a", "b", "", ""}, {"", "", "c", "d"}}
         << QStringList{"2 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 3 as 'EMAIL;PID=1.1'.",
-                       "1 property name(s) end as the numbered column of a repeated property does and are read with "
-                       "their last parameter value in double quotes, which vCard reads alike: the first "
+                       "1 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
                        "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
     QTest::newRow("a parameter value's own number beside no such name")
         << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nEND:VCARD\n" << true
@@ -165,8 +165,8 @@ void TestVCardReader::cards_data()
     QTest::newRow("the last of a parameter's values is quoted")
         << "BEGIN:VCARD\nTEL;TYPE=work,1:a\nTEL;TYPE=work,1.2:b\nEND:VCARD\n" << true
         << QStringList{"TEL;TYPE=work,1", "TEL;TYPE=work,\"1.2\""} << Rows{{"a", "b"}}
-        << QStringList{"1 property name(s) end as the numbered column of a repeated property does and are read "
-                       "with their last parameter value in double quotes, which vCard reads alike: the first "
+        << QStringList{"1 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
                        "'TEL;TYPE=work,1.2' (beside 'TEL;TYPE=work,1') in line 3 as 'TEL;TYPE=work,\"1.2\"'."};
     // Text pasted is read already: the charset only names what it was.
     QTest::newRow("a charset label of decoded text is dropped")

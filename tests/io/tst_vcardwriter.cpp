@@ -185,13 +185,15 @@ void TestVCardWriter::repeatedProperties_data()
                                << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c"};
     QTest::newRow("repeated version") << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"};
     // The reader quotes a parameter's value that ends as a repeat's number
-    // beside the name without it; a number after a quoted value is a repeat's.
+    // beside the name without it; the writer writes the name as it was.
     QTest::newRow("parameter values ending in a number")
-        << QStringList{"EMAIL;PID=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=1", "X-APP;X-V=1.1"}
-        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=\"1.1\":b", "X-APP;X-V=1:c", "X-APP;X-V=1:d"};
+        << QStringList{"EMAIL;PID=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=1", "X-APP;X-V=1.1", "X;A=\"1.1\"",
+                       "TEL;TYPE=x,\"1.2\"", "TEL;TYPE=x,1", "NOTE;A=1", "NOTE;A=\"1.1:\""}
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1.1:b", "X-APP;X-V=1:c", "X-APP;X-V=1:d", "X;A=\"1.1\":e",
+                       "TEL;TYPE=x,1.2:f", "TEL;TYPE=x,1:g", "NOTE;A=1:h", "NOTE;A=\"1.1:\":i"};
     QTest::newRow("a quoted name's repeats")
         << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
-        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=\"1.1\":c", "EMAIL;PID=\"1.1\":d"};
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=1.1:c", "EMAIL;PID=1.1:d"};
     QTest::newRow("number after a quoted value")
         << QStringList{"X;A=\"v\"", "X;A=\"v\".1", "Y;B=\"a:b\".2"} << QStringList{"X;A=\"v\":a", "X;A=\"v\":b", "Y;B=\"a:b\":c"};
 }

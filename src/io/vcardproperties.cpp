@@ -65,6 +65,18 @@ bool isParameter(const QString &parameter)
     return std::all_of(values.begin(), values.end(), isParameterValue);
 }
 
+// The last value of the name's last parameter, with which the name ends;
+// empty when that parameter has no "=" (no parameter, or vCard 2.1's type
+// alone: TEL;WORK).
+QString lastParameterValue(const QString &name)
+{
+    const QStringList parts = partsOutsideQuotes(name, QLatin1Char(';'));
+    const int equals = parts.last().indexOf(QLatin1Char('='));
+    if (parts.size() < 2 || equals < 0)
+        return QString();
+    return partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+}
+
 } // namespace
 
 QString vCardPropertyOf(const QString &name)
@@ -163,11 +175,7 @@ QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names)
 
 QString vCardNameWithLastValueQuoted(const QString &name)
 {
-    const QStringList parts = vCardNameParts(name);
-    const int equals = parts.last().indexOf(QLatin1Char('='));
-    if (parts.size() < 2 || equals < 0)
-        return QString();
-    const QString value = partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+    const QString value = lastParameterValue(name);
     if (value.isEmpty() || value.contains(QLatin1Char('"')))
         return QString();
     return name.left(name.size() - value.size()) + QLatin1Char('"') + value + QLatin1Char('"');
@@ -175,11 +183,7 @@ QString vCardNameWithLastValueQuoted(const QString &name)
 
 QString vCardNameWithLastValueUnquoted(const QString &name)
 {
-    const QStringList parts = vCardNameParts(name);
-    const int equals = parts.last().indexOf(QLatin1Char('='));
-    if (parts.size() < 2 || equals < 0)
-        return QString();
-    const QString value = partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+    const QString value = lastParameterValue(name);
     const QString unquoted = value.mid(1, value.size() - 2);
     if (value.size() < 3 || !value.startsWith(QLatin1Char('"')) || !isParameterValue(value)
         || !isParameterValue(unquoted))

@@ -745,14 +745,14 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
          QStringLiteral("Shift_JIS"), {}},
         {"3.0 as Apple writes it",
          QByteArray("BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\nN:Appleseed;Johnny;;;\n"
-                    "FN:Johnny Appleseed\nORG:Apple Inc.;\nitem1.EMAIL;type=INTERNET;type=pref:johnny@example.com\n"
-                    "item1.X-ABLabel:_$!<Other>!$_\n"
-                    "item2.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;United States\n"
-                    "item2.X-ABADR:us\nitem3.X-ABRELATEDNAMES;type=pref:Jane\nitem3.X-ABLabel:_$!<Spouse>!$_\n"
+                    "FN:Johnny Appleseed\nORG:Apple Inc.;\nitem2.EMAIL;type=INTERNET;type=pref:johnny@example.com\n"
+                    "item2.X-ABLabel:_$!<Other>!$_\n"
+                    "item1.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;United States\n"
+                    "item1.X-ABADR:us\nitem3.X-ABRELATEDNAMES;type=pref:Jane\nitem3.X-ABLabel:_$!<Spouse>!$_\n"
                     "X-ABUID:5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE\\:ABPerson\n"
                     "X-SOCIALPROFILE;type=twitter:http://twitter.com/johnny\nX-COLOURS:red,green,blue\n"
                     "FOO;X-BAR=1:a\\,b;c\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Other\nX-COLOURS:red\\,green\\,blue\n"
-                    "item1.X-ABLabel:Work\\, main\nEND:VCARD\n"),
+                    "item2.X-ABLabel:Work\\, main\nEND:VCARD\n"),
          QStringLiteral("UTF-8"), {}},
         {"3.0 folds inside characters, repeats after an empty value",
          QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Fold\r\nNOTE:Gr\xc3\r\n \xbc\xc3\x9f" "e aus M\xc3\xbcnchen und "

@@ -50,6 +50,13 @@ bool isStructuredFormat(FileFormat type)
     return type == FileFormat::Json || type == FileFormat::Xml || type == FileFormat::VCard;
 }
 
+// A vCard file whose bytes its reader decodes itself: a value may name its
+// own charset, and a fold may split a character.
+bool readsFileBytes(const TextReadOptions &options, const QTextCodec *codec)
+{
+    return options.fileType == FileFormat::VCard && readsVCardBytes(codec);
+}
+
 // JSON, XML and vCard are read as one whole text.
 TextReadResult readStructuredText(const QString &text, const TextReadOptions &options,
                                   const ReadProgress &progress)
@@ -121,24 +128,6 @@ QTextCodec *wholeTextCodec(QIODevice &device, const TextReadOptions &options, Te
                                               "as UTF-8. Set 'Encoding' option to the file's encoding.")
                                    .arg(found.unknownName));
     return found.codec;
-}
-
-// Where in the bytes decoded the first U+FFFD stands for bytes that are not
-// UTF-8 rather than for itself; -1 when none does.
-int firstUndecodedIndex(const QString &decoded, const char *bytes, qsizetype size)
-{
-    qsizetype at = 0;
-    for (int i = 0; i < decoded.size(); ++i) {
-        const ushort u = decoded.at(i).unicode();
-        if (u == QChar::ReplacementCharacter) {
-            if (at + 3 > size || std::memcmp(bytes + at, "\xEF\xBF\xBD", 3) != 0)
-                return i;
-            at += 3;
-        } else {
-            at += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isHighSurrogate(u) ? 4 : QChar::isLowSurrogate(u) ? 0 : 3;
-        }
-    }
-    return -1;
 }
 
 // The 1-based line and column (in characters) of the text at index; a CR
@@ -236,6 +225,22 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
 
 } // namespace
 
+int firstUndecodedIndex(const QString &decoded, const char *bytes, qsizetype size)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < decoded.size(); ++i) {
+        const ushort u = decoded.at(i).unicode();
+        if (u == QChar::ReplacementCharacter) {
+            if (at + 3 > size || std::memcmp(bytes + at, "\xEF\xBF\xBD", 3) != 0)
+                return i;
+            at += 3;
+        } else {
+            at += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isHighSurrogate(u) ? 4 : QChar::isLowSurrogate(u) ? 0 : 3;
+        }
+    }
+    return -1;
+}
+
 QString setUpTextStream(QTextStream &stream, QIODevice &device, const TextReadOptions &options)
 {
     stream.setDevice(&device);
@@ -266,19 +271,24 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     if (isStructuredFormat(options.fileType)) {
         QString text;
         TextReadResult opened;
-        if (!readWholeTextFile(options, text, opened))
+        bool looksLikeText = true;
+        if (!readWholeTextFile(options, text, opened, &looksLikeText))
             return opened;
-        TextReadResult result = readStructuredText(text, options, progress);
+        QTextCodec *codec = QTextCodec::codecForName(opened.encoding.toLatin1());
+        TextReadResult result = readsFileBytes(options, codec) ? readVCardBytes(text, codec, options, progress)
+                                                               : readStructuredText(text, options, progress);
+        // Bytes of a file that is no text are no news.
+        if (result.undecodable.count() == 0 || !looksLikeText)
+            result.undecodable = opened.undecodable;
         result.encoding = opened.encoding;
         result.information = opened.information + result.information;
         result.warnings = opened.warnings + result.warnings;
         // JSON is read as UTF-8 whatever the option says.
-        result.warnings.append(opened.undecodable.lineWarning(
+        result.warnings.append(result.undecodable.lineWarning(
             opened.encoding, options.fileType == FileFormat::Json
                                  ? QStringLiteral("JSON text is read as UTF-8.")
                                  : QStringLiteral("Set 'Encoding' option to the file's encoding.")));
         result.warnings.removeAll(QString());
-        result.undecodable = opened.undecodable;
         return result;
     }
     TextReadResult result;
@@ -306,24 +316,29 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     return result;
 }
 
-bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result)
+bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result,
+                       bool *looksLikeText)
 {
     QFile file(options.path);
     if (!openFile(file, options, result))
         return false;
     QTextCodec *codec = wholeTextCodec(file, options, result);
     result.encoding = QString::fromLatin1(codec->name());
-    bool looksLikeText = true;
-    checkOpenedFile(file, options, result, &looksLikeText);
+    bool isText = true;
+    checkOpenedFile(file, options, result, &isText);
+    if (looksLikeText)
+        *looksLikeText = isText;
     try {
-        decodeWholeFile(file, codec, text, result.undecodable);
+        // The vCard reader decodes its bytes a property at a time.
+        decodeWholeFile(file, readsFileBytes(options, codec) ? QTextCodec::codecForMib(4) : codec, text,
+                        result.undecodable);
     } catch (const std::bad_alloc &) {
         text.clear();
         result.setTooBigToRead(options.path);
         return false;
     }
     // Bytes of a file that is no text are no news.
-    if (!looksLikeText)
+    if (!isText)
         result.undecodable = UndecodableText();
     return true;
 }

@@ -22,10 +22,18 @@ qint64 estimatedCharacterCount(qint64 bytes, const QString &codecName);
 // A file that cannot be opened gives an Error to propagate, with a warning
 // that names the file and the reason.
 TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &progress = {});
-// The whole decoded text of a JSON, XML or vCard file, for their readers;
-// false (with the result's state and texts set) when it cannot be read.
-bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result);
+// The whole decoded text of a JSON, XML or vCard file, for their readers
+// (of a vCard file in an encoding that readsVCardBytes takes, its bytes one
+// to a character); false (with the result's state and texts set) when it
+// cannot be read. looksLikeText, when given, tells whether the file's start
+// is text at all.
+bool readWholeTextFile(const TextReadOptions &options, QString &text, TextReadResult &result,
+                       bool *looksLikeText = nullptr);
 // Reads text held by the input itself (pasted text) the same way, JSON, XML
 // and vCard included.
 TextReadResult readTextContent(const QString &text, const TextReadOptions &options,
                                const ReadProgress &progress = {});
+
+// Where in the text decoded from UTF-8 bytes the first U+FFFD stands for
+// bytes that are not UTF-8 rather than for itself; -1 when none does.
+int firstUndecodedIndex(const QString &decoded, const char *bytes, qsizetype size);

@@ -1,6 +1,83 @@
 #include "io/vcardproperties.h"
 
-#include <QtCore/QStringList>
+#include <algorithm>
+
+namespace {
+
+bool isNameCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+}
+
+bool isName(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isNameCharacter);
+}
+
+// A control character other than the tab: no parameter value holds one.
+bool isControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u < 0x20 && u != '\t') || u == 0x7F;
+}
+
+// The text split at each separator outside double quotes.
+QStringList partsOutsideQuotes(const QString &text, QChar separator)
+{
+    QStringList parts;
+    bool quoted = false;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == separator && !quoted) {
+            parts.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.append(text.mid(start));
+    return parts;
+}
+
+bool isParameterValue(const QString &value)
+{
+    if (std::any_of(value.begin(), value.end(), isControl))
+        return false;
+    if (value.startsWith(QLatin1Char('"')))
+        return value.size() >= 2 && value.endsWith(QLatin1Char('"')) && value.count(QLatin1Char('"')) == 2;
+    return std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c == QLatin1Char('"') || c == QLatin1Char(';') || c == QLatin1Char(':') || c == QLatin1Char(',');
+    });
+}
+
+// name ["=" value *("," value)]; vCard 2.1 writes a type without its name
+// (TEL;WORK;VOICE).
+bool isParameter(const QString &parameter)
+{
+    const int equals = parameter.indexOf(QLatin1Char('='));
+    if (!isName(equals < 0 ? parameter : parameter.left(equals)))
+        return false;
+    if (equals < 0)
+        return true;
+    const QStringList values = partsOutsideQuotes(parameter.mid(equals + 1), QLatin1Char(','));
+    return std::all_of(values.begin(), values.end(), isParameterValue);
+}
+
+// The last value of the name's last parameter, with which the name ends;
+// empty when that parameter has no "=" (no parameter, or vCard 2.1's type
+// alone: TEL;WORK).
+QString lastParameterValue(const QString &name)
+{
+    const QStringList parts = partsOutsideQuotes(name, QLatin1Char(';'));
+    const int equals = parts.last().indexOf(QLatin1Char('='));
+    if (parts.size() < 2 || equals < 0)
+        return QString();
+    return partsOutsideQuotes(parts.last().mid(equals + 1), QLatin1Char(',')).last();
+}
+
+} // namespace
 
 QString vCardPropertyOf(const QString &name)
 {
@@ -17,4 +94,99 @@ bool hasVCardParts(const QString &name)
                                        QStringLiteral("CLIENTPIDMAP"), QStringLiteral("GEO"),
                                        QStringLiteral("CATEGORIES"), QStringLiteral("NICKNAME")};
     return withParts.contains(vCardPropertyOf(name), Qt::CaseInsensitive);
+}
+
+bool keepsVCardValueAsWritten(const QString &name)
+{
+    // The properties of vCard 2.1, 3.0 (RFC 2426) and 4.0 (RFC 6350) and
+    // those registered since (RFC 6474, 6715, 8605, 9554), whose values are
+    // text, URIs, dates or binary data.
+    static const QSet<QString> typed{
+        QStringLiteral("SOURCE"),      QStringLiteral("KIND"),          QStringLiteral("XML"),
+        QStringLiteral("FN"),          QStringLiteral("PHOTO"),         QStringLiteral("BDAY"),
+        QStringLiteral("ANNIVERSARY"), QStringLiteral("TEL"),           QStringLiteral("EMAIL"),
+        QStringLiteral("IMPP"),        QStringLiteral("LANG"),          QStringLiteral("TZ"),
+        QStringLiteral("TITLE"),       QStringLiteral("ROLE"),          QStringLiteral("LOGO"),
+        QStringLiteral("MEMBER"),      QStringLiteral("RELATED"),       QStringLiteral("NOTE"),
+        QStringLiteral("PRODID"),      QStringLiteral("REV"),           QStringLiteral("SOUND"),
+        QStringLiteral("UID"),         QStringLiteral("URL"),           QStringLiteral("KEY"),
+        QStringLiteral("FBURL"),       QStringLiteral("CALADRURI"),     QStringLiteral("CALURI"),
+        QStringLiteral("NAME"),        QStringLiteral("PROFILE"),       QStringLiteral("LABEL"),
+        QStringLiteral("MAILER"),      QStringLiteral("AGENT"),         QStringLiteral("SORT-STRING"),
+        QStringLiteral("CLASS"),       QStringLiteral("VERSION"),       QStringLiteral("BIRTHPLACE"),
+        QStringLiteral("DEATHPLACE"),  QStringLiteral("DEATHDATE"),     QStringLiteral("EXPERTISE"),
+        QStringLiteral("HOBBY"),       QStringLiteral("INTEREST"),      QStringLiteral("ORG-DIRECTORY"),
+        QStringLiteral("CONTACT-URI"), QStringLiteral("CREATED"),       QStringLiteral("GRAMGENDER"),
+        QStringLiteral("LANGUAGE"),    QStringLiteral("PRONOUNS"),      QStringLiteral("SOCIALPROFILE")};
+    return hasVCardParts(name) || !typed.contains(vCardPropertyOf(name).toUpper());
+}
+
+int vCardNameEnd(const QString &line)
+{
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(':') && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+QStringList vCardNameParts(const QString &name)
+{
+    return partsOutsideQuotes(name, QLatin1Char(';'));
+}
+
+bool isVCardPropertyName(const QString &name)
+{
+    const QStringList parts = vCardNameParts(name);
+    const QString &head = parts.first();
+    const int dot = head.indexOf(QLatin1Char('.'));
+    if (!isName(head.mid(dot + 1)) || (dot >= 0 && !isName(head.left(dot))))
+        return false;
+    return std::all_of(parts.begin() + 1, parts.end(), isParameter);
+}
+
+bool isQuotedPrintableParameter(const QString &parameter)
+{
+    const QString trimmed = parameter.trimmed();
+    return trimmed.compare(QLatin1String("ENCODING=QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0
+           || trimmed.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
+}
+
+QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot + 1 >= name.size() || name.at(dot + 1) == QLatin1Char('0'))
+        return QString();
+    for (int i = dot + 1; i < name.size(); ++i) {
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
+            return QString();
+    }
+    const QString base = name.left(dot);
+    if (names.contains(base))
+        return base;
+    if (isVCardPropertyName(base) && (!base.contains(QLatin1Char(';')) || !isVCardPropertyName(name)))
+        return base;
+    return QString();
+}
+
+QString vCardNameWithLastValueQuoted(const QString &name)
+{
+    const QString value = lastParameterValue(name);
+    if (value.isEmpty() || value.contains(QLatin1Char('"')))
+        return QString();
+    return name.left(name.size() - value.size()) + QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+QString vCardNameWithLastValueUnquoted(const QString &name)
+{
+    const QString value = lastParameterValue(name);
+    const QString unquoted = value.mid(1, value.size() - 2);
+    if (value.size() < 3 || !value.startsWith(QLatin1Char('"')) || !isParameterValue(value)
+        || !isParameterValue(unquoted))
+        return QString();
+    return name.left(name.size() - value.size()) + unquoted;
 }

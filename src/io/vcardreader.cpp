@@ -4,13 +4,15 @@
 #include "core/dataset.h"
 #include "core/datasetanalysis.h"
 #include "core/textutilities.h"
-#include "core/utf8text.h"
 #include "io/flattable.h"
-#include "io/hexdigit.h"
 #include "io/textreadoptions.h"
+#include "io/vcardlinedecoder.h"
 #include "io/vcardproperties.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTextCodec>
+#include <QtCore/QVector>
 
 #include <algorithm>
 
@@ -18,68 +20,13 @@ namespace {
 
 // Often enough that the memory is checked every few hundred cards.
 constexpr qint64 ProgressCharacters = 1 << 16;
-constexpr int utf8Mib = 106;
-
-// One property of a card, its folded and soft-broken lines joined.
-struct LogicalLine
-{
-    QString text;
-    int firstLine; // 1-based, in the text
-};
-
-// The position of the first ":" outside double quotes (a parameter's value
-// may hold one); -1 when there is none.
-int nameEnd(const QString &line)
-{
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(':') && !quoted)
-            return i;
-    }
-    return -1;
-}
-
-// The name's parts split at ";" outside double quotes: the property, then
-// its parameters.
-QStringList nameParts(const QString &name)
-{
-    QStringList parts;
-    bool quoted = false;
-    int start = 0;
-    for (int i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (c == QLatin1Char(';') && !quoted) {
-            parts.append(name.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.append(name.mid(start));
-    return parts;
-}
-
-bool isQuotedPrintableParameter(const QString &parameter)
-{
-    const QString trimmed = parameter.trimmed();
-    return trimmed.compare(QLatin1String("ENCODING=QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0
-           || trimmed.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
-}
-
-bool isCharsetParameter(const QString &parameter)
-{
-    return parameter.trimmed().startsWith(QLatin1String("CHARSET="), Qt::CaseInsensitive);
-}
 
 bool isQuotedPrintable(const QString &line)
 {
-    const int end = nameEnd(line);
+    const int end = vCardNameEnd(line);
     if (end < 0)
         return false;
-    const QStringList parts = nameParts(line.left(end));
+    const QStringList parts = vCardNameParts(line.left(end));
     return std::any_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter);
 }
 
@@ -93,10 +40,10 @@ bool isBase64Parameter(const QString &parameter)
 
 bool isBase64(const QString &line)
 {
-    const int end = nameEnd(line);
+    const int end = vCardNameEnd(line);
     if (end < 0)
         return false;
-    const QStringList parts = nameParts(line.left(end));
+    const QStringList parts = vCardNameParts(line.left(end));
     return std::any_of(parts.cbegin() + 1, parts.cend(), isBase64Parameter);
 }
 
@@ -152,22 +99,26 @@ bool endsInSoftBreak(const QString &text)
 // line whole, and a base64 value goes on in the lines of base64 characters
 // that follow it up to a blank line (vCard 2.1 does not indent them). Lines
 // are taken one at a time: a large file is never held as lines as well.
-bool nextLogicalLine(const QString &text, TextPosition &at, LogicalLine *logical)
+bool nextLogicalLine(const QString &text, TextPosition &at, VCardLine *logical)
 {
     QStringRef line;
     if (!nextTextLine(text, at, &line))
         return false;
-    logical->firstLine = at.line - 1;
     logical->text = line.toString();
+    logical->pieces = {{0, at.line - 1, 0}};
     const bool base64 = isBase64(logical->text);
     bool softBreak = endsInSoftBreak(logical->text);
     for (TextPosition next = at; nextTextLine(text, next, &line); at = next) {
+        const int lineNumber = next.line - 1;
         if (softBreak) {
             logical->text.chop(1);
+            logical->pieces.append({logical->text.size(), lineNumber, 0});
             logical->text += line;
         } else if (!line.isEmpty() && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))) {
+            logical->pieces.append({logical->text.size(), lineNumber, 1});
             logical->text += line.mid(1);
         } else if (base64 && isBase64Line(line)) {
+            logical->pieces.append({logical->text.size(), lineNumber, 0});
             logical->text += line.trimmed();
         } else {
             break;
@@ -179,9 +130,9 @@ bool nextLogicalLine(const QString &text, TextPosition &at, LogicalLine *logical
 
 // The escapes of RFC 6350 (and of the writers before it): "\\", "\,",
 // "\;" and "\n" or "\N" for a line break. Any other backslash is kept; so
-// are "\,", "\;" and "\\" in a structured or list value, where the plain
-// ones separate its parts: its parts then read apart as written ("A\\;B" is
-// two parts, "A\;B" one).
+// are "\,", "\;" and "\\" in a value kept as written, where the plain ones
+// separate its parts: its parts then read apart as written ("A\\;B" is two
+// parts, "A\;B" one).
 QString unescaped(const QString &value, bool keepSeparators)
 {
     if (!value.contains(QLatin1Char('\\')))
@@ -216,109 +167,6 @@ QString unescaped(const QString &value, bool keepSeparators)
     return result;
 }
 
-// Decodes quoted-printable text into bytes of the codec: "=XX" is a byte, a
-// malformed "=" stays as written, other characters are encoded as they are.
-// A value ending in "=" went on in the next line, already joined.
-QByteArray quotedPrintableBytes(const QString &value, QTextCodec *codec)
-{
-    QByteArray bytes;
-    bytes.reserve(value.size());
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == QLatin1Char('=') && i + 2 < value.size() && hexDigitValue(value.at(i + 1)) >= 0
-            && hexDigitValue(value.at(i + 2)) >= 0) {
-            bytes += char(hexDigitValue(value.at(i + 1)) * 16 + hexDigitValue(value.at(i + 2)));
-            i += 2;
-        } else if (c == QLatin1Char('=') && i + 1 == value.size()) {
-            // A soft line break that the text ends with.
-        } else if (c.unicode() < 0x80) {
-            bytes += char(c.unicode());
-        } else {
-            bytes += codec->fromUnicode(value.mid(i, c.isHighSurrogate() ? 2 : 1));
-            i += c.isHighSurrogate() ? 1 : 0;
-        }
-    }
-    return bytes;
-}
-
-class VCardDecoder
-{
-public:
-    explicit VCardDecoder(const TextReadOptions &options)
-    {
-        const bool automatic = options.encoding == QLatin1String("Automatic");
-        m_defaultCodec = automatic ? nullptr : QTextCodec::codecForName(options.encoding.toLatin1());
-        if (!m_defaultCodec)
-            m_defaultCodec = QTextCodec::codecForMib(utf8Mib);
-    }
-
-    // Splits the property into its column name and value, decoding a
-    // quoted-printable value in its charset; the parameters that told how
-    // are then left out of the name.
-    void decode(const QString &line, int colon, int lineNumber, QString *name, QString *value)
-    {
-        *name = line.left(colon).trimmed();
-        *value = line.mid(colon + 1);
-        if (!isQuotedPrintable(line))
-            return;
-        QStringList parts = nameParts(*name);
-        QTextCodec *codec = m_defaultCodec;
-        for (const QString &part : qAsConst(parts)) {
-            if (!isCharsetParameter(part))
-                continue;
-            const QString charset = part.trimmed().mid(8).remove(QLatin1Char('"'));
-            codec = QTextCodec::codecForName(charset.toLatin1());
-            if (!codec) {
-                codec = m_defaultCodec;
-                if (m_unknownCharset.isEmpty())
-                    m_unknownCharset = charset;
-            }
-        }
-        const QByteArray bytes = quotedPrintableBytes(*value, codec);
-        qsizetype invalid = 0;
-        if (codec->mibEnum() == utf8Mib) {
-            *value = utf8ToString(bytes.constData(), bytes.size(), &invalid);
-        } else {
-            *value = codec->toUnicode(bytes);
-            invalid = value->count(QChar(QChar::ReplacementCharacter));
-        }
-        if (invalid > 0) {
-            if (m_invalidBytes == 0) {
-                m_firstInvalidLine = lineNumber;
-                m_firstInvalidCodec = QString::fromLatin1(codec->name());
-            }
-            m_invalidBytes += invalid;
-        }
-        parts.erase(std::remove_if(parts.begin() + 1, parts.end(),
-                                   [](const QString &part) {
-                                       return isQuotedPrintableParameter(part) || isCharsetParameter(part);
-                                   }),
-                    parts.end());
-        *name = parts.join(QLatin1Char(';'));
-    }
-
-    void addWarnings(QStringList &warnings) const
-    {
-        if (!m_unknownCharset.isEmpty())
-            warnings.append(QStringLiteral("The charset '%1' of a quoted-printable value is unknown; such values "
-                                           "are read as %2.")
-                                .arg(m_unknownCharset, QString::fromLatin1(m_defaultCodec->name())));
-        if (m_invalidBytes > 0)
-            warnings.append(QStringLiteral("%1 byte sequence(s) of quoted-printable values are not valid %2 and "
-                                           "read as '%3', the first in line %4.")
-                                .arg(m_invalidBytes)
-                                .arg(m_firstInvalidCodec, QString(QChar(QChar::ReplacementCharacter)))
-                                .arg(m_firstInvalidLine));
-    }
-
-private:
-    QTextCodec *m_defaultCodec = nullptr;
-    QString m_unknownCharset;
-    qint64 m_invalidBytes = 0;
-    int m_firstInvalidLine = 0;
-    QString m_firstInvalidCodec;
-};
-
 bool isLine(const QString &line, const QString &expected)
 {
     return line.trimmed().compare(expected, Qt::CaseInsensitive) == 0;
@@ -330,7 +178,7 @@ const QString EndLine = QStringLiteral("END:VCARD");
 // Whether an END line comes from the position on before any BEGIN line.
 bool outerCardEnds(const QString &text, TextPosition at)
 {
-    LogicalLine line;
+    VCardLine line;
     while (nextLogicalLine(text, at, &line)) {
         if (isLine(line.text, BeginLine))
             return false;
@@ -346,11 +194,11 @@ bool outerCardEnds(const QString &text, TextPosition at)
 // holds no card, or when the card or the card around it is never closed
 // (the lines are then read as they stand).
 bool embeddedCard(const QString &text, TextPosition at, const QString &name, const QString &value,
-                  QStringList *card, TextPosition *end)
+                  QVector<VCardLine> *card, TextPosition *end)
 {
     if (vCardPropertyOf(name).compare(QLatin1String("AGENT"), Qt::CaseInsensitive) != 0)
         return false;
-    LogicalLine line;
+    VCardLine line;
     int depth = 0;
     if (value.trimmed().isEmpty()) {
         TextPosition next = at;
@@ -361,9 +209,9 @@ bool embeddedCard(const QString &text, TextPosition at, const QString &name, con
     } else {
         return false;
     }
-    QStringList lines;
+    QVector<VCardLine> lines;
     while (nextLogicalLine(text, at, &line)) {
-        lines.append(line.text);
+        lines.append(line);
         if (isLine(line.text, BeginLine)) {
             ++depth;
         } else if (isLine(line.text, EndLine) && --depth == 0) {
@@ -377,77 +225,179 @@ bool embeddedCard(const QString &text, TextPosition at, const QString &name, con
     return false;
 }
 
-// The column for a property in the row: its name, or for a property the
-// card already holds a value of, the first of name.1, name.2, ... that is
-// new or still empty in the row.
-int propertyColumn(FlatTable &table, const QString &name, const QStringList &row)
+// The key of the column that holds the n-th repeat of a property in a
+// card. No property's name holds a line break, so a property whose own
+// name ends as a repeat's column name does (EMAIL;PID=1.1 beside
+// EMAIL;PID=1) keeps a column apart; names are given at the end.
+QString repeatKey(const QString &name, int n)
+{
+    return name + QLatin1Char('\n') + QString::number(n);
+}
+
+// The columns the card has filled, so that a property met again, even one
+// whose first value was empty, goes to a numbered column.
+class FilledColumns
+{
+public:
+    bool contains(int position) const { return m_filled.value(position); }
+    void add(int position)
+    {
+        if (position >= m_filled.size())
+            m_filled.resize(position + 1);
+        m_filled[position] = true;
+        m_positions.append(position);
+    }
+    void clear()
+    {
+        for (const int position : qAsConst(m_positions))
+            m_filled[position] = false;
+        m_positions.clear();
+    }
+
+private:
+    QVector<bool> m_filled;
+    QVector<int> m_positions;
+};
+
+// The column for a property in the card: its name's, or for a property the
+// card already holds, the first of its repeats' that is new or not yet
+// filled in the card.
+int propertyColumn(FlatTable &table, const QString &name, const FilledColumns &filled)
 {
     const int position = table.columnPosition(name);
-    if (row.value(position).isEmpty())
+    if (!filled.contains(position))
         return position;
     for (int n = 1;; ++n) {
-        const QString candidate = name + QLatin1Char('.') + QString::number(n);
-        const int found = table.findColumn(candidate);
-        if (found < 0)
-            return table.columnPosition(candidate);
-        if (row.value(found).isEmpty())
-            return found;
+        const int repeat = table.columnPosition(repeatKey(name, n));
+        if (!filled.contains(repeat))
+            return repeat;
     }
 }
 
-// Properties a card holds more than once, each read into a numbered column.
-struct RepeatedProperties
+// The name of a column by its key: a repeat's numbered after its
+// property's name (EMAIL.1), any other's its own.
+QString repeatName(const QString &key, const QString &propertyName)
 {
-    int count = 0;
-    QString firstName;
-    QString firstColumn;
-    int firstLine = 0;
+    const int end = key.indexOf(QLatin1Char('\n'));
+    return end < 0 ? key : propertyName + QLatin1Char('.') + key.mid(end + 1);
+}
 
-    void add(const QString &name, const QString &column, int line)
+// What the reader tells of its columns: properties repeated in a card, and
+// property names that would be taken for a repeat's column.
+class ColumnNotes
+{
+public:
+    void addRepeat(const QString &name, int position, int line)
     {
-        if (count++ > 0)
-            return;
-        firstName = name;
-        firstColumn = column;
-        firstLine = line;
+        if (m_repeats++ == 0)
+            m_firstRepeat = {name, position, line};
+    }
+    void noteFirstLine(int position, int line)
+    {
+        if (position >= m_firstLines.size())
+            m_firstLines.append(line);
     }
 
-    void addWarning(QStringList &warnings) const
+    // The dataset's names of the columns, the repeats numbered after their
+    // property (EMAIL.1); a property's own name that would read as such a
+    // number (EMAIL;PID=1.1 beside EMAIL;PID=1) gets its last parameter
+    // value quoted, which keeps it apart, and so do its repeats' names.
+    QStringList columnNames(const QStringList &keys)
     {
-        if (count > 0)
+        QStringList names;
+        QHash<QString, int> positions;
+        for (const QString &key : keys) {
+            positions.insert(key, names.size());
+            names.append(repeatName(key, key.left(key.indexOf(QLatin1Char('\n')))));
+        }
+        const QSet<QString> all(names.cbegin(), names.cend());
+        for (int c = 0; c < keys.size(); ++c) {
+            if (keys.at(c).contains(QLatin1Char('\n')))
+                continue;
+            const QString base = vCardRepeatedProperty(keys.at(c), all);
+            const QString quoted = base.isEmpty() ? QString() : vCardNameWithLastValueQuoted(keys.at(c));
+            if (quoted.isEmpty())
+                continue;
+            if (m_quoted++ == 0)
+                m_firstQuoted = {keys.at(c), base, quoted, m_firstLines.value(c)};
+            names[c] = quoted;
+        }
+        for (int c = 0; c < keys.size(); ++c) {
+            const int end = keys.at(c).indexOf(QLatin1Char('\n'));
+            if (end >= 0)
+                names[c] = repeatName(keys.at(c), names.at(positions.value(keys.at(c).left(end))));
+        }
+        return names;
+    }
+
+    // Once columnNames has named the columns.
+    void addWarnings(QStringList &warnings, const QStringList &names) const
+    {
+        if (m_repeats > 0)
             warnings.append(QStringLiteral("%1 property line(s) repeat a property of the same card and are read "
                                            "into numbered columns, the first '%2' in line %3 as '%4'.")
-                                .arg(count)
-                                .arg(firstName)
-                                .arg(firstLine)
-                                .arg(firstColumn));
+                                .arg(m_repeats)
+                                .arg(m_firstRepeat.name)
+                                .arg(m_firstRepeat.line)
+                                .arg(names.value(m_firstRepeat.position)));
+        if (m_quoted > 0)
+            warnings.append(QStringLiteral("%1 property name(s) end as the numbered column of a repeated property "
+                                           "does, and their columns have the last parameter value in double quotes, "
+                                           "which keeps them apart: the first '%2' (beside '%3') in line %4 as "
+                                           "'%5'.")
+                                .arg(m_quoted)
+                                .arg(m_firstQuoted.name, m_firstQuoted.base)
+                                .arg(m_firstQuoted.line)
+                                .arg(m_firstQuoted.quoted));
     }
+
+private:
+    struct Repeat
+    {
+        QString name;
+        int position = 0;
+        int line = 0;
+    };
+    struct Quoted
+    {
+        QString name;
+        QString base;
+        QString quoted;
+        int line = 0;
+    };
+
+    QVector<int> m_firstLines; // of each column, by position
+    int m_repeats = 0;
+    Repeat m_firstRepeat;
+    int m_quoted = 0;
+    Quoted m_firstQuoted;
 };
 
-} // namespace
-
-TextReadResult readVCard(const QString &text, const TextReadOptions &options,
-                         const ReadProgress &progress)
+// Reads the text from start on (decoded, or bytes one to a character for
+// the decoder).
+TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &decoder,
+                             const TextReadOptions &options, const ReadProgress &progress)
 {
     TextReadResult result;
-    if (text.isEmpty()) {
+    if (text.size() <= start) {
         result.warnings.append(QStringLiteral("The vCard text is empty."));
         result.state = ItemStatus::Error;
         return result;
     }
-    VCardDecoder decoder(options);
-    RepeatedProperties repeated;
+    ColumnNotes notes;
     FlatTable table;
     // Each card is packed as it ends: held as strings, the cards would take
     // several times the file.
     CellStore cards;
     QStringList current;
+    FilledColumns filled;
     bool inCard = false;
     int begins = 0;
     int ends = 0;
     qint64 reported = 0;
     TextPosition at;
-    LogicalLine logical;
+    at.offset = start;
+    VCardLine logical;
     while (nextLogicalLine(text, at, &logical)) {
         // Progress in characters, whatever the cards hold, so that the memory
         // is checked as often in a file of long cards.
@@ -465,37 +415,43 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
             if (!options.ignoreEmptyRows || !allStringsEmpty(current))
                 cards.appendRow(current);
             current.clear();
+            filled.clear();
             inCard = false;
             ++ends;
         } else if (inCard) {
-            const int colon = nameEnd(line);
+            const int colon = vCardNameEnd(line);
             if (colon < 0)
                 continue;
-            const int lineNumber = logical.firstLine;
+            const int lineNumber = logical.firstLine();
             QString name;
             QString value;
-            decoder.decode(line, colon, lineNumber, &name, &value);
+            decoder.decode(logical, colon, &name, &value);
             if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
                 continue;
-            QStringList card;
+            QVector<VCardLine> card;
             TextPosition cardEnd;
             if (embeddedCard(text, at, name, value, &card, &cardEnd)) {
                 // The agent's card, its lines as written, is the value.
+                QStringList lines;
                 if (!value.trimmed().isEmpty())
-                    card.prepend(value.trimmed());
-                value = card.join(QLatin1Char('\n'));
+                    lines.append(value.trimmed());
+                for (const VCardLine &cardLine : qAsConst(card))
+                    lines.append(decoder.decodedLine(cardLine));
+                value = lines.join(QLatin1Char('\n'));
                 at = cardEnd;
             } else {
-                value = unescaped(value, hasVCardParts(name));
+                value = unescaped(value, keepsVCardValueAsWritten(name));
             }
             if (options.trimWhitespace)
                 value = value.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
-            const int position = propertyColumn(table, name, current);
+            const int position = propertyColumn(table, name, filled);
+            notes.noteFirstLine(position, lineNumber);
             if (table.columnNames().at(position) != name)
-                repeated.add(name, table.columnNames().at(position), lineNumber);
+                notes.addRepeat(name, position, lineNumber);
             table.storeValue(current, position, value);
+            filled.add(position);
         }
     }
     if (begins != ends)
@@ -503,12 +459,57 @@ TextReadResult readVCard(const QString &text, const TextReadOptions &options,
                                    .arg(begins)
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
-    repeated.addWarning(result.warnings);
+    const QStringList names = notes.columnNames(table.columnNames());
+    notes.addWarnings(result.warnings, names);
+    result.undecodable = decoder.undecodable();
     Dataset &dataset = result.dataset;
     dataset.setColumnCount(table.columnCount());
-    dataset.setHeader(table.columnNames());
+    dataset.setHeader(names);
     // A table without columns holds no rows.
     if (table.columnCount() > 0)
         dataset.takeCells(std::move(cards), table.columnCount());
     return result;
+}
+
+} // namespace
+
+TextReadResult readVCard(const QString &text, const TextReadOptions &options, const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(nullptr, options);
+    return readVCardText(text, 0, decoder, options, progress);
+}
+
+TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
+                              const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(codec, options);
+    // A byte-order mark is no part of the text.
+    const bool marked = codec->mibEnum() == 106 && bytes.startsWith(QLatin1String("\xEF\xBB\xBF"));
+    return readVCardText(bytes, marked ? 3 : 0, decoder, options, progress);
+}
+
+bool readsVCardBytes(const QTextCodec *codec)
+{
+    // What lines, names and parameters are made of, as ASCII writes them.
+    static const QString structure = QStringLiteral("\t\n\r \"',.:;=ABEGINVCRDabeginvcrd0123456789");
+    if (!codec || codec->fromUnicode(structure) != structure.toLatin1())
+        return false;
+    // No other character may take those bytes: UTF-7, HZ and ISO-2022 shift
+    // into letters and digits; the East Asian encodings' second bytes may be
+    // letters, digits or "\", which are read once the line is decoded.
+    static const QString others = QString::fromUtf8("\u00e9\u00fc\u20ac\u0430\u03b1\u05d0\u0e01\u3042\u30a2"
+                                                     "\u6f22\uac00\uff21");
+    for (const QChar c : others) {
+        if (!codec->canEncode(c))
+            continue;
+        const QByteArray encoded = codec->fromUnicode(QString(c));
+        if (encoded.isEmpty() || uchar(encoded.at(0)) < 0x80)
+            return false;
+        for (const char byte : encoded) {
+            const uchar u = uchar(byte);
+            if (u < 0x30 || (u >= 0x3A && u <= 0x3F))
+                return false;
+        }
+    }
+    return true;
 }

@@ -4,18 +4,42 @@
 
 #include <QtCore/QString>
 
+QT_BEGIN_NAMESPACE
+class QTextCodec;
+QT_END_NAMESPACE
+
 struct TextReadOptions;
 
 // Reads vCard text: one row per card, one column per property name (with its
 // parameters, so TEL;TYPE=CELL and TEL;TYPE=WORK are two columns); VERSION is
 // left out. BEGIN, END and VERSION are matched in any letter case. A property
-// repeated in a card goes to the columns name.1, name.2, ..., told in a
-// warning. Values are unescaped ("\,", "\;", "\\", "\n"), except that the
-// values made of parts (hasVCardParts) keep "\,", "\;" and "\\", which tell
-// their parts apart; a quoted-printable value is decoded in its charset, and its name
-// loses the parameters that said so. A vCard 2.1 base64 value goes on in
-// unindented lines up to a blank line, and an AGENT's embedded card is that
-// property's value. An empty text ends in Error.
-// Uses trimWhitespace, simplifyWhitespace and ignoreEmptyRows of the options.
+// repeated in a card, also one whose earlier value was empty, goes to the
+// columns name.1, name.2, ..., told in a warning; a property whose own name
+// ends so beside another column (EMAIL;PID=1.1 beside EMAIL;PID=1) is read
+// with its last parameter value quoted (EMAIL;PID="1.1"), told too. Values
+// are unescaped ("\,", "\;", "\\", "\n"), except that the values kept as
+// written (keepsVCardValueAsWritten: parts, lists, properties of no known
+// type) keep "\,", "\;" and "\\". A quoted-printable value is decoded in its
+// charset, and its name loses the parameters that said so; so does a value
+// with a CHARSET. A vCard 2.1 base64 value goes on in unindented lines up to
+// a blank line, and an AGENT's embedded card is that property's value. An
+// empty text ends in Error. Uses trimWhitespace, simplifyWhitespace and
+// ignoreEmptyRows of the options, and the encoding for quoted-printable
+// values without a CHARSET.
 TextReadResult readVCard(const QString &text, const TextReadOptions &options,
                          const ReadProgress &progress = {});
+
+// Reads a vCard file's bytes in the codec as readVCard reads text: the bytes
+// come one to a character (as ISO-8859-1 reads them), and each property is
+// decoded whole once its folded lines are joined, so that a fold within a
+// character leaves it whole; a value with a CHARSET is decoded in that
+// charset. A UTF-8 byte-order mark is left out. The bytes the codec could
+// not decode are counted in the result's undecodable, by line and column.
+TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
+                              const ReadProgress &progress = {});
+
+// Whether readVCardBytes takes a file in the codec: one that writes the
+// ASCII characters of vCard's lines and names as those bytes, and no other
+// character with them (not UTF-16, UTF-32, UTF-7, HZ or ISO-2022, whose
+// text is decoded whole for readVCard).
+bool readsVCardBytes(const QTextCodec *codec);

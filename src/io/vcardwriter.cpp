@@ -9,72 +9,52 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QVector>
 
-#include <algorithm>
-
 namespace {
 
-bool isNameCharacter(QChar c)
-{
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
-}
-
 // Characters that would end the property's name or its line, or that no
-// reader takes in a line.
-bool breaksPropertyLine(QChar c)
+// reader takes there: a line break, a control character, a ":" outside a
+// quoted value; before the parameters also a tab and the line separators
+// U+0085, U+2028 and U+2029, which a parameter's value may hold.
+bool breaksPropertyLine(QChar c, bool inParameters, bool quoted)
 {
     const ushort u = c.unicode();
-    return u < 0x20 || u == 0x7F || u == ':' || u == 0x85 || u == 0x2028 || u == 0x2029;
+    if (u == 0x7F || (u < 0x20 && (u != '\t' || !inParameters)))
+        return true;
+    if (u == ':')
+        return !quoted;
+    return !inParameters && (u == 0x85 || u == 0x2028 || u == 0x2029);
 }
 
-// The property a column named by the reader's numbering of a repeated
-// property stands for: "EMAIL.1" beside "EMAIL", "TEL;TYPE=CELL.2" beside
-// "TEL;TYPE=CELL"; empty for any other name. Before the parameters such a
-// number is no property name at all ("EMAIL.1" would be the property "1" of
-// the group "EMAIL"), so there it is taken off beside any name.
-QString repeatedProperty(const QString &name, const QSet<QString> &names)
+// The property line's name a column stands for: the property of a repeat's
+// column (EMAIL for EMAIL.1), and the name as the reader read it where it
+// put the last parameter value in quotes to keep it apart from a repeat's
+// column (EMAIL;PID=1.1 for EMAIL;PID="1.1" beside EMAIL;PID=1).
+QString propertyName(const QString &column, const QSet<QString> &columns)
 {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot + 1 >= name.size() || name.at(dot + 1) == QLatin1Char('0'))
-        return QString();
-    for (int i = dot + 1; i < name.size(); ++i) {
-        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
-            return QString();
-    }
-    const QString base = name.left(dot);
-    if (names.contains(base) || (!base.contains(QLatin1Char(';')) && isVCardPropertyName(base)))
-        return base;
-    return QString();
+    const QString repeated = vCardRepeatedProperty(column, columns);
+    const QString name = repeated.isEmpty() ? column : repeated;
+    const QString unquoted = vCardNameWithLastValueUnquoted(name);
+    return !unquoted.isEmpty() && !vCardRepeatedProperty(unquoted, columns).isEmpty() ? unquoted : name;
 }
 
 } // namespace
-
-bool isVCardPropertyName(const QString &name)
-{
-    // [group "."] name *(";" parameter), as vCard readers take a line's start.
-    const int parameters = name.indexOf(QLatin1Char(';'));
-    const QString head = parameters < 0 ? name : name.left(parameters);
-    const int dot = head.indexOf(QLatin1Char('.'));
-    const QStringList parts = dot < 0 ? QStringList{head} : QStringList{head.left(dot), head.mid(dot + 1)};
-    for (const QString &part : parts) {
-        if (part.isEmpty() || !std::all_of(part.begin(), part.end(), isNameCharacter))
-            return false;
-    }
-    if (parameters < 0)
-        return true;
-    const QStringList list = name.mid(parameters + 1).split(QLatin1Char(';'));
-    return std::none_of(list.begin(), list.end(), [](const QString &parameter) {
-        return parameter.isEmpty() || std::any_of(parameter.begin(), parameter.end(), breaksPropertyLine);
-    });
-}
 
 QString vCardPropertyName(const QString &name)
 {
     if (isVCardPropertyName(name))
         return name;
     QString written = name;
+    // A double quote left open would take the line's colon into the name.
+    if (written.count(QLatin1Char('"')) % 2 == 1)
+        written[written.lastIndexOf(QLatin1Char('"'))] = QLatin1Char('-');
+    bool quoted = false;
+    bool inParameters = false;
     for (QChar &c : written) {
-        if (breaksPropertyLine(c))
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(';') && !quoted)
+            inParameters = true;
+        else if (breaksPropertyLine(c, inParameters, quoted))
             c = QLatin1Char('-');
     }
     return written;
@@ -103,7 +83,7 @@ QString vCardValue(const QString &text)
     return out;
 }
 
-QString vCardPartsValue(const QString &text)
+QString vCardValueAsWritten(const QString &text)
 {
     const QString trimmed = text.trimmed();
     QString out;
@@ -136,11 +116,11 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
     const QString eol = lineEndingChars(lineEnding);
     QStringList names = outputColumnNames(dataset);
     const QSet<QString> nameSet(names.cbegin(), names.cend());
-    QVector<bool> parts(names.size());
+    QVector<bool> asWritten(names.size());
     QString scratch;
     for (int c = 0; c < names.size(); ++c) {
-        const QString repeated = repeatedProperty(names.at(c), nameSet);
-        const QString &held = characters.guarded(repeated.isEmpty() ? names.at(c) : repeated, scratch, -1, c);
+        const QString property = propertyName(names.at(c), nameSet);
+        const QString &held = characters.guarded(property, scratch, -1, c);
         const QString written = vCardPropertyName(held);
         if (warnings && !isVCardPropertyName(held)) {
             warnings->append(QStringLiteral("Column name '%1' is not a vCard property name (letters, "
@@ -149,7 +129,7 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
                                  .arg(names.at(c), written));
         }
         names[c] = written;
-        parts[c] = hasVCardParts(written);
+        asWritten[c] = keepsVCardValueAsWritten(written);
     }
     const QString version = QStringLiteral("VERSION");
     QVector<int> written;
@@ -170,7 +150,7 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
             if (value.contains(QLatin1Char('\r')))
                 characters.note(WrittenCharacters::CarriageReturn, r, c);
             const QString &held = characters.guarded(value, scratch, r, c);
-            out += names.at(c) + QLatin1Char(':') + (parts.at(c) ? vCardPartsValue(held) : vCardValue(held)) + eol;
+            out += names.at(c) + QLatin1Char(':') + (asWritten.at(c) ? vCardValueAsWritten(held) : vCardValue(held)) + eol;
         }
         out += QLatin1String("END:VCARD") + eol;
         stream << out;

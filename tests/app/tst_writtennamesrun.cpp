@@ -39,6 +39,8 @@ private slots:
     void vCardPartsKept_data();
     void vCardPartsKept();
     void vCardCellsMadeInAFlow();
+    void vCardRoundTrips_data();
+    void vCardRoundTrips();
     void recordSeparatorLineEnd_data();
     void recordSeparatorLineEnd();
     void delimiterTheEncodingCannotHold_data();
@@ -56,6 +58,10 @@ private:
     ProgramResult run(const QByteArray &csv, int fileType, const QString &output,
                       const std::function<void(OutputNode *)> &options = {},
                       const QString &input = QStringLiteral("in.csv"));
+    // The same for an input file already there, its format by its extension.
+    ProgramResult copy(const QString &input, int fileType, const QString &output,
+                       const std::function<void(OutputNode *)> &options = {},
+                       const std::function<void(InputNode *)> &inputOptions = {});
     // What readback.py reads of the written file.
     QJsonArray readBack(const QString &format, const QString &encoding, const QString &output, QByteArray *error);
 
@@ -67,14 +73,24 @@ ProgramResult TestWrittenNamesRun::run(const QByteArray &csv, int fileType, cons
                                        const std::function<void(OutputNode *)> &options, const QString &input)
 {
     m_runner.writeFile(input, csv);
+    return copy(input, fileType, output, options);
+}
+
+ProgramResult TestWrittenNamesRun::copy(const QString &input, int fileType, const QString &output,
+                                        const std::function<void(OutputNode *)> &options,
+                                        const std::function<void(InputNode *)> &inputOptions)
+{
     QFile::remove(m_runner.path(output));
     GraphScene scene;
-    const int inputType = input.endsWith(QLatin1String(".json"))  ? int(FileFormat::Json)
-                          : input.endsWith(QLatin1String(".vcf")) ? int(FileFormat::VCard)
-                                                                  : 0;
+    const int inputType = input.endsWith(QLatin1String(".json"))   ? int(FileFormat::Json)
+                          : input.endsWith(QLatin1String(".vcf"))  ? int(FileFormat::VCard)
+                          : input.endsWith(QLatin1String(".xlsx")) ? int(FileFormat::ExcelXlsx)
+                                                                   : 0;
     auto *in = new InputNode(inputType, m_runner.path(input), QString(), QStringLiteral("in"));
     // Names and values as the file has them, line breaks too.
     in->setSimplifyWhitespace(false);
+    if (inputOptions)
+        inputOptions(in);
     scene.addItem(in);
     in->setCentre({0, 0});
     auto *out = new OutputNode(fileType, m_runner.path(output), QString(), QStringLiteral("out"));
@@ -519,29 +535,293 @@ void TestWrittenNamesRun::vCardPartsKept()
     QVERIFY2(output.trimmed() == "same", output.constData());
 }
 
-// Cells made in a flow write the parts their separators part.
+// Cells made in a flow write the parts their separators part; in an X-
+// column they are written as typed, as the help says: a ";" parts
+// Android's fields, and "\," is a comma within the value.
 void TestWrittenNamesRun::vCardCellsMadeInAFlow()
 {
     if (!PythonScripts::hasModule(QStringLiteral("vobject")))
         QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
-    const ProgramResult result = run("N,ORG,CATEGORIES,FN,EMAIL,EMAIL.1\n\"Doe;John\",\"Acme;Dept\",\"a,b\",\"Doe; John\","
-                                     "a@x.org,b@x.org\n",
+    const ProgramResult result = run("N,ORG,CATEGORIES,FN,EMAIL,EMAIL.1,X-ANDROID-CUSTOM,X-COLOURS\n\"Doe;John\",\"Acme;Dept\","
+                                     "\"a,b\",\"Doe; John\",a@x.org,b@x.org,\"vnd.android.cursor.item/nickname;Jo;1;;;\","
+                                     "\"red\\,green\"\n",
                                      int(FileFormat::VCard), QStringLiteral("out.vcf"));
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
+    const QByteArray written = m_runner.readFile(QStringLiteral("out.vcf"));
+    QVERIFY2(written.contains("\nX-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Jo;1;;;\nX-COLOURS:red\\,green\n"),
+             written.constData());
     QByteArray output;
     QVERIFY2(PythonScripts::runCode(QStringLiteral("import json, sys, vobject\n"
                                                    "card = next(vobject.readComponents(open(sys.argv[1]).read()))\n"
                                                    "print(json.dumps([card.n.value.family, card.n.value.given,\n"
                                                    "                  card.org.value, card.categories.value,\n"
                                                    "                  card.fn.value,\n"
-                                                   "                  [e.value for e in card.contents['email']]]))\n"),
+                                                   "                  [e.value for e in card.contents['email']],\n"
+                                                   "                  card.contents['x-colours'][0].value]))\n"),
                                     {m_runner.path(QStringLiteral("out.vcf"))}, &output),
              output.constData());
     QCOMPARE(QJsonDocument::fromJson(output).array(),
              QJsonArray({QStringLiteral("Doe"), QStringLiteral("John"), QJsonArray({QStringLiteral("Acme"), QStringLiteral("Dept")}),
                          QJsonArray({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("Doe; John"),
-                         QJsonArray({QStringLiteral("a@x.org"), QStringLiteral("b@x.org")})}));
+                         QJsonArray({QStringLiteral("a@x.org"), QStringLiteral("b@x.org")}), QStringLiteral("red,green")}));
+}
+
+namespace {
+
+// Each card's property lines as they must come back, beside what came back:
+// a line's name as written (less the parameters that said how its value was
+// written, 2.1's quoted-printable and CHARSET),
+// its value decoded (quoted-printable, in its CHARSET or the file's
+// encoding), trimmed, and unescaped for the text properties only: values of
+// parts, lists and X- or unknown properties come back byte for byte. Every
+// line comes back, an empty one too, and a card may gain empty lines (every
+// column is written for every card). Then vobject reads both, parameters and
+// values as its own rules for each property give them (empty values left
+// out), and the written file must be all vobject reads.
+const char VCardRoundTrip[] = R"(
+import io, json, quopri, re, sys, vobject
+from vobject.base import getLogicalLines, parseLine
+
+source, encoding, written = sys.argv[1], sys.argv[2], sys.argv[3]
+TEXT = {'FN', 'NOTE', 'TEL', 'EMAIL', 'TITLE', 'ROLE', 'PRODID', 'UID', 'URL', 'REV', 'BDAY', 'LABEL', 'MAILER',
+        'TZ', 'SOURCE', 'KIND', 'LANG', 'IMPP', 'SORT-STRING', 'CLASS'}
+QP = ('ENCODING=QUOTED-PRINTABLE', 'QUOTED-PRINTABLE')
+
+def split_outside_quotes(text, separator):
+    parts, quoted, start = [], False, 0
+    for i, c in enumerate(text):
+        if c == '"':
+            quoted = not quoted
+        elif c == separator and not quoted:
+            parts.append(text[start:i])
+            start = i + 1
+    return parts + [text[start:]]
+
+def cards(path, encoding):
+    data = open(path, 'rb').read().decode('latin-1')
+    if data.startswith('\xef\xbb\xbf'):
+        data = data[3:]
+    data = data.replace('\r\n', '\n').replace('\r', '\n')
+    result, card = [], None
+    for line, number in getLogicalLines(io.StringIO(data)):
+        parsed = split_outside_quotes(line, ':')
+        name = parsed[0].encode('latin-1').decode(encoding).strip()
+        raw = line[len(parsed[0]) + 1:].encode('latin-1')
+        parts = split_outside_quotes(name, ';')
+        qp = any(p.strip().upper() in QP for p in parts[1:])
+        charset = [p.split('=', 1)[1].strip('"') for p in parts[1:] if p.upper().startswith('CHARSET=')]
+        name = ';'.join([parts[0]] + [p for p in parts[1:] if p.strip().upper() not in QP
+                                     and not p.upper().startswith('CHARSET=')])
+        value = (quopri.decodestring(raw) if qp else raw).decode(charset[0] if charset else encoding)
+        property = parts[0].split('.')[-1].upper()
+        if property == 'BEGIN':
+            card = []
+        elif property == 'END':
+            result.append(card)
+        elif property != 'VERSION':
+            card.append([name, value.strip()])
+    return result
+
+def compared(card):
+    lines = {}
+    for name, value in card:
+        property = split_outside_quotes(name, ';')[0].split('.')[-1].upper()
+        if property in TEXT:
+            value = re.sub(r'\\([\\,;nN])', lambda m: '\n' if m.group(1) in 'nN' else m.group(1), value)
+        lines.setdefault(name, []).append(value)
+    return lines
+
+def by_vobject(card_lines):
+    text = 'BEGIN:VCARD\r\nVERSION:3.0\r\n' + ''.join(
+        '%s:%s\r\n' % (name, value) for name, value in card_lines if value) + 'END:VCARD\r\n'
+    card = next(vobject.readComponents(text))
+    read = []
+    for line in card.lines():
+        if line.name != 'VERSION':
+            read.append(json.dumps([line.group, line.name, sorted(line.params.items()), line.value],
+                                   default=vars, sort_keys=True, ensure_ascii=False))
+    return sorted(read)
+
+made, back = cards(source, encoding), cards(written, 'utf-8')
+vobject.readComponents(open(written, encoding='utf-8').read())
+problems = []
+if len(made) != len(back):
+    problems.append('%d cards made, %d written' % (len(made), len(back)))
+for index, (card, card_back) in enumerate(zip(made, back)):
+    expected, got = compared(card), compared(card_back)
+    for name in sorted(set(expected) | set(got)):
+        want, have = expected.get(name, []), got.get(name, [])
+        if [v for v in want if v] != [v for v in have if v] or have.count('') < want.count(''):
+            problems.append({'card': index, 'name': name, 'made': want, 'written': have})
+    if by_vobject(card) != by_vobject(card_back):
+        problems.append({'card': index, 'vobject made': by_vobject(card), 'vobject written': by_vobject(card_back)})
+print('same' if not problems else json.dumps(problems, ensure_ascii=False, indent=1))
+)";
+
+// Cards as vobject makes them: parameters quoted where they hold a colon,
+// groups, a property repeated with its parameters, X- properties (whose
+// separators vobject escapes), and a line long enough to be folded.
+const char VCardsByVobject[] = R"(
+import sys, vobject
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='\u00dcnal', given='Zo\u00eb')
+c.add('fn').value = 'Zo\u00eb \u00dcnal'
+for address in ('zoe@example.org', 'zoe@work.example'):
+    email = c.add('email')
+    email.value = address
+    email.type_param = 'INTERNET'
+adr = c.add('adr')
+adr.value = vobject.vcard.Address(street='1 Main St', city='Oslo', code='0150', country='Norway')
+adr.group = 'item1'
+adr.params['TYPE'] = ['WORK']
+adr.params['LABEL'] = ['Attn: Zo\u00eb; Floor 2']
+label = c.add('x-ablabel')
+label.group = 'item1'
+label.value = '_$!<Work>!$_'
+c.add('x-android-custom').value = 'vnd.android.cursor.item/nickname;Zo;1;;;'
+social = c.add('x-socialprofile')
+social.value = 'https://example.org/zoe'
+social.params['TYPE'] = ['url:https']
+c.add('note').value = ('Gr\u00fc\u00dfe aus M\u00fcnchen, a line long enough that vobject folds it: '
+                       '\u00fc\u6f22\u00fc\u6f22\u00fc\u6f22\u00fc\u6f22\u00fc\u6f22\u00fc\u6f22')
+cards = [c.serialize()]
+c = vobject.vCard()
+c.add('fn').value = 'Bob'
+for number in ('1', '2', '3'):
+    tel = c.add('tel')
+    tel.value = number
+    tel.type_param = 'CELL'
+c.add('x-colours').value = 'red,green'
+cards.append(c.serialize())
+open(sys.argv[1], 'w', newline='').write(''.join(cards))
+)";
+
+enum class Route { VCard, Csv, Xlsx };
+
+} // namespace
+
+void TestWrittenNamesRun::vCardRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("vCard"); // empty: made by vobject
+    QTest::addColumn<QString>("encoding"); // of the vCard
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("route");
+
+    const QString repeated = QStringLiteral("property line(s) repeat a property of the same card");
+    const QString quoted = QStringLiteral("property name(s) end as the numbered column of a repeated property");
+    struct Card
+    {
+        const char *tag;
+        QByteArray vCard;
+        QString encoding;
+        QStringList warnings;
+    };
+    const QList<Card> cards{
+        {"3.0 by vobject", QByteArray(), QStringLiteral("UTF-8"), {repeated}},
+        {"4.0 parameters", QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Anne Lee\r\nN:Lee;Anne;;;\r\n"
+                                      "ADR;TYPE=work;LABEL=\"Attn: Anne, Floor 2\":;;1 Main St;Oslo;;0150;Norway\r\n"
+                                      "ADR;GEO=\"geo:12.3457,78.910\";LABEL=\"Mail Drop: TNE QB\\n123 Main Street\\nAny"
+                                      " Town, CA  91921-1234\\nU.S.A.\":;;123 Main Street;Any Town;CA;91921-1234;U.S.A."
+                                      "\r\nX-SOCIAL;TYPE=\"url:https\":https://example.org/anne\r\n"
+                                      "NOTE;X-A=\"a\tb\";X-B=c\xe2\x80\xa8" "d;X-C=\"e\xc2\x85" "f\xe2\x80\xa9g\":"
+                                      "separators\r\nEMAIL;PID=1:a@example.org\r\nX-APP;X-V=1:one\r\n"
+                                      "TEL;VALUE=uri;PREF=1;TYPE=\"voice,home\":tel:+1-555-555-5555;ext=5555\r\n"
+                                      "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bob\r\n"
+                                      "EMAIL;PID=1.1:b@example.org\r\nX-APP;X-V=1.1:one point one\r\nEND:VCARD\r\n"),
+         QStringLiteral("UTF-8"), {QStringLiteral("2 ") + quoted}},
+        {"2.1 as Android writes it",
+         QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;"
+                    "\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\nTEL;CELL:+49 170 1234567"
+                    "\r\nTEL;CELL:+49 170 7654321\r\nEMAIL;HOME:j@example.de\r\n"
+                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nicky;1;;;\r\n"
+                    "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Anna;1;;;\r\n"
+                    "NOTE;CHARSET=ISO-8859-1:Gr\xfc\xdf" "e aus M\xfcnchen\r\nTITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7"
+                    "\r\nEND:VCARD\r\n"),
+         QStringLiteral("UTF-8"), {QStringLiteral("2 ") + repeated}},
+        {"2.1 in Shift_JIS, a value in UTF-8",
+         QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=SHIFT_JIS:\x8e\x52\x93\x63;\x91\xbe\x98\x59;;;\r\n"
+                    "TITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7\r\nFN:\x8e\x52\x93\x63 \x95\x5c\r\nEND:VCARD\r\n"),
+         QStringLiteral("Shift_JIS"), {}},
+        {"3.0 as Apple writes it",
+         QByteArray("BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\nN:Appleseed;Johnny;;;\n"
+                    "FN:Johnny Appleseed\nORG:Apple Inc.;\nitem2.EMAIL;type=INTERNET;type=pref:johnny@example.com\n"
+                    "item2.X-ABLabel:_$!<Other>!$_\n"
+                    "item1.ADR;type=HOME;type=pref:;;1 Infinite Loop;Cupertino;CA;95014;United States\n"
+                    "item1.X-ABADR:us\nitem3.X-ABRELATEDNAMES;type=pref:Jane\nitem3.X-ABLabel:_$!<Spouse>!$_\n"
+                    "X-ABUID:5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE\\:ABPerson\n"
+                    "X-SOCIALPROFILE;type=twitter:http://twitter.com/johnny\nX-COLOURS:red,green,blue\n"
+                    "FOO;X-BAR=1:a\\,b;c\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Other\nX-COLOURS:red\\,green\\,blue\n"
+                    "item2.X-ABLabel:Work\\, main\nEND:VCARD\n"),
+         QStringLiteral("UTF-8"), {}},
+        {"3.0 folds inside characters, repeats after an empty value",
+         QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Fold\r\nNOTE:Gr\xc3\r\n \xbc\xc3\x9f" "e aus M\xc3\xbcnchen und "
+                    "\xe6\xbc\r\n \xa2\xe5\xad\x97\r\nEMAIL;TYPE=HOME:\r\nEMAIL;TYPE=HOME:work@example.org\r\nTEL:\r\n"
+                    "TEL:\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n"),
+         QStringLiteral("UTF-8"), {QStringLiteral("3 ") + repeated}},
+    };
+    for (const Card &card : cards) {
+        for (const auto &route : {std::make_pair("vCard", Route::VCard), std::make_pair("CSV", Route::Csv),
+                                  std::make_pair("xlsx", Route::Xlsx)}) {
+            QTest::addRow("%s, %s", card.tag, route.first)
+                << card.vCard << card.encoding << card.warnings << int(route.second);
+        }
+    }
+}
+
+// A vCard read and written back, straight or through a CSV or .xlsx file,
+// keeps every property line, its name with every parameter and its value,
+// and tells only of repeated properties and names kept apart from them.
+void TestWrittenNamesRun::vCardRoundTrips()
+{
+    QFETCH(QByteArray, vCard);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, route);
+    if (!PythonScripts::hasModule(QStringLiteral("vobject")))
+        QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
+    QByteArray output;
+    if (vCard.isEmpty()) {
+        QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardsByVobject), {m_runner.path(QStringLiteral("in.vcf"))},
+                                        &output),
+                 output.constData());
+    } else {
+        m_runner.writeFile(QStringLiteral("in.vcf"), vCard);
+    }
+    const auto vCardInput = [encoding](InputNode *in) {
+        if (encoding != QLatin1String("UTF-8"))
+            in->setEncoding(encoding);
+    };
+    const auto table = [](InputNode *in) {
+        in->setHasHeader(true);
+        in->setDelimiterType(int(DelimiterType::Comma));
+    };
+    QList<ProgramResult> runs;
+    if (Route(route) == Route::VCard) {
+        runs.append(copy(QStringLiteral("in.vcf"), int(FileFormat::VCard), QStringLiteral("out.vcf"), {}, vCardInput));
+    } else {
+        const bool csv = Route(route) == Route::Csv;
+        const QString middle = csv ? QStringLiteral("middle.csv") : QStringLiteral("middle.xlsx");
+        runs.append(copy(QStringLiteral("in.vcf"), int(csv ? FileFormat::DelimitedText : FileFormat::ExcelXlsx), middle,
+                         {}, vCardInput));
+        runs.append(copy(middle, int(FileFormat::VCard), QStringLiteral("out.vcf"), {}, table));
+    }
+    QString told;
+    for (const ProgramResult &result : qAsConst(runs)) {
+        QVERIFY(result.finished);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+        told += result.standardOutput;
+    }
+    for (const QString &warning : warnings)
+        QVERIFY2(told.contains(warning), qPrintable(told));
+    // Nothing else is told.
+    QCOMPARE(told.count(QStringLiteral("Warning")), warnings.size());
+    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardRoundTrip),
+                                    {m_runner.path(QStringLiteral("in.vcf")), encoding,
+                                     m_runner.path(QStringLiteral("out.vcf"))},
+                                    &output),
+             output.constData());
+    QVERIFY2(output.trimmed() == "same", output.constData());
 }
 
 void TestWrittenNamesRun::recordSeparatorLineEnd_data()

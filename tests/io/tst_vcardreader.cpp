@@ -2,6 +2,8 @@
 #include "io/vcardreader.h"
 #include "structuredtesting.h"
 
+#include <QtCore/QTextCodec>
+
 using namespace structured;
 
 class TestVCardReader : public QObject
@@ -12,6 +14,10 @@ private slots:
     void cards_data();
     void cards();
     void emptyTextIsAnError();
+    void fileBytes_data();
+    void fileBytes();
+    void encodingsTakenAsBytes_data();
+    void encodingsTakenAsBytes();
 };
 
 void TestVCardReader::cards_data()
@@ -109,6 +115,65 @@ void TestVCardReader::cards_data()
     QTest::newRow("card without end")
         << "BEGIN:VCARD\nFN:a\nEND:VCARD\nBEGIN:VCARD\nFN:b\n" << true << QStringList{"FN"}
         << Rows{{"a"}} << QStringList{"vCard parsing error: 2 'BEGIN:VCARD' and 1 'END:VCARD'"};
+    QTest::newRow("a repeated property whose first value is empty")
+        << "BEGIN:VCARD\nEMAIL;TYPE=HOME:\nEMAIL;TYPE=HOME:work@example.org\nTEL:\nTEL:\nTEL:+1 555 0100\nEND:VCARD\n"
+           "BEGIN:VCARD\nTEL:2\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;TYPE=HOME", "EMAIL;TYPE=HOME.1", "TEL", "TEL.1", "TEL.2"}
+        << Rows{{"", "work@example.org", "", "", "+1 555 0100"}, {"", "", "2", "", ""}}
+        << QStringList{"3 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;TYPE=HOME' in line 3 as 'EMAIL;TYPE=HOME.1'."};
+    QTest::newRow("unknown and X- properties keep their values as written")
+        << "BEGIN:VCARD\nX-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nicky;1;;;\nX-COLOURS:red,green,blue\n"
+           "item1.X-ABLabel:_$!<Other>!$_\nFOO:a\\;b\\\\c\\nd\nEND:VCARD\n"
+           "BEGIN:VCARD\nX-COLOURS:red\\,green\\,blue\nEND:VCARD\n"
+        << true << QStringList{"X-ANDROID-CUSTOM", "X-COLOURS", "item1.X-ABLabel", "FOO"}
+        << Rows{{"vnd.android.cursor.item/nickname;Nicky;1;;;", "red,green,blue", "_$!<Other>!$_", "a\\;b\\\\c\nd"},
+                {"", "red\\,green\\,blue", "", ""}}
+        << QStringList();
+    QTest::newRow("quoted parameter values hold colons, semicolons and line separators")
+        << QString::fromUtf8("BEGIN:VCARD\nADR;TYPE=work;LABEL=\"Attn: Anne; Floor 2\":;;1 Rd;Oslo;;;\n"
+                             "X-SOCIAL;TYPE=\"url:https\":x\nNOTE;X-A=\"a\tb\u2028c\";X-B=d\u0085e:v\nEND:VCARD\n")
+        << true
+        << QStringList{"ADR;TYPE=work;LABEL=\"Attn: Anne; Floor 2\"", "X-SOCIAL;TYPE=\"url:https\"",
+                       QString::fromUtf8("NOTE;X-A=\"a\tb\u2028c\";X-B=d\u0085e")}
+        << Rows{{";;1 Rd;Oslo;;;", "x", "v"}} << QStringList();
+    // A number after a parameter's value would read as a repeat's: the
+    // column has the value quoted, which keeps it apart.
+    QTest::newRow("a parameter value ending as a repeat's number")
+        << "BEGIN:VCARD\nEMAIL;PID=1:a@x\nX-APP;X-V=1:p\nEND:VCARD\n"
+           "BEGIN:VCARD\nEMAIL;PID=1.1:b@x\nX-APP;X-V=1.1:q\nEMAIL;PID=1:c@x\nEMAIL;PID=1:d@x\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;PID=1", "X-APP;X-V=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=\"1.1\"", "EMAIL;PID=1.1"}
+        << Rows{{"a@x", "p", "", "", ""}, {"c@x", "", "b@x", "q", "d@x"}}
+        << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;PID=1' in line 9 as 'EMAIL;PID=1.1'.",
+                       "2 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
+                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+    QTest::newRow("a quoted name's repeats")
+        << "BEGIN:VCARD\nEMAIL;PID=1:a\nEMAIL;PID=1:b\nEND:VCARD\n"
+           "BEGIN:VCARD\nEMAIL;PID=1.1:c\nEMAIL;PID=1.1:d\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
+        << Rows{{"a", "b", "", ""}, {"", "", "c", "d"}}
+        << QStringList{"2 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;PID=1' in line 3 as 'EMAIL;PID=1.1'.",
+                       "1 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
+                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+    QTest::newRow("a parameter value's own number beside no such name")
+        << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nEND:VCARD\n" << true
+        << QStringList{"TEL;TYPE=work,1.1", "TEL;PID=2.1", "TEL;PID=1"} << Rows{{"a", "b", "c"}} << QStringList();
+    QTest::newRow("the last of a parameter's values is quoted")
+        << "BEGIN:VCARD\nTEL;TYPE=work,1:a\nTEL;TYPE=work,1.2:b\nEND:VCARD\n" << true
+        << QStringList{"TEL;TYPE=work,1", "TEL;TYPE=work,\"1.2\""} << Rows{{"a", "b"}}
+        << QStringList{"1 property name(s) end as the numbered column of a repeated property does, and their "
+                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
+                       "'TEL;TYPE=work,1.2' (beside 'TEL;TYPE=work,1') in line 3 as 'TEL;TYPE=work,\"1.2\"'."};
+    // Text pasted is read already: the charset only names what it was.
+    QTest::newRow("a charset label of decoded text is dropped")
+        << QString::fromUtf8("BEGIN:VCARD\nN;CHARSET=ISO-8859-1:M\u00fcller;Hans\nTITLE;CHARSET=UTF-8;LANGUAGE=ja:"
+                             "\u8ab2\u9577\nEND:VCARD\n")
+        << true << QStringList{"N", "TITLE;LANGUAGE=ja"}
+        << Rows{{QString::fromUtf8("M\u00fcller;Hans"), QString::fromUtf8("\u8ab2\u9577")}} << QStringList();
     QTest::newRow("end without begin")
         << "END:VCARD\nBEGIN:VCARD\nFN:a\nEND:VCARD\n" << false << QStringList{"FN"}
         << Rows{{""}, {"a"}} << QStringList{"vCard parsing error: 1 'BEGIN:VCARD' and 2 'END:VCARD'"};
@@ -136,6 +201,104 @@ void TestVCardReader::emptyTextIsAnError()
     const TextReadResult result = readVCard(QString(), {});
     QCOMPARE(result.state, ItemStatus::Error);
     QCOMPARE(result.warnings, QStringList{"The vCard text is empty."});
+}
+
+// A file's bytes: every value in its own CHARSET or the file's encoding, a
+// character split by a fold whole again, and the bytes the file's encoding
+// cannot read told by line and column.
+void TestVCardReader::fileBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QList<int>>("undecodable"); // count, line, column
+
+    const QString muller = QString::fromUtf8("M\u00fcller;Hans");
+    QTest::newRow("8-bit value in its charset, in a UTF-8 reading")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:M\xfcller;Hans\r\nFN:J\xc3\xbcrgen\r\n"
+                      "END:VCARD\r\n")
+        << "UTF-8" << QStringList{"N", "FN"} << Rows{{muller, QString::fromUtf8("J\u00fcrgen")}} << QStringList()
+        << QList<int>{0, 0, 0};
+    QTest::newRow("UTF-8 value in a Shift_JIS reading")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nTITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7\r\n"
+                      "FN:\x89\xdb\x92\xb7\\, \x95\x5c\r\nEND:VCARD\r\n")
+        << "Shift_JIS" << QStringList{"TITLE", "FN"}
+        << Rows{{QString::fromUtf8("\u8ab2\u9577"), QString::fromUtf8("\u8ab2\u9577, \u8868")}} << QStringList()
+        << QList<int>{0, 0, 0};
+    QTest::newRow("quoted-printable and 8-bit values in their charsets")
+        << QByteArray("BEGIN:VCARD\nN;CHARSET=windows-1252;ENCODING=QUOTED-PRINTABLE:=80 M=FCller;Hans\n"
+                      "NOTE;CHARSET=\"KOI8-R\";TYPE=x:\xf0\xd2\xc9\xd7\xc5\xd4\nEND:VCARD\n")
+        << "UTF-8" << QStringList{"N", "NOTE;TYPE=x"}
+        << Rows{{QString::fromUtf8("\u20ac ") + muller, QString::fromUtf8("\u041f\u0440\u0438\u0432\u0435\u0442")}}
+        << QStringList() << QList<int>{0, 0, 0};
+    QTest::newRow("folds inside characters, CR LF, LF and CR")
+        << QByteArray("BEGIN:VCARD\r\nNOTE:Gr\xc3\r\n \xbc\xc3\x9f\r\n\te \xe6\r\n \xbc\xa2\r\nEND:VCARD\n"
+                      "BEGIN:VCARD\nNOTE:\xf0\x9f\n \x98\x80\rFN:\xe6\xbc\r \xa2\rEND:VCARD\r")
+        << "UTF-8" << QStringList{"NOTE", "FN"}
+        << Rows{{QString::fromUtf8("Gr\u00fc\u00dfe \u6f22"), ""},
+                {QString::fromUtf8("\U0001F600"), QString::fromUtf8("\u6f22")}}
+        << QStringList() << QList<int>{0, 0, 0};
+    QTest::newRow("a byte-order mark is no part of the first line")
+        << QByteArray("\xef\xbb\xbf" "BEGIN:VCARD\nFN:a\nEND:VCARD\n") << "UTF-8" << QStringList{"FN"} << Rows{{"a"}}
+        << QStringList() << QList<int>{0, 0, 0};
+    QTest::newRow("bytes the file's encoding cannot read, in a folded line")
+        << QByteArray("BEGIN:VCARD\nFN:a\nNOTE:\xc3\xbc\xc3\xbc\n x\xff\xfey\nEND:VCARD\n") << "UTF-8"
+        << QStringList{"FN", "NOTE"} << Rows{{"a", QString::fromUtf8("\u00fc\u00fcx\ufffd\ufffdy")}} << QStringList()
+        << QList<int>{2, 4, 3};
+    QTest::newRow("bytes a charset cannot read, and a charset unknown")
+        << QByteArray("BEGIN:VCARD\nFN;CHARSET=UTF-8:M\xfcller\nNOTE;CHARSET=X-NONE:\xc3\xbc\nEND:VCARD\n") << "UTF-8"
+        << QStringList{"FN", "NOTE"} << Rows{{QString::fromUtf8("M\ufffdller"), QString::fromUtf8("\u00fc")}}
+        << QStringList{"The charset 'X-NONE' of a value is unknown; such values are read as UTF-8.",
+                       QString::fromUtf8("1 byte sequence(s) of values in the CHARSET they name are not valid "
+                                         "UTF-8 and read as '\ufffd', the first in line 2.")}
+        << QList<int>{0, 0, 0};
+}
+
+void TestVCardReader::fileBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, warnings);
+    QFETCH(QList<int>, undecodable);
+    TextReadOptions options;
+    options.fileType = FileFormat::VCard;
+    options.encoding = encoding;
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    QVERIFY(readsVCardBytes(codec));
+    const TextReadResult result = readVCardBytes(QString::fromLatin1(bytes), codec, options);
+    QCOMPARE(result.warnings, warnings);
+    QCOMPARE(result.dataset.header(), header);
+    QCOMPARE(datasetRows(result.dataset), rows);
+    QCOMPARE((QList<int>{int(result.undecodable.count()), result.undecodable.firstRow(),
+                         result.undecodable.firstColumn()}),
+             undecodable);
+}
+
+// Bytes are taken where vCard's ASCII is the encoding's own and no other
+// character is written with it.
+void TestVCardReader::encodingsTakenAsBytes_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bytes");
+    for (const char *encoding : {"UTF-8", "ISO-8859-1", "windows-1252", "KOI8-R", "Shift_JIS", "EUC-JP", "GB18030",
+                                 "GBK", "Big5", "EUC-KR"})
+        QTest::newRow(encoding) << QString::fromLatin1(encoding) << true;
+    for (const char *encoding : {"UTF-16", "UTF-16LE", "UTF-32BE", "UTF-7", "ISO-2022-JP", "HZ", "IBM037"})
+        QTest::newRow(encoding) << QString::fromLatin1(encoding) << false;
+}
+
+void TestVCardReader::encodingsTakenAsBytes()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, bytes);
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    if (!codec)
+        QSKIP("the toolkit has no codec of this name");
+    QCOMPARE(readsVCardBytes(codec), bytes);
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestVCardReader)

@@ -19,9 +19,12 @@ private slots:
     void readBackByPython();
     void partsValues_data();
     void partsValues();
-    void propertiesWithParts();
+    void valuesByProperty_data();
+    void valuesByProperty();
     void repeatedProperties_data();
     void repeatedProperties();
+    void propertyNames_data();
+    void propertyNames();
 };
 
 void TestVCardWriter::values_data()
@@ -124,24 +127,44 @@ void TestVCardWriter::partsValues()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    QCOMPARE(vCardPartsValue(text), written);
+    QCOMPARE(vCardValueAsWritten(text), written);
 }
 
 // The values made of parts or lists keep their separators and escapes, in
-// any letter case and with a group or parameters; text values are escaped.
-void TestVCardWriter::propertiesWithParts()
+// any letter case and with a group or parameters, and so do those of the
+// properties whose type no standard gives; text values are escaped.
+void TestVCardWriter::valuesByProperty_data()
 {
-    const QStringList names{"N", "item1.ADR;TYPE=HOME", "org", "GENDER", "CATEGORIES", "NICKNAME", "GEO",
-                            "CLIENTPIDMAP", "FN", "NOTE"};
-    const QStringList row{"Doe;John", ";;1 Main St\\, Apt 2;Town", "Acme;Dept", "M;he\\;him", "a\\,b,c", "x,y",
-                          "1.5;2.5", "1;urn:uuid:x", "Doe; John", "a,b\\c"};
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("lines");
+
+    QTest::newRow("parts and lists")
+        << QStringList{"N", "item1.ADR;TYPE=HOME", "org", "GENDER", "CATEGORIES", "NICKNAME", "GEO", "CLIENTPIDMAP",
+                       "FN", "NOTE"}
+        << QStringList{"Doe;John", ";;1 Main St\\, Apt 2;Town", "Acme;Dept", "M;he\\;him", "a\\,b,c", "x,y", "1.5;2.5",
+                       "1;urn:uuid:x", "Doe; John", "a,b\\c"}
+        << QStringLiteral("N:Doe;John\nitem1.ADR;TYPE=HOME:;;1 Main St\\, Apt 2;Town\norg:Acme;Dept\n"
+                          "GENDER:M;he\\;him\nCATEGORIES:a\\,b,c\nNICKNAME:x,y\nGEO:1.5;2.5\n"
+                          "CLIENTPIDMAP:1;urn:uuid:x\nFN:Doe\\; John\nNOTE:a\\,b\\\\c\n");
+    QTest::newRow("properties of no known type")
+        << QStringList{"X-ANDROID-CUSTOM", "item1.X-ABLabel", "X-COLOURS", "X-COLOURS.1", "Colour", "NOTE",
+                       "item2.EMAIL;TYPE=INTERNET"}
+        << QStringList{"vnd.android.cursor.item/nickname;Nicky;1;;;", "_$!<Other>!$_", "red,green,blue", "red\\,green",
+                       "a\\\\;b\nc", "a,b;c\\d", "x,y@z"}
+        << QStringLiteral("X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Nicky;1;;;\n"
+                          "item1.X-ABLabel:_$!<Other>!$_\nX-COLOURS:red,green,blue\nX-COLOURS:red\\,green\n"
+                          "Colour:a\\\\;b\\nc\nNOTE:a\\,b\\;c\\\\d\nitem2.EMAIL;TYPE=INTERNET:x\\,y@z\n");
+}
+
+void TestVCardWriter::valuesByProperty()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, row);
+    QFETCH(QString, lines);
     Output output;
     writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr);
-    QCOMPARE(output.text(), QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nN:Doe;John\n"
-                                           "item1.ADR;TYPE=HOME:;;1 Main St\\, Apt 2;Town\norg:Acme;Dept\n"
-                                           "GENDER:M;he\\;him\nCATEGORIES:a\\,b,c\nNICKNAME:x,y\nGEO:1.5;2.5\n"
-                                           "CLIENTPIDMAP:1;urn:uuid:x\nFN:Doe\\; John\nNOTE:a\\,b\\\\c\n"
-                                           "END:VCARD\n"));
+    QCOMPARE(output.text(), "BEGIN:VCARD\nVERSION:3.0\n" + lines + "END:VCARD\n");
 }
 
 void TestVCardWriter::repeatedProperties_data()
@@ -161,6 +184,18 @@ void TestVCardWriter::repeatedProperties_data()
     QTest::newRow("no number") << QStringList{"item1.EMAIL", "EMAIL.x", "EMAIL.01"}
                                << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c"};
     QTest::newRow("repeated version") << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"};
+    // The reader quotes a parameter's value that ends as a repeat's number
+    // beside the name without it; the writer writes the name as it was.
+    QTest::newRow("parameter values ending in a number")
+        << QStringList{"EMAIL;PID=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=1", "X-APP;X-V=1.1", "X;A=\"1.1\"",
+                       "TEL;TYPE=x,\"1.2\"", "TEL;TYPE=x,1", "NOTE;A=1", "NOTE;A=\"1.1:\""}
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1.1:b", "X-APP;X-V=1:c", "X-APP;X-V=1:d", "X;A=\"1.1\":e",
+                       "TEL;TYPE=x,1.2:f", "TEL;TYPE=x,1:g", "NOTE;A=1:h", "NOTE;A=\"1.1:\":i"};
+    QTest::newRow("a quoted name's repeats")
+        << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=1.1:c", "EMAIL;PID=1.1:d"};
+    QTest::newRow("number after a quoted value")
+        << QStringList{"X;A=\"v\"", "X;A=\"v\".1", "Y;B=\"a:b\".2"} << QStringList{"X;A=\"v\":a", "X;A=\"v\":b", "Y;B=\"a:b\":c"};
 }
 
 // The columns a reader makes of a property repeated in a card are written
@@ -175,6 +210,60 @@ void TestVCardWriter::repeatedProperties()
     Output output;
     writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr);
     QCOMPARE(output.text(), "BEGIN:VCARD\nVERSION:3.0\n" + lines.join('\n') + "\nEND:VCARD\n");
+}
+
+// A column name is written as it is where vCard's grammar reads it as a
+// property's name; any other is told, and what would break its line made
+// "-".
+void TestVCardWriter::propertyNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("told");
+
+    const auto kept = [](const char *tag, const QString &name) { QTest::newRow(tag) << name << name << false; };
+    kept("group and parameters", "item1.TEL;TYPE=CELL,VOICE;PREF=1");
+    kept("version 2.1 types", "TEL;WORK;VOICE");
+    kept("quoted colon and comma", "ADR;TYPE=work;LABEL=\"Attn: Anne, Floor 2\"");
+    kept("quoted colon in a type", "X-SOCIAL;TYPE=\"url:https\"");
+    kept("RFC 6350's example",
+         "ADR;GEO=\"geo:12.3457,78.910\";LABEL=\"Mail Drop: TNE QB\\n123 Main Street\\nAny Town, CA  91921-1234\\n"
+         "U.S.A.\"");
+    kept("quoted semicolon", "NOTE;X-A=\"a;b\";X-B=c");
+    kept("tab, quoted and plain", "NOTE;X-A=\"a\tb\";X-B=c\td");
+    kept("line separators, quoted and plain", QString::fromUtf8("NOTE;X-A=\"a\u0085b\u2028c\";X-B=d\u2029e"));
+    kept("empty value", "NOTE;X-A=");
+    kept("non-ASCII value", QString::fromUtf8("NOTE;LANGUAGE=\u65e5;X-A=\"Zo\u00eb\""));
+
+    QTest::newRow("line break") << "a\nb" << "a-b" << true;
+    QTest::newRow("space in the name") << "First Name" << "First Name" << true;
+    QTest::newRow("plain colon") << "X;A=a:b" << "X;A=a-b" << true;
+    QTest::newRow("quote left open") << "X;A=\"a:b" << "X;A=-a-b" << true;
+    QTest::newRow("carriage return, quoted") << "NOTE;X-A=\"a\rb\"" << "NOTE;X-A=\"a-b\"" << true;
+    QTest::newRow("quote within a plain value") << "X;A=a\"b\"" << "X;A=a\"b\"" << true;
+    QTest::newRow("line separator in the name") << QString::fromUtf8("X\u2028Y;A=\u2028") << QString::fromUtf8("X-Y;A=\u2028")
+                                                << true;
+    QTest::newRow("tab in the name") << "X\tY" << "X-Y" << true;
+    QTest::newRow("parameter name") << "X;A B=1" << "X;A B=1" << true;
+    QTest::newRow("empty parameter") << "X;;A=1" << "X;;A=1" << true;
+    QTest::newRow("two groups") << "a.b.X" << "a.b.X" << true;
+}
+
+void TestVCardWriter::propertyNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(bool, told);
+    Output output;
+    QStringList warnings;
+    writeVCard(output.stream(), makeDataset({name}, {{"v"}}), false, "UTF-8", LineEnding::Unix, nullptr, &warnings);
+    QCOMPARE(output.text(), "BEGIN:VCARD\nVERSION:3.0\n" + written + ":v\nEND:VCARD\n");
+    QCOMPARE(warnings.size(), told ? 1 : 0);
+    if (told)
+        QCOMPARE(warnings.first(), QStringLiteral("Column name '%1' is not a vCard property name (letters, digits and "
+                                                  "'-', with a group and parameters), written as '%2': other "
+                                                  "programs may not read its lines.")
+                                       .arg(name, written));
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestVCardWriter)

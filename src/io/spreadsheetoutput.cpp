@@ -9,10 +9,11 @@
 #include "io/excelfiles.h"
 #include "io/exceloutput.h"
 #include "io/excelsheetwriter.h"
-#include "io/excelsheetreader.h"
 #include "io/fileformat.h"
 #include "io/nodeprogressreporter.h"
 #include "io/outputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
 
 WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writtenEarlierThisRun)
 {
@@ -75,10 +76,15 @@ bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
                          : settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
     if (!isExcelFormat(type))
         return false;
-    ExcelSheetRead read;
-    if (!readExcelSheet(FileFormat(type), path, sheet, ExcelReadOptions(), read))
+    // The sheet as a read finds it; its cells are only counted.
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(FileFormat(type), path);
+    SpreadsheetBook::LoadOptions load;
+    load.sheetToRead = [&sheet](const SpreadsheetBook &loaded) { return findExcelSheetIndex(loaded, sheet); };
+    load.withoutCells = true;
+    if (!book || !book->load(path, load))
         return true;
-    return read.dataset.hasNoColumns();
+    const SpreadsheetSheet *found = findExcelSheet(*book, sheet);
+    return !found || found->lastValueRow() <= 0 || found->lastValueColumn() <= found->firstValueColumn();
 }
 
 bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QString &sheet, bool *cleared,

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <climits>
+
 #include <vector>
 
 class SpreadsheetBook;
@@ -123,6 +125,11 @@ public:
     // Frees the cells and row settings, keeping the used and value ranges as
     // they were until the next write.
     void releaseCells();
+    // For a load that leaves the cells out (SpreadsheetBook::LoadOptions::
+    // withoutCells): a cell the file holds widens the used range, and the
+    // value range when it holds a value or a formula, as if the sheet held
+    // it. Clearing a block that holds them all forgets them.
+    void noteCellLeftOut(int row, int column, bool withValue);
 
     // For an append: the rows above row, and the links held so far, are the
     // file's own and a save carries them over as they stand in the file;
@@ -132,11 +139,10 @@ public:
     int keptRows() const { return qMax(m_keptRows, 0); }
     int keptHyperlinks() const { return m_keptHyperlinks; }
     // Whether the file held row elements at or below the kept rows (rows of
-    // settings alone, or empty ones).
-    bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
+    // settings alone, or empty ones): a save writes those rows anew.
+    bool loadedRowsBeyondKept() const { return qMax(m_loadedRows, m_loadedEndRow) > m_keptRows; }
     // One past the last row the loaded file held, with rows of settings
-    // alone and cells not read (those with only a format): rows appended go
-    // below it.
+    // alone, empty rows and cells not read (those with only a format).
     int loadedEndRow() const { return m_loadedEndRow; }
     void setLoadedEndRow(int row) { m_loadedEndRow = row; }
 
@@ -165,6 +171,15 @@ private:
         int lastColumn = 0; // one past
     };
     static quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 16) | quint16(column); }
+    // The rows and columns a set of cells spans; firstRow < 0 for none.
+    struct Span
+    {
+        int firstRow = -1;
+        int lastRow = -1;
+        int firstColumn = INT_MAX;
+        int lastColumn = -1;
+        void note(int row, int first, int last);
+    };
 
     SpreadsheetBook *m_book;
     QString m_name;
@@ -187,4 +202,5 @@ private:
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;
     mutable Extent m_values;
+    Span m_leftOut[2]; // of the cells a load left out, and of those among them with a value
 };

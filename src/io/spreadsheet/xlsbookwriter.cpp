@@ -318,7 +318,9 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 filterNames.insert(filter.nameRecord(), filter);
             if (!filter.warning().isEmpty())
                 warnings->append(filter.warning());
-            written.append(sheet.keepsLoadedRows()
+            // Rows appended over rows the file holds (of settings alone) take
+            // their places in the cell table: the table is made anew.
+            written.append(sheet.keepsLoadedRows() && !sheet.loadedRowsBeyondKept()
                                ? sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows())
                                : sheetWriter.rewrite(old, records.start, records.end, sheet, filter));
             carriedIndexes.append(i);

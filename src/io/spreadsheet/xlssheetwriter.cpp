@@ -862,11 +862,13 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
     BiffRecordStream mergeRecords;
     if (mergesChanged)
         writeMerges(mergeRecords, sheet);
-    // Links in cleared places are the sheet's; elsewhere the file's.
+    // Links in cleared places are the sheet's, and so are those added to
+    // the rows appended; elsewhere the file's.
     BiffRecordStream links;
     for (int i = 0; i < sheet.hyperlinkCount(); ++i) {
         const SpreadsheetRange range = sheet.hyperlink(i).range;
-        if (sheet.isCleared(range.firstRow, range.firstColumn))
+        if (sheet.isCleared(range.firstRow, range.firstColumn)
+            || (sheet.keepsLoadedRows() && i >= sheet.keptHyperlinks()))
             writeHyperlink(links, sheet.hyperlink(i));
     }
     QVector<bool> dropped(records.size(), false);

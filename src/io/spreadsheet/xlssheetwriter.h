@@ -40,7 +40,8 @@ public:
     // other cells are written from it. A row keeps its ROW record with the
     // height, hidden state and format the sheet gives it; a row left without
     // cells or settings goes. Links in cleared places go and the sheet's
-    // links there are written; column settings and merged ranges the sheet
+    // links there are written, as are those of rows appended (a sheet that
+    // keeps its loaded rows, see SpreadsheetSheet::keepLoadedRows); column settings and merged ranges the sheet
     // changed are written from it, each column keeping its outline level.
     // DIMENSIONS, INDEX and DBCELL records match the new cell table; the
     // INDEX's places count from the substream's start.

@@ -1,6 +1,7 @@
 #include "io/spreadsheetoutput.h"
 
 #include "core/appaccess.h"
+#include "core/memoryceiling.h"
 #include "core/enums.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -92,11 +93,35 @@ bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QStri
 {
     *cleared = false;
     bool replaced = false;
-    // The sheet the output's write names, as the write fits it.
+    // The sheet the output's write names, as the write fits it, found as the
+    // workbook finds a sheet: in any letter case. Only that sheet is read,
+    // without its cells.
     const QString name =
         ExcelCellText::fittedSheetName(sheet.isEmpty() ? defaultExcelSheetName() : sheet, fileType, &replaced);
-    if (!excelSheetNames(fileType, path).contains(name))
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
+    SpreadsheetBook::LoadOptions load;
+    load.sheetToRead = [&name](const SpreadsheetBook &loaded) { return excelSheetIndex(loaded, name); };
+    load.withoutCells = true;
+    if (!book->load(path, load)) {
+        *error = book->outOfMemory() ? MemoryCeiling::exceededText() : excelLoadFailure(path, *book);
+        return false;
+    }
+    const int index = excelSheetIndex(*book, name);
+    if (index < 0)
         return true;
+    // Excel takes the two names for one: the write could neither add the
+    // sheet nor write the other.
+    if (book->sheetName(index) != name) {
+        *error = QStringLiteral("the workbook's sheet '%1' differs from '%2' only in letter case, which Excel "
+                                "takes for the same name.")
+                     .arg(book->sheetName(index), name);
+        return false;
+    }
+    const SpreadsheetSheet *found = book->sheet(index);
+    if (book->sheetKind(index) == SpreadsheetBook::SheetKind::Worksheet && found->lastRow() == 0
+        && found->hyperlinkCount() == 0)
+        return true;
+    book.reset();
     if (!writeExcelSheet(fileType, path, name, true, false, Dataset(), ExcelColumnFormats(), ExcelDateFormats(),
                          false, error, nullptr, false, warnings))
         return false;

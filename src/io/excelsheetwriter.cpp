@@ -399,22 +399,28 @@ void showColumn(SpreadsheetSheet &sheet, int column)
 
 // Appended rows go below the sheet's last cell, in either format: a row
 // that holds only settings (hidden, a height of its own) holds no cell, and
-// the rows written over it are shown. They go below every merged range too,
-// which would hide the rows it reaches over.
+// the rows written over it are shown. They go below every merged range that
+// starts among the cells, which would hide the rows it reaches over; one
+// wholly below them holds nothing and is written over.
 int appendRow(const SpreadsheetSheet &sheet)
 {
-    int row = sheet.lastRow();
-    for (int i = 0; i < sheet.mergeCount(); ++i)
-        row = qMax(row, sheet.merge(i).lastRow + 1);
+    const int end = sheet.lastRow();
+    int row = end;
+    for (int i = 0; i < sheet.mergeCount(); ++i) {
+        if (sheet.merge(i).firstRow < end)
+            row = qMax(row, sheet.merge(i).lastRow + 1);
+    }
     return row;
 }
 
-// A merged range over the cells a sheet written over received would hide
-// written values: it goes, told; the sheet's other merged ranges stay.
-void removeMergesOverWrittenCells(SpreadsheetSheet &sheet, QStringList *notes)
+// A merged range over the cells written (a sheet written over, or the rows
+// appended) would hide written values: it goes, told; the sheet's other
+// merged ranges stay.
+void removeMergesOverWrittenCells(SpreadsheetSheet &sheet, SpreadsheetRange written, QStringList *notes)
 {
-    SpreadsheetRange written;
-    if (!sheet.writtenCells(&written))
+    if (sheet.isWrittenOver() && !sheet.writtenCells(&written))
+        return;
+    if (written.firstRow > written.lastRow || written.firstColumn > written.lastColumn)
         return;
     for (int i = 0; i < sheet.mergeCount();) {
         if (!sheet.merge(i).overlaps(written)) {
@@ -573,6 +579,10 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                          .arg(book->maximumRows())
                          .arg(fitting + 1));
     QVector<bool> shownColumns;
+    // The block the rows appended take, from the header on.
+    SpreadsheetRange appended{firstRow, firstRow - 1, 0, -1};
+    if (row > firstRow)
+        appended = {firstRow, row - 1, 0, dataset.columnNames().size() - 1};
     for (int r = 0; r < fitting; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
             progress->reportProgress(r, rows, ProgressStep, rowsFrom, 1.0);
@@ -591,10 +601,13 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                 showColumn(*sheet, c);
             }
         }
-        if (written)
+        if (written) {
             showRow(*sheet, row);
+            appended.lastRow = row;
+            appended.lastColumn = qMax(appended.lastColumn, qMin(values.size(), lastColumn) - 1);
+        }
     }
-    removeMergesOverWrittenCells(*sheet, &notes);
+    removeMergesOverWrittenCells(*sheet, appended, &notes);
 
     if (!(newFileOnly ? book->saveNew(path) : book->save(path))) {
         // A kept workbook that lacks a part it must carry is damaged, not open elsewhere.

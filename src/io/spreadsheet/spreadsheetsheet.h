@@ -102,8 +102,19 @@ public:
     int mergeCount() const { return m_merges.size(); }
     SpreadsheetRange merge(int index) const { return m_merges.value(index); }
     bool addMerge(const SpreadsheetRange &range);
-    void removeMerge(int index) { m_merges.remove(index); }
-    void clearMerges() { m_merges.clear(); }
+    void removeMerge(int index)
+    {
+        m_merges.remove(index);
+        m_mergesRemoved = true;
+    }
+    void clearMerges()
+    {
+        m_mergesRemoved = m_mergesRemoved || !m_merges.isEmpty();
+        m_merges.clear();
+    }
+    // Whether a merged range was removed since the sheet was made or loaded:
+    // a save that carries the loaded sheet's rows over writes its ranges anew.
+    bool mergesRemoved() const { return m_mergesRemoved; }
 
     // Whether the sheet's tab is hidden in the workbook.
     bool isHidden() const { return m_hidden; }
@@ -192,6 +203,7 @@ private:
     double m_defaultRowHeight;
     double m_defaultColumnWidth = 8.43;
     bool m_hidden = false;
+    bool m_mergesRemoved = false;
     int m_keptRows = -1;
     int m_keptHyperlinks = 0;
     int m_loadedRows = 0;

@@ -349,8 +349,9 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QVector<QByteArray> *
             if (!filter.warning().isEmpty())
                 warnings->append(filter.warning());
             // Rows appended over rows the file holds (of settings alone) take
-            // their places in the cell table: the table is made anew.
-            if (sheet.keepsLoadedRows() && !sheet.loadedRowsBeyondKept())
+            // their places in the cell table, and merged ranges written over
+            // go: the table is made anew.
+            if (sheet.keepsLoadedRows() && !sheet.loadedRowsBeyondKept() && !sheet.mergesRemoved())
                 written.append(sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows()));
             else
                 written.append(sheetWriter.rewrite(old, records.start, records.end, sheet, filter));

@@ -388,10 +388,17 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QVector<QByteArray> *
     }
 
     // The globals are written anew, their string table above all, and take
-    // their room at once: about what they took, with the texts added.
+    // their room at once: what the other records took, and the table.
     BiffRecordStream globals;
+    qint64 keptTable = 0;
+    for (int i = 0, inTable = false; i < records.size(); ++i) {
+        const quint16 type = records.at(i).type;
+        inTable = type == SstRecord || type == ExtSstRecord || (inTable && type == BiffRecordStream::ContinueRecord);
+        if (inTable)
+            keptTable += 4 + records.at(i).size;
+    }
     const double globalsRoom =
-        double(records.isEmpty() ? 0 : records.last().end()) + strings.addedBytes() + 65536.0;
+        double(records.isEmpty() ? 0 : records.last().end() - keptTable) + strings.bytes() + 65536.0;
     MemoryCeiling::requireBytes(globalsRoom);
     globals.bytes().reserve(int(qMin(globalsRoom, double(std::numeric_limits<int>::max() / 2))));
     QVector<int> offsetPositions(book.sheetCount(), -1);

@@ -201,13 +201,20 @@ void XlsSharedStringTable::write(BiffRecordStream &stream) const
     stream.write(ExtSstRecord, writeEntries(stream, kept + m_strings.size(), entry, m_references));
 }
 
-double XlsSharedStringTable::addedBytes() const
+double XlsSharedStringTable::bytes() const
 {
-    // Each its count and flags, and at most two bytes a character.
-    double bytes = 0.0;
-    for (const QString &text : m_strings)
-        bytes += 3.0 + 2.0 * double(text.size());
-    return bytes;
+    // Each string its count and flags, and at most two bytes a character.
+    const auto size = [](int characters) { return 3.0 + 2.0 * double(characters); };
+    double total = 0.0;
+    for (int i = 0; i < m_strings.size(); ++i) {
+        if (!m_settled || m_addedUsed.at(i))
+            total += size(m_strings.at(i).size());
+    }
+    for (int i = 0; i < keptCount(); ++i) {
+        if (!m_settled || m_keptUsed.at(i))
+            total += size(m_kept->textLength(i));
+    }
+    return total;
 }
 
 QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,

@@ -43,8 +43,9 @@ public:
     void settle();
     void renumber(QByteArray &stream, qint64 start, qint64 end, bool insideSheet = false) const;
     void write(BiffRecordStream &stream) const;
-    // What the texts added take in the table, about.
-    double addedBytes() const;
+    // What the table takes once written, about: once settled only the
+    // strings in use count.
+    double bytes() const;
 
     // Writes the strings as they are, in their order, as an SST record and
     // its CONTINUE records; returns the data of the EXTSST index to them.

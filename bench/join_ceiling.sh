@@ -19,18 +19,9 @@ work=${2:-/tmp/dartfold_join_ceiling}
 sizes=${SIZES:-10000 20000 40000 60000 100000 200000}
 keys=${KEYS:-2 3 5 10}
 ceiling=${CEILING:-0.5}
-for program in "$build/bin/dartfold" "$build/bin/make_documents"; do
-    if [ ! -x "$program" ]; then
-        echo "Missing $program: cmake --build $build --target dartfold make_documents" >&2
-        exit 2
-    fi
-done
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export TMPDIR="$work/tmp"
-mkdir -p "$XDG_CONFIG_HOME/Penwick" "$TMPDIR"
+# shellcheck source=bench/ceiling_setup.sh
+. "$here/ceiling_setup.sh"
+ceiling_setup dartfold make_documents
 printf '[General]\nmax_memory_usage=%s\n' "$ceiling" >"$XDG_CONFIG_HOME/Penwick/Dartfold.conf"
 message="Maximum memory exceeded: the item needed more than the $ceiling GB allowed in 'Preferences'."
 limit_mb=$(awk -v c="$ceiling" 'BEGIN { printf "%.0f", c * 1024 * 1.1 }')

@@ -14,21 +14,10 @@ import sys
 
 kind, path, rows = sys.argv[1], sys.argv[2], int(sys.argv[3])
 if kind == 'xls':
-    import xlwt
-    columns = int(sys.argv[4])
-    book = xlwt.Workbook()
-    sheet = book.add_sheet('Data')
-    for c in range(columns):
-        sheet.write(0, c, 'c%d' % c)
-    for r in range(rows):
-        row = sheet.row(r + 1)
-        for c in range(columns):
-            if c % 2:
-                row.set_cell_text(c, 't%d' % (r * columns + c))
-            else:
-                row.set_cell_number(c, r * columns + c + 0.5)
-    book.save(path)
-    sys.exit(0)
+    # The tests' own maker, which makes these rows.
+    import os
+    maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'io', 'data', 'make_large_book.py')
+    os.execv(sys.executable, [sys.executable, maker, path, str(rows), sys.argv[4]])
 
 with open(path, 'w') as f:
     if kind == 'json':

@@ -33,19 +33,10 @@ work=${2:-/tmp/dartfold_memory_ceiling}
 cases=${CASES:-xls25 xls49 xls80 json xml join4m join8m join12m join15m join16m spread split stack vcard23 vcard46 text4m}
 window=${WINDOW:-1}
 starts=${STARTS:-opened changed runall}
-for program in dartfold make_ceiling_document bench_memoryquestion; do
-    if [ ! -x "$build/bin/$program" ]; then
-        echo "Missing $build/bin/$program: cmake --build $build --target dartfold make_ceiling_document bench_memoryquestion" >&2
-        exit 2
-    fi
-done
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/home/.config"
-export TMPDIR="$work/tmp"
+# shellcheck source=bench/ceiling_setup.sh
+. "$here/ceiling_setup.sh"
+ceiling_setup dartfold make_ceiling_document bench_memoryquestion
 export QT_QPA_PLATFORM=offscreen
-mkdir -p "$XDG_CONFIG_HOME/Penwick" "$TMPDIR"
 files="$here/make_ceiling_files.py"
 
 # name: file kind and its arguments | transform (- for none) | inputs | options | ceilings (GB)

@@ -8,6 +8,7 @@
 #include "core/logfile.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
+#include "core/runlogs.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
 #include "graph/graphscene.h"
@@ -69,6 +70,13 @@ QString logFailure(const QString &name, const QString &reason)
     return reason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, reason);
 }
 
+// Every key a file is known by in one batch: its device and inode, and the
+// name it is written under (a file the batch makes is met by name first).
+QStringList fileKeys(const QString &path)
+{
+    return {sameFileKey(path), sameNameKey(path)};
+}
+
 void processPendingEvents()
 {
     if (Application *application = app())
@@ -110,6 +118,7 @@ void BatchRun::writeLine(const QString &text, bool warning)
     if (!logged) {
         // The log has ended and its file is as it was; the window keeps the rest.
         emit lineWritten(logFailure(m_logFile->path(), m_logFile->errorString()), true);
+        RunLogs::remove(m_logFile->path());
         m_logFile.reset();
     }
 }
@@ -177,6 +186,9 @@ void BatchRun::openLogFile(const BatchRunOptions &options)
         // This line is for the window only.
         emit lineWritten(QStringLiteral("Writing to log file '%1'").arg(name), false);
         m_logFile = std::move(file);
+        // No output writes into it, and no clearing empties it.
+        RunLogs::add(path);
+        m_protectedFiles.addLog(path);
     } else {
         writeLine(logFailure(name, file->refusal().isEmpty() ? file->errorString() : file->refusal()), true);
         writeLine(QString());
@@ -240,6 +252,8 @@ QSet<QString> BatchRun::filesTheBatchWrites(const QList<BatchRow> &rows)
 
 void BatchRun::closeLogFile()
 {
+    if (m_logFile)
+        RunLogs::remove(m_logFile->path());
     if (m_logFile && !m_logFile->close())
         emit lineWritten(logFailure(m_logFile->path(), m_logFile->errorString()), true);
     m_logFile.reset();
@@ -430,13 +444,25 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
     const QFileInfo info(pathFromDocument(target));
     const bool exists = info.exists();
     const QString create = QStringLiteral("doesn't exist, create");
-    // An Excel output owns its sheet, not the workbook: each sheet is cleared once.
+    // An Excel output owns its sheet, not the workbook: each sheet is cleared
+    // once, whatever names the file is given (a link and its target).
     const QString sheetName = sheet.isEmpty() ? defaultExcelSheetName() : sheet;
-    const QString clearedKey =
-        output->isExcel() ? appendBracketed(info.absoluteFilePath(), sheetName) : info.absoluteFilePath();
+    QStringList clearedKeys = fileKeys(info.absoluteFilePath());
+    for (QString &key : clearedKeys) {
+        if (output->isExcel())
+            key = appendBracketed(key, sheetName);
+    }
+    const auto cleared = [this, &clearedKeys] {
+        return std::any_of(clearedKeys.cbegin(), clearedKeys.cend(),
+                           [this](const QString &key) { return m_clearedFiles.contains(key); });
+    };
+    const auto markCleared = [this, &clearedKeys] {
+        for (const QString &key : qAsConst(clearedKeys))
+            m_clearedFiles.insert(key);
+    };
     // A file this batch makes has nothing to clear: later runs append to it.
-    if (!exists && !m_clearedFiles.contains(clearedKey))
-        m_clearedFiles.append(clearedKey);
+    if (!exists)
+        markCleared();
     switch (WriteMode(output->writeMode())) {
     case WriteMode::Overwrite:
         if (!exists)
@@ -448,12 +474,12 @@ BatchRun::OutputAction BatchRun::outputAction(OutputNode *output, bool clearBefo
         if (!exists)
             return {create};
         const QString absolute = info.absoluteFilePath();
-        if (clearBeforeAppend && !m_clearedFiles.contains(clearedKey) && output->isExcel()) {
-            m_clearedFiles.append(clearedKey);
+        if (clearBeforeAppend && !cleared() && output->isExcel()) {
+            markCleared();
             return clearSheet(output, absolute, sheetName);
         }
-        if (clearBeforeAppend && !m_clearedFiles.contains(clearedKey)) {
-            m_clearedFiles.append(clearedKey);
+        if (clearBeforeAppend && !cleared()) {
+            markCleared();
             const QString refusal = clearFile(absolute);
             if (!refusal.isEmpty()) {
                 return {QStringLiteral("already exists, unable to clear before first append: %1").arg(refusal), true,

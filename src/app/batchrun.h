@@ -131,6 +131,7 @@ private:
     ProtectedFiles m_protectedFiles;
     QSet<QString> m_writtenFiles;
     int m_errors = 0;
-    // Absolute paths already cleared before their first append in this batch.
-    QStringList m_clearedFiles;
+    // The files (and sheets) already cleared before their first append in
+    // this batch, by every key they are known by (sameFileKey, sameNameKey).
+    QSet<QString> m_clearedFiles;
 };

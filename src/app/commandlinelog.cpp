@@ -3,6 +3,7 @@
 #include "core/logfile.h"
 #include "core/paths.h"
 #include "core/protectedfiles.h"
+#include "core/runlogs.h"
 #include "io/documenthold.h"
 #include "io/ownfiles.h"
 
@@ -30,10 +31,21 @@ bool isTransformDocument(const QString &path)
 
 CommandLineLog::CommandLineLog() = default;
 
-CommandLineLog::~CommandLineLog() = default;
+CommandLineLog::~CommandLineLog()
+{
+    leaveRunLogs();
+}
+
+void CommandLineLog::leaveRunLogs()
+{
+    if (m_file && m_runLog)
+        RunLogs::remove(m_file->path());
+    m_runLog = false;
+}
 
 QString CommandLineLog::open(const QString &path, const QString &documentPath)
 {
+    leaveRunLogs();
     m_file.reset();
     m_held.clear();
     m_settled = false;
@@ -94,11 +106,14 @@ QString CommandLineLog::settle(const ProtectedFiles &files)
         m_file.reset();
         return openFailure(path, reason);
     }
+    RunLogs::add(m_file->path());
+    m_runLog = true;
     return held.isEmpty() || m_file->write(held) ? QString() : writeFailure();
 }
 
 QString CommandLineLog::close()
 {
+    leaveRunLogs();
     if (!isOpen())
         return QString();
     const bool closed = m_file->close();

@@ -33,8 +33,11 @@ public:
 
 private:
     QString writeFailure() const;
+    // Once settled, the log is one of the run's own files (RunLogs) until it closes.
+    void leaveRunLogs();
 
     std::unique_ptr<LogFile> m_file;
     bool m_settled = false;
+    bool m_runLog = false;
     QByteArray m_held;
 };

@@ -41,9 +41,9 @@ bool isSameFile(int descriptor, int logDescriptor)
            && stream.st_dev == opened.st_dev && stream.st_ino == opened.st_ino;
 }
 
-// What the log must never be: the document and the files its flow reads
-// and writes, as the items name them now. Outputs that write one file per
-// value name theirs only while they run.
+// What the log must never be: the document and the files its flow reads,
+// as the items name them now. An output refuses to write into the log, as
+// it refuses the document.
 ProtectedFiles flowFiles(const GraphScene &scene, const QString &documentPath)
 {
     ProtectedFiles files;
@@ -51,17 +51,6 @@ ProtectedFiles flowFiles(const GraphScene &scene, const QString &documentPath)
     if (!documentPath.isEmpty())
         files.addDocumentLock(DocumentHold::lockFilePath(documentPath));
     files.addInputs(scene.inputFilePaths());
-    QStringList outputs;
-    for (const IONode *output : scene.outputNodes()) {
-        const auto *outputNode = static_cast<const OutputNode *>(output);
-        if (outputNode->writesMultipleFiles())
-            continue;
-        QString path = outputNode->path();
-        QString sheet = outputNode->sheetName();
-        outputNode->expandPathMacros(path, sheet);
-        outputs << outputNode->path() << path;
-    }
-    files.addOutputs(outputs);
     return files;
 }
 

@@ -1,6 +1,8 @@
 #include "core/protectedfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -14,6 +16,15 @@ bool fileIdentity(const QString &path, QPair<quint64, quint64> *identity)
         return false;
     *identity = {quint64(status.st_dev), quint64(status.st_ino)};
     return true;
+}
+
+// The name a file is written under: its folder's own name, whatever the
+// links on the way, and its file name.
+QString nameOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace
@@ -40,6 +51,13 @@ void ProtectedFiles::addOutputs(const QStringList &paths)
         add(path, Role::Output);
 }
 
+void ProtectedFiles::addLog(const QString &path)
+{
+    add(path, Role::Log);
+    if (!path.isEmpty())
+        m_logNames.append(nameOf(path));
+}
+
 void ProtectedFiles::add(const QString &path, Role role)
 {
     Identity identity;
@@ -51,9 +69,12 @@ void ProtectedFiles::add(const QString &path, Role role)
 QString ProtectedFiles::reason(const QString &path) const
 {
     Identity identity;
-    if (!fileIdentity(path, &identity) || !m_files.contains(identity))
+    Role role = Role::Log;
+    if (fileIdentity(path, &identity) && m_files.contains(identity))
+        role = m_files.value(identity);
+    else if (path.isEmpty() || !m_logNames.contains(nameOf(path)))
         return QString();
-    switch (m_files.value(identity)) {
+    switch (role) {
     case Role::Document:
         return QStringLiteral("it is this .transform document.");
     case Role::DocumentLock:
@@ -62,6 +83,8 @@ QString ProtectedFiles::reason(const QString &path) const
         return QStringLiteral("it is an input file of this flow.");
     case Role::Output:
         return QStringLiteral("it is an output file of this flow.");
+    case Role::Log:
+        return QStringLiteral("it is the log file of this run.");
     }
     return QString();
 }

@@ -17,15 +17,19 @@ public:
     void addDocumentLock(const QString &path);
     void addInputs(const QStringList &paths);
     void addOutputs(const QStringList &paths);
+    // A log being written: by its device and inode and, as a log that
+    // replaces its file when it closes may not be made yet, by its name.
+    void addLog(const QString &path);
     // Why path is one of them, as in "it is an input file of this flow.";
     // empty when it is none.
     QString reason(const QString &path) const;
 
 private:
-    enum class Role { Document, DocumentLock, Input, Output };
+    enum class Role { Document, DocumentLock, Input, Output, Log };
     using Identity = QPair<quint64, quint64>;
 
     void add(const QString &path, Role role);
 
     QHash<Identity, Role> m_files;
+    QStringList m_logNames;
 };

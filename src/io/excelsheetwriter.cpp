@@ -1,6 +1,7 @@
 #include "io/excelsheetwriter.h"
 
 #include "core/busycursor.h"
+#include "core/memoryceiling.h"
 #include "core/dataset.h"
 #include "core/decimaltext.h"
 #include "core/enumtexts.h"
@@ -426,23 +427,30 @@ void showColumn(SpreadsheetSheet &sheet, int column)
     }
 }
 
-// Appended rows go below the sheet's last cell, below every row the loaded
-// file held (an .xls row of settings alone), and below every merged range,
-// which would hide the rows it reaches over.
+// Appended rows go below the sheet's last cell, in either format: a row
+// that holds only settings (hidden, a height of its own) holds no cell, and
+// the rows written over it are shown. They go below every merged range that
+// starts among the cells, which would hide the rows it reaches over; one
+// wholly below them holds nothing and is written over.
 int appendRow(const SpreadsheetSheet &sheet)
 {
-    int row = qMax(sheet.lastRow(), sheet.loadedEndRow());
-    for (int i = 0; i < sheet.mergeCount(); ++i)
-        row = qMax(row, sheet.merge(i).lastRow + 1);
+    const int end = sheet.lastRow();
+    int row = end;
+    for (int i = 0; i < sheet.mergeCount(); ++i) {
+        if (sheet.merge(i).firstRow < end)
+            row = qMax(row, sheet.merge(i).lastRow + 1);
+    }
     return row;
 }
 
-// A merged range over the cells a sheet written over received would hide
-// written values: it goes, told; the sheet's other merged ranges stay.
-void removeMergesOverWrittenCells(SpreadsheetSheet &sheet, QStringList *notes)
+// A merged range over the cells written (a sheet written over, or the rows
+// appended) would hide written values: it goes, told; the sheet's other
+// merged ranges stay.
+void removeMergesOverWrittenCells(SpreadsheetSheet &sheet, SpreadsheetRange written, QStringList *notes)
 {
-    SpreadsheetRange written;
-    if (!sheet.writtenCells(&written))
+    if (sheet.isWrittenOver() && !sheet.writtenCells(&written))
+        return;
+    if (written.firstRow > written.lastRow || written.firstColumn > written.lastColumn)
         return;
     for (int i = 0; i < sheet.mergeCount();) {
         if (!sheet.merge(i).overlaps(written)) {
@@ -502,14 +510,23 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
 
     SpreadsheetSheet *sheet = nullptr;
     int row = 0;
+    // Reading a kept workbook is the first half of the work, the rows the second.
+    const double rowsFrom = newWorkbook ? 0.0 : 0.5;
     if (!newWorkbook) {
         // Saving a new workbook over a file that did not load would lose its
-        // other sheets: stop instead. Only the sheet written is read; the
-        // others are carried over as they are (an .xlsx's parts, an .xls's records).
+        // other sheets: stop instead. Only the sheet written is read, without
+        // its cells, which the save carries over or clears; the others are
+        // carried over as they are (an .xlsx's parts, an .xls's records).
+        // The memory ceiling is checked as the sheet is read.
         SpreadsheetBook::LoadOptions options;
         options.sheetToRead = [&](const SpreadsheetBook &loaded) { return sheetIndexExactly(loaded, sheetName); };
+        options.withoutCells = true;
+        if (progress)
+            options.progress = [progress, rowsFrom](qint64 done, qint64 total) {
+                progress->reportProgress(done, total, 1, 0.0, rowsFrom);
+            };
         if (!book->load(path, options)) {
-            *error = excelLoadFailure(path, *book);
+            *error = book->outOfMemory() ? MemoryCeiling::exceededText() : excelLoadFailure(path, *book);
             return false;
         }
         const int index = sheetIndexExactly(*book, sheetName);
@@ -524,7 +541,9 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         }
         if (index >= 0)
             sheet = book->sheet(index);
-        if (sheet && !append) {
+        // A sheet without cells is written from its top, as an overwrite of
+        // it is: a merged range over the rows written goes, told.
+        if (sheet && (!append || sheet->lastRow() == 0)) {
             sheet->clear(0, 0xFFFFF, 0, 0x3FFF);
             for (int i = sheet->hyperlinkCount() - 1; i >= 0; --i)
                 sheet->deleteHyperlink(i);
@@ -590,9 +609,13 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                          .arg(book->maximumRows())
                          .arg(fitting + 1));
     QVector<bool> shownColumns;
+    // The block the rows appended take, from the header on.
+    SpreadsheetRange appended{firstRow, firstRow - 1, 0, -1};
+    if (row > firstRow)
+        appended = {firstRow, row - 1, 0, dataset.columnNames().size() - 1};
     for (int r = 0; r < fitting; ++r, ++row) {
         if (progress && r % ProgressStep == 0)
-            progress->reportProgress(r, rows, ProgressStep, 0.0, 1.0);
+            progress->reportProgress(r, rows, ProgressStep, rowsFrom, 1.0);
         const QStringList &values = dataset.constRow(r);
         bool written = false;
         for (int c = 0, count = qMin(values.size(), lastColumn); c < count; ++c) {
@@ -608,10 +631,13 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
                 showColumn(*sheet, c);
             }
         }
-        if (written)
+        if (written) {
             showRow(*sheet, row);
+            appended.lastRow = row;
+            appended.lastColumn = qMax(appended.lastColumn, qMin(values.size(), lastColumn) - 1);
+        }
     }
-    removeMergesOverWrittenCells(*sheet, &notes);
+    removeMergesOverWrittenCells(*sheet, appended, &notes);
 
     if (!(newFileOnly ? book->saveNew(path) : book->save(path))) {
         // A kept workbook that lacks a part it must carry is damaged, not open elsewhere.

@@ -18,9 +18,13 @@ class ProgressReporter;
 // sheetName exactly (letter case included) is read and written: cleared
 // (cells and links; column widths and merged ranges stay, but a merged range
 // over the written cells goes, told) and rewritten from row 0, or with
-// append below its last used row, every row an .xls sheet's records hold
-// and every merged range;
-// everything else the file holds stays as it is (see XlsxWrittenOverSheet
+// append below its last used row (rows of settings alone hold no cells; the
+// rows written are shown) and below every merged range that starts above
+// it; a merged range wholly below goes as the rows are written over it,
+// told, and a sheet without cells is written as it would be without append.
+// Its cells are not read: the save carries them over or clears them, and
+// the reading checks the memory ceiling, told to progress. Everything else
+// the file holds stays as it is (see XlsxWrittenOverSheet
 // for what lay on an .xlsx sheet's cells). A file that exists but cannot be
 // loaded is an error, and nothing is saved: its other sheets are never lost.
 // Otherwise a new workbook replaces the file, or with newFileOnly takes the

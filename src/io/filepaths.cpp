@@ -48,8 +48,13 @@ QString sameFileKey(const QString &path)
     struct stat status;
     if (::stat(QFile::encodeName(absolute).constData(), &status) == 0)
         return QStringLiteral("%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-    // A file yet to be made: its folder reached through whatever links.
-    const QFileInfo target(writeTargetOf(absolute));
+    return sameNameKey(absolute);
+}
+
+QString sameNameKey(const QString &path)
+{
+    // Its folder reached through whatever links.
+    const QFileInfo target(writeTargetOf(QFileInfo(path).absoluteFilePath()));
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? QDir::cleanPath(target.absoluteFilePath()) : folder + QLatin1Char('/') + target.fileName();
 }

@@ -22,3 +22,5 @@ bool isRepresentableFileName(const QString &path);
 // path leads to (through symbolic and hard links) when it exists, else the
 // path at the end of its links, in its folder's canonical path.
 QString sameFileKey(const QString &path);
+// The key sameFileKey gives a file yet to be made, also once it is made.
+QString sameNameKey(const QString &path);

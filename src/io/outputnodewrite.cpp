@@ -6,6 +6,7 @@
 #include "core/enumtexts.h"
 #include "core/paths.h"
 #include "core/protectedfiles.h"
+#include "core/runlogs.h"
 #include "core/settings.h"
 #include "graph/graphscene.h"
 #include "graph/runnumber.h"
@@ -224,6 +225,9 @@ QString OutputNode::refusedTarget(const QString &path) const
         return openFailure(mode, path, QStringLiteral("it is not a regular file."));
     ProtectedFiles files;
     files.addDocument(currentDocumentPath());
+    // The log of the run is as much the run's own as the document is.
+    for (const QString &log : RunLogs::paths())
+        files.addLog(log);
     if (const auto *graph = qobject_cast<const GraphScene *>(scene()))
         files.addInputs(inputFilesOf(*graph));
     const QString reason = files.reason(path);

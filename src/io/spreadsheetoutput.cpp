@@ -1,6 +1,7 @@
 #include "io/spreadsheetoutput.h"
 
 #include "core/appaccess.h"
+#include "core/memoryceiling.h"
 #include "core/enums.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -9,10 +10,11 @@
 #include "io/excelfiles.h"
 #include "io/exceloutput.h"
 #include "io/excelsheetwriter.h"
-#include "io/excelsheetreader.h"
 #include "io/fileformat.h"
 #include "io/nodeprogressreporter.h"
 #include "io/outputnode.h"
+#include "io/spreadsheet/spreadsheetbook.h"
+#include "io/spreadsheet/spreadsheetsheet.h"
 
 WorkbookHandling workbookHandling(int writeMode, int overwriteSheet, bool writtenEarlierThisRun)
 {
@@ -75,10 +77,15 @@ bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet)
                          : settings()->inputFileType(nullptr, path, int(FileFormat::NoFormat), false);
     if (!isExcelFormat(type))
         return false;
-    ExcelSheetRead read;
-    if (!readExcelSheet(FileFormat(type), path, sheet, ExcelReadOptions(), read))
+    // The sheet as a read finds it; its cells are only counted.
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(FileFormat(type), path);
+    SpreadsheetBook::LoadOptions load;
+    load.sheetToRead = [&sheet](const SpreadsheetBook &loaded) { return findExcelSheetIndex(loaded, sheet); };
+    load.withoutCells = true;
+    if (!book || !book->load(path, load))
         return true;
-    return read.dataset.hasNoColumns();
+    const SpreadsheetSheet *found = findExcelSheet(*book, sheet);
+    return !found || found->lastValueRow() <= 0 || found->lastValueColumn() <= found->firstValueColumn();
 }
 
 bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QString &sheet, bool *cleared,
@@ -86,11 +93,35 @@ bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QStri
 {
     *cleared = false;
     bool replaced = false;
-    // The sheet the output's write names, as the write fits it.
+    // The sheet the output's write names, as the write fits it, found as the
+    // workbook finds a sheet: in any letter case. Only that sheet is read,
+    // without its cells.
     const QString name =
         ExcelCellText::fittedSheetName(sheet.isEmpty() ? defaultExcelSheetName() : sheet, fileType, &replaced);
-    if (!excelSheetNames(fileType, path).contains(name))
+    std::unique_ptr<SpreadsheetBook> book = createExcelBook(fileType, path);
+    SpreadsheetBook::LoadOptions load;
+    load.sheetToRead = [&name](const SpreadsheetBook &loaded) { return excelSheetIndex(loaded, name); };
+    load.withoutCells = true;
+    if (!book->load(path, load)) {
+        *error = book->outOfMemory() ? MemoryCeiling::exceededText() : excelLoadFailure(path, *book);
+        return false;
+    }
+    const int index = excelSheetIndex(*book, name);
+    if (index < 0)
         return true;
+    // Excel takes the two names for one: the write could neither add the
+    // sheet nor write the other.
+    if (book->sheetName(index) != name) {
+        *error = QStringLiteral("the workbook's sheet '%1' differs from '%2' only in letter case, which Excel "
+                                "takes for the same name.")
+                     .arg(book->sheetName(index), name);
+        return false;
+    }
+    const SpreadsheetSheet *found = book->sheet(index);
+    if (book->sheetKind(index) == SpreadsheetBook::SheetKind::Worksheet && found->lastRow() == 0
+        && found->hyperlinkCount() == 0)
+        return true;
+    book.reset();
     if (!writeExcelSheet(fileType, path, name, true, false, Dataset(), ExcelColumnFormats(), ExcelDateFormats(),
                          false, error, nullptr, false, warnings))
         return false;

@@ -50,6 +50,8 @@ bool spreadsheetSheetIsEmpty(const QString &path, const QString &sheet);
 // emptied as a write of nothing over it would (its cells and links cleared,
 // what lay on them removed and told in warnings); the workbook's other sheets
 // stay. cleared is false, and nothing is written, when the workbook holds no
-// such sheet with cells. False, with the error, when it could not be done.
+// such sheet with cells. False, with the error, when it could not be done:
+// the file does not load as a workbook, or names the sheet in another
+// letter case.
 bool clearSpreadsheetSheet(FileFormat fileType, const QString &path, const QString &sheet, bool *cleared,
                            QString *error, QStringList *warnings);

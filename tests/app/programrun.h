@@ -3,6 +3,7 @@
 // touches the user's own.
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -88,6 +89,27 @@ public:
                                  QStringLiteral(DARTFOLD_BINARY)}
                          + arguments,
                      workingFolder);
+    }
+
+    // The program run as run() does under a memory ceiling of ceilingGB (its
+    // settings written for the run, then removed), and its peak resident
+    // memory in *peakGB, as Python reports a child's.
+    ProgramResult runMeasured(const QStringList &arguments, double ceilingGB, double *peakGB) const
+    {
+        QDir(folder()).mkpath(QStringLiteral(".config/Penwick"));
+        const QString settings = path(QStringLiteral(".config/Penwick/Dartfold.conf"));
+        writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"),
+                  "[General]\nmax_memory_usage=" + QByteArray::number(ceilingGB) + '\n');
+        const QString peakFile = path(QStringLiteral("peak.txt"));
+        QFile::remove(peakFile);
+        const QString measured = QStringLiteral(
+            "exec /usr/bin/python3 -c 'import resource, subprocess, sys; code = subprocess.call(sys.argv[2:]); "
+            "open(sys.argv[1], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
+            "sys.exit(code)' '%1' \"$0\" \"$@\"").arg(peakFile);
+        const ProgramResult result = run(arguments, QString(), measured);
+        QFile::remove(settings);
+        *peakGB = readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
+        return result;
     }
 
     // The program with a terminal for its standard output and error, made by

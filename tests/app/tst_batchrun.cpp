@@ -17,6 +17,9 @@
 #include "../core/testapplication.h"
 #include "../io/pythonscripts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -52,6 +55,39 @@ QStringList withoutTimes(QStringList lines)
     return lines;
 }
 
+// The header rule of an append looks into a workbook by its kind, as the
+// program knows the kinds, while one of these lives.
+class ProgramFileKinds
+{
+public:
+    ProgramFileKinds() : m_before(Settings::fileFormatCatalog()) { Settings::setFileFormatCatalog(fileFormatCatalog()); }
+    ~ProgramFileKinds() { Settings::setFileFormatCatalog(m_before); }
+
+private:
+    FileFormatCatalog m_before;
+};
+
+// A workbook made by tests/io/data/make_rows_book.py, and a sheet's rows as
+// tests/io/data/judge_sheet_rows.py reads them.
+bool makeRowsBook(const QString &path, const QString &kind, QByteArray *output)
+{
+    return PythonScripts::run(QStringLiteral("../../io/data/make_rows_book.py"), {path, kind}, output);
+}
+
+QJsonObject judgedRows(const QString &path)
+{
+    QByteArray output;
+    if (!PythonScripts::run(QStringLiteral("../../io/data/judge_sheet_rows.py"), {path, QStringLiteral("Out")},
+                            &output))
+        qWarning().noquote() << QString::fromUtf8(output);
+    return QJsonDocument::fromJson(output).object();
+}
+
+QByteArray compact(const QJsonValue &value)
+{
+    return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 class TestBatchRun : public QObject
@@ -72,6 +108,14 @@ private slots:
     void clearGoesNoFurtherThanTheWrite_data();
     void clearGoesNoFurtherThanTheWrite();
     void clearEmptiesOnlyTheWorkbooksSheet();
+    void clearWritesTheSheetFromItsTop_data();
+    void clearWritesTheSheetFromItsTop();
+    void clearsATargetOnceByEveryName_data();
+    void clearsATargetOnceByEveryName();
+    void logIsNoOutputLocation_data();
+    void logIsNoOutputLocation();
+    void clearingFailureIsAnError_data();
+    void clearingFailureIsAnError();
     void overwrittenLocationsCounted();
     void logFile_data();
     void logFile();
@@ -451,15 +495,11 @@ void TestBatchRun::clearEmptiesOnlyTheWorkbooksSheet()
                                     {book}, &output),
              output.constData());
     openDocument(path(QStringLiteral("out/default.xlsx")), WriteMode::Append, false, FileFormat::ExcelXlsx);
-    // The header rule of an append looks into the workbook by its kind, as
-    // the program knows the kinds.
-    const FileFormatCatalog before = Settings::fileFormatCatalog();
-    Settings::setFileFormatCatalog(fileFormatCatalog());
+    const ProgramFileKinds kinds;
     BatchRunOptions options;
     options.clearBeforeAppend = true;
     const BatchRow cells = row(path(QStringLiteral("in/a.csv")), book + QStringLiteral("[Out]"));
     const QStringList lines = runBatch({cells, cells}, options);
-    Settings::setFileFormatCatalog(before);
     const QString line = QStringLiteral("  Output: alias='out', location='%1', write mode=Append, action=").arg(book);
     QCOMPARE(lines.filter(QStringLiteral("  Output:")),
              (QStringList{line + QStringLiteral("already exists, cleared sheet 'Out' before first append"),
@@ -475,6 +515,198 @@ void TestBatchRun::clearEmptiesOnlyTheWorkbooksSheet()
     QCOMPARE(output.trimmed(), QByteArray("[[\"First\", [[\"kept first\"]]], "
                                           "[\"Out\", [[\"name\", \"qty\"], [\"Apple\", \"3\"], [\"Apple\", \"3\"]]], "
                                           "[\"Last\", [[\"None\", \"None\"], [\"None\", \"kept last\"]]]]"));
+}
+
+void TestBatchRun::clearWritesTheSheetFromItsTop_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("merged");
+    QTest::addColumn<QByteArray>("hidden");
+    QTest::addColumn<QByteArray>("tall");
+    for (const char *book : {"book.xlsx", "book.xls"}) {
+        // The range over the rows the batch writes goes; the other stays.
+        QTest::addRow("%s, merged ranges", book) << book << "merges" << QByteArray("[\"D1:E2\"]") << QByteArray("[]")
+                                                 << QByteArray("[]");
+        // The rows written are shown at the default height; the rows of
+        // settings alone below them stay as they were.
+        QTest::addRow("%s, rows of settings", book) << book << "settings" << QByteArray("[]")
+                                                    << QByteArray("[7, 8, 9]") << QByteArray("[7, 8, 9]");
+    }
+}
+
+// Clearing an Excel target's sheet before the batch's first append is an
+// overwrite of the sheet: the first append writes it from its first row,
+// whatever merged ranges and rows of settings the sheet held, and the next
+// runs append below, in either format.
+void TestBatchRun::clearWritesTheSheetFromItsTop()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, merged);
+    QFETCH(QByteArray, hidden);
+    QFETCH(QByteArray, tall);
+    const bool xls = book.endsWith(QLatin1String(".xls"));
+    if (!PythonScripts::hasModule(QStringLiteral("openpyxl")) || !PythonScripts::hasModule(QStringLiteral("xlrd"))
+        || !PythonScripts::hasModule(QStringLiteral("xlwt")))
+        QSKIP("python3-openpyxl, python3-xlrd and python3-xlwt are needed (scripts/setup.sh installs them)");
+    book = path(QStringLiteral("out/") + book);
+    QByteArray output;
+    QVERIFY2(makeRowsBook(book, kind, &output), output.constData());
+    openDocument(path(xls ? QStringLiteral("out/default.xls") : QStringLiteral("out/default.xlsx")), WriteMode::Append,
+                 false, xls ? FileFormat::ExcelXls : FileFormat::ExcelXlsx);
+    const ProgramFileKinds kinds;
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const BatchRow cells = row(path(QStringLiteral("in/a.csv")), book + QStringLiteral("[Out]"));
+    const QStringList lines = runBatch({cells, cells, cells}, options);
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(lines.join('\n')));
+    const QJsonObject sheet = judgedRows(book);
+    QCOMPARE(compact(sheet.value(QStringLiteral("rows"))),
+             QByteArray("[[\"name\",\"qty\"],[\"Apple\",\"3\"],[\"Apple\",\"3\"],[\"Apple\",\"3\"]]"));
+    QCOMPARE(compact(sheet.value(QStringLiteral("merged"))), QJsonDocument::fromJson(merged).toJson(QJsonDocument::Compact));
+    QCOMPARE(compact(sheet.value(QStringLiteral("hidden"))), QJsonDocument::fromJson(hidden).toJson(QJsonDocument::Compact));
+    QCOMPARE(compact(sheet.value(QStringLiteral("tall"))), QJsonDocument::fromJson(tall).toJson(QJsonDocument::Compact));
+}
+
+void TestBatchRun::clearsATargetOnceByEveryName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet"); // of a workbook; empty for a CSV target
+    QTest::newRow("CSV") << "real.csv" << QString();
+    QTest::newRow("xlsx") << "real.xlsx" << "Out";
+}
+
+// A target named by a symbolic link in one row and by its own name in the
+// next is one target: it is cleared before the first append only.
+void TestBatchRun::clearsATargetOnceByEveryName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    const bool workbook = !sheet.isEmpty();
+    if (workbook && !PythonScripts::hasModule(QStringLiteral("openpyxl")))
+        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+    const QString real = path(QStringLiteral("out/") + file);
+    const QString link = path(QStringLiteral("out/link.") + QFileInfo(file).suffix());
+    QByteArray output;
+    if (workbook) {
+        QVERIFY2(makeRowsBook(real, QStringLiteral("plain"), &output), output.constData());
+    } else {
+        writeFile(QStringLiteral("out/") + file, "name,qty\nOld,1\n");
+    }
+    QVERIFY(QFile::link(real, link));
+    openDocument(path(QStringLiteral("out/default.") + QFileInfo(file).suffix()), WriteMode::Append, false,
+                 workbook ? FileFormat::ExcelXlsx : FileFormat::DelimitedText);
+    const ProgramFileKinds kinds;
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const QString bracket = workbook ? QStringLiteral("[%1]").arg(sheet) : QString();
+    const QStringList lines = runBatch({row(path(QStringLiteral("in/a.csv")), link + bracket),
+                                        row(path(QStringLiteral("in/b.csv")), real + bracket)},
+                                       options);
+    const QStringList actions = lines.filter(QStringLiteral("  Output:"));
+    QCOMPARE(actions.size(), 2);
+    QVERIFY2(actions.at(0).contains(QStringLiteral("action=already exists, cleared")), qPrintable(actions.at(0)));
+    QVERIFY2(actions.at(1).endsWith(workbook ? QStringLiteral("action=already exists, append to sheet 'Out'")
+                                              : QStringLiteral("action=already exists, append")),
+             qPrintable(actions.at(1)));
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(lines.join('\n')));
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (!workbook) {
+        QCOMPARE(readFile(QStringLiteral("out/") + file), QByteArray("name,qty\nApple,3\nPear,5\n"));
+        return;
+    }
+    QCOMPARE(compact(judgedRows(real).value(QStringLiteral("rows"))),
+             QByteArray("[[\"name\",\"qty\"],[\"Apple\",\"3\"],[\"Pear\",\"5\"]]"));
+}
+
+void TestBatchRun::logIsNoOutputLocation_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("appendToLog");
+    QTest::newRow("Append, cleared before the first append") << int(WriteMode::Append) << true << true;
+    QTest::newRow("Append") << int(WriteMode::Append) << false << true;
+    QTest::newRow("Overwrite, the log overwritten") << int(WriteMode::Overwrite) << false << false;
+}
+
+// The batch's own log is no place for an output, as the document is none:
+// it is neither cleared nor written, each run says so and counts it, and the
+// log keeps its earlier lines and every line of the batch.
+void TestBatchRun::logIsNoOutputLocation()
+{
+    QFETCH(int, writeMode);
+    QFETCH(bool, clear);
+    QFETCH(bool, appendToLog);
+    const QString log = path(QStringLiteral("out/batch.log"));
+    writeFile(QStringLiteral("out/batch.log"), "earlier\r\n");
+    openDocument(path(QStringLiteral("out/default.csv")), WriteMode(writeMode));
+    BatchRunOptions options;
+    options.clearBeforeAppend = clear;
+    options.logFile = log;
+    options.appendToLog = appendToLog;
+    const BatchRow cells = row(path(QStringLiteral("in/a.csv")), log);
+    const QStringList lines = runBatch({cells, cells}, options);
+    const QString notWritten = QStringLiteral("! File '%1' not written.").arg(log);
+    QCOMPARE(lines.count(notWritten), 2);
+    if (clear) {
+        QCOMPARE(lines.filter(QStringLiteral("unable to clear before first append: it is the log file of this run."))
+                     .size(),
+                 1);
+    }
+    const int errors = clear ? 3 : 2;
+    QVERIFY2(lines.contains(QStringLiteral("! %1 input/transform/output errors").arg(errors)),
+             qPrintable(lines.join('\n')));
+    const QByteArray written = readFile(QStringLiteral("out/batch.log"));
+    QVERIFY2(written.startsWith(appendToLog ? "earlier\r\nStarted batch run at: " : "Started batch run at: "),
+             written.constData());
+    QVERIFY2(written.contains(QStringLiteral("** %1 **\r\n").arg(notWritten.mid(2)).toUtf8()), written.constData());
+    QVERIFY2(written.endsWith(QStringLiteral("** %1 input/transform/output errors **\r\n").arg(errors).toUtf8()),
+             written.constData());
+    QVERIFY(!written.contains("Apple"));
+}
+
+void TestBatchRun::clearingFailureIsAnError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // how the reason starts, %1 the workbook's path
+    QTest::newRow("not a workbook") << "text" << "Unable to load Excel workbook '%1' information: ";
+    QTest::newRow("the sheet named in another letter case")
+        << "OUT" << "the workbook's sheet 'OUT' differs from 'Out' only in letter case, which Excel takes for the "
+                    "same name.";
+}
+
+// A sheet that cannot be cleared is an error with its reason, not an append.
+void TestBatchRun::clearingFailureIsAnError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString book = path(QStringLiteral("out/book.xlsx"));
+    if (kind == QLatin1String("text")) {
+        writeFile(QStringLiteral("out/book.xlsx"), "name,qty\nOld,1\n");
+    } else {
+        if (!PythonScripts::hasModule(QStringLiteral("openpyxl")))
+            QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
+        QByteArray output;
+        QVERIFY2(makeRowsBook(book, kind, &output), output.constData());
+    }
+    const QByteArray old = readFile(QStringLiteral("out/book.xlsx"));
+    openDocument(path(QStringLiteral("out/default.xlsx")), WriteMode::Append, false, FileFormat::ExcelXlsx);
+    const ProgramFileKinds kinds;
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const QStringList lines = runBatch({row(path(QStringLiteral("in/a.csv")), book + QStringLiteral("[Out]"))}, options);
+    const QString line = QStringLiteral("! ") + QStringLiteral("  Output: alias='out', location='%1', write mode=Append, "
+                                                               "action=already exists, unable to clear sheet 'Out' "
+                                                               "before first append: ")
+                                                    .arg(book)
+                         + reason.arg(book);
+    QVERIFY2(!lines.filter(QStringLiteral("  Output:")).isEmpty()
+                 && lines.filter(QStringLiteral("  Output:")).first().startsWith(line),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains(QStringLiteral("! File '%1[Out]' not written.").arg(book)), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains(QStringLiteral("! 2 input/transform/output errors")), qPrintable(lines.join('\n')));
+    QCOMPARE(readFile(QStringLiteral("out/book.xlsx")), old);
 }
 
 void TestBatchRun::overwrittenLocationsCounted()

@@ -349,21 +349,7 @@ void TestMemoryCeilingRuns::everyItemHoldsToTheCeiling()
 ProgramResult TestMemoryCeilingRuns::runMeasured(const QString &name, double ceilingGB, double *peakGB)
 {
     QFile::remove(m_runner.path(QStringLiteral("out.csv")));
-    QDir(m_runner.folder()).mkpath(QStringLiteral(".config/Penwick"));
-    m_runner.writeFile(QStringLiteral(".config/Penwick/Dartfold.conf"),
-                       "[General]\nmax_memory_usage=" + QByteArray::number(ceilingGB) + '\n');
-    // The program runs under Python, which reports its peak resident memory.
-    const QString peakFile = m_runner.path(QStringLiteral("peak.txt"));
-    QFile::remove(peakFile);
-    const QString measured = QStringLiteral(
-        "exec /usr/bin/python3 -c 'import resource, subprocess, sys; code = subprocess.call(sys.argv[2:]); "
-        "open(sys.argv[1], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
-        "sys.exit(code)' '%1' \"$0\" \"$@\"").arg(peakFile);
-    const ProgramResult result =
-        m_runner.run({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, QString(), measured);
-    QFile::remove(m_runner.path(QStringLiteral(".config/Penwick/Dartfold.conf")));
-    *peakGB = m_runner.readFile(QStringLiteral("peak.txt")).toDouble() / double(1 << 20);
-    return result;
+    return m_runner.runMeasured({name + QStringLiteral(".transform"), QStringLiteral("-cli")}, ceilingGB, peakGB);
 }
 
 void TestMemoryCeilingRuns::joinWithinATenthOfTheCeiling_data()

@@ -192,6 +192,23 @@ struct Asked
     double beforeAnswerGB = 0.0;
 };
 
+// Why a run that went on did not ask as it should, or empty: the question
+// came once, within a tenth past the ceiling; nothing grew while it was open
+// (but for the few batches a script worker holds, which it finishes); and
+// the ceiling it raised holds.
+QString askedOnceAndRaised(const Asked &asked)
+{
+    if (asked.count != 1)
+        return QStringLiteral("asked %1 times").arg(asked.count);
+    if (asked.atOpenGB > asked.limitGB * (1.0 + leeway))
+        return QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB);
+    if (asked.beforeAnswerGB > asked.atOpenGB + asked.limitGB * 0.03)
+        return QStringLiteral("%1 GB as it opened, %2 GB when answered").arg(asked.atOpenGB).arg(asked.beforeAnswerGB);
+    if (settings()->maxMemoryUsage() <= asked.limitGB)
+        return QStringLiteral("the ceiling stayed at %1 GB").arg(settings()->maxMemoryUsage());
+    return QString();
+}
+
 } // namespace
 
 class TestMemoryQuestionRuns : public QObject
@@ -207,6 +224,8 @@ private slots:
     void exitNowClosesTheProgram();
     void refusedResultOffersTheQuestion_data();
     void refusedResultOffersTheQuestion();
+    void workbookWriteAsks_data();
+    void workbookWriteAsks();
 
 private:
     // "<name>.transform": an input of the file per entry of files (the
@@ -214,6 +233,9 @@ private:
     // or none, and an output "out.csv"; auto run as given.
     QString writeDocument(const QString &name, const QStringList &files, const QString &kind,
                           const QVariantMap &values, bool autoRun);
+    // "<name>.transform": the CSV file read into the sheet "Data" of the
+    // workbook, in the write mode (an Overwrite is of the sheet); auto run off.
+    QString writeWorkbookDocument(const QString &name, const QString &file, const QString &book, WriteMode mode);
     // Answers the question while it is open: measures the memory as it opens
     // and again after the window has answered for a while, then raises the
     // ceiling or chooses "Exit now".
@@ -381,6 +403,28 @@ QString TestMemoryQuestionRuns::writeDocument(const QString &name, const QString
     return path;
 }
 
+QString TestMemoryQuestionRuns::writeWorkbookDocument(const QString &name, const QString &file, const QString &book,
+                                                      WriteMode mode)
+{
+    GraphScene scene;
+    auto *in = new InputNode(int(FileFormat::DelimitedText), m_runner.path(file), QString(), QStringLiteral("in"));
+    in->setHasHeader(true);
+    scene.addItem(in);
+    auto *out = new OutputNode(fileTypeOf(book), m_runner.path(book), QStringLiteral("Data"), QStringLiteral("out"));
+    out->setWriteMode(int(mode));
+    out->setOverwriteSheet(1);
+    scene.addItem(out);
+    out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
+    scene.addItem(new Connection(in, out));
+    QString error;
+    const QString path = m_runner.path(name + QStringLiteral(".transform"));
+    if (!saveTransformDocument(scene, QString(), BatchValues(), path, false, &error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return path;
+}
+
 void TestMemoryQuestionRuns::answerQuestions(QTimer &timer, Asked &asked, bool exitNow)
 {
     timer.setInterval(10);
@@ -524,17 +568,9 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
 
-    QCOMPARE(asked.count, 1);
-    QVERIFY2(asked.atOpenGB <= asked.limitGB * (1.0 + leeway),
-             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
-    // Nothing grows while the person reads the question (but for the few
-    // batches a script worker holds, which it finishes).
-    QVERIFY2(asked.beforeAnswerGB <= asked.atOpenGB + asked.limitGB * 0.03,
-             qPrintable(QStringLiteral("%1 GB as it opened, %2 GB when answered")
-                            .arg(asked.atOpenGB)
-                            .arg(asked.beforeAnswerGB)));
-    // The raised ceiling holds, and the run went on to the whole result.
-    QVERIFY(settings()->maxMemoryUsage() > asked.limitGB);
+    const QString failure = askedOnceAndRaised(asked);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // The run went on to the whole result.
     Node *out = window->scene()->outputNodes().first();
     QCOMPARE(out->state(), int(ItemStatus::UpToDate));
     QCOMPARE(out->rowCount(), rows);
@@ -682,6 +718,76 @@ void TestMemoryQuestionRuns::refusedResultOffersTheQuestion()
     Node *out = window->scene()->outputNodes().first();
     QCOMPARE(out->state(), int(ItemStatus::UpToDate));
     QCOMPARE(out->rowCount(), rows);
+    window->setWindowModified(false);
+}
+
+void TestMemoryQuestionRuns::workbookWriteAsks_data()
+{
+    QTest::addColumn<QString>("file");   // the rows written
+    QTest::addColumn<QString>("book");   // the workbook written into, a copy of it
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<int>("sheetRows");  // the sheet's rows once written
+    // The .xls is read whole to be written into; many rows written take
+    // room of their own in either format.
+    QTest::newRow("four rows appended to an .xls of 65,000") << "four.csv" << "rows.xls.big" << int(WriteMode::Append)
+                                                             << 65005;
+    QTest::newRow("four rows over the sheet of an .xls of 65,000")
+        << "four.csv" << "rows.xls.big" << int(WriteMode::Overwrite) << 5;
+    QTest::newRow("600,000 rows appended to an .xlsx of 65,000")
+        << "below.csv" << "large.xlsx.big" << int(WriteMode::Append) << 665001;
+    QTest::newRow("600,000 rows over the sheet of an .xlsx of 65,000")
+        << "below.csv" << "large.xlsx.big" << int(WriteMode::Overwrite) << 600001;
+}
+
+// A write into a workbook asks in the window before it goes a tenth past
+// the ceiling, holds still while the question is open, and, the ceiling
+// raised, writes the workbook whole.
+void TestMemoryQuestionRuns::workbookWriteAsks()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine: what the process holds is not what the item's work takes.");
+#endif
+    QFETCH(QString, file);
+    QFETCH(QString, book);
+    QFETCH(int, writeMode);
+    QFETCH(int, sheetRows);
+    const QString target = QStringLiteral("written.") + QFileInfo(book.chopped(4)).suffix();
+    // A whole package, as programs write them, made once.
+    if (!QFile::exists(m_runner.path(book))) {
+        QByteArray output;
+        QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_large_book.py"),
+                                    {m_runner.path(QStringLiteral("large.xlsx")), QStringLiteral("65000"),
+                                     QStringLiteral("30")},
+                                    &output),
+                 output.constData());
+        QVERIFY(QFile::rename(m_runner.path(QStringLiteral("large.xlsx")), m_runner.path(book)));
+    }
+    QFile::remove(m_runner.path(target));
+    QVERIFY(QFile::copy(m_runner.path(book), m_runner.path(target)));
+    m_runner.writeFile(QStringLiteral("four.csv"), csvRows(4));
+    const QString document = writeWorkbookDocument(QStringLiteral("workbook"), file, target, WriteMode(writeMode));
+    QVERIFY(!document.isEmpty());
+    Asked asked;
+    QTimer answer;
+    answerQuestions(answer, asked, false);
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Set as the output starts: what the input read is left out.
+    setCeilingWhenTheItemStarts<OutputNode>(itemMarginGB);
+    pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
+    answer.stop();
+
+    const QString failure = askedOnceAndRaised(asked);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const Node *out = window->scene()->outputNodes().first();
+    QCOMPARE(out->state(), int(ItemStatus::UpToDate));
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/judge_large_book.py"), {m_runner.path(target)}, &output),
+             output.constData());
+    QCOMPARE(QJsonDocument::fromJson(output).object().value(QStringLiteral("rows")).toInt(), sheetRows);
     window->setWindowModified(false);
 }
 

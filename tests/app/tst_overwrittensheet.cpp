@@ -92,6 +92,8 @@ private slots:
     void mergedRangesAwayFromTheWriteStay();
     void appendBelowMergedRanges_data();
     void appendBelowMergedRanges();
+    void appendBelowTheLastCell_data();
+    void appendBelowTheLastCell();
     void styleTemplateKeepsAppendedSheet();
     void templateMergesStayOutOfTables();
 
@@ -394,6 +396,47 @@ void TestOverwrittenSheet::appendBelowMergedRanges()
                                                   "print(openpyxl.load_workbook(sys.argv[1])['Out']['A3'].comment.text)\n"),
                                    {book}, &output));
     QCOMPARE(output.trimmed(), QByteArray("a note on a merged range"));
+}
+
+void TestOverwrittenSheet::appendBelowTheLastCell_data()
+{
+    QTest::addColumn<int>("bookType");
+    QTest::addColumn<QString>("warning"); // empty for none
+    QTest::newRow(".xls, made by xlwt") << Xls << QString();
+    QTest::newRow(".xlsx, made by openpyxl")
+        << Xlsx << QStringLiteral("The merged range 'A5:B6' on sheet 'Out' was removed: it lay over the written cells.");
+}
+
+// In either format rows appended go right below the sheet's last cell: rows
+// that hold only settings hold no cells. The rows written are shown at the
+// sheet's height whatever the rows they land on were; the settings below
+// them stay. A merged range that lies wholly below the cells holds nothing:
+// it is written over and goes, told, as an overwrite of the sheet does.
+void TestOverwrittenSheet::appendBelowTheLastCell()
+{
+    QFETCH(int, bookType);
+    QFETCH(QString, warning);
+    m_runner.writeFile(QStringLiteral("two.csv"), "x,y\nn1,m1\nn2,m2\n");
+    const QString book = m_runner.path(bookType == Xls ? QStringLiteral("below.xls") : QStringLiteral("below.xlsx"));
+    QFile::remove(book);
+    QByteArray output;
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_rows_book.py"), {book, QStringLiteral("below")},
+                                &output),
+             output.constData());
+    Write write{m_runner.path(QStringLiteral("two.csv")), book, 2};
+    write.bookType = bookType;
+    const ProgramResult result = run(write);
+    QVERIFY2(result.exitCode == 0 && result.warnsOf(warning), qPrintable(result.report()));
+    QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/judge_sheet_rows.py"), {book, QStringLiteral("Out")},
+                                &output),
+             output.constData());
+    const QJsonObject found = QJsonDocument::fromJson(output).object();
+    QCOMPARE(compact(found.value(QStringLiteral("rows"))),
+             QByteArray("[[\"name\",\"qty\"],[\"Old1\",\"1\"],[\"Old2\",\"2\"],[\"n1\",\"m1\"],"
+                        "[\"n2\",\"m2\"]]"));
+    QCOMPARE(compact(found.value(QStringLiteral("merged"))), QByteArray("[]"));
+    QCOMPARE(compact(found.value(QStringLiteral("hidden"))), QByteArray("[6,8]"));
+    QCOMPARE(compact(found.value(QStringLiteral("tall"))), QByteArray("[7]"));
 }
 
 // Appending with a style template carries the sheet's own rows as a plain

@@ -110,6 +110,8 @@ private slots:
     void logThatCannotBeOpened();
     void logThatIsAFileOfTheFlow_data();
     void logThatIsAFileOfTheFlow();
+    void outputIntoTheLog_data();
+    void outputIntoTheLog();
     void logOntoTheLiveLockByAHardLink();
     void pipeWithoutReaderRefusedAtOnce();
     void devicesTakeTheReport_data();
@@ -447,7 +449,6 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow_data()
     const QString document = QStringLiteral("it is this .transform document.");
     const QString anyDocument = QStringLiteral("it is a .transform document.");
     const QString input = QStringLiteral("it is an input file of this flow.");
-    const QString output = QStringLiteral("it is an output file of this flow.");
 
     QTest::newRow("a .transform name, and no document to run")
         << QStringList{cli, log, guard}
@@ -481,16 +482,6 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow_data()
         QTest::addRow("the input as %s", qPrintable(name))
             << QStringList{cli, guard, log, name} << QStringList{refused(name, input)} << 0 << true;
     }
-    QTest::newRow("the output, written before")
-        << QStringList{cli, guard, log, QStringLiteral("guard_out.csv")}
-        << QStringList{refused(QStringLiteral("guard_out.csv"), output)} << 0 << true;
-    QTest::newRow("the output, not written yet")
-        << QStringList{cli, guard, log, QStringLiteral("guard_out.csv")}
-        << QStringList{refused(QStringLiteral("guard_out.csv"), output)} << 0 << false;
-    QTest::newRow("the output, named by -file")
-        << QStringList{cli, guard, log, QStringLiteral("other_out.csv"), QStringLiteral("-file"),
-                       QStringLiteral("out10=other_out.csv")}
-        << QStringList{refused(QStringLiteral("other_out.csv"), output)} << 0 << false;
 }
 
 // "A name ending in .transform, or linked to such a name, is refused at
@@ -550,6 +541,65 @@ void TestReadmeCommandLine::logThatIsAFileOfTheFlow()
     QVERIFY2(result.outputLines().contains(QStringLiteral(" Input file: %1, OK").arg(input)),
              qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(output), QByteArray("\xEF\xBB\xBF" "a,b\n1,2\n3,4\n"));
+}
+
+void TestReadmeCommandLine::outputIntoTheLog_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("file");   // a "-file" value, or empty
+    QTest::addColumn<int>("writeMode");  // of the output
+    QTest::addColumn<bool>("existed");   // the log before the run
+    QTest::newRow("the output's own file, written before") << "guard_out.csv" << "" << 1 << true;
+    QTest::newRow("the output's own file, not written yet") << "guard_out.csv" << "" << 1 << false;
+    QTest::newRow("named by -file") << "other_out.csv" << "out10=other_out.csv" << 1 << false;
+    QTest::newRow("named by -file, appended to") << "other_out.csv" << "out10=other_out.csv" << 2 << true;
+    QTest::newRow("by a link") << "log-link.log" << "out10=log-link.log" << 1 << true;
+}
+
+// An output never writes into the run's log, as it never writes into the
+// document: it fails with the reason, the log keeps the report, and the run
+// ends with 1.
+void TestReadmeCommandLine::outputIntoTheLog()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, file);
+    QFETCH(int, writeMode);
+    QFETCH(bool, existed);
+    const QString input = m_runner.path(QStringLiteral("in.csv"));
+    const QString document = m_runner.path(QStringLiteral("guard.transform"));
+    m_runner.writeFile(QStringLiteral("guard.transform"),
+                       documentText(document, input, {m_runner.path(QStringLiteral("guard_out.csv"))})
+                           .replace(QStringLiteral("enable_output=\"1\""),
+                                    QStringLiteral("enable_output=\"%1\"").arg(writeMode))
+                           .toUtf8());
+    for (const QString &name : {QStringLiteral("guard_out.csv"), QStringLiteral("other_out.csv"),
+                                QStringLiteral("log-link.log"), QStringLiteral("linked.log")})
+        QFile::remove(m_runner.path(name));
+    QString written = log;
+    if (log == QLatin1String("log-link.log")) {
+        written = QStringLiteral("linked.log");
+        QVERIFY(QFile::link(m_runner.path(written), m_runner.path(log)));
+    }
+    if (existed)
+        m_runner.writeFile(written, "earlier\n");
+    QStringList arguments{QStringLiteral("-cli"), document, QStringLiteral("-log"), log};
+    if (!file.isEmpty())
+        arguments << QStringLiteral("-file") << file;
+    const ProgramResult result = m_runner.run(arguments);
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 1);
+    const QString target = file.isEmpty() ? m_runner.path(log) : log;
+    const QString refusal = QStringLiteral("  Warning: Unable to %1 '%2': it is the log file of this run.")
+                                .arg(writeMode == 2 ? QStringLiteral("append to") : QStringLiteral("write"), target);
+    QVERIFY2(result.outputLines().contains(refusal), qPrintable(result.standardOutput));
+    QVERIFY2(result.errorLines().contains(QStringLiteral("Output file: %1, %2, Error")
+                                              .arg(target, writeMode == 2 ? QStringLiteral("Append")
+                                                                          : QStringLiteral("Overwrite"))),
+             qPrintable(result.standardError));
+    const QByteArray kept = m_runner.readFile(written);
+    QVERIFY2(kept.startsWith(existed ? "earlier\nOutput file: " : "Output file: "), kept.constData());
+    QVERIFY2(kept.contains(refusal.toUtf8()), kept.constData());
+    QVERIFY2(!kept.contains("a,b"), kept.constData());
 }
 
 // The lock by which a window holds the document open, under another name

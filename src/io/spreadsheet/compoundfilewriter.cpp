@@ -37,7 +37,7 @@ struct Node
     QByteArray classId = QByteArray(16, '\0');
     quint32 stateBits = 0;
     QByteArray times = QByteArray(16, '\0');
-    const QByteArray *bytes = nullptr;
+    QVector<QByteArray> bytes; // in pieces
     qint64 size = 0; // as the directory gives it
     bool inMiniStream = false;
     quint32 start = EndOfChain;
@@ -104,14 +104,22 @@ QByteArray unusedEntry()
     return entry;
 }
 
-std::vector<Node> nodesOf(const QString &streamName, const QByteArray &stream, const CompoundFileTree *kept)
+qint64 sizeOf(const QVector<QByteArray> &pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+std::vector<Node> nodesOf(const QString &streamName, const QVector<QByteArray> &stream, const CompoundFileTree *kept)
 {
     std::vector<Node> nodes;
     Node written;
     written.name = streamName;
     written.parent = 0;
-    written.bytes = &stream;
-    written.size = qMax<qint64>(stream.size(), CompoundFileWriter::MinimumStreamSize);
+    written.bytes = stream;
+    written.size = qMax<qint64>(sizeOf(stream), CompoundFileWriter::MinimumStreamSize);
     if (!kept || kept->entries.isEmpty()) {
         Node root;
         root.name = QStringLiteral("Root Entry");
@@ -136,7 +144,7 @@ std::vector<Node> nodesOf(const QString &streamName, const QByteArray &stream, c
             node.bytes = written.bytes;
             node.size = written.size;
         } else if (node.type == CompoundFileEntry::Stream) {
-            node.bytes = &entry.bytes;
+            node.bytes = {entry.bytes};
             node.size = entry.bytes.size();
         }
         nodes.push_back(node);
@@ -146,17 +154,30 @@ std::vector<Node> nodesOf(const QString &streamName, const QByteArray &stream, c
     return nodes;
 }
 
+bool writePadded(QIODevice &device, const QVector<QByteArray> &pieces, qint64 size)
+{
+    for (const QByteArray &piece : pieces) {
+        if (device.write(piece) != piece.size())
+            return false;
+    }
+    const qint64 padding = size - sizeOf(pieces);
+    return padding <= 0 || device.write(QByteArray(int(padding), '\0')) == padding;
+}
+
 bool writePadded(QIODevice &device, const QByteArray &bytes, qint64 size)
 {
-    if (device.write(bytes) != bytes.size())
-        return false;
-    const qint64 padding = size - bytes.size();
-    return padding <= 0 || device.write(QByteArray(int(padding), '\0')) == padding;
+    return writePadded(device, QVector<QByteArray>{bytes}, size);
 }
 
 } // namespace
 
 bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, const QByteArray &stream,
+                               const CompoundFileTree *kept)
+{
+    return write(device, streamName, QVector<QByteArray>{stream}, kept);
+}
+
+bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, const QVector<QByteArray> &stream,
                                const CompoundFileTree *kept)
 {
     std::vector<Node> nodes = nodesOf(streamName, stream, kept);
@@ -256,7 +277,7 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, con
         if (node.type != CompoundFileEntry::Stream || node.size == 0 || node.inMiniStream)
             continue;
         const qint64 sectors = sectorsFor(node.size);
-        if (!writePadded(device, *node.bytes, sectors * SectorSize))
+        if (!writePadded(device, node.bytes, sectors * SectorSize))
             return false;
         chain(sectors);
     }
@@ -267,8 +288,9 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, con
         if (node.type != CompoundFileEntry::Stream || !node.inMiniStream)
             continue;
         const qint64 sectors = sectorsFor(node.size, MiniSectorSize);
-        miniStream.append(*node.bytes);
-        miniStream.append(int(sectors * MiniSectorSize - node.bytes->size()), '\0');
+        for (const QByteArray &piece : node.bytes)
+            miniStream.append(piece);
+        miniStream.append(int(sectors * MiniSectorSize - sizeOf(node.bytes)), '\0');
         for (qint64 i = 0; i < sectors; ++i)
             BiffBytes::appendU32(miniFat, i + 1 < sectors ? node.start + quint32(i) + 1 : EndOfChain);
     }

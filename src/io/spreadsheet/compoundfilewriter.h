@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 class QIODevice;
 struct CompoundFileTree;
@@ -20,5 +21,9 @@ public:
     static constexpr int MinimumStreamSize = 4096;
 
     static bool write(QIODevice &device, const QString &streamName, const QByteArray &stream,
+                      const CompoundFileTree *kept = nullptr);
+    // The stream given in pieces, written one after the other: views of
+    // bytes held elsewhere are never copied into one.
+    static bool write(QIODevice &device, const QString &streamName, const QVector<QByteArray> &stream,
                       const CompoundFileTree *kept = nullptr);
 };

@@ -48,6 +48,11 @@ public:
         // Keeps of each sheet only its used and value ranges, freeing its
         // cells once it is read: for a list of the sheets and their sizes.
         bool sizesOnly = false;
+        // Reads of each sheet read everything but its cells, which only count
+        // in its used and value ranges (SpreadsheetSheet::noteCellLeftOut):
+        // for a write that carries the sheet's cells over as the file holds
+        // them (an append) or clears them all (an overwrite of the sheet).
+        bool withoutCells = false;
         // Reads each cell format whole (font, fill, borders, alignment,
         // protection) and the cells that hold only a format, as a style
         // template gives them; an .xls workbook otherwise reads of a format

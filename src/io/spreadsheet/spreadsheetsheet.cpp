@@ -60,6 +60,23 @@ void SpreadsheetSheet::releaseCells()
     m_formulas.clear();
 }
 
+void SpreadsheetSheet::Span::note(int row, int first, int last)
+{
+    if (firstRow < 0 || row < firstRow)
+        firstRow = row;
+    lastRow = std::max(lastRow, row);
+    firstColumn = std::min(firstColumn, first);
+    lastColumn = std::max(lastColumn, last);
+}
+
+void SpreadsheetSheet::noteCellLeftOut(int row, int column, bool withValue)
+{
+    m_leftOut[0].note(row, column, column);
+    if (withValue)
+        m_leftOut[1].note(row, column, column);
+    m_usedRangeStale = true;
+}
+
 void SpreadsheetSheet::keepLoadedRows(int row)
 {
     m_keptRows = qMax(row, 0);
@@ -280,7 +297,14 @@ void SpreadsheetSheet::clear(int firstRow, int lastRow, int firstColumn, int las
         cells.erase(removed, cells.end());
     }
     m_usedRangeStale = true;
-    m_cleared.append({firstRow, lastRow, firstColumn, lastColumn});
+    const SpreadsheetRange block{firstRow, lastRow, firstColumn, lastColumn};
+    m_cleared.append(block);
+    const Span &leftOut = m_leftOut[0];
+    if (leftOut.firstRow >= 0 && block.contains(leftOut.firstRow, leftOut.firstColumn)
+        && block.contains(leftOut.lastRow, leftOut.lastColumn)) {
+        m_leftOut[0] = Span();
+        m_leftOut[1] = Span();
+    }
 }
 
 bool SpreadsheetSheet::isCleared(int row, int column) const
@@ -312,16 +336,9 @@ void SpreadsheetSheet::updateUsedRange() const
     if (!m_usedRangeStale)
         return;
     m_usedRangeStale = false;
-    // The first and last rows, and columns, of cells and of values; -1 for none.
-    int rows[2][2] = {{-1, -1}, {-1, -1}};
-    int columns[2][2] = {{INT_MAX, -1}, {INT_MAX, -1}};
-    const auto note = [&](int which, int r, int first, int last) {
-        if (rows[which][0] < 0)
-            rows[which][0] = r;
-        rows[which][1] = r;
-        columns[which][0] = std::min(columns[which][0], first);
-        columns[which][1] = std::max(columns[which][1], last);
-    };
+    // The rows and columns of cells and of values, those a load left out among them.
+    Span spans[2] = {m_leftOut[0], m_leftOut[1]};
+    const auto note = [&](int which, int r, int first, int last) { spans[which].note(r, first, last); };
     // A formula counts, even one whose result was never calculated.
     const auto hasValue = [](const SpreadsheetCell &cell) {
         return cell.formula
@@ -341,14 +358,15 @@ void SpreadsheetSheet::updateUsedRange() const
     Extent *extents[2] = {&m_used, &m_values};
     for (int which = 0; which < 2; ++which) {
         Extent &extent = *extents[which];
-        if (rows[which][0] < 0) {
+        const Span &span = spans[which];
+        if (span.firstRow < 0) {
             extent = Extent();
             continue;
         }
-        extent.firstRow = rows[which][0];
-        extent.lastRow = rows[which][1] + 1;
-        extent.firstColumn = columns[which][0];
-        extent.lastColumn = columns[which][1] + 1;
+        extent.firstRow = span.firstRow;
+        extent.lastRow = span.lastRow + 1;
+        extent.firstColumn = span.firstColumn;
+        extent.lastColumn = span.lastColumn + 1;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <climits>
+
 #include <vector>
 
 class SpreadsheetBook;
@@ -104,8 +106,19 @@ public:
     int mergeCount() const { return m_merges.size(); }
     SpreadsheetRange merge(int index) const { return m_merges.value(index); }
     bool addMerge(const SpreadsheetRange &range);
-    void removeMerge(int index) { m_merges.remove(index); }
-    void clearMerges() { m_merges.clear(); }
+    void removeMerge(int index)
+    {
+        m_merges.remove(index);
+        m_mergesRemoved = true;
+    }
+    void clearMerges()
+    {
+        m_mergesRemoved = m_mergesRemoved || !m_merges.isEmpty();
+        m_merges.clear();
+    }
+    // Whether a merged range was removed since the sheet was made or loaded:
+    // a save that carries the loaded sheet's rows over writes its ranges anew.
+    bool mergesRemoved() const { return m_mergesRemoved; }
 
     // Whether the sheet's tab is hidden in the workbook.
     bool isHidden() const { return m_hidden; }
@@ -127,6 +140,11 @@ public:
     // Frees the cells and row settings, keeping the used and value ranges as
     // they were until the next write.
     void releaseCells();
+    // For a load that leaves the cells out (SpreadsheetBook::LoadOptions::
+    // withoutCells): a cell the file holds widens the used range, and the
+    // value range when it holds a value or a formula, as if the sheet held
+    // it. Clearing a block that holds them all forgets them.
+    void noteCellLeftOut(int row, int column, bool withValue);
 
     // For an append: the rows above row, and the links held so far, are the
     // file's own and a save carries them over as they stand in the file;
@@ -136,11 +154,10 @@ public:
     int keptRows() const { return qMax(m_keptRows, 0); }
     int keptHyperlinks() const { return m_keptHyperlinks; }
     // Whether the file held row elements at or below the kept rows (rows of
-    // settings alone, or empty ones).
-    bool loadedRowsBeyondKept() const { return m_loadedRows > m_keptRows; }
+    // settings alone, or empty ones): a save writes those rows anew.
+    bool loadedRowsBeyondKept() const { return qMax(m_loadedRows, m_loadedEndRow) > m_keptRows; }
     // One past the last row the loaded file held, with rows of settings
-    // alone and cells not read (those with only a format): rows appended go
-    // below it.
+    // alone, empty rows and cells not read (those with only a format).
     int loadedEndRow() const { return m_loadedEndRow; }
     void setLoadedEndRow(int row) { m_loadedEndRow = row; }
 
@@ -169,6 +186,15 @@ private:
         int lastColumn = 0; // one past
     };
     static quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 16) | quint16(column); }
+    // The rows and columns a set of cells spans; firstRow < 0 for none.
+    struct Span
+    {
+        int firstRow = -1;
+        int lastRow = -1;
+        int firstColumn = INT_MAX;
+        int lastColumn = -1;
+        void note(int row, int first, int last);
+    };
 
     SpreadsheetBook *m_book;
     QString m_name;
@@ -181,6 +207,7 @@ private:
     double m_defaultRowHeight;
     double m_defaultColumnWidth = 8.43;
     bool m_hidden = false;
+    bool m_mergesRemoved = false;
     int m_keptRows = -1;
     int m_keptHyperlinks = 0;
     int m_loadedRows = 0;
@@ -191,4 +218,5 @@ private:
     mutable bool m_usedRangeStale = true;
     mutable Extent m_used;
     mutable Extent m_values;
+    Span m_leftOut[2]; // of the cells a load left out, and of those among them with a value
 };

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -200,6 +201,14 @@ void XlsBookReader::addRecordSettings(SpreadsheetBook &book, const XlsCellRecord
                                       SpreadsheetSheet &sheet)
 {
     sheet.setLoadedEndRow(known.endRow);
+    if (known.hasUsedCells) {
+        sheet.noteCellLeftOut(known.usedCells.firstRow, known.usedCells.firstColumn, false);
+        sheet.noteCellLeftOut(known.usedCells.lastRow, known.usedCells.lastColumn, false);
+    }
+    if (known.hasValueCells) {
+        sheet.noteCellLeftOut(known.valueCells.firstRow, known.valueCells.firstColumn, true);
+        sheet.noteCellLeftOut(known.valueCells.lastRow, known.valueCells.lastColumn, true);
+    }
     for (const int row : known.hiddenRows)
         sheet.rowForWriting(row).hidden = true;
     for (auto it = known.rowHeights.constBegin(); it != known.rowHeights.constEnd(); ++it)
@@ -225,6 +234,10 @@ void XlsBookReader::addRecordSettings(SpreadsheetBook &book, const XlsCellRecord
 bool XlsBookReader::read(const QString &path, SpreadsheetBook &book, const SpreadsheetBook::LoadOptions &options,
                          QString *error)
 {
+    // The file's streams are read into memory whole before the first of its
+    // records: they must fit under the ceiling before they are.
+    if (!MemoryCeiling::allowsBytes(double(QFileInfo(path).size())))
+        throw std::bad_alloc();
     CompoundFileStream workbook;
     // A workbook saved again carries the file's other streams over: its
     // properties, macros and embedded objects. A list of sheets needs none.
@@ -264,6 +277,7 @@ bool XlsBookReader::readRecords(const CompoundFileStream &workbook, SpreadsheetB
     }
     m_records = std::make_unique<XlsCellRecords>(workbook.bytes, false);
     m_records->setReadsFormatOnlyCells(options.wholeFormats);
+    m_records->setLeavesCellsOut(options.withoutCells || options.sizesOnly);
     m_wholeFormats = options.wholeFormats;
     book.setDate1904(m_records->isDate1904());
     for (const XlsWorkbookStream::Sheet &entry : layout->sheets()) {

@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlsbookwriter.h"
 
+#include "core/memoryceiling.h"
 #include "io/outputfile.h"
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
@@ -46,12 +47,13 @@ QByteArray boundSheet(const SpreadsheetSheet &sheet, bool mayHide)
     return data;
 }
 
-// The INDEX records of a sheet copied to another place give the places of
-// its records in the stream: they move with it.
-void moveIndexRecords(QByteArray &stream, qint64 start, qint64 shift)
+// The places of a sheet's own INDEX records (not those of a chart inside
+// it), from start to end; the bytes lie inside the sheet when insideSheet.
+QVector<qint64> indexRecords(const QByteArray &stream, qint64 start, qint64 end, bool insideSheet)
 {
-    int depth = 0;
-    for (qint64 at = start; at + 4 <= stream.size();) {
+    QVector<qint64> places;
+    int depth = insideSheet ? 1 : 0;
+    for (qint64 at = start; at + 4 <= end;) {
         const auto *bytes = reinterpret_cast<const uchar *>(stream.constData()) + at;
         const quint16 type = qFromLittleEndian<quint16>(bytes);
         const int size = qFromLittleEndian<quint16>(bytes + 2);
@@ -59,16 +61,47 @@ void moveIndexRecords(QByteArray &stream, qint64 start, qint64 shift)
             ++depth;
         else if (type == EofRecord && --depth == 0)
             break;
-        if (type == IndexRecord && depth == 1 && size >= 16) {
-            for (int field = 12; field + 4 <= size; field += 4) {
-                const int place = int(at) + 4 + field;
-                const quint32 value = qFromLittleEndian<quint32>(stream.constData() + place);
-                if (value != 0)
-                    BiffBytes::putU32(stream, place, quint32(value + shift));
-            }
-        }
+        if (type == IndexRecord && depth == 1 && size >= 16 && at + 4 + size <= end)
+            places.append(at);
         at += 4 + size;
     }
+    return places;
+}
+
+// The INDEX records of a sheet copied to another place give the places of
+// its records in the stream: they move with it.
+void moveIndexRecords(QByteArray &stream, qint64 start, qint64 shift, bool insideSheet = false)
+{
+    for (const qint64 at : indexRecords(stream, start, stream.size(), insideSheet)) {
+        const int size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        for (int field = 12; field + 4 <= size; field += 4) {
+            const int place = int(at) + 4 + field;
+            const quint32 value = qFromLittleEndian<quint32>(stream.constData() + place);
+            if (value != 0)
+                BiffBytes::putU32(stream, place, quint32(value + shift));
+        }
+    }
+}
+
+// A sheet of the file carried over as it stands, moved by shift: its head
+// up to its INDEX record copied and moved, the rest a view of the old bytes.
+QVector<QByteArray> movedSheet(const QByteArray &old, qint64 start, qint64 end, qint64 shift)
+{
+    const QVector<qint64> indexes = indexRecords(old, start, end, false);
+    if (indexes.isEmpty())
+        return {QByteArray::fromRawData(old.constData() + start, int(end - start))};
+    const qint64 headEnd = indexes.last() + 4 + qFromLittleEndian<quint16>(old.constData() + indexes.last() + 2);
+    QByteArray head(old.constData() + start, int(headEnd - start));
+    moveIndexRecords(head, 0, shift);
+    return {head, QByteArray::fromRawData(old.constData() + headEnd, int(end - headEnd))};
+}
+
+qint64 sizeOf(const QVector<QByteArray> &pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    return size;
 }
 
 void writeGlobalsStart(BiffRecordStream &stream, const SpreadsheetBook &book, int activeSheet)
@@ -145,11 +178,11 @@ void addWarnings(const XlsStyleTable &styles, const XlsSheetWriter &sheets, QStr
 bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, WriteMode mode, QString *error,
                           QStringList *warnings)
 {
-    QByteArray stream;
+    QVector<QByteArray> stream;
     QStringList notes;
     if (!(book.loadedRecords() ? writeKept(book, &stream, error, &notes) : writeNew(book, &stream, error, &notes)))
         return false;
-    if (stream.size() > 0xFFFFFFFFLL) {
+    if (sizeOf(stream) > 0xFFFFFFFFLL) {
         *error = QStringLiteral("the workbook is too large for the .xls format");
         return false;
     }
@@ -171,7 +204,7 @@ bool XlsBookWriter::write(const SpreadsheetBook &book, const QString &path, Writ
     return true;
 }
 
-bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QString *error,
+bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QVector<QByteArray> *result, QString *error,
                              QStringList *warnings)
 {
     XlsStyleTable styles(book);
@@ -222,17 +255,14 @@ bool XlsBookWriter::writeNew(const SpreadsheetBook &book, QByteArray *result, QS
         BiffBytes::putU32(globals.bytes(), offsetPositions.at(i), quint32(position));
         position += sheetStreams.at(i).size();
     }
-    QByteArray &stream = *result;
-    stream = globals.bytes();
-    globals.bytes().clear();
-    for (QByteArray &sheetStream : sheetStreams) {
+    QVector<QByteArray> &stream = *result;
+    stream = {globals.bytes()};
+    for (const QByteArray &sheetStream : qAsConst(sheetStreams))
         stream.append(sheetStream);
-        sheetStream.clear();
-    }
     return true;
 }
 
-bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, QString *error,
+bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QVector<QByteArray> *result, QString *error,
                               QStringList *warnings)
 {
     const XlsWorkbookStream &kept = *book.loadedRecords();
@@ -299,7 +329,7 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
     // The sheets added are written anew; a sheet read keeps its records,
     // with what the sheet changed (its cells, and the rows appended to it);
     // the others stay as they are.
-    QList<QByteArray> written;
+    QList<QVector<QByteArray>> written; // in pieces
     QList<int> writtenIndexes;
     QList<int> carriedIndexes;
     QHash<int, XlsSheetFilter> filterNames; // by the record of the filter's name
@@ -318,12 +348,16 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
                 filterNames.insert(filter.nameRecord(), filter);
             if (!filter.warning().isEmpty())
                 warnings->append(filter.warning());
-            written.append(sheet.keepsLoadedRows()
-                               ? sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows())
-                               : sheetWriter.rewrite(old, records.start, records.end, sheet, filter));
+            // Rows appended over rows the file holds (of settings alone) take
+            // their places in the cell table, and merged ranges written over
+            // go: the table is made anew.
+            if (sheet.keepsLoadedRows() && !sheet.loadedRowsBeyondKept() && !sheet.mergesRemoved())
+                written.append(sheetWriter.append(old, records.start, records.end, sheet, sheet.keptRows()));
+            else
+                written.append(sheetWriter.rewrite(old, records.start, records.end, sheet, filter));
             carriedIndexes.append(i);
         } else {
-            written.append(sheetWriter.write(sheet, i == activeSheet));
+            written.append({sheetWriter.write(sheet, i == activeSheet)});
         }
         writtenIndexes.append(i);
     }
@@ -331,18 +365,42 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
 
     // The string table keeps what the cells of every sheet refer to, and
     // no text twice: written into again and again, the file stays its size.
+    // A sheet in pieces is inside its substream once a piece held its BOF.
     for (int i = 0; i < book.sheetCount(); ++i) {
         const int index = writtenIndexes.indexOf(i);
-        if (index >= 0)
-            strings.noteCells(written.at(index), 0, written.at(index).size());
-        else if (i < keptSheets.size())
+        if (index >= 0) {
+            qint64 before = 0;
+            for (const QByteArray &piece : written.at(index)) {
+                strings.noteCells(piece, 0, piece.size(), before > 0);
+                before += piece.size();
+            }
+        } else if (i < keptSheets.size()) {
             strings.noteCells(old, keptSheets.at(i).start, keptSheets.at(i).end);
+        }
     }
     strings.settle();
-    for (QByteArray &sheet : written)
-        strings.renumber(sheet, 0, sheet.size());
+    for (QVector<QByteArray> &sheet : written) {
+        qint64 before = 0;
+        for (QByteArray &piece : sheet) {
+            strings.renumber(piece, 0, piece.size(), before > 0);
+            before += piece.size();
+        }
+    }
 
+    // The globals are written anew, their string table above all, and take
+    // their room at once: what the other records took, and the table.
     BiffRecordStream globals;
+    qint64 keptTable = 0;
+    for (int i = 0, inTable = false; i < records.size(); ++i) {
+        const quint16 type = records.at(i).type;
+        inTable = type == SstRecord || type == ExtSstRecord || (inTable && type == BiffRecordStream::ContinueRecord);
+        if (inTable)
+            keptTable += 4 + records.at(i).size;
+    }
+    const double globalsRoom =
+        double(records.isEmpty() ? 0 : records.last().end() - keptTable) + strings.bytes() + 65536.0;
+    MemoryCeiling::requireBytes(globalsRoom);
+    globals.bytes().reserve(int(qMin(globalsRoom, double(std::numeric_limits<int>::max() / 2))));
     QVector<int> offsetPositions(book.sheetCount(), -1);
     bool stringsWritten = false;
     for (int i = 0; i < records.size(); ++i) {
@@ -400,37 +458,37 @@ bool XlsBookWriter::writeKept(const SpreadsheetBook &book, QByteArray *result, Q
         strings.write(globals);
     globals.write(EofRecord, QByteArray());
 
-    qint64 total = globals.size();
-    for (const QByteArray &sheet : qAsConst(written))
-        total += sheet.size();
-    for (int i = 0; i < keptSheets.size(); ++i) {
-        if (offsetPositions.at(i) >= 0 && !writtenIndexes.contains(i))
-            total += keptSheets.at(i).end - keptSheets.at(i).start;
-    }
-    if (total > std::numeric_limits<int>::max()) {
-        *error = QStringLiteral("the workbook is too large for the .xls format");
-        return false;
-    }
-    QByteArray &stream = *result;
-    stream.reserve(int(total));
-    stream.append(globals.bytes());
-    globals.bytes().clear();
+    // The stream in pieces: the globals, then each sheet, a sheet carried
+    // over as it stands (and most of one appended to) as views of the old
+    // bytes. The places in the globals and the INDEX records follow.
+    QVector<QByteArray> &stream = *result;
+    stream = {globals.bytes()};
+    qint64 position = globals.size();
     for (int i = 0; i < book.sheetCount(); ++i) {
         if (offsetPositions.at(i) < 0)
             continue;
-        const qint64 position = stream.size();
-        BiffBytes::putU32(stream, offsetPositions.at(i), quint32(position));
-        const int index = writtenIndexes.indexOf(i);
-        if (index >= 0) {
-            stream.append(written.at(index));
-            written[index].clear();
-            if (carriedIndexes.contains(i))
-                moveIndexRecords(stream, position, position);
-            continue;
+        if (position > std::numeric_limits<quint32>::max()) {
+            *error = QStringLiteral("the workbook is too large for the .xls format");
+            return false;
         }
-        const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
-        stream.append(old.constData() + sheet.start, int(sheet.end - sheet.start));
-        moveIndexRecords(stream, position, position - sheet.start);
+        BiffBytes::putU32(stream.first(), offsetPositions.at(i), quint32(position));
+        const int index = writtenIndexes.indexOf(i);
+        QVector<QByteArray> pieces;
+        if (index >= 0) {
+            pieces = written.at(index);
+            written[index].clear();
+            qint64 before = 0;
+            for (QByteArray &piece : pieces) {
+                if (carriedIndexes.contains(i))
+                    moveIndexRecords(piece, 0, position, before > 0);
+                before += piece.size();
+            }
+        } else {
+            const XlsWorkbookStream::Sheet &sheet = keptSheets.at(i);
+            pieces = movedSheet(old, sheet.start, sheet.end, position - sheet.start);
+        }
+        position += sizeOf(pieces);
+        stream += pieces;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class SpreadsheetBook;
 class XlsSheetWriter;
@@ -26,6 +27,7 @@ public:
                QStringList *warnings = nullptr);
 
 private:
-    bool writeNew(const SpreadsheetBook &book, QByteArray *stream, QString *error, QStringList *warnings);
-    bool writeKept(const SpreadsheetBook &book, QByteArray *stream, QString *error, QStringList *warnings);
+    // The workbook's record stream, in pieces to be written one after the other.
+    bool writeNew(const SpreadsheetBook &book, QVector<QByteArray> *stream, QString *error, QStringList *warnings);
+    bool writeKept(const SpreadsheetBook &book, QVector<QByteArray> *stream, QString *error, QStringList *warnings);
 };

@@ -301,6 +301,30 @@ const XlsCellRecords::Sheet &XlsCellRecords::sheet(const QString &name) const
     return it == m_sheets.constEnd() ? m_none : *it;
 }
 
+void XlsCellRecords::noteCellsLeftOut(Sheet &sheet)
+{
+    const auto widen = [](SpreadsheetRange &block, bool &any, const Cell &cell) {
+        if (!any) {
+            block = {cell.row, cell.row, cell.column, cell.column};
+            any = true;
+            return;
+        }
+        block.firstRow = qMin<int>(block.firstRow, cell.row);
+        block.lastRow = qMax<int>(block.lastRow, cell.row);
+        block.firstColumn = qMin<int>(block.firstColumn, cell.column);
+        block.lastColumn = qMax<int>(block.lastColumn, cell.column);
+    };
+    for (const Cell &cell : sheet.cells) {
+        // A formula without a result reads as no cell at all.
+        if (cell.kind == quint8(SpreadsheetCellKind::Empty))
+            continue;
+        widen(sheet.usedCells, sheet.hasUsedCells, cell);
+        if (cell.kind != quint8(SpreadsheetCellKind::Blank))
+            widen(sheet.valueCells, sheet.hasValueCells, cell);
+    }
+    sheet.cells.clear();
+}
+
 void XlsCellRecords::readGlobals(const QByteArray &stream, bool readSheets)
 {
     Records records(stream, 0);
@@ -381,7 +405,9 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
     };
     // The cells take their room at once: grown by doubling, the list would
     // hold its old and its new copy together, between two progress reports.
-    sheet.cells.reserve(cellRecordCount(stream, offset));
+    if (!m_cellsLeftOut)
+        sheet.cells.reserve(cellRecordCount(stream, offset));
+    const bool formatOnlyCells = m_formatOnlyCells || m_cellsLeftOut;
     int counted = 0;
     while (depth > 0 && records.next(&record)) {
         if (progress && ++counted % RecordsPerProgress == 0)
@@ -427,11 +453,11 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
             }
             break;
         case BlankRecord:
-            if (m_formatOnlyCells && record.has(4, 2))
+            if (formatOnlyCells && record.has(4, 2))
                 add(record, record.u16(2), record.u16(4)).kind = quint8(SpreadsheetCellKind::Blank);
             break;
         case MulBlankRecord:
-            for (int at = 4, column = record.u16(2); m_formatOnlyCells && record.has(at, 2) && at + 2 <= record.size - 2;
+            for (int at = 4, column = record.u16(2); formatOnlyCells && record.has(at, 2) && at + 2 <= record.size - 2;
                  at += 2, ++column)
                 add(record, column, record.u16(at)).kind = quint8(SpreadsheetCellKind::Blank);
             break;
@@ -483,7 +509,11 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         }
         case LabelSstRecord:
             // An empty text reads as a blank cell, as other readers show it.
-            if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->stringCount())) {
+            if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->stringCount())
+                && m_cellsLeftOut) {
+                if (strings->textLength(int(record.u32(6))) > 0)
+                    add(record, record.u16(2), record.u16(4)).kind = quint8(SpreadsheetCellKind::Text);
+            } else if (strings && record.has(6, 4) && record.u32(6) < quint32(strings->stringCount())) {
                 const QString text = strings->text(int(record.u32(6)));
                 if (!text.isEmpty()) {
                     Cell &cell = add(record, record.u16(2), record.u16(4));
@@ -558,6 +588,11 @@ void XlsCellRecords::readSheet(const QByteArray &stream, qint64 offset, Sheet &s
         }
         default:
             break;
+        }
+        if (m_cellsLeftOut && !sheet.cells.empty()) {
+            noteCellsLeftOut(sheet);
+            pendingText = -1;
+            stringCell = -1;
         }
     }
     // A cell given twice keeps its last record. Sheets are written in order,

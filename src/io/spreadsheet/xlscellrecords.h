@@ -46,6 +46,12 @@ public:
         QVector<SpreadsheetRange> merges;
         QVector<SpreadsheetHyperlink> hyperlinks;
         int endRow = 0; // one past the last row a cell or row record holds, read or not
+        // With the cells left out (setLeavesCellsOut): the block they span,
+        // that of those with a value, and whether there are any.
+        SpreadsheetRange usedCells;
+        SpreadsheetRange valueCells;
+        bool hasUsedCells = false;
+        bool hasValueCells = false;
     };
 
     using Progress = std::function<void(qint64 done, qint64 total)>;
@@ -70,6 +76,10 @@ public:
     // Whether sheets read give their cells that hold only a format (BLANK,
     // MULBLANK) as Blank cells.
     void setReadsFormatOnlyCells(bool reads) { m_formatOnlyCells = reads; }
+    // Whether sheets read leave their cells out, giving only the blocks
+    // they span (Sheet::usedCells and valueCells); a cell with only a
+    // format counts as used.
+    void setLeavesCellsOut(bool leaves) { m_cellsLeftOut = leaves; }
     // The sheet of that name; an empty one for a name not found.
     const Sheet &sheet(const QString &name) const;
     // The sheet whose BOF lies at the offset, with its texts from the shared
@@ -78,6 +88,7 @@ public:
 
 private:
     void readGlobals(const QByteArray &stream, bool readSheets);
+    static void noteCellsLeftOut(Sheet &sheet);
     void readSheet(const QByteArray &stream, qint64 offset, Sheet &sheet,
                    const XlsWorkbookStream *strings = nullptr,
                    const Progress &progress = Progress(), qint64 end = 0) const;
@@ -89,6 +100,7 @@ private:
     QVector<QByteArray> m_fontData;
     QVector<QRgb> m_palette; // from index 8 on, when the workbook has its own
     bool m_formatOnlyCells = false;
+    bool m_cellsLeftOut = false;
     QHash<int, QString> m_formatCodes;
     QHash<QString, Sheet> m_sheets;
     Sheet m_none;

@@ -3,6 +3,7 @@
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
 
+#include <QSet>
 #include <QtEndian>
 
 namespace {
@@ -65,9 +66,10 @@ void XlsSharedStringTable::keep(const XlsWorkbookStream &workbook)
 // Each text cell (LABELSST) of a sheet's substream, not those of a chart
 // inside it, by the place of its string's number.
 template <typename Visit>
-void XlsSharedStringTable::forEachCell(const QByteArray &stream, qint64 start, qint64 end, Visit visit)
+void XlsSharedStringTable::forEachCell(const QByteArray &stream, qint64 start, qint64 end, bool insideSheet,
+                                       Visit visit)
 {
-    int depth = 0;
+    int depth = insideSheet ? 1 : 0;
     for (qint64 at = start; at + 4 <= end;) {
         const auto *bytes = reinterpret_cast<const uchar *>(stream.constData()) + at;
         const quint16 type = qFromLittleEndian<quint16>(bytes);
@@ -84,10 +86,10 @@ void XlsSharedStringTable::forEachCell(const QByteArray &stream, qint64 start, q
     }
 }
 
-void XlsSharedStringTable::noteCells(const QByteArray &stream, qint64 start, qint64 end)
+void XlsSharedStringTable::noteCells(const QByteArray &stream, qint64 start, qint64 end, bool insideSheet)
 {
     const quint32 kept = quint32(keptCount());
-    forEachCell(stream, start, end, [&](int place) {
+    forEachCell(stream, start, end, insideSheet, [&](int place) {
         const quint32 index = qFromLittleEndian<quint32>(stream.constData() + place);
         ++m_cellCount;
         if (index < kept)
@@ -103,14 +105,30 @@ void XlsSharedStringTable::settle()
     m_slots.clear();
     m_places = QVector<int>(m_strings.size(), -1);
     int lastUsed = -1;
-    QHash<QString, int> plainTexts; // the kept strings in use without runs or phonetic data
     for (int i = 0; i < kept; ++i) {
-        if (!m_keptUsed.at(i))
+        if (m_keptUsed.at(i))
+            lastUsed = i;
+    }
+    // A text added in use takes the place of the first kept string in use
+    // of that text without runs or phonetic data. Only the texts added are
+    // looked for: a kept table may hold millions of strings, each read once
+    // here and let go.
+    QSet<QString> wanted;
+    QSet<int> wantedLengths;
+    for (int j = 0; j < m_strings.size(); ++j) {
+        if (m_addedUsed.at(j)) {
+            wanted.insert(m_strings.at(j));
+            wantedLengths.insert(m_strings.at(j).size());
+        }
+    }
+    QHash<QString, int> keptPlaces;
+    for (int i = 0; i <= lastUsed && keptPlaces.size() < wanted.size(); ++i) {
+        if (!m_keptUsed.at(i) || !wantedLengths.contains(m_kept->textLength(i)))
             continue;
-        lastUsed = i;
         const Entry entry = m_kept->string(i);
-        if (entry.runs.isEmpty() && entry.extra.isEmpty() && !plainTexts.contains(entry.text))
-            plainTexts.insert(entry.text, i);
+        if (entry.runs.isEmpty() && entry.extra.isEmpty() && wanted.contains(entry.text)
+            && !keptPlaces.contains(entry.text))
+            keptPlaces.insert(entry.text, i);
     }
     m_slots.reserve(qMax(lastUsed + 1, kept));
     for (int i = 0; i <= lastUsed; ++i)
@@ -119,8 +137,8 @@ void XlsSharedStringTable::settle()
     for (int j = 0; j < m_strings.size(); ++j) {
         if (!m_addedUsed.at(j))
             continue;
-        const auto same = plainTexts.constFind(m_strings.at(j));
-        if (same != plainTexts.constEnd()) {
+        const auto same = keptPlaces.constFind(m_strings.at(j));
+        if (same != keptPlaces.constEnd()) {
             m_places[j] = same.value();
             continue;
         }
@@ -135,10 +153,12 @@ void XlsSharedStringTable::settle()
     m_settled = true;
 }
 
-void XlsSharedStringTable::renumber(QByteArray &stream, qint64 start, qint64 end) const
+void XlsSharedStringTable::renumber(QByteArray &stream, qint64 start, qint64 end, bool insideSheet) const
 {
     const quint32 kept = quint32(keptCount());
-    forEachCell(stream, start, end, [&](int place) {
+    // Only the places of texts added change: the bytes of a view of kept
+    // cells are never written to, so never copied.
+    forEachCell(stream, start, end, insideSheet, [&](int place) {
         const quint32 index = qFromLittleEndian<quint32>(stream.constData() + place);
         if (index >= kept && index - kept < quint32(m_places.size()) && m_places.at(int(index - kept)) >= 0)
             BiffBytes::putU32(stream, place, quint32(m_places.at(int(index - kept))));
@@ -179,6 +199,22 @@ void XlsSharedStringTable::write(BiffRecordStream &stream) const
         return index < kept ? m_kept->string(index) : Entry{m_strings.at(index - kept), QByteArray(), QByteArray()};
     };
     stream.write(ExtSstRecord, writeEntries(stream, kept + m_strings.size(), entry, m_references));
+}
+
+double XlsSharedStringTable::bytes() const
+{
+    // Each string its count and flags, and at most two bytes a character.
+    const auto size = [](int characters) { return 3.0 + 2.0 * double(characters); };
+    double total = 0.0;
+    for (int i = 0; i < m_strings.size(); ++i) {
+        if (!m_settled || m_addedUsed.at(i))
+            total += size(m_strings.at(i).size());
+    }
+    for (int i = 0; i < keptCount(); ++i) {
+        if (!m_settled || m_keptUsed.at(i))
+            total += size(m_kept->textLength(i));
+    }
+    return total;
 }
 
 QByteArray XlsSharedStringTable::writeStrings(BiffRecordStream &stream, const QVector<QString> &strings,

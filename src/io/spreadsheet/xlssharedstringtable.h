@@ -38,10 +38,14 @@ public:
     // or else the first place no cell refers to, or one at the end. Places
     // left over hold an empty string, and the table ends at its last place
     // in use. renumber then gives the cells of a written sheet the places.
-    void noteCells(const QByteArray &stream, qint64 start, qint64 end);
+    // A piece of a substream after its BOF is read as inside the sheet.
+    void noteCells(const QByteArray &stream, qint64 start, qint64 end, bool insideSheet = false);
     void settle();
-    void renumber(QByteArray &stream, qint64 start, qint64 end) const;
+    void renumber(QByteArray &stream, qint64 start, qint64 end, bool insideSheet = false) const;
     void write(BiffRecordStream &stream) const;
+    // What the table takes once written, about: once settled only the
+    // strings in use count.
+    double bytes() const;
 
     // Writes the strings as they are, in their order, as an SST record and
     // its CONTINUE records; returns the data of the EXTSST index to them.
@@ -53,7 +57,7 @@ private:
                                    quint32 references);
 
     template <typename Visit>
-    static void forEachCell(const QByteArray &stream, qint64 start, qint64 end, Visit visit);
+    static void forEachCell(const QByteArray &stream, qint64 start, qint64 end, bool insideSheet, Visit visit);
     int keptCount() const { return m_kept ? m_kept->stringCount() : 0; }
 
     const XlsWorkbookStream *m_kept = nullptr;

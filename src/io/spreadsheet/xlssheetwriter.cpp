@@ -1,5 +1,6 @@
 #include "io/spreadsheet/xlssheetwriter.h"
 
+#include "core/memoryceiling.h"
 #include "io/spreadsheet/biffbytes.h"
 #include "io/spreadsheet/biffrecordstream.h"
 #include "io/spreadsheet/spreadsheetrange.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -117,6 +119,42 @@ quint8 errorCode(const QString &text)
             return error.code;
     }
     return 0x2A; // #N/A
+}
+
+// What writing a sheet's rows from firstRow on takes, at most: each cell's
+// record and, for a text, its entry in the string table (records), and
+// each row's ROW record and its share of a DBCELL (records too).
+struct RowsRoom
+{
+    double records = 0.0;
+    double strings = 0.0;
+};
+
+RowsRoom rowsRoom(const SpreadsheetSheet &sheet, int firstRow)
+{
+    constexpr double BytesPerRow = 24.0;
+    constexpr double BytesPerCell = 18.0;
+    // A hash entry and a list entry, and the text in the table.
+    constexpr double BytesPerText = 48.0;
+    RowsRoom room;
+    const std::vector<SpreadsheetRow> &rows = sheet.rows();
+    for (size_t r = size_t(qMax(0, firstRow)); r < rows.size(); ++r) {
+        room.records += BytesPerRow + BytesPerCell * double(rows[r].cells.size());
+        for (const SpreadsheetCell &cell : rows[r].cells) {
+            if (cell.kind == quint8(SpreadsheetCellKind::Text))
+                room.strings += BytesPerText + double(cell.text.size());
+        }
+    }
+    return room;
+}
+
+// The room a sheet's new records take is taken at once, and only when it
+// fits under the memory ceiling: grown by doubling, a stream of many
+// megabytes would hold its old and its new copy together.
+void takeRoom(BiffRecordStream &stream, double records, double more = 0.0)
+{
+    MemoryCeiling::requireBytes(records + more);
+    stream.bytes().reserve(int(qMin(double(stream.size()) + records, double(std::numeric_limits<int>::max() / 2))));
 }
 
 void appendCellStart(QByteArray &data, int row, int column, quint16 xf)
@@ -293,6 +331,8 @@ void XlsSheetWriter::writeRows(BiffRecordStream &stream, const SpreadsheetSheet 
                               QVector<qint64> *dbCells)
 {
     const std::vector<SpreadsheetRow> &rows = sheet.rows();
+    const RowsRoom room = rowsRoom(sheet, firstRow);
+    takeRoom(stream, room.records, room.strings);
     QVector<int> used;
     for (int r = qMax(0, firstRow), count = qMin(int(rows.size()), MaximumRows); r < count; ++r) {
         if (!rows[size_t(r)].cells.empty() || rows[size_t(r)].hasSettings())
@@ -463,8 +503,8 @@ void XlsSheetWriter::writeHyperlink(BiffRecordStream &stream, const SpreadsheetH
     stream.write(HyperlinkRecord, data);
 }
 
-QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
-                                  int firstRow)
+QVector<QByteArray> XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 end,
+                                           const SpreadsheetSheet &sheet, int firstRow)
 {
     // The sheet's own records, nested chart substreams skipped over; its cells stay as they are.
     const XlsLoadedSheet loaded(old, start, end, [](int, int, int) { return false; });
@@ -536,8 +576,18 @@ QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 en
     // Where a record of the old substream lands in the new one.
     auto moved = [&](qint64 at) { return at - start + (indexAt >= 0 && at > indexAt ? shift : 0); };
 
-    QByteArray out;
-    out.reserve(int(end - start + shift + rows.size() + links.size()));
+    // The records up to the last one that changes (INDEX, DIMENSIONS) are
+    // copied; the rest of the old substream, its cell table above all, goes
+    // on as views of the old bytes: a sheet of many megabytes is not copied.
+    qint64 headEnd = indexAt >= 0 ? indexAt + 4 + indexSize : start;
+    if (dimensionsAt >= 0 && addedFirstRow >= 0)
+        headEnd = qMax(headEnd, dimensionsAt + 4 + DimensionsSize);
+    const bool dimensionsAfterCells = headEnd > cellsEnd;
+    const auto copied = [&](qint64 from, qint64 to) {
+        return from >= headEnd ? QByteArray::fromRawData(old.constData() + from, int(to - from))
+                               : QByteArray(old.constData() + from, int(to - from));
+    };
+    QByteArray head;
     if (indexAt >= 0) {
         const char *fields = old.constData() + indexAt + 4;
         const quint32 oldFirst = qFromLittleEndian<quint32>(fields + 4);
@@ -556,31 +606,44 @@ QByteArray XlsSheetWriter::append(const QByteArray &old, qint64 start, qint64 en
         const qint64 rowsAt = moved(cellsEnd);
         for (const qint64 at : qAsConst(newDbCells))
             BiffBytes::appendU32(data, quint32(rowsAt + at));
-        out.append(old.constData() + start, int(indexAt - start));
+        head.append(old.constData() + start, int(indexAt - start));
         BiffRecordStream record;
         record.write(IndexRecord, data);
-        out.append(record.bytes());
-        out.append(old.constData() + indexAt + 4 + indexSize, int(cellsEnd - (indexAt + 4 + indexSize)));
+        head.append(record.bytes());
+        head.append(copied(indexAt + 4 + indexSize, qMin(headEnd, cellsEnd)));
     } else {
-        out.append(old.constData() + start, int(cellsEnd - start));
+        head.append(copied(start, qMin(headEnd, cellsEnd)));
     }
-    if (dimensionsAt >= 0 && addedFirstRow >= 0) {
+    const auto fitDimensions = [&](QByteArray &bytes) {
         const int place = int(moved(dimensionsAt)) + 4;
-        const quint32 oldFirst = qFromLittleEndian<quint32>(out.constData() + place);
-        const quint32 oldLast = qFromLittleEndian<quint32>(out.constData() + place + 4);
-        const quint16 oldFirstColumn = qFromLittleEndian<quint16>(out.constData() + place + 8);
-        const quint16 oldLastColumn = qFromLittleEndian<quint16>(out.constData() + place + 10);
+        const quint32 oldFirst = qFromLittleEndian<quint32>(bytes.constData() + place);
+        const quint32 oldLast = qFromLittleEndian<quint32>(bytes.constData() + place + 4);
+        const quint16 oldFirstColumn = qFromLittleEndian<quint16>(bytes.constData() + place + 8);
+        const quint16 oldLastColumn = qFromLittleEndian<quint16>(bytes.constData() + place + 10);
         const bool wasEmpty = oldLast == 0;
-        BiffBytes::putU32(out, place, wasEmpty ? quint32(addedFirstRow) : oldFirst);
-        BiffBytes::putU32(out, place + 4, qMax(oldLast, quint32(addedLastRow + 1)));
-        BiffBytes::putU16(out, place + 8, wasEmpty ? quint16(addedFirstColumn) : qMin(oldFirstColumn, quint16(addedFirstColumn)));
-        BiffBytes::putU16(out, place + 10, wasEmpty ? quint16(addedLastColumn + 1)
-                                                    : qMax(oldLastColumn, quint16(addedLastColumn + 1)));
-    }
+        BiffBytes::putU32(bytes, place, wasEmpty ? quint32(addedFirstRow) : oldFirst);
+        BiffBytes::putU32(bytes, place + 4, qMax(oldLast, quint32(addedLastRow + 1)));
+        BiffBytes::putU16(bytes, place + 8, wasEmpty ? quint16(addedFirstColumn) : qMin(oldFirstColumn, quint16(addedFirstColumn)));
+        BiffBytes::putU16(bytes, place + 10, wasEmpty ? quint16(addedLastColumn + 1)
+                                                     : qMax(oldLastColumn, quint16(addedLastColumn + 1)));
+    };
+    QVector<QByteArray> out{head};
+    if (headEnd < cellsEnd)
+        out.append(copied(headEnd, cellsEnd));
     out.append(rows.bytes());
-    out.append(old.constData() + cellsEnd, int(linksEnd - cellsEnd));
+    out.append(copied(cellsEnd, linksEnd));
     out.append(links.bytes());
-    out.append(old.constData() + linksEnd, int(end - linksEnd));
+    out.append(copied(linksEnd, end));
+    if (dimensionsAt < 0 || addedFirstRow < 0)
+        return out;
+    // A file with its DIMENSIONS after its cells is made one piece.
+    if (dimensionsAfterCells) {
+        QByteArray whole;
+        for (const QByteArray &piece : qAsConst(out))
+            whole.append(piece);
+        out = {whole};
+    }
+    fitDimensions(out.first());
     return out;
 }
 
@@ -770,10 +833,17 @@ QByteArray XlsSheetWriter::rewrittenRow(const XlsLoadedSheet &loaded, const Spre
     return data;
 }
 
-QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+QVector<QByteArray> XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 end,
+                                            const SpreadsheetSheet &sheet,
                                    const XlsSheetFilter &filter)
 {
     using Record = XlsLoadedSheet::Record;
+    // The cells carried take their place in the new table, and in the list
+    // of them made here; a sheet written over carries none.
+    const RowsRoom room = rowsRoom(sheet, 0);
+    const double carried = sheet.isWrittenOver() ? 0.0 : 2.0 * double(end - start);
+    BiffRecordStream table;
+    takeRoom(table, room.records + carried / 2.0, room.strings + carried / 2.0);
     // Only the loaded cells not cleared are carried.
     const XlsLoadedSheet loaded(old, start, end, [&](int row, int firstColumn, int lastColumn) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
@@ -813,7 +883,6 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
     // The columns of the cells; the rows of the cells and row records, as Excel counts them.
     int firstColumn = MaximumColumns;
     int lastColumn = -1;
-    BiffRecordStream table;
     const auto cells = [&](int r) {
         for (const TablePiece &piece : pieces.of(r)) {
             firstColumn = qMin(firstColumn, piece.firstColumn);
@@ -862,11 +931,13 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
     BiffRecordStream mergeRecords;
     if (mergesChanged)
         writeMerges(mergeRecords, sheet);
-    // Links in cleared places are the sheet's; elsewhere the file's.
+    // Links in cleared places are the sheet's, and so are those added to
+    // the rows appended; elsewhere the file's.
     BiffRecordStream links;
     for (int i = 0; i < sheet.hyperlinkCount(); ++i) {
         const SpreadsheetRange range = sheet.hyperlink(i).range;
-        if (sheet.isCleared(range.firstRow, range.firstColumn))
+        if (sheet.isCleared(range.firstRow, range.firstColumn)
+            || (sheet.keepsLoadedRows() && i >= sheet.keptHyperlinks()))
             writeHyperlink(links, sheet.hyperlink(i));
     }
     QVector<bool> dropped(records.size(), false);
@@ -911,8 +982,10 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
     if (linksPlace < 0)
         linksPlace = eofAt;
 
+    // The new table is a piece of its own: it is never copied into the rest.
+    QVector<QByteArray> substream;
     QByteArray out;
-    out.reserve(int(end - start + table.size()));
+    qint64 done = 0; // the bytes of the pieces before out
     qint64 indexAt = -1;
     qint64 dimensionsAt = -1;
     qint64 defaultWidthAt = -1;
@@ -923,8 +996,11 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
         if (i == columnsPlace && columnsChanged)
             out.append(columns);
         if (i == tablePlace) {
-            tableAt = out.size();
-            out.append(table.bytes());
+            tableAt = done + out.size();
+            substream.append(out);
+            substream.append(table.bytes());
+            done = tableAt + table.size();
+            out.clear();
         }
         if (i == mergesPlace)
             out.append(mergeRecords.bytes());
@@ -937,34 +1013,48 @@ QByteArray XlsSheetWriter::rewrite(const QByteArray &old, qint64 start, qint64 e
         if (filter.fitRecord(loaded, i, out))
             continue;
         if (own && record.type == IndexRecord && record.size >= 16 && indexAt < 0) {
-            indexAt = out.size();
+            indexAt = done + out.size();
             appendRecord(out, IndexRecord, QByteArray(indexSize, '\0'));
             continue;
         }
         if (own && record.type == DefaultColumnWidthRecord)
-            defaultWidthAt = out.size();
+            defaultWidthAt = done + out.size();
         if (own && record.type == DimensionsRecord && record.size >= DimensionsSize && dimensionsAt < 0)
-            dimensionsAt = out.size();
+            dimensionsAt = done + out.size();
         out.append(old.constData() + record.at, 4 + record.size);
     }
+    substream.append(out);
+    // A place counted over all the pieces, in the one that holds it (never the table).
+    const auto put = [&substream](qint64 place, auto value) {
+        for (QByteArray &piece : substream) {
+            if (place < piece.size()) {
+                if (sizeof(value) == 4)
+                    BiffBytes::putU32(piece, int(place), quint32(value));
+                else
+                    BiffBytes::putU16(piece, int(place), quint16(value));
+                return;
+            }
+            place -= piece.size();
+        }
+    };
 
     const quint32 firstRow = used.isEmpty() ? 0 : quint32(used.first());
     const quint32 endRow = used.isEmpty() ? 0 : quint32(used.last() + 1);
     if (dimensionsAt >= 0) {
         const bool noCells = lastColumn < 0;
-        const int place = int(dimensionsAt) + 4;
-        BiffBytes::putU32(out, place, firstRow);
-        BiffBytes::putU32(out, place + 4, endRow);
-        BiffBytes::putU16(out, place + 8, quint16(noCells ? 0 : firstColumn));
-        BiffBytes::putU16(out, place + 10, quint16(noCells ? 0 : lastColumn + 1));
+        const qint64 place = dimensionsAt + 4;
+        put(place, firstRow);
+        put(place + 4, endRow);
+        put(place + 8, quint16(noCells ? 0 : firstColumn));
+        put(place + 10, quint16(noCells ? 0 : lastColumn + 1));
     }
     if (indexAt >= 0) {
-        const int place = int(indexAt) + 4;
-        BiffBytes::putU32(out, place + 4, firstRow);
-        BiffBytes::putU32(out, place + 8, endRow);
-        BiffBytes::putU32(out, place + 12, quint32(qMax<qint64>(defaultWidthAt, 0)));
+        const qint64 place = indexAt + 4;
+        put(place + 4, firstRow);
+        put(place + 8, endRow);
+        put(place + 12, quint32(qMax<qint64>(defaultWidthAt, 0)));
         for (int i = 0; i < dbCells.size(); ++i)
-            BiffBytes::putU32(out, place + 16 + 4 * i, quint32(tableAt + dbCells.at(i)));
+            put(place + 16 + 4 * i, quint32(tableAt + dbCells.at(i)));
     }
-    return out;
+    return substream;
 }

@@ -29,9 +29,11 @@ public:
     // to end) as they stand, with the sheet's rows from firstRow on and
     // their links added below its last row, and its DIMENSIONS, INDEX and
     // DBCELL records made to match. The INDEX's places count from the
-    // substream's start, and move with it.
-    QByteArray append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
-                      int firstRow);
+    // substream's start, and move with it. In pieces, to be written one
+    // after the other: the first holds the BOF and the INDEX, and what
+    // stays as it stood is given as views of old, which must outlive them.
+    QVector<QByteArray> append(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+                               int firstRow);
     // A sheet read from a kept workbook and written again: its own records
     // (its substream, old from start to end) as they stand, but for what
     // the sheet now holds otherwise. Its cell table is made anew: a loaded
@@ -40,13 +42,15 @@ public:
     // other cells are written from it. A row keeps its ROW record with the
     // height, hidden state and format the sheet gives it; a row left without
     // cells or settings goes. Links in cleared places go and the sheet's
-    // links there are written; column settings and merged ranges the sheet
+    // links there are written, as are those of rows appended (a sheet that
+    // keeps its loaded rows, see SpreadsheetSheet::keepLoadedRows); column settings and merged ranges the sheet
     // changed are written from it, each column keeping its outline level.
     // DIMENSIONS, INDEX and DBCELL records match the new cell table; the
     // INDEX's places count from the substream's start.
-    // The sheet's autofilter is fitted as filter says.
-    QByteArray rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
-                       const XlsSheetFilter &filter);
+    // The sheet's autofilter is fitted as filter says. In pieces, the new
+    // cell table one of them, to be written one after the other.
+    QVector<QByteArray> rewrite(const QByteArray &old, qint64 start, qint64 end, const SpreadsheetSheet &sheet,
+                                const XlsSheetFilter &filter);
 
     // Links longer than a record holds, written as their text alone.
     int linksLeftOut() const { return m_linksLeftOut; }

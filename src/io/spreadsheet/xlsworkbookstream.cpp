@@ -245,6 +245,15 @@ XlsWorkbookStream::SharedString XlsWorkbookStream::string(int index) const
     return string;
 }
 
+int XlsWorkbookStream::textLength(int index) const
+{
+    if (index < 0 || index >= m_places.size())
+        return 0;
+    SegmentReader<QVector<Segment>> reader(m_segments, m_places.at(index).segment, m_places.at(index).offset);
+    quint16 characters = 0;
+    return reader.number(&characters) ? characters : 0;
+}
+
 QString XlsWorkbookStream::text(int index) const
 {
     if (index < 0 || index >= m_places.size())

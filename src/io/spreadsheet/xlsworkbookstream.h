@@ -60,6 +60,8 @@ public:
     int stringCount() const { return m_places.size(); }
     SharedString string(int index) const;
     QString text(int index) const; // the same text for each call
+    // Its number of characters, without reading them.
+    int textLength(int index) const;
     quint32 stringReferences() const { return m_references; }
     bool isEncrypted() const { return m_encrypted; }
 

@@ -117,8 +117,10 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, const Spre
             themePart = relationship.target;
     }
 
+    // Cells left out need none of the texts.
+    const bool cellsLeftOut = options.withoutCells || options.sizesOnly;
     XlsxSharedStrings strings;
-    if (!stringsPart.isEmpty()) {
+    if (!stringsPart.isEmpty() && !cellsLeftOut) {
         std::unique_ptr<QIODevice> device = archive.openPart(stringsPart);
         if (device && !strings.read(device.get(), error))
             return false;
@@ -159,6 +161,7 @@ bool XlsxBookReader::read(const QString &path, SpreadsheetBook &book, const Spre
         }
         XlsxSheetReader reader(strings, sheetRelationships, *book.sheet(i));
         reader.setProgress(options.progress, size);
+        reader.setCellsLeftOut(cellsLeftOut);
         if (!reader.read(device.get(), error))
             return false;
         if (options.sizesOnly)

@@ -483,8 +483,18 @@ bool XlsxSheetPart::write(QIODevice &out)
     QByteArray tail;
     const QByteArray links = hyperlinks();
     if (keepsCells()) {
-        // The old links stay; new ones join them.
         tail = part.mid(tailFrom);
+        // Merged ranges the rows appended were written over go.
+        if (m_sheet.mergesRemoved()) {
+            const Element oldMerges = find(tail, p + "mergeCells", 0, find(tail, p + "extLst").start);
+            if (oldMerges.isValid())
+                tail.remove(oldMerges.start, oldMerges.end - oldMerges.start);
+            const QByteArray mergeText = merges();
+            if (!mergeText.isEmpty())
+                tail.insert(placeBefore(tail, p, AfterMerges, 0, tail.lastIndexOf("</" + p + "worksheet")),
+                            mergeText);
+        }
+        // The old links stay; new ones join them.
         const Element old = find(tail, p + "hyperlinks", 0, find(tail, p + "extLst").start);
         if (!links.isEmpty() && !old.isValid())
             tail.insert(placeBefore(tail, p, AfterLinks, 0, tail.lastIndexOf("</" + p + "worksheet")),

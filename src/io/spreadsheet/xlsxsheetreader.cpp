@@ -286,7 +286,7 @@ bool XlsxSheetReader::read(QIODevice *device, QString *error)
         const XmlByteScanner::Bytes name = xml.name();
         if (name == "dimension") {
             SpreadsheetRange used;
-            if (parseRange(XmlByteScanner::decode(xml.attribute("ref")), &used))
+            if (!m_cellsLeftOut && parseRange(XmlByteScanner::decode(xml.attribute("ref")), &used))
                 reserveRows(used);
         } else if (name == "sheetFormatPr") {
             readSheetFormat(xml);
@@ -414,6 +414,8 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
                 && style < m_formatCount)
                 settings.format = style;
         }
+        // A row element holds the place even without cells or settings.
+        m_sheet.setLoadedEndRow(qMax(m_sheet.loadedEndRow(), row + 1));
         if (!readRow(xml, row))
             return false;
         reportProgress();
@@ -422,6 +424,8 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
 
 bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
 {
+    if (m_cellsLeftOut)
+        return noteRowLeftOut(xml, row);
     std::vector<SpreadsheetCell> &cells = m_sheet.rowForWriting(row).cells;
     if (cells.capacity() < m_cellsPerRow)
         cells.reserve(m_cellsPerRow);
@@ -467,6 +471,43 @@ bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
         column = cellColumn;
         if (!readCell(xml, row, column))
             return false;
+    }
+}
+
+bool XlsxSheetReader::noteRowLeftOut(XmlByteScanner &xml, int row)
+{
+    int column = -1;
+    const int maximum = m_sheet.book()->maximumColumns();
+    for (;;) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::EndElement:
+            return true;
+        case XmlByteScanner::Token::Text:
+            continue;
+        case XmlByteScanner::Token::StartElement:
+            break;
+        default:
+            return false;
+        }
+        if (!(xml.name() == "c")) {
+            if (!xml.skipElement())
+                return false;
+            continue;
+        }
+        int cellRow = row;
+        int cellColumn = column + 1;
+        const XmlByteScanner::Bytes reference = xml.attribute("r");
+        if (!reference.isEmpty() && !parseCellReference(reference.data, reference.size, &cellRow, &cellColumn))
+            cellColumn = column + 1;
+        qint64 values = 0;
+        if (!skipCountingValues(xml, true, &values))
+            return false;
+        if (cellColumn >= maximum) {
+            m_sheet.countCellsOffGrid(values);
+            continue;
+        }
+        column = cellColumn;
+        m_sheet.noteCellLeftOut(row, column, values > 0);
     }
 }
 

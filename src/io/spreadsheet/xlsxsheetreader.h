@@ -27,6 +27,9 @@ public:
     // or so; it may throw to end the read.
     void setProgress(const std::function<void(qint64 done, qint64 total)> &progress, qint64 partSize);
 
+    // Cells only widen the sheet's used and value ranges (SpreadsheetSheet::noteCellLeftOut).
+    void setCellsLeftOut(bool leftOut) { m_cellsLeftOut = leftOut; }
+
     bool read(QIODevice *device, QString *error);
 
     // "B3" as row 2, column 1; false for anything else.
@@ -52,6 +55,7 @@ private:
     void readColumns(XmlByteScanner &xml);
     bool readSheetData(XmlByteScanner &xml);
     bool readRow(XmlByteScanner &xml, int row);
+    bool noteRowLeftOut(XmlByteScanner &xml, int row);
     bool readCell(XmlByteScanner &xml, int row, int column);
     void readMerge(XmlByteScanner &xml);
     void readHyperlink(XmlByteScanner &xml);
@@ -67,4 +71,5 @@ private:
     QIODevice *m_device = nullptr;
     qint64 m_reported = 0;
     QHash<int, SharedFormula> m_sharedFormulas;
+    bool m_cellsLeftOut = false;
 };

@@ -395,6 +395,8 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
                 if (extreme < 0)
                     return -1;
                 const ValueEntry &other = table[extreme];
+                if (number != other.number)
+                    return number < other.number ? -1 : 1;
                 return compareNumbers(locale, text, number, other.text, other.number);
             };
             const int belowMinimum = orderTo(minimumEntry);

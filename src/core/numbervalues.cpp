@@ -40,8 +40,8 @@ int NumberValues::compare(int a, int b) const
     return compareNumbers(QLocale(), textAt(a), numberA, textAt(b), numberB);
 }
 
-// As the statistics of doubles pick them: the last of equal minimums, the
-// first of equal maximums (which tells 0 from -0 alike).
+// As the statistics of doubles pick them, so that 0 and -0 come out as
+// before: the last of equal minimums, the first of equal maximums.
 int NumberValues::extremeAt(bool greatest) const
 {
     int chosen = -1;

@@ -94,6 +94,31 @@ private:
     QString m_text;
 };
 
+// The order of two cells' texts by UTF-16 code units, without making
+// strings of them while both are ASCII.
+int compareCellTexts(const CellText &a, const CellText &b)
+{
+    if (a.text && b.text)
+        return a.text->compare(*b.text);
+    if (!a.text && !b.text) {
+        const int size = std::min(a.size, b.size);
+        int at = 0;
+        for (; at < size; ++at) {
+            const uchar byteA = uchar(a.utf8[at]);
+            const uchar byteB = uchar(b.utf8[at]);
+            if ((byteA | byteB) >= 0x80)
+                break;
+            if (byteA != byteB)
+                return byteA < byteB ? -1 : 1;
+        }
+        if (at == size)
+            return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
+    }
+    CellReader readerA;
+    CellReader readerB;
+    return readerA.view(a).compare(readerB.view(b));
+}
+
 } // namespace
 
 RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
@@ -216,10 +241,7 @@ int RowLess::compareWrittenTexts(int rowA, int rowB) const
     for (const KeyColumn &key : m_keys) {
         if (key.typed && key.classes[rowA] != TextCell)
             continue;
-        CellReader readerA;
-        CellReader readerB;
-        const int result = readerA.view(m_rows.cellText(rowA, key.column))
-                               .compare(readerB.view(m_rows.cellText(rowB, key.column)));
+        const int result = compareCellTexts(m_rows.cellText(rowA, key.column), m_rows.cellText(rowB, key.column));
         if (result != 0)
             return key.descending ? -result : result;
     }

@@ -127,6 +127,12 @@ void TestSortByColumns::sortsRows_data()
         << QStringList{"b|1", "Apple|2", "apple|3", "a|4", "APPLE|5", "apple|6", "Apple|7"} << 2
         << QList<int>{1} << true << false << false
         << QStringList{"a|4", "APPLE|5", "Apple|2", "Apple|7", "apple|3", "apple|6", "b|1"};
+    QTest::newRow("case-insensitive ties of accented texts ordered as written")
+        << QStringList{"\u00e9clair|1", "\u00c9clair|2", "\u00c9CLAIR|3", "\u00e9clair|4", "ecLair|5", "eclair|6",
+                       "ecla\u00efr|7", "Ecla\u00cfr|8"}
+        << 2 << QList<int>{1} << true << false << false
+        << QStringList{"ecLair|5", "eclair|6", "Ecla\u00cfr|8", "ecla\u00efr|7", "\u00c9CLAIR|3", "\u00c9clair|2",
+                       "\u00e9clair|1", "\u00e9clair|4"};
     QTest::newRow("collated ties ordered as written")
         << QStringList{"\u00e4|1", "a\u0308|2", "b|3", "\u00e4|4", "a\u0308|5"} << 2 << QList<int>{1}
         << false << true << true << QStringList{"a\u0308|2", "a\u0308|5", "\u00e4|1", "\u00e4|4", "b|3"};

@@ -1,7 +1,9 @@
 #include "core/columnmetrics.h"
 
 #include "core/dataset.h"
+#include "core/decimaltext.h"
 #include "core/numbertext.h"
+#include "core/numbervalues.h"
 #include "core/statistics.h"
 #include "core/textutilities.h"
 
@@ -149,12 +151,17 @@ public:
     void track(MetricKind kind, DataIndex row, T value, T &extreme, bool lessIsBetter)
     {
         const bool better = lessIsBetter ? value < extreme : value > extreme;
-        if (better) {
+        if (better)
             extreme = value;
+        trackOrder(kind, row, better ? -1 : (value == extreme ? 0 : 1));
+    }
+    // The same by the row's order against the extreme: below 0 better.
+    void trackOrder(MetricKind kind, DataIndex row, int order)
+    {
+        if (order < 0)
             add(kind, row, true);
-        } else if (value == extreme) {
+        else if (order == 0)
             add(kind, row);
-        }
     }
 
     void moveTo(QHash<int, QList<DataIndex>> &rowsByKind)
@@ -247,12 +254,14 @@ QString mostFrequentText(const ValueTable &table, int rowsGiven, bool *emptyLeft
     return text + QStringLiteral(" X %1").arg(highest);
 }
 
-void fillStatistics(ColumnMetrics &metrics, const QList<double> &numbers)
+void fillStatistics(ColumnMetrics &metrics, const NumberValues &values)
 {
+    const QList<double> &numbers = values.doubles();
     metrics.sum = sumOf(numbers);
     metrics.mean = mean(numbers, &metrics.meanValid);
     metrics.median = median(numbers, &metrics.medianValid);
-    metrics.modes = modes(numbers, &metrics.modesValid);
+    metrics.modeTexts = values.modeTexts(&metrics.modes);
+    metrics.modesValid = !values.isEmpty();
     metrics.standardDeviation = standardDeviation(0, numbers, &metrics.standardDeviationValid);
     if (metrics.standardDeviationValid)
         metrics.variance = metrics.standardDeviation * metrics.standardDeviation;
@@ -319,8 +328,12 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
     KindRows kindRows(drillDownLimit);
     ValueTable table;
     std::vector<int> nextPosition(size_t(rows.size()), -1);
-    QList<double> numbers;
+    NumberValues numbers;
     numbers.reserve(rows.size());
+    // The entries of the least and greatest numbers, compared exactly.
+    const QLocale locale;
+    int minimumEntry = -1;
+    int maximumEntry = -1;
     QSet<qint64> days;
     qint64 totalLength = 0;
     int rowsRead = 0;
@@ -339,7 +352,8 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         const QString text = cell(row, column);
         const int length = text.size();
         bool added = false;
-        ValueEntry *entry = &table[table.findOrAdd(text, &added)];
+        const int entryIndex = table.findOrAdd(text, &added);
+        ValueEntry *entry = &table[entryIndex];
         if (added) {
             classify(*entry, readDates ? metrics.dateFormat : noDates, otherFormats);
             entry->firstPosition = position;
@@ -377,9 +391,23 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
                 ++metrics.zeroCount;
                 kindRows.add(MetricKind::ZeroNumber, row);
             }
-            kindRows.track(MetricKind::MinNumber, row, number, metrics.minNumber, true);
-            kindRows.track(MetricKind::MaxNumber, row, number, metrics.maxNumber, false);
-            numbers.append(number);
+            const auto orderTo = [&](int extreme) {
+                if (extreme < 0)
+                    return -1;
+                const ValueEntry &other = table[extreme];
+                if (number != other.number)
+                    return number < other.number ? -1 : 1;
+                return compareNumbers(locale, text, number, other.text, other.number);
+            };
+            const int belowMinimum = orderTo(minimumEntry);
+            if (belowMinimum < 0)
+                minimumEntry = entryIndex;
+            kindRows.trackOrder(MetricKind::MinNumber, row, belowMinimum);
+            const int aboveMaximum = maximumEntry < 0 ? -1 : -orderTo(maximumEntry);
+            if (aboveMaximum < 0)
+                maximumEntry = entryIndex;
+            kindRows.trackOrder(MetricKind::MaxNumber, row, aboveMaximum);
+            numbers.append(text, number);
             if (std::floor(number) == std::ceil(number)) {
                 ++metrics.integerCount;
                 kindRows.add(MetricKind::Integer, row);
@@ -445,10 +473,19 @@ ColumnMetrics Dataset::columnMetrics(DataIndex column, const QList<DataIndex> &r
         metrics.rowsByKind.insert(int(MetricKind::UniqueValue), uniqueRows);
 
     metrics.numericCount = numbers.size();
-    // Without numbers the extremes are still their start values, whose
-    // difference would overflow to infinity.
-    if (!numbers.isEmpty())
+    // Without numbers the extremes keep their start values, whose difference
+    // would overflow to infinity.
+    if (minimumEntry >= 0) {
+        const ValueEntry &least = table[minimumEntry];
+        const ValueEntry &greatest = table[maximumEntry];
+        metrics.minNumber = least.number;
+        metrics.maxNumber = greatest.number;
         metrics.numberRange = metrics.maxNumber - metrics.minNumber;
+        metrics.minNumberText = NumberValues::resultText(least.text, least.number);
+        metrics.maxNumberText = NumberValues::resultText(greatest.text, greatest.number);
+        metrics.numberRangeText =
+            NumberValues::differenceText(greatest.text, greatest.number, least.text, least.number);
+    }
     if (metrics.dateCount > 0)
         fillDateRange(metrics, days);
     if (metrics.nonEmptyCount > 0)

@@ -78,6 +78,11 @@ struct ColumnMetrics
     double minNumber = std::numeric_limits<double>::max();
     double maxNumber = -std::numeric_limits<double>::max();
     double numberRange = 0;
+    // The same as results are written: a number longer than a double keeps
+    // with all its digits (NumberValues).
+    QString minNumberText;
+    QString maxNumberText;
+    QString numberRangeText;
     int positiveCount = 0;
     int zeroCount = 0;
     int negativeCount = 0;
@@ -100,6 +105,7 @@ struct ColumnMetrics
     double median = 0;
     bool modesValid = false;
     QList<double> modes;
+    QStringList modeTexts; // written as minNumberText is
     bool standardDeviationValid = false;
     double standardDeviation = 0;
     double variance = 0;

@@ -28,6 +28,7 @@ QT_END_NAMESPACE
 
 class CharClassCounts;
 struct ColumnMetrics;
+struct DateReading;
 
 // The in-memory table: every cell is text. A plain value class whose members
 // are all implicitly shared containers, so copies are cheap until one side
@@ -259,7 +260,7 @@ public:
 
 private:
     std::vector<double> sortRows(const QList<int> &keys,
-                                 const QHash<DataIndex, QString> &dateColumns,
+                                 const QHash<DataIndex, DateReading> &dateColumns,
                                  const QList<DataIndex> &numberColumns, bool addRank,
                                  int rankMethod, int rankByColumn, bool localeAware,
                                  bool caseSensitive, bool intelligent,

@@ -22,35 +22,18 @@ namespace {
 constexpr int DateSamples = 50;
 constexpr int NumberTestRows = 100;
 
-// Whether two rows that the sort tied hold the same texts wherever it
-// compared texts: without case or by collation, apple and Apple sort as
-// equal but are still two values.
-bool sameTexts(const Dataset &rows, const QList<int> &keys, const RowLess &less, int rowA, int rowB)
-{
-    for (int k = 0; k < keys.size(); ++k) {
-        const int column = std::abs(keys.at(k)) - 1;
-        if (less.comparedAsText(k, rowA) && rows.cell(rowA, column) != rows.cell(rowB, column))
-            return false;
-    }
-    return true;
-}
-
 // Writes the ranks of one rank group, whose rows are at the sorted positions
-// position(0) to position(n - 1), into ranks by position. Ties are what the
-// sort saw as ties, so ranks always agree with the order; texts tie only when
-// exactly equal (exactTexts given when the sort's text comparison was not exact).
+// position(0) to position(n - 1), into ranks by position. The sort keeps the
+// rows that tie (texts exactly) next to each other, so a row ties with the
+// group's row before it or with none.
 template <typename Position>
 void writeGroupRanks(int n, const Position &position, const UnsetVector<int> &order, const RowLess &less,
-                     RankMethod method, const Dataset *exactTexts, const QList<int> &keys,
-                     std::vector<double> &ranks)
+                     RankMethod method, std::vector<double> &ranks)
 {
     int tieNumber = 0;
     for (int first = 0; first < n;) {
         int last = first;
-        while (last + 1 < n && less.isTied(order[size_t(position(last))], order[size_t(position(last + 1))])
-               && (!exactTexts
-                   || sameTexts(*exactTexts, keys, less, order[size_t(position(last))],
-                                order[size_t(position(last + 1))])))
+        while (last + 1 < n && less.isTied(order[size_t(position(last))], order[size_t(position(last + 1))]))
             ++last;
         ++tieNumber;
         const int f = first + 1;
@@ -134,7 +117,7 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
 {
     // Decide once per key column how its cells are read; the date test goes
     // first, so dates that also pass as numbers are dates.
-    QHash<DataIndex, QString> dateColumns;
+    QHash<DataIndex, DateReading> dateColumns;
     QList<DataIndex> numberColumns;
     if (intelligent) {
         for (int key : keys) {
@@ -142,8 +125,9 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
             if (dateColumns.contains(column) || numberColumns.contains(column))
                 continue;
             const ColumnDateGuess dates = guessColumnDateFormat(column, dateFormats, DateSamples);
+            // A cell in another format of the list is still the day it names.
             if (dates.isDateColumn)
-                dateColumns.insert(column, dates.format);
+                dateColumns.insert(column, DateReading(dates.format, dateFormats));
             else if (isNumericColumn(column, true, NumberTestRows))
                 numberColumns.append(column);
         }
@@ -176,7 +160,7 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
             const int column = std::abs(key) - 1;
             QString kind = QStringLiteral("Text");
             if (dateColumns.contains(column))
-                kind = QStringLiteral("Date (%1)").arg(dateColumns.value(column));
+                kind = QStringLiteral("Date (%1)").arg(dateColumns.value(column).format);
             else if (numberColumns.contains(column))
                 kind = QStringLiteral("Numeric");
             const QString name = m_hasHeader && column < m_header.size()
@@ -197,7 +181,7 @@ bool Dataset::sortByColumns(const QList<int> &keys, const QStringList &dateForma
 // Reorders m_rows and returns the rank of each row in its new position (none
 // when no ranks are asked for).
 std::vector<double> Dataset::sortRows(const QList<int> &keys,
-                                      const QHash<DataIndex, QString> &dateColumns,
+                                      const QHash<DataIndex, DateReading> &dateColumns,
                                       const QList<DataIndex> &numberColumns, bool addRank,
                                       int rankMethod, int rankByColumn, bool localeAware,
                                       bool caseSensitive, bool intelligent,
@@ -242,7 +226,6 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
     MemoryCeiling::requireBytes(double(rowCount) * (sizeof(double) + (rankByColumn > 0 ? sizeof(int) : 0)));
     const RankMethod method = toRankMethod(rankMethod);
     ranks.resize(size_t(rowCount));
-    const Dataset *exactTexts = localeAware || !caseSensitive ? &original : nullptr;
     if (rankByColumn > 0) {
         // The sorted positions of each group's rows.
         QMap<QString, std::vector<int>> groups;
@@ -253,11 +236,11 @@ std::vector<double> Dataset::sortRows(const QList<int> &keys,
         for (const std::vector<int> &group : qAsConst(groups)) {
             poll.stepOrThrow(qint64(group.size()));
             writeGroupRanks(int(group.size()), [&group](int i) { return group[size_t(i)]; }, order, less, method,
-                            exactTexts, keys, ranks);
+                            ranks);
         }
     } else {
         poll.stepOrThrow(2 * qint64(rowCount));
-        writeGroupRanks(rowCount, [](int i) { return i; }, order, less, method, exactTexts, keys, ranks);
+        writeGroupRanks(rowCount, [](int i) { return i; }, order, less, method, ranks);
     }
     takeOrder();
     return ranks;

@@ -4,7 +4,9 @@
 
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -134,6 +136,95 @@ int compareDecimals(const Decimal &a, const Decimal &b)
     return a.negative ? -order : order;
 }
 
+// A number given by its text, or by its double when the text is empty.
+bool readNumber(const QLocale &locale, QStringView text, double number, Decimal &decimal)
+{
+    if (!text.isEmpty())
+        return readDecimal(locale, text, decimal);
+    return readDecimal(QLocale::c(), QString::number(number, 'g', QLocale::FloatingPointShortest), decimal);
+}
+
+QString writtenPlainly(const QLocale &locale, const Decimal &decimal)
+{
+    const ushort zero = locale.zeroDigit().unicode();
+    const auto append = [zero](QString &text, char digit) { text += QChar(ushort(zero + (digit - '0'))); };
+    if (decimal.digits.empty())
+        return QString(QChar(zero));
+    const qint64 length = qint64(decimal.digits.size());
+    const qint64 exponent = decimal.exponent;
+    QString text;
+    if (decimal.negative)
+        text += locale.negativeSign();
+    if (exponent <= 0) {
+        append(text, '0');
+        text += locale.decimalPoint();
+        for (qint64 i = exponent; i < 0; ++i)
+            append(text, '0');
+    }
+    for (qint64 i = 0; i < length; ++i) {
+        if (i == exponent && exponent > 0)
+            text += locale.decimalPoint();
+        append(text, decimal.digits[size_t(i)]);
+    }
+    for (qint64 i = length; i < exponent; ++i)
+        append(text, '0');
+    return text;
+}
+
+// The digits of the decimal's magnitude as a whole number of units of
+// 10^scale (scale no greater than the place of its last digit).
+std::string unitsOf(const Decimal &decimal, qint64 scale)
+{
+    std::string units = decimal.digits;
+    const qint64 lastPlace = decimal.exponent - qint64(decimal.digits.size());
+    units.append(size_t(lastPlace - scale), '0');
+    return units;
+}
+
+// Whole numbers as digit strings without leading zeros (zero is empty).
+int compareUnits(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+std::string addUnits(const std::string &a, const std::string &b)
+{
+    std::string sum;
+    int carry = 0;
+    for (size_t i = 0; i < a.size() || i < b.size() || carry; ++i) {
+        int digit = carry;
+        if (i < a.size())
+            digit += a[a.size() - 1 - i] - '0';
+        if (i < b.size())
+            digit += b[b.size() - 1 - i] - '0';
+        sum.push_back(char('0' + digit % 10));
+        carry = digit / 10;
+    }
+    std::reverse(sum.begin(), sum.end());
+    return sum;
+}
+
+// a - b for a >= b.
+std::string subtractUnits(const std::string &a, const std::string &b)
+{
+    std::string difference;
+    int borrow = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int digit = a[a.size() - 1 - i] - '0' - borrow;
+        if (i < b.size())
+            digit -= b[b.size() - 1 - i] - '0';
+        borrow = digit < 0 ? 1 : 0;
+        difference.push_back(char('0' + digit + 10 * borrow));
+    }
+    while (!difference.empty() && difference.back() == '0')
+        difference.pop_back();
+    std::reverse(difference.begin(), difference.end());
+    return difference;
+}
+
 } // namespace
 
 bool mayOutgrowDouble(QStringView text)
@@ -188,4 +279,65 @@ int compareDecimalTextWithDouble(const QLocale &locale, QStringView text, double
     if (!readDecimal(locale, text, first) || !readDecimal(QLocale::c(), shortest, second))
         return 0;
     return compareDecimals(first, second);
+}
+
+int compareNumbers(const QLocale &locale, QStringView textA, double a, QStringView textB, double b)
+{
+    if (a != b)
+        return a < b ? -1 : 1;
+    const bool mayMergeA = !textA.isEmpty() && doubleMayMergeNumbers(textA, a);
+    const bool mayMergeB = !textB.isEmpty() && doubleMayMergeNumbers(textB, b);
+    if (!mayMergeA && !mayMergeB)
+        return 0;
+    if (textB.isEmpty())
+        return compareDecimalTextWithDouble(locale, textA, b);
+    if (textA.isEmpty())
+        return -compareDecimalTextWithDouble(locale, textB, a);
+    return compareDecimalTexts(locale, textA, textB);
+}
+
+QString plainDecimalText(const QLocale &locale, QStringView text, double number)
+{
+    Decimal decimal;
+    return readNumber(locale, text, number, decimal) ? writtenPlainly(locale, decimal) : QString();
+}
+
+QString decimalDifferenceText(const QLocale &locale, QStringView textA, double a, QStringView textB, double b)
+{
+    Decimal first;
+    Decimal second;
+    if (!readNumber(locale, textA, a, first) || !readNumber(locale, textB, b, second))
+        return QString();
+    const auto lastPlace = [](const Decimal &decimal) {
+        return decimal.digits.empty() ? std::numeric_limits<qint64>::max()
+                                      : decimal.exponent - qint64(decimal.digits.size());
+    };
+    const qint64 scale = std::min(lastPlace(first), lastPlace(second));
+    if (scale == std::numeric_limits<qint64>::max())
+        return writtenPlainly(locale, Decimal());
+    const std::string unitsA = first.digits.empty() ? std::string() : unitsOf(first, scale);
+    const std::string unitsB = second.digits.empty() ? std::string() : unitsOf(second, scale);
+    // a - b = a + (-b).
+    const bool negativeB = !second.negative;
+    Decimal difference;
+    std::string units;
+    if (first.negative == negativeB) {
+        units = addUnits(unitsA, unitsB);
+        difference.negative = first.negative;
+    } else if (compareUnits(unitsA, unitsB) >= 0) {
+        units = subtractUnits(unitsA, unitsB);
+        difference.negative = first.negative;
+    } else {
+        units = subtractUnits(unitsB, unitsA);
+        difference.negative = negativeB;
+    }
+    difference.exponent = qint64(units.size()) + scale;
+    while (!units.empty() && units.back() == '0')
+        units.pop_back();
+    difference.digits = units;
+    if (units.empty()) {
+        difference.negative = false;
+        difference.exponent = 0;
+    }
+    return writtenPlainly(locale, difference);
 }

@@ -378,17 +378,31 @@ void removeCurrencySymbols(QString &text)
 NumericOrderKey::NumericOrderKey(const QString &text, const QStringList &dateFormats, const QLocale &locale)
     : m_text(text)
 {
-    bool isNumber = false;
-    m_number = localeTextToDouble(locale, text, false, false, &isNumber);
-    if (isNumber) {
-        m_rank = 0;
+    if (readNumber(locale) || dateFormats.isEmpty())
         return;
-    }
-    if (!dateFormats.isEmpty()) {
-        m_date = textToDateWithFormats(text, dateFormats);
-        if (m_date.isValid())
-            m_rank = 1;
-    }
+    m_date = textToDateWithFormats(text, dateFormats);
+    if (m_date.isValid())
+        m_rank = 1;
+}
+
+NumericOrderKey::NumericOrderKey(const QString &text, const QString &dateFormat,
+                                 const QStringList &otherDateFormats, const QLocale &locale)
+    : m_text(text)
+{
+    if (readNumber(locale) || dateFormat.isEmpty())
+        return;
+    m_date = textToDateOneWay(text, dateFormat, otherDateFormats);
+    if (m_date.isValid())
+        m_rank = 1;
+}
+
+bool NumericOrderKey::readNumber(const QLocale &locale)
+{
+    bool isNumber = false;
+    m_number = localeTextToDouble(locale, m_text, false, false, &isNumber);
+    if (isNumber)
+        m_rank = 0;
+    return isNumber;
 }
 
 bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
@@ -396,14 +410,10 @@ bool NumericOrderKey::lessThan(const NumericOrderKey &other) const
     if (m_rank != other.m_rank)
         return m_rank < other.m_rank;
     if (m_rank == 0) {
-        if (m_number != other.m_number)
-            return m_number < other.m_number;
         // One double can stand for two long numbers, or two near zero.
-        if (doubleMayMergeNumbers(m_text, m_number) || doubleMayMergeNumbers(other.m_text, other.m_number)) {
-            const int order = compareDecimalTexts(QLocale(), m_text, other.m_text);
-            if (order != 0)
-                return order < 0;
-        }
+        const int order = compareNumbers(QLocale(), m_text, m_number, other.m_text, other.m_number);
+        if (order != 0)
+            return order < 0;
     }
     if (m_rank == 1 && m_date != other.m_date)
         return m_date < other.m_date;
@@ -431,15 +441,14 @@ bool numericLessThan::operator()(const QString &a, const QString &b) const
     return NumericOrderKey(a, formats, locale).lessThan(NumericOrderKey(b, formats, locale));
 }
 
-void sortNumericAware(QStringList &texts, const QString &dateFormat)
+void sortNumericAware(QStringList &texts, const QString &dateFormat, const QStringList &otherDateFormats)
 {
     // Each text is read once, not once per comparison.
     const QLocale locale;
-    const QStringList formats = formatList(dateFormat);
     std::vector<NumericOrderKey> keys;
     keys.reserve(size_t(texts.size()));
     for (const QString &text : texts)
-        keys.emplace_back(text, formats, locale);
+        keys.emplace_back(text, dateFormat, otherDateFormats, locale);
 
     std::vector<int> order(size_t(texts.size()));
     for (int i = 0; i < texts.size(); ++i)

@@ -58,10 +58,16 @@ class NumericOrderKey
 {
 public:
     NumericOrderKey(const QString &text, const QStringList &dateFormats, const QLocale &locale = QLocale());
+    // A date is read with the column's format, else one way only in the
+    // other formats (textToDateOneWay).
+    NumericOrderKey(const QString &text, const QString &dateFormat, const QStringList &otherDateFormats,
+                    const QLocale &locale = QLocale());
 
     bool lessThan(const NumericOrderKey &other) const;
 
 private:
+    bool readNumber(const QLocale &locale);
+
     QString m_text;
     int m_rank = 2;
     double m_number = 0;
@@ -84,5 +90,7 @@ private:
     QString m_dateFormat;
 };
 
-// Stable sort of the texts in the order of numericLessThan.
-void sortNumericAware(QStringList &texts, const QString &dateFormat = QString());
+// Stable sort of the texts in the order of numericLessThan; with
+// otherDateFormats, a text the format misses is read one way only in them.
+void sortNumericAware(QStringList &texts, const QString &dateFormat = QString(),
+                      const QStringList &otherDateFormats = QStringList());

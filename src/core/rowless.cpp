@@ -94,30 +94,57 @@ private:
     QString m_text;
 };
 
+// The order of two cells' texts by UTF-16 code units, without making
+// strings of them while both are ASCII.
+int compareCellTexts(const CellText &a, const CellText &b)
+{
+    if (a.text && b.text)
+        return a.text->compare(*b.text);
+    if (!a.text && !b.text) {
+        const int size = std::min(a.size, b.size);
+        int at = 0;
+        for (; at < size; ++at) {
+            const uchar byteA = uchar(a.utf8[at]);
+            const uchar byteB = uchar(b.utf8[at]);
+            if ((byteA | byteB) >= 0x80)
+                break;
+            if (byteA != byteB)
+                return byteA < byteB ? -1 : 1;
+        }
+        if (at == size)
+            return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
+    }
+    CellReader readerA;
+    CellReader readerB;
+    return readerA.view(a).compare(readerB.view(b));
+}
+
 } // namespace
 
 RowLess::RowLess(const Dataset &rows, const QList<int> &keys,
-                 const QHash<DataIndex, QString> &dateFormats,
+                 const QHash<DataIndex, DateReading> &dateReadings,
                  const QList<DataIndex> &numberColumns, bool localeAware,
                  Qt::CaseSensitivity caseSensitivity, bool intelligent, KeepGoingPoll *poll)
-    : m_rowCount(rows.rowCount()), m_localeAware(localeAware)
+    : m_rows(rows), m_rowCount(rows.rowCount()), m_localeAware(localeAware)
 {
     const int rowCount = m_rowCount;
     const bool fold = !localeAware && caseSensitivity == Qt::CaseInsensitive;
+    m_textsMayTie = fold || localeAware;
     m_keys.resize(keys.size());
     for (int k = 0; k < keys.size(); ++k) {
         KeyColumn &key = m_keys[k];
         const int column = std::abs(keys.at(k)) - 1;
+        key.column = column;
         key.descending = keys.at(k) < 0;
-        const QString dateFormat = intelligent ? dateFormats.value(column) : QString();
-        key.typed = intelligent && (!dateFormat.isEmpty() || numberColumns.contains(column));
+        const DateReading dates = intelligent ? dateReadings.value(column) : DateReading();
+        key.typed = intelligent && (!dates.isEmpty() || numberColumns.contains(column));
         bool hasTexts = !key.typed;
         if (key.typed) {
             key.classes.resize(std::size_t(rowCount));
             key.values.resize(std::size_t(rowCount));
             std::atomic<int> keptTexts{0};
             readInRanges(rowCount, poll, [&](int begin, int end) {
-                keptTexts += readTypedCells(key, rows, column, dateFormat, begin, end);
+                keptTexts += readTypedCells(key, rows, column, dates, begin, end);
             });
             hasTexts = keptTexts > 0;
         }
@@ -155,7 +182,7 @@ RowLess::~RowLess() = default;
 
 // Reads the cells of rows begin to end - 1; ranges may be read at once.
 int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
-                            const QString &dateFormat, int begin, int end) const
+                            const DateReading &dates, int begin, int end) const
 {
     const QLocale locale;
     CellReader reader;
@@ -168,11 +195,11 @@ int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
         double value = 0;
         if (cell.isEmpty()) {
             cellClass = EmptyCell;
-        } else if (!dateFormat.isEmpty()) {
+        } else if (!dates.isEmpty()) {
             const QString text = reader.text(cell);
             auto found = days.constFind(text);
             if (found == days.constEnd()) {
-                const QDate date = textToDate(text, dateFormat);
+                const QDate date = dates.read(text);
                 found = days.insert(text, date.isValid() ? date.toJulianDay()
                                                          : std::numeric_limits<qint64>::min());
             }
@@ -201,8 +228,24 @@ int RowLess::readTypedCells(KeyColumn &key, const Dataset &rows, int column,
 
 bool RowLess::operator()(int rowA, int rowB) const
 {
-    const int result = compareKeys(rowA, rowB);
+    int result = compareKeys(rowA, rowB);
+    if (result == 0 && m_textsMayTie)
+        result = compareWrittenTexts(rowA, rowB);
     return result != 0 ? result < 0 : rowA < rowB;
+}
+
+// Two rows tied on every key: their text cells as written, read from the
+// rows only now, as most sorts meet few such ties.
+int RowLess::compareWrittenTexts(int rowA, int rowB) const
+{
+    for (const KeyColumn &key : m_keys) {
+        if (key.typed && key.classes[rowA] != TextCell)
+            continue;
+        const int result = compareCellTexts(m_rows.cellText(rowA, key.column), m_rows.cellText(rowB, key.column));
+        if (result != 0)
+            return key.descending ? -result : result;
+    }
+    return 0;
 }
 
 int RowLess::compareKeys(int rowA, int rowB) const
@@ -247,15 +290,7 @@ int RowLess::compareLongNumbers(const KeyColumn &key, int rowA, int rowB) const
 {
     if (key.texts.empty())
         return 0;
-    const QString &textA = key.texts[rowA];
-    const QString &textB = key.texts[rowB];
-    if (textA.isEmpty() && textB.isEmpty())
-        return 0;
-    if (textB.isEmpty())
-        return compareDecimalTextWithDouble(m_locale, textA, key.values[rowB]);
-    if (textA.isEmpty())
-        return -compareDecimalTextWithDouble(m_locale, textB, key.values[rowA]);
-    return compareDecimalTexts(m_locale, textA, textB);
+    return compareNumbers(m_locale, key.texts[rowA], key.values[rowA], key.texts[rowB], key.values[rowB]);
 }
 
 int RowLess::compareTexts(const KeyColumn &key, int rowA, int rowB) const

@@ -165,15 +165,16 @@ void TestExactComparisonsRun::exactResults_data()
                       "1e-322,1.01e-322\n"
                       "1.0e-322,0.1e-321\n"
                       "1.01e-322,1e-322\n");
-    // Without case the order ties apple and Apple, and keeps them as they
-    // came; the ranks tell them apart. Numbers still tie by value.
+    // Without case the order ties apple and Apple, and keeps equal texts
+    // together (ordered as written); the ranks tell them apart. Numbers
+    // still tie by value.
     QTest::newRow("Sort's ranks without case")
         << "Sort" << QByteArray("v\napple\nb\nApple\napple\n")
         << ParameterValues{{QStringLiteral("Columns"), QVariantList{1}},
                            {QStringLiteral("Case_Sensitive"), false},
                            {QStringLiteral("Locale_Aware_Sort"), false},
                            {QStringLiteral("Rank_Add"), true}}
-        << QByteArray("v,Rank\napple,1\nApple,2\napple,3\nb,4\n");
+        << QByteArray("v,Rank\nApple,1\napple,2\napple,2\nb,4\n");
     QTest::newRow("Sort's dense ranks without case")
         << "Sort" << QByteArray("v\napple\nApple\nb\nB\nb\n")
         << ParameterValues{{QStringLiteral("Columns"), QVariantList{1}},
@@ -181,7 +182,7 @@ void TestExactComparisonsRun::exactResults_data()
                            {QStringLiteral("Locale_Aware_Sort"), false},
                            {QStringLiteral("Rank_Add"), true},
                            {QStringLiteral("Rank_Types"), QStringLiteral("Dense")}}
-        << QByteArray("v,Rank\napple,1\nApple,2\nb,3\nB,4\nb,5\n");
+        << QByteArray("v,Rank\nApple,1\napple,2\nB,3\nb,4\nb,4\n");
     QTest::newRow("Sort's ranks of numbers without case")
         << "Sort" << QByteArray("v\n2\n1.0\n1\n")
         << ParameterValues{{QStringLiteral("Columns"), QVariantList{1}},

@@ -100,8 +100,8 @@ if mode in ('compare', 'month', 'format', 'sort', 'filter'):
     if mode == 'sort':
         if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
             wrong.append(0)
-        # Sort reads the column's own format: a cell in another is ordered as text.
-        seen = [d for d in (day(r[0]) for r in out if '/' in r[0]) if d]
+        # A cell in another format of the preferences is the day it names.
+        seen = [d for d in (day(r[0]) for r in out) if d]
         wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
     elif mode == 'filter':
         meant = [r for r, d in zip(rows, dates) if d and d >= date(2022, 1, 1)]

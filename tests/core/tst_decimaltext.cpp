@@ -15,6 +15,12 @@ private slots:
     void mayOutgrowDouble();
     void doubleMayMergeNumbers_data();
     void doubleMayMergeNumbers();
+    void comparesNumbers_data();
+    void comparesNumbers();
+    void writesPlainly_data();
+    void writesPlainly();
+    void differences_data();
+    void differences();
 };
 
 void TestDecimalText::comparesAsWritten_data()
@@ -123,6 +129,98 @@ void TestDecimalText::doubleMayMergeNumbers()
     const double number = QLocale::c().toDouble(text, &ok);
     QVERIFY(ok);
     QCOMPARE(::doubleMayMergeNumbers(text, number), merges);
+}
+
+void TestDecimalText::comparesNumbers_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+
+    QTest::newRow("doubles apart") << "1" << "2" << -1;
+    QTest::newRow("ids one apart") << "12345678901234567891" << "12345678901234567890" << 1;
+    QTest::newRow("one id written two ways") << "12345678901234567891" << "1.2345678901234567891E19" << 0;
+    QTest::newRow("short numbers of one double") << "1.0" << "1" << 0;
+    QTest::newRow("near zero") << "1e-322" << "1.01e-322" << -1;
+    // An empty text: the double alone stands for the number.
+    QTest::newRow("a long decimal against a double") << "0.10000000000000000001" << "" << 1;
+    QTest::newRow("a double against a long id") << "" << "9007199254740993" << -1;
+    QTest::newRow("two doubles") << "" << "" << 0;
+}
+
+void TestDecimalText::comparesNumbers()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const QLocale locale(QLocale::English);
+    // The double of an empty text is the other's.
+    const QString &textA = a.isEmpty() ? b : a;
+    const QString &textB = b.isEmpty() ? a : b;
+    const double numberA = locale.toDouble(textA);
+    const double numberB = locale.toDouble(textB);
+    QCOMPARE(compareNumbers(locale, a, numberA, b, numberB), order);
+    QCOMPARE(compareNumbers(locale, b, numberB, a, numberA), -order);
+}
+
+void TestDecimalText::writesPlainly_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("written");
+
+    const QString us = QStringLiteral("en_US");
+    QTest::newRow("an id") << us << "12345678901234567891" << 0.0 << "12345678901234567891";
+    QTest::newRow("an exponent") << us << "1.2345678901234567891E19" << 0.0 << "12345678901234567891";
+    QTest::newRow("trailing zeros of the exponent") << us << "1.5e3" << 0.0 << "1500";
+    QTest::newRow("a fraction") << us << "-0.10000000000000000001" << 0.0 << "-0.10000000000000000001";
+    QTest::newRow("places after the point") << us << "123.4500" << 0.0 << "123.45";
+    QTest::newRow("small") << us << "12e-5" << 0.0 << "0.00012";
+    QTest::newRow("zero") << us << "-0.000" << 0.0 << "0";
+    QTest::newRow("currency and groups") << us << "$12,345,678,901,234,567,891" << 0.0 << "12345678901234567891";
+    QTest::newRow("the double alone") << us << "" << 0.5 << "0.5";
+    QTest::newRow("comma decimals") << "de_DE" << "1.234,50000000000000000001" << 0.0 << "1234,50000000000000000001";
+    QTest::newRow("not a number") << us << "abc" << 0.0 << "";
+}
+
+void TestDecimalText::writesPlainly()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(QString, written);
+    QCOMPARE(plainDecimalText(QLocale(locale), text, number), written);
+}
+
+void TestDecimalText::differences_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<double>("numberA");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<double>("numberB");
+    QTest::addColumn<QString>("difference");
+
+    QTest::newRow("ids one apart") << "12345678901234567891" << 0.0 << "12345678901234567890" << 0.0 << "1";
+    QTest::newRow("the other way") << "12345678901234567890" << 0.0 << "12345678901234567891" << 0.0 << "-1";
+    QTest::newRow("across zero") << "0.1" << 0.0 << "-0.10000000000000000001" << 0.0 << "0.20000000000000000001";
+    QTest::newRow("both negative") << "-5" << 0.0 << "-12345678901234567891" << 0.0 << "12345678901234567886";
+    QTest::newRow("a borrow through zeros") << "100000000000000000000" << 0.0 << "1" << 0.0
+                                            << "99999999999999999999";
+    QTest::newRow("places apart") << "1e20" << 0.0 << "0.5" << 0.0 << "99999999999999999999.5";
+    QTest::newRow("equal") << "1.0" << 0.0 << "1" << 0.0 << "0";
+    QTest::newRow("less a double") << "9007199254740993" << 0.0 << "" << 9007199254740992.0 << "1";
+    QTest::newRow("zero less a number") << "0" << 0.0 << "12345678901234567891" << 0.0 << "-12345678901234567891";
+}
+
+void TestDecimalText::differences()
+{
+    QFETCH(QString, a);
+    QFETCH(double, numberA);
+    QFETCH(QString, b);
+    QFETCH(double, numberB);
+    QFETCH(QString, difference);
+    QCOMPARE(decimalDifferenceText(QLocale(QLocale::English), a, numberA, b, numberB), difference);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestDecimalText)

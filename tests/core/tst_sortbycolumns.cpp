@@ -59,6 +59,8 @@ private slots:
     void manyRowsSortAsOneByOne_data();
     void manyRowsSortAsOneByOne();
     void manyLongIdsSortByValue();
+    void manyEqualTextsRankAsOne_data();
+    void manyEqualTextsRankAsOne();
     void manyMixedRowsSortAsAStableSort_data();
     void manyMixedRowsSortAsAStableSort();
     void collationKeysFollowTheLocale();
@@ -121,10 +123,22 @@ void TestSortByColumns::sortsRows_data()
     QTest::newRow("texts among the first rows, numbers in most cells: a number column")
         << QStringList{"2", "10", "1a", "", "b", "1.5"} << 1 << QList<int>{1} << true << true
         << false << QStringList{"", "1.5", "2", "10", "1a", "b"};
-    QTest::newRow("case-insensitive ties keep their order")
-        << QStringList{"b|1", "Apple|2", "apple|3", "a|4", "APPLE|5"} << 2 << QList<int>{1}
-        << true << false << false
-        << QStringList{"a|4", "Apple|2", "apple|3", "APPLE|5", "b|1"};
+    QTest::newRow("case-insensitive ties ordered as written")
+        << QStringList{"b|1", "Apple|2", "apple|3", "a|4", "APPLE|5", "apple|6", "Apple|7"} << 2
+        << QList<int>{1} << true << false << false
+        << QStringList{"a|4", "APPLE|5", "Apple|2", "Apple|7", "apple|3", "apple|6", "b|1"};
+    QTest::newRow("case-insensitive ties of accented texts ordered as written")
+        << QStringList{"\u00e9clair|1", "\u00c9clair|2", "\u00c9CLAIR|3", "\u00e9clair|4", "ecLair|5", "eclair|6",
+                       "ecla\u00efr|7", "Ecla\u00cfr|8"}
+        << 2 << QList<int>{1} << true << false << false
+        << QStringList{"ecLair|5", "eclair|6", "Ecla\u00cfr|8", "ecla\u00efr|7", "\u00c9CLAIR|3", "\u00c9clair|2",
+                       "\u00e9clair|1", "\u00e9clair|4"};
+    QTest::newRow("collated ties ordered as written")
+        << QStringList{"\u00e4|1", "a\u0308|2", "b|3", "\u00e4|4", "a\u0308|5"} << 2 << QList<int>{1}
+        << false << true << true << QStringList{"a\u0308|2", "a\u0308|5", "\u00e4|1", "\u00e4|4", "b|3"};
+    QTest::newRow("days in another format of the list")
+        << QStringList{"2024-01-15", "13/01/2024", "2024-01-12", "2024-01-14", "x"} << 1 << QList<int>{1}
+        << true << true << false << QStringList{"2024-01-12", "13/01/2024", "2024-01-14", "2024-01-15", "x"};
     QTest::newRow("case-sensitive") << QStringList{"b", "Apple", "apple"} << 1 << QList<int>{1}
                                     << false << true << false
                                     << QStringList{"Apple", "apple", "b"};
@@ -263,6 +277,41 @@ void TestSortByColumns::manyRowsSortAsOneByOne()
 
     Dataset dataset = datasetOf(rows, 3);
     QVERIFY(dataset.sortByColumns({key}, dateFormats, false, 0, 0, false, true, true, nullptr));
+    QCOMPARE(rowsOf(dataset), expected);
+}
+
+void TestSortByColumns::manyEqualTextsRankAsOne_data()
+{
+    QTest::addColumn<bool>("localeAware");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("without case") << false << QStringList{"apple", "Apple", "b", "APPLE", "B"}
+                                  << QStringList{"APPLE", "Apple", "apple", "B", "b"};
+    QTest::newRow("by collation") << true << QStringList{"\u00e4", "a\u0308", "b", "\u00e9", "e\u0301"}
+                                  << QStringList{"a\u0308", "\u00e4", "b", "e\u0301", "\u00e9"};
+}
+
+// Enough rows of a few texts that sort as equal to be sorted in parts on
+// several threads: each text lies in one run, so there are as many dense
+// ranks as texts, and each run keeps its rows in input order.
+void TestSortByColumns::manyEqualTextsRankAsOne()
+{
+    QFETCH(bool, localeAware);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, order);
+    QStringList rows;
+    QHash<QString, QStringList> rowsOfText;
+    for (int row = 0; row < 100000; ++row) {
+        const QString text = texts.at(int((qint64(row) * 7919) % texts.size()));
+        rows.append(text + QLatin1Char('|') + QString::number(row) + QLatin1Char('|'));
+        rowsOfText[text].append(rows.last() + QString::number(order.indexOf(text) + 1));
+    }
+    QStringList expected;
+    for (const QString &text : qAsConst(order))
+        expected += rowsOfText.value(text);
+
+    Dataset dataset = datasetOf(rows, 3);
+    QVERIFY(dataset.sortByColumns({1}, dateFormats, true, 3, 0, localeAware, false, true, nullptr));
     QCOMPARE(rowsOf(dataset), expected);
 }
 
@@ -436,13 +485,17 @@ void TestSortByColumns::ranks_data()
     QTest::newRow("cumulative thirds") << QStringList{"c", "a", "b"} << 1 << true << 4
                                        << QStringList{"0.333333333333333", "0.666666666666667",
                                                       "1"};
-    // Sorted without case, apple and Apple are still two values.
+    // Sorted without case, apple and Apple are still two values, and equal
+    // texts lie together: Apple, apple, apple, b.
     QTest::newRow("text ties are exact without case")
         << QStringList{"apple", "Apple", "apple", "b"} << 1 << false << 0
-        << QStringList{"1", "2", "3", "4"};
+        << QStringList{"1", "2", "2", "4"};
     QTest::newRow("exact text ties without case")
         << QStringList{"apple", "apple", "Apple", "b"} << 1 << false << 0
-        << QStringList{"1", "1", "3", "4"};
+        << QStringList{"1", "2", "2", "4"};
+    QTest::newRow("six rows of three texts without case, dense")
+        << QStringList{"apple", "Apple", "APPLE", "apple", "Apple", "APPLE"} << 1 << false << 3
+        << QStringList{"1", "1", "2", "2", "3", "3"};
     QTest::newRow("numbers tie by value without case") << QStringList{"2.0", "2", "10"} << 1 << false << 0
                                                        << QStringList{"1", "1", "3"};
     QTest::newRow("case-sensitive ties") << QStringList{"apple", "Apple", "apple"} << 1 << true

@@ -39,7 +39,7 @@ void TestTransformDiff::initTestCase()
 {
     m_test = std::make_unique<TestApplication>();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy"));
+    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy\nyyyy-MM-dd"));
 }
 
 void TestTransformDiff::cleanupTestCase()
@@ -180,6 +180,19 @@ void TestTransformDiff::execute_data()
                        "Row in top only|N/A|2|N/A|15/01/2024" + ellipsis + "|N/A|15/01/2024",
                        "Row in top only|N/A|1|N/A|01/02/2024" + ellipsis + "|N/A|01/02/2024"}
         << "2 differences";
+    // A key written in the other format of the preferences is the day it names.
+    QTest::newRow("sorted keys: a day in another format")
+        << QStringList{"#D", "2024-01-12", "2024-01-15", "13/01/2024"} << QStringList{"#D", "2024-01-14"}
+        << QVariantMap{{"By", "Key columns"},
+                       {"Top_Key_Column", 1},
+                       {"Bottom_Key_Column", 1},
+                       {"Sort_by_Key", true}}
+        << QStringList{keyHeader,
+                       "Row in top only|N/A|1|N/A|2024-01-12" + ellipsis + "|N/A|2024-01-12",
+                       "Row in top only|N/A|3|N/A|13/01/2024" + ellipsis + "|N/A|13/01/2024",
+                       "Row in bottom only|N/A|N/A|1|N/A|2024-01-14" + ellipsis + "|2024-01-14",
+                       "Row in top only|N/A|2|N/A|2024-01-15" + ellipsis + "|N/A|2024-01-15"}
+        << "4 differences";
 }
 
 void TestTransformDiff::execute()

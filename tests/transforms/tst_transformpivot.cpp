@@ -295,6 +295,20 @@ void TestTransformPivot::summarizeValues_data()
     QTest::newRow("count") << 7 << mixed << "5";
     QTest::newRow("count distinct") << 8 << QStringList{"a", "A", "a"} << "2";
     QTest::newRow("negative zero") << 0 << QStringList{"-0.0000000000000001"} << "0";
+    // Ids past a double's precision stay apart, and are written in full.
+    const QStringList ids{"12345678901234567", "12345678901234569", "12345678901234568"};
+    QTest::newRow("maximum of long ids") << 2 << ids << "12345678901234569";
+    QTest::newRow("minimum of long ids") << 1 << ids << "12345678901234567";
+    QTest::newRow("mode of long ids")
+        << 5 << QStringList{"9007199254740993", "9007199254740992", "9007199254740993"} << "9007199254740993";
+    QTest::newRow("modes of long ids, ascending")
+        << 5 << QStringList{"12345678901234567891", "-12345678901234567891", "12345678901234567890"}
+        << "-12345678901234567891,12345678901234567890,12345678901234567891";
+    QTest::newRow("long ids written otherwise are one")
+        << 5 << QStringList{"12345678901234567891", "1.2345678901234567891E19", "12345678901234567890"}
+        << "12345678901234567891";
+    QTest::newRow("a long decimal") << 2 << QStringList{"0.1", "0.10000000000000000001"} << "0.10000000000000000001";
+    QTest::newRow("numbers a double holds, as ever") << 2 << QStringList{"0.30000000000000004", "0.3"} << "0.3";
 }
 
 void TestTransformPivot::summarizeValues()

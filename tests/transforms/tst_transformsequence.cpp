@@ -170,6 +170,21 @@ void TestTransformSequence::execute_data()
         << QStringList{"#d", "30/01/2020", "02/02/2020"} << QVariantMap{{"How_Name", "Missing dates"}}
         << QStringList{"#d", "30/01/2020", "31/01/2020", "01/02/2020", "02/02/2020"} << QStringList()
         << "2 new rows added";
+    // A day written in the other format of the preferences is that day,
+    // and lies among its neighbours; only a cell no format reads is told.
+    QTest::newRow("a day in another format lies in its place")
+        << QStringList{"#d", "2024-01-12", "13/01/2024", "n/a", "2024-01-15", "2024-01-10"}
+        << QVariantMap{{"How_Name", "Missing dates"}}
+        << QStringList{"#d", "2024-01-10", "2024-01-11", "2024-01-12", "13/01/2024", "2024-01-14", "2024-01-15",
+                       "n/a"}
+        << QStringList{"1 invalid row values",
+                       "'n/a' at row 3 in the input dataset is not a valid date value."}
+        << "2 new rows added";
+    QTest::newRow("a day in another format, descending")
+        << QStringList{"#d", "2024-01-12", "2024-01-15", "2024-01-10", "13/01/2024"}
+        << QVariantMap{{"How_Name", "Missing dates"}, {"Order", "Descending"}}
+        << QStringList{"#d", "2024-01-15", "2024-01-14", "13/01/2024", "2024-01-12", "2024-01-11", "2024-01-10"}
+        << QStringList() << "2 new rows added";
     QTest::newRow("invalid cells are listed")
         << QStringList{"#n", "1", "abc", "", "", "3"} << QVariantMap()
         << QStringList{"#n", "", "", "1", "2", "3", "abc"}

@@ -110,12 +110,70 @@ void TestTransformSort::execute_data()
         << QStringList{"Column 'Value' sorted ascending as Numeric"} << "Sorted";
 
     // Ranks agree with the order, but texts tie only when exactly equal:
-    // apple and Apple sort together without case and are two values.
+    // apple and Apple sort together without case and are two values, so
+    // equal texts are kept together (in the order of the texts as written).
     QTest::newRow("text ties are exact without case")
         << QStringList{"#Fruit", "apple", "Apple", "banana"} << QList<int>{1} << true << "Dense"
         << 0 << true << false << false
-        << QStringList{"#Fruit|Rank", "apple|1", "Apple|2", "banana|3"}
+        << QStringList{"#Fruit|Rank", "Apple|1", "apple|2", "banana|3"}
         << QStringList{"Column 'Fruit' sorted ascending as Text"} << "Sorted";
+    // Every rank type: without case, and by collation, where a+U+0308
+    // collates as \u00e4 but is written otherwise.
+    const QStringList caseBlind{"#W|N", "apple|1", "Apple|2", "apple|3", "b|4", "APPLE|5", "Apple|6"};
+    const QStringList caseBlindOrder{"APPLE|5", "Apple|2", "Apple|6", "apple|1", "apple|3", "b|4"};
+    const QStringList collated{"#W|N", "\u00e4|1", "a\u0308|2", "\u00e4|3", "b|4", "a\u0308|5", "\u00e4|6"};
+    const QStringList collatedOrder{"a\u0308|2", "a\u0308|5", "\u00e4|1", "\u00e4|3", "\u00e4|6", "b|4"};
+    const QList<QPair<QString, QList<QStringList>>> equalTexts{
+        {"Minimum", {{"1", "2", "2", "4", "4", "6"}, {"1", "1", "3", "3", "3", "6"}}},
+        {"Average", {{"1", "2.5", "2.5", "4.5", "4.5", "6"}, {"1.5", "1.5", "4", "4", "4", "6"}}},
+        {"Maximum", {{"1", "3", "3", "5", "5", "6"}, {"2", "2", "5", "5", "5", "6"}}},
+        {"Dense", {{"1", "2", "2", "3", "3", "4"}, {"1", "1", "2", "2", "2", "3"}}},
+        {"Cumulative",
+         {{"0.166666666666667", "0.5", "0.5", "0.833333333333333", "0.833333333333333", "1"},
+          {"0.333333333333333", "0.333333333333333", "0.833333333333333", "0.833333333333333",
+           "0.833333333333333", "1"}}}};
+    for (const auto &method : equalTexts) {
+        for (const bool localeAware : {false, true}) {
+            const QStringList &order = localeAware ? collatedOrder : caseBlindOrder;
+            QStringList expected{"#W|N|Rank"};
+            for (int row = 0; row < order.size(); ++row)
+                expected.append(order.at(row) + QLatin1Char('|') + method.second.at(localeAware ? 1 : 0).at(row));
+            QTest::newRow(qPrintable(QStringLiteral("equal texts rank as one, %1, %2")
+                                         .arg(method.first, localeAware ? "by collation" : "without case")))
+                << (localeAware ? collated : caseBlind) << QList<int>{1} << true << method.first << 0 << true
+                << localeAware << false << expected << QStringList{"Column 'W' sorted ascending as Text"}
+                << "Sorted";
+        }
+    }
+    QTest::newRow("equal texts rank as one within a rank-by group")
+        << QStringList{"#W|G", "apple|x", "Apple|y", "apple|x", "Apple|x", "b|x", "apple|y"} << QList<int>{1}
+        << true << "Minimum" << 2 << true << false << false
+        << QStringList{"#W|G|Rank", "Apple|y|1", "Apple|x|1", "apple|x|2", "apple|x|2", "apple|y|2", "b|x|4"}
+        << QStringList{"Column 'W' sorted ascending as Text"} << "Sorted";
+    // Without case, a second key orders rows whose texts differ in case
+    // only; the texts as written come last.
+    QTest::newRow("a second key comes before the case of the first")
+        << QStringList{"#W|N", "Apple|2", "apple|1", "Apple|1"} << QList<int>{1, 2} << true << "Minimum" << 0
+        << true << false << false << QStringList{"#W|N|Rank", "Apple|1|1", "apple|1|2", "Apple|2|3"}
+        << QStringList{"Column 'W' sorted ascending as Text\nColumn 'N' sorted ascending as Numeric"}
+        << "Sorted";
+    QTest::newRow("descending without case")
+        << QStringList{"#W", "apple", "b", "Apple", "apple"} << QList<int>{-1} << true << "Dense" << 0 << true
+        << false << false << QStringList{"#W|Rank", "b|1", "apple|2", "apple|2", "Apple|3"}
+        << QStringList{"Column 'W' sorted descending as Text"} << "Sorted";
+    // A day written in another format of the preferences is that day.
+    QTest::newRow("a day in another format ties with its day")
+        << QStringList{"#D", "2024-01-15", "13/01/2024", "2024-01-12", "2024-01-13", "2024-01-14"} << QList<int>{1}
+        << true << "Minimum" << 0 << true << false << true
+        << QStringList{"#D|Rank", "2024-01-12|1", "13/01/2024|2", "2024-01-13|2", "2024-01-14|4", "2024-01-15|5"}
+        << QStringList{"Column 'D' sorted ascending as Date (yyyy-MM-dd)"} << "Sorted";
+    QTest::newRow("days in another format, descending")
+        << QStringList{"#D", "2024-01-10", "2024-01-11", "2024-01-12", "2024-01-13", "2024-01-14", "2024-01-15",
+                       "20/01/2024", "2024-01-16", "05/01/2024"}
+        << QList<int>{-1} << false << "Minimum" << 0 << true << false << true
+        << QStringList{"#D", "20/01/2024", "2024-01-16", "2024-01-15", "2024-01-14", "2024-01-13", "2024-01-12",
+                       "2024-01-11", "2024-01-10", "05/01/2024"}
+        << QStringList{"Column 'D' sorted descending as Date (yyyy-MM-dd)"} << "Sorted";
     QTest::newRow("1.0 and 1 tie as numbers")
         << QStringList{"#N", "2", "1.0", "1"} << QList<int>{1} << true << "Minimum" << 0 << true
         << false << true << QStringList{"#N|Rank", "1.0|1", "1|1", "2|3"}

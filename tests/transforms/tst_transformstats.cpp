@@ -124,6 +124,18 @@ void TestTransformStats::statistics_data()
     QTest::newRow("unknown calculation sums") << "Product" << 90 << QStringList{"2", "3"} << "5";
     QTest::newRow("sum beyond the largest double")
         << "Sum" << 90 << QStringList{"1e308", "1e308"} << formatDouble(qInf());
+    // Ids past a double's precision stay apart, and are written in full.
+    const QStringList ids{"12345678901234568", "12345678901234567", "12345678901234569"};
+    QTest::newRow("minimum of long ids") << "Minimum" << 90 << ids << "12345678901234567";
+    QTest::newRow("maximum of long ids") << "Maximum" << 90 << ids << "12345678901234569";
+    QTest::newRow("mode of long ids")
+        << "Mode" << 90 << QStringList{"9007199254740992", "9007199254740993", "9007199254740993"}
+        << "9007199254740993";
+    QTest::newRow("maximum of negative long ids")
+        << "Maximum" << 90 << QStringList{"-12345678901234567891", "-12345678901234567890", "x"}
+        << "-12345678901234567890";
+    QTest::newRow("a number beyond a double is no number")
+        << "Maximum" << 90 << QStringList{"1e400", "12345678901234567"} << "12345678901234567";
 }
 
 // The statistic of one column, read from the statistics row.

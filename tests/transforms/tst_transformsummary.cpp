@@ -195,6 +195,27 @@ void TestTransformSummary::metrics_data()
                         {"Boolean values", "2"},
                         {"Date values", "0"},
                         {"Text values", "1"}};
+    // Ids past a double's precision stay apart, and are written in full.
+    QTest::newRow("long ids")
+        << QStringList{"12345678901234567", "12345678901234568", "12345678901234569", "9007199254740993",
+                       "9007199254740993", "9007199254740992"}
+        << false << true
+        << MetricValues{{"Distinct values", "5"},
+                        {"Min numeric", "9007199254740992"},
+                        {"Max numeric", "12345678901234569"},
+                        {"Range numeric", "3338479646493577"},
+                        {"Mode numeric", "9007199254740993"}};
+    QTest::newRow("long ids one apart")
+        << QStringList{"12345678901234567891", "12345678901234567890"} << false << true
+        << MetricValues{{"Min numeric", "12345678901234567890"},
+                        {"Max numeric", "12345678901234567891"},
+                        {"Range numeric", "1"},
+                        {"Mode numeric", "12345678901234567890,12345678901234567891"}};
+    QTest::newRow("a long decimal")
+        << QStringList{"0.1", "-0.10000000000000000001"} << false << false
+        << MetricValues{{"Min numeric", "-0.10000000000000000001"},
+                        {"Max numeric", "0.1"},
+                        {"Range numeric", "0.20000000000000000001"}};
     QTest::newRow("fractions at any magnitude")
         << QStringList{"3000000000.5", "3000000000"} << false << false
         << MetricValues{{"Integer values", "1"}, {"Real values", "1"}};

@@ -40,6 +40,8 @@ private slots:
     void grouping();
     void aggregates_data();
     void aggregates();
+    void datesInAnotherFormat_data();
+    void datesInAnotherFormat();
     void drilldownAndIdentities();
     void wrongInputsOrMissingParameters();
     void progress();
@@ -255,6 +257,35 @@ void TestTransformUnique::aggregates()
     QCOMPARE(output.rowCount(), 2);
     QCOMPARE(output.cell(0, 1), expected);
     QCOMPARE(output.cell(0, 0), QStringLiteral("g"));
+}
+
+void TestTransformUnique::datesInAnotherFormat_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("latest") << int(Aggregate::Maximum) << QStringList{"#k|d", "g|2021-12-25", "h|5/5/2020"};
+    QTest::newRow("earliest") << int(Aggregate::Minimum) << QStringList{"#k|d", "g|1999-1-1", "h|3/3/2020"};
+}
+
+// A column of d/M/yyyy days holding days written yyyy-M-d, the other format
+// of the preferences: those are the days they name.
+void TestTransformUnique::datesInAnotherFormat()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, expected);
+    settings()->setDateFormats(QStringLiteral("d/M/yyyy\nyyyy-M-d"));
+    auto source = sourceFromLines({"#k|d", "g|13/1/2021", "g|17/7/2021", "g|2021-12-25", "g|1999-1-1", "h|3/3/2020",
+                                   "h|4/4/2020", "h|5/5/2020"},
+                                  itemId);
+    TransformUnique transform;
+    transform.createParameters({source.get()}, false);
+    setOptions(transform, {{"Column_Options", optionsValue({{1, Aggregate::KeepUnique}, {2, Aggregate(option)}})}});
+    bool error = false;
+    const Dataset output = transform.execute({source.get()}, error);
+    settings()->setDateFormats(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(linesOf(output), expected);
+    QVERIFY(transform.warnings().isEmpty());
 }
 
 void TestTransformUnique::drilldownAndIdentities()

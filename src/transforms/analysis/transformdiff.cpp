@@ -310,10 +310,11 @@ Dataset TransformDiff::execute(const QList<SourceItem *> &inputs, bool &)
         std::iota(keyOrder.begin(), keyOrder.end(), 0);
         if (sortByKey->toBool()) {
             const Settings *store = settings();
-            const QString dateFormat =
-                top.guessColumnDateFormat(topKeyColumn, store ? store->dateFormatList() : QStringList()).format;
+            const QStringList dateFormats = store ? store->dateFormatList() : QStringList();
+            const QString dateFormat = top.guessColumnDateFormat(topKeyColumn, dateFormats).format;
             QStringList sorted = keys;
-            sortNumericAware(sorted, dateFormat);
+            // A key in another format of the list is still the day it names.
+            sortNumericAware(sorted, dateFormat, dateFormats);
             for (int i = 0; i < sorted.size(); ++i)
                 keyOrder[size_t(i)] = keyPositions.value(sorted.at(i));
         }

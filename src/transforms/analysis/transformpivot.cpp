@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformpivot.h"
 
 #include "core/numbertext.h"
+#include "core/numbervalues.h"
 #include "core/statistics.h"
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
@@ -58,20 +59,21 @@ bool isCounting(int summary)
     return summary == Count || summary == CountDistinct;
 }
 
-QString summarizeNumbers(int summary, const QList<double> &numbers)
+QString summarizeNumbers(int summary, const NumberValues &values)
 {
+    const QList<double> &numbers = values.doubles();
     bool ok = false;
     switch (summary) {
     case Minimum:
-        return formatDouble(minimum(numbers, &ok));
+        return values.isEmpty() ? formatDouble(0) : values.minimumText();
     case Maximum:
-        return formatDouble(maximum(numbers, &ok));
+        return values.isEmpty() ? formatDouble(0) : values.maximumText();
     case Average:
         return formatDouble(mean(numbers));
     case Median:
         return formatDouble(median(numbers));
     case Mode:
-        return listToText(modes(numbers));
+        return values.modeTexts().join(QLatin1Char(','));
     case StandardDeviation:
         return formatDouble(standardDeviation(0, numbers, &ok));
     default:
@@ -90,7 +92,7 @@ struct Group
         if (summary == CountDistinct)
             texts.append(text);
         else if (!isCounting(summary) && isNumber)
-            numbers.append(number);
+            numbers.append(text, number);
     }
     QString summaryText(int summary) const
     {
@@ -102,7 +104,7 @@ struct Group
     }
 
     int count = 0;
-    QList<double> numbers;
+    NumberValues numbers;
     QStringList texts;
     QList<DataIndex> sourceRows;
 };
@@ -325,7 +327,15 @@ QString TransformPivot::summarizeValues(int summary, const QStringList &values)
         return formatInt(countValues(values, false));
     if (summary == CountDistinct)
         return formatInt(countDistinct(values, false));
-    return summarizeNumbers(summary, textsToDoubles(values, false, true));
+    NumberValues numbers;
+    const QLocale locale;
+    for (const QString &text : values) {
+        bool ok = false;
+        const double number = localeTextToDouble(locale, text, false, true, &ok);
+        if (ok)
+            numbers.append(text, number);
+    }
+    return summarizeNumbers(summary, numbers);
 }
 
 Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)

@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformstats.h"
 
 #include "core/numbertext.h"
+#include "core/numbervalues.h"
 #include "core/statistics.h"
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
@@ -161,18 +162,15 @@ ParameterStates TransformStats::parameterStates() const
     return {qMakePair(percentileName, chosen == inclusiveText() || chosen == exclusiveText())};
 }
 
-QString TransformStats::statisticText(int calculation, const QList<double> &numbers) const
+QString TransformStats::statisticText(int calculation, const NumberValues &values) const
 {
+    const QList<double> &numbers = values.doubles();
     bool ok = false;
     switch (calculation) {
-    case Minimum: {
-        const double value = minimum(numbers, &ok);
-        return numberOrNotAvailable(value, ok);
-    }
-    case Maximum: {
-        const double value = maximum(numbers, &ok);
-        return numberOrNotAvailable(value, ok);
-    }
+    case Minimum:
+        return values.isEmpty() ? notAvailable() : values.minimumText();
+    case Maximum:
+        return values.isEmpty() ? notAvailable() : values.maximumText();
     case Average: {
         const double value = mean(numbers, &ok);
         return numberOrNotAvailable(value, ok);
@@ -181,10 +179,8 @@ QString TransformStats::statisticText(int calculation, const QList<double> &numb
         const double value = median(numbers, &ok);
         return numberOrNotAvailable(value, ok);
     }
-    case Mode: {
-        const QList<double> values = modes(numbers, &ok);
-        return ok ? listToText(values) : notAvailable();
-    }
+    case Mode:
+        return values.isEmpty() ? notAvailable() : values.modeTexts().join(QLatin1Char(','));
     case StandardDeviation: {
         const double value = standardDeviation(0, numbers, &ok);
         return numberOrNotAvailable(value, ok);
@@ -265,12 +261,12 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
     }
 
     BadValueMessages badValues;
-    auto readNumber = [&](DataIndex row, DataIndex column, QList<double> &numbers) {
+    auto readNumber = [&](DataIndex row, DataIndex column, NumberValues &numbers) {
         const QString &text = input.cell(row, column);
         bool ok = false;
         const double number = textToDouble(text, false, true, &ok);
         if (ok) {
-            numbers.append(number);
+            numbers.append(text, number);
             return;
         }
         badValues.add([&] {
@@ -281,7 +277,7 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
     };
 
     int invalidColumns = 0;
-    QList<double> allNumbers;
+    NumberValues allNumbers;
     if (addsRow) {
         QStringList statisticsRow;
         statisticsRow.reserve(columnCount + 1);
@@ -291,7 +287,7 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
                 statisticsRow.append(c == 0 ? calculationText : QString());
                 continue;
             }
-            QList<double> numbers;
+            NumberValues numbers;
             numbers.reserve(rowCount);
             for (int r = 0; r < rowCount; ++r)
                 readNumber(r, c, numbers);
@@ -308,7 +304,7 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
     int invalidRows = 0;
     if (addsColumn) {
         const DataIndex statisticsColumn = output.lastColumn();
-        QList<double> numbers;
+        NumberValues numbers;
         for (int r = 0; r < rowCount; ++r) {
             numbers.clear();
             for (DataIndex column : qAsConst(selectedColumns))

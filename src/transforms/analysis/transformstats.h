@@ -2,6 +2,8 @@
 
 #include "transform/transform.h"
 
+class NumberValues;
+
 // One statistic of the numbers in the selected columns, appended to a copy of
 // the input as a row below the data, a column beside it, or both.
 class TransformStats : public Transform
@@ -29,5 +31,5 @@ public:
 
 private:
     // The statistic at its position among the "Calculation" choices, or "N/A".
-    QString statisticText(int calculation, const QList<double> &numbers) const;
+    QString statisticText(int calculation, const NumberValues &values) const;
 };

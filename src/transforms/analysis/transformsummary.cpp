@@ -33,12 +33,12 @@ QString real(double value)
     return formatDouble(value);
 }
 
-QString modesText(const QList<double> &modes)
+QString modesText(const QStringList &modes)
 {
+    const QString listed = modes.mid(0, listedModes).join(QLatin1Char(','));
     if (modes.size() <= listedModes)
-        return listToText(modes);
-    return listToText(modes.mid(0, listedModes))
-        + QStringLiteral(" + %1 more").arg(modes.size() - listedModes);
+        return listed;
+    return listed + QStringLiteral(" + %1 more").arg(modes.size() - listedModes);
 }
 
 // The metric rows of one column, names and texts, in the order of the table.
@@ -75,12 +75,9 @@ QList<Metric> metricsOf(const ColumnProfile &profile, int rowCount, bool withDat
                       orNotAvailable(hasRows, real(profile.averageLengthIncludingEmpty))}
             << Metric{QStringLiteral("Average length ex empty"),
                       orNotAvailable(hasNonEmpty, real(profile.averageLengthExcludingEmpty))}
-            << Metric{QStringLiteral("Min numeric"),
-                      orNotAvailable(hasNumbers, real(profile.minNumber))}
-            << Metric{QStringLiteral("Max numeric"),
-                      orNotAvailable(hasNumbers, real(profile.maxNumber))}
-            << Metric{QStringLiteral("Range numeric"),
-                      orNotAvailable(hasNumbers, real(profile.numberRange))}
+            << Metric{QStringLiteral("Min numeric"), orNotAvailable(hasNumbers, profile.minNumberText)}
+            << Metric{QStringLiteral("Max numeric"), orNotAvailable(hasNumbers, profile.maxNumberText)}
+            << Metric{QStringLiteral("Range numeric"), orNotAvailable(hasNumbers, profile.numberRangeText)}
             << Metric{QStringLiteral("Negative numeric"),
                       orNotAvailable(hasNumbers, real(profile.negativeCount))}
             << Metric{QStringLiteral("Zero numeric"),
@@ -96,7 +93,7 @@ QList<Metric> metricsOf(const ColumnProfile &profile, int rowCount, bool withDat
                 << Metric{QStringLiteral("Median numeric"),
                           orNotAvailable(profile.medianValid, real(profile.median))}
                 << Metric{QStringLiteral("Mode numeric"),
-                          orNotAvailable(profile.modesValid, modesText(profile.modes))}
+                          orNotAvailable(profile.modesValid, modesText(profile.modeTexts))}
                 << Metric{QStringLiteral("Stddev numeric"),
                           orNotAvailable(hasSpread, real(profile.standardDeviation))}
                 << Metric{QStringLiteral("Variance numeric"),

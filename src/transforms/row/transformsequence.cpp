@@ -329,10 +329,11 @@ bool TransformSequence::addMissingRows(Run &run)
         output.appendRow(newRow, false);
     }
 
+    // The sort guesses the column's format from the same list, and the new
+    // rows are written in that format, so it reads the column as the scan did.
     const int key = run.column + 1;
-    output.sortByColumns({run.ascending ? key : -key},
-                         run.mode == Dates ? QStringList{run.dateFormat} : QStringList(), false, 0, 0, false,
-                         true, true, nullptr, progressCallback(0.6, 0.3));
+    output.sortByColumns({run.ascending ? key : -key}, run.mode == Dates ? run.dates.formats : QStringList(),
+                         false, 0, 0, false, true, true, nullptr, progressCallback(0.6, 0.3));
     return true;
 }
 

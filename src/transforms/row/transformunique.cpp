@@ -1,6 +1,7 @@
 #include "transforms/row/transformunique.h"
 
 #include "core/appaccess.h"
+#include "core/cellcomparison.h"
 #include "core/decimaltext.h"
 #include "core/enums.h"
 #include "core/enumtexts.h"
@@ -50,13 +51,13 @@ QString concatenated(const Cells &cells, const ConcatOptions &options, bool dist
 
 // The cell of the latest date, or of the greatest number (earliest and
 // smallest when `greatest` is false); the first row wins among equals.
-QString extremeCell(const Cells &cells, const QString &dateFormat, bool greatest)
+QString extremeCell(const Cells &cells, const DateReading &dates, bool greatest)
 {
     const QString *chosen = nullptr;
-    if (!dateFormat.isEmpty()) {
+    if (!dates.isEmpty()) {
         QDate best;
         for (const QString *cell : cells) {
-            const QDate date = textToDate(*cell, dateFormat);
+            const QDate date = dates.read(*cell);
             if (date.isValid() && (!chosen || (greatest ? date > best : date < best))) {
                 best = date;
                 chosen = cell;
@@ -70,10 +71,8 @@ QString extremeCell(const Cells &cells, const QString &dateFormat, bool greatest
             const double value = textToDouble(*cell, false, true, &ok);
             if (!ok)
                 continue;
-            int order = chosen ? (value < best ? -1 : (value > best ? 1 : 0)) : 1;
             // One double can stand for two long numbers, or two near zero.
-            if (order == 0 && (doubleMayMergeNumbers(*cell, value) || doubleMayMergeNumbers(*chosen, best)))
-                order = compareDecimalTexts(locale, *cell, *chosen);
+            const int order = chosen ? compareNumbers(locale, *cell, value, *chosen, best) : 1;
             if (!chosen || (greatest ? order > 0 : order < 0)) {
                 best = value;
                 chosen = cell;
@@ -144,7 +143,7 @@ QString firstNonEmpty(const Cells &cells, bool fromEnd)
 }
 
 // The output cell of one column for one group's cells, in row order.
-QString aggregated(int option, const Cells &cells, const QString &dateFormat, const ConcatOptions &concat)
+QString aggregated(int option, const Cells &cells, const DateReading &dates, const ConcatOptions &concat)
 {
     switch (Aggregate(option)) {
     case Aggregate::KeepLast:
@@ -152,9 +151,9 @@ QString aggregated(int option, const Cells &cells, const QString &dateFormat, co
     case Aggregate::Sum:
         return formatDouble(numberTotal(cells).first);
     case Aggregate::Maximum:
-        return extremeCell(cells, dateFormat, true);
+        return extremeCell(cells, dates, true);
     case Aggregate::Minimum:
-        return extremeCell(cells, dateFormat, false);
+        return extremeCell(cells, dates, false);
     case Aggregate::Average: {
         const QPair<double, int> total = numberTotal(cells);
         return total.second > 0 ? formatDouble(total.first / total.second) : QString();
@@ -357,10 +356,12 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
             groupRows[next[groupOfRow.at(row)]++] = row;
     }
 
-    // Aggregates by column, and the date format of the extreme-value columns that hold dates.
+    // Aggregates by column, and how the extreme-value columns that hold
+    // dates read them: a cell in another format of the list is still the
+    // day it names.
     const QHash<ColumnId, int> optionOfColumn = columnOptionsToHash(records);
     QVector<int> options(width, int(Aggregate::KeepFirst));
-    QVector<QString> dateFormats(width);
+    QVector<DateReading> dateReadings(width);
     const Settings *store = settings();
     const QStringList knownDateFormats = store ? store->dateFormatList() : QStringList();
     for (int column = 0; column < width; ++column) {
@@ -368,7 +369,7 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
         if (options.at(column) == int(Aggregate::Maximum) || options.at(column) == int(Aggregate::Minimum)) {
             QString format;
             if (input.columnValueType(column, knownDateFormats, &format, true) == ColumnValueType::Date)
-                dateFormats[column] = format;
+                dateReadings[column] = DateReading(format, knownDateFormats);
         }
     }
 
@@ -388,7 +389,7 @@ Dataset TransformUnique::execute(const QList<SourceItem *> &inputs, bool &)
                 texts.append(input.cell(groupRows.at(i), column));
                 cells.append(&texts.last());
             }
-            values.append(aggregated(options.at(column), cells, dateFormats.at(column), concat));
+            values.append(aggregated(options.at(column), cells, dateReadings.at(column), concat));
         }
         if (addCount)
             values.append(QString::number(end - first));

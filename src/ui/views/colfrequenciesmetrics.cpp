@@ -31,9 +31,9 @@ QString numberText(double value)
     return formatDouble(value, true, 3, true);
 }
 
-QString modesText(const QList<double> &modes)
+QString modesText(const QStringList &modes)
 {
-    QString text = listToText(modes.mid(0, maxModesShown));
+    QString text = modes.mid(0, maxModesShown).join(QLatin1Char(','));
     if (modes.size() > maxModesShown)
         text += QStringLiteral(" + %1 more").arg(modes.size() - maxModesShown);
     return text;
@@ -158,7 +158,7 @@ void ColFrequenciesDialog::fillMetricTable()
                           orNone(p.medianValid, numberText(p.median)), false, -1, {}}
              << MetricRow{QStringLiteral("Mode numeric"),
                           QStringLiteral("The mode of numeric values in the column. Non-numeric and empty values are ignored ."),
-                          orNone(p.modesValid, modesText(p.modes)), false, -1, {}}
+                          orNone(p.modesValid, modesText(p.modeTexts)), false, -1, {}}
              << MetricRow{QStringLiteral("Stddev numeric"),
                           QStringLiteral("The sample standard deviation (equivalent to Excel function stddev.s) of numeric values in the column.\n"
                                          "Non-numeric and empty values are ignored."),

@@ -87,10 +87,10 @@ public:
         }
         std::vector<int> order(size_t(keys.size()));
         if (sortByKey) {
-            const QString dateFormat =
-                leftSource.guessColumnDateFormat(DataIndex(leftKey), settings()->dateFormatList()).format;
+            const QStringList dateFormats = settings()->dateFormatList();
+            const QString dateFormat = leftSource.guessColumnDateFormat(DataIndex(leftKey), dateFormats).format;
             QStringList sorted = keys;
-            sortNumericAware(sorted, dateFormat);
+            sortNumericAware(sorted, dateFormat, dateFormats);
             for (int index = 0; index < sorted.size(); ++index)
                 order[size_t(index)] = keyIds.value(sorted.at(index));
         } else {

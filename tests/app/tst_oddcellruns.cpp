@@ -3,18 +3,20 @@
 // empty cells) at rows 1, 11, 40, 50, 60, 101 or late. The odd cell decides
 // nothing: every other cell is read, compared and written by what the whole
 // column holds, which Python's datetime and decimal work out from the same
-// file. The dates are US dates whose day is at most 12 in the first 1,000
+// file. Each file goes through every consumer in one run of one document. The dates are US dates whose day is at most 12 in the first 1,000
 // rows, with day-first formats first in the preferences, so that a format
 // chosen from the leading cells alone reads them as other days.
 #include <QtTest>
 
 #include "core/enums.h"
 #include "core/enumtexts.h"
+#include "core/fileformatkind.h"
+#include "io/fileformat.h"
 
 #include "../core/testapplication.h"
 #include "../io/pythonscripts.h"
-#include "copydocument.h"
 #include "onetransformdocument.h"
+#include "transformbranch.h"
 #include "dayfirstdates.h"
 #include "programrun.h"
 #include "transforms/transformkinds.h"
@@ -69,14 +71,15 @@ QByteArray numbersFile(const QString &odd, int at)
     return text;
 }
 
-// Judges an output against its input: prints how many rows (or metrics) are
-// wrong and the first of them (1-based), "0 -" when none is. A cell that is
+// Judges each output against the input: prints a line per output with its
+// mode, how many rows (or metrics) are wrong and the first of them
+// (1-based), "0 -" when none is. A cell that is
 // no date (or number) of the column is judged only in that it is kept.
 const char *judge = R"(
 import csv, json, sys
 from datetime import date, datetime, timedelta
 from decimal import Decimal, InvalidOperation
-mode, source, written = sys.argv[1:4]
+source = sys.argv[1]
 def read(path):
     with open(path, newline='', encoding='utf-8') as f:
         return list(csv.reader(f))[1:]
@@ -93,99 +96,196 @@ def number(text):
     except InvalidOperation:
         return None
 rows = read(source)
-wrong = []
-if mode in ('compare', 'month', 'format', 'sort', 'filter'):
-    out = read(written)
-    dates = [day(r[0]) for r in rows]
-    if mode == 'sort':
+def judge(mode, written):
+    wrong = []
+    if mode in ('compare', 'month', 'format', 'sort', 'filter'):
+        out = read(written)
+        dates = [day(r[0]) for r in rows]
+        if mode == 'sort':
+            if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
+                wrong.append(0)
+            # A cell in another format of the preferences is the day it names.
+            seen = [d for d in (day(r[0]) for r in out) if d]
+            wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
+        elif mode == 'filter':
+            meant = [r for r, d in zip(rows, dates) if d and d >= date(2022, 1, 1)]
+            kept = [r for r in out if day(r[0])]
+            wrong += [i + 1 for i, (m, o) in enumerate(zip(meant, kept)) if m != o]
+            if len(meant) != len(kept):
+                wrong.append(min(len(meant), len(kept)) + 1)
+        else:
+            if len(out) != len(rows):
+                wrong.append(0)
+            for i, (r, o, d) in enumerate(zip(rows, out, dates), 1):
+                if mode == 'compare':
+                    meant = ('true' if d == day(r[1]) else 'false') if d else ('true' if r[0] == r[1] else 'false')
+                    right = o[2] == meant
+                elif mode == 'month':
+                    right = o[2] == str(d.month) if d else not o[2].isdigit()
+                else:
+                    right = o[0] == d.strftime('%Y-%m-%d') if d else o[0] == r[0]
+                if not right:
+                    wrong.append(i)
+    elif mode == 'summary':
+        metrics = {r[0]: r[1] for r in read(written)}
+        dates = [d for d in (day(r[0]) for r in rows) if d]
+        span = (max(dates) - min(dates)).days + 1
+        meant = {'Date values': len(dates), 'Distinct dates': len(set(dates)), 'Missing dates': span - len(set(dates))}
+        for i, (name, value) in enumerate(meant.items(), 1):
+            if metrics[name].replace(',', '') != str(value):
+                print(name, metrics[name], value, file=sys.stderr)
+                wrong.append(i)
+    elif mode == 'unique':
+        out = {r[0]: r for r in read(written)}
+        groups = {}
+        for r in rows:
+            groups.setdefault(r[0], []).append(r)
+        for i, (key, members) in enumerate(sorted(groups.items()), 1):
+            values = [number(m[1]) for m in members if number(m[1]) is not None]
+            if number(out[key][1]) != max(values) or number(out[key][2]) != min(values):
+                wrong.append(i)
+    elif mode == 'nsort':
+        out = read(written)
         if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
             wrong.append(0)
-        # A cell in another format of the preferences is the day it names.
-        seen = [d for d in (day(r[0]) for r in out) if d]
+        seen = [n for n in (number(r[1]) for r in out) if n is not None]
         wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
-    elif mode == 'filter':
-        meant = [r for r, d in zip(rows, dates) if d and d >= date(2022, 1, 1)]
-        kept = [r for r in out if day(r[0])]
-        wrong += [i + 1 for i, (m, o) in enumerate(zip(meant, kept)) if m != o]
-        if len(meant) != len(kept):
-            wrong.append(min(len(meant), len(kept)) + 1)
-    else:
-        if len(out) != len(rows):
-            wrong.append(0)
-        for i, (r, o, d) in enumerate(zip(rows, out, dates), 1):
-            if mode == 'compare':
-                meant = ('true' if d == day(r[1]) else 'false') if d else ('true' if r[0] == r[1] else 'false')
-                right = o[2] == meant
-            elif mode == 'month':
-                right = o[2] == str(d.month) if d else not o[2].isdigit()
+    elif mode == 'script':
+        out = read(written)
+        for i, (r, o) in enumerate(zip(rows, out), 1):
+            n = number(r[1])
+            if n is not None and o[3] != str(n + 1):
+                wrong.append(i)
+    elif mode in ('xlsx', 'json'):
+        if mode == 'xlsx':
+            import openpyxl
+            sheet = openpyxl.load_workbook(written).active
+            cells = [list(r) for r in sheet.iter_rows(min_row=2, values_only=True)]
+        else:
+            with open(written, encoding='utf-8') as f:
+                names = open(source, encoding='utf-8').readline().strip().split(',')
+                # An empty cell may be left out of its record.
+                cells = [[record.get(name) for name in names] for record in json.load(f)]
+        dates = 'when' in open(source, encoding='utf-8').readline()
+        column = 0 if dates else 1
+        kept = 0
+        for i, (r, c) in enumerate(zip(rows, cells), 1):
+            text, value = r[column], c[column]
+            meant = day(text) if dates else number(text)
+            if value is None and text == '':
+                continue
+            if meant is None:
+                right = False
+            elif dates:
+                right = isinstance(value, datetime) and value.date() == meant
             else:
-                right = o[0] == d.strftime('%Y-%m-%d') if d else o[0] == r[0]
+                right = isinstance(value, (int, float)) and not isinstance(value, bool) and Decimal(value) == meant
+            if not right and value == text:
+                # Kept as written (and told): only the odd cell may be.
+                kept += 1
+                right = kept == 1
             if not right:
                 wrong.append(i)
-elif mode == 'summary':
-    metrics = {r[0]: r[1] for r in read(written)}
-    dates = [d for d in (day(r[0]) for r in rows) if d]
-    span = (max(dates) - min(dates)).days + 1
-    meant = {'Date values': len(dates), 'Distinct dates': len(set(dates)), 'Missing dates': span - len(set(dates))}
-    for i, (name, value) in enumerate(meant.items(), 1):
-        if metrics[name].replace(',', '') != str(value):
-            print(name, metrics[name], value, file=sys.stderr)
-            wrong.append(i)
-elif mode == 'unique':
-    out = {r[0]: r for r in read(written)}
-    groups = {}
-    for r in rows:
-        groups.setdefault(r[0], []).append(r)
-    for i, (key, members) in enumerate(sorted(groups.items()), 1):
-        values = [number(m[1]) for m in members if number(m[1]) is not None]
-        if number(out[key][1]) != max(values) or number(out[key][2]) != min(values):
-            wrong.append(i)
-elif mode == 'nsort':
-    out = read(written)
-    if sorted(map(tuple, out)) != sorted(map(tuple, rows)):
-        wrong.append(0)
-    seen = [n for n in (number(r[1]) for r in out) if n is not None]
-    wrong += [i + 1 for i in range(1, len(seen)) if seen[i] < seen[i - 1]]
-elif mode == 'script':
-    out = read(written)
-    for i, (r, o) in enumerate(zip(rows, out), 1):
-        n = number(r[1])
-        if n is not None and o[3] != str(n + 1):
-            wrong.append(i)
-elif mode in ('xlsx', 'json'):
-    if mode == 'xlsx':
-        import openpyxl
-        sheet = openpyxl.load_workbook(written).active
-        cells = [list(r) for r in sheet.iter_rows(min_row=2, values_only=True)]
-    else:
-        with open(written, encoding='utf-8') as f:
-            names = open(source, encoding='utf-8').readline().strip().split(',')
-            # An empty cell may be left out of its record.
-            cells = [[record.get(name) for name in names] for record in json.load(f)]
-    dates = 'when' in open(source, encoding='utf-8').readline()
-    column = 0 if dates else 1
-    kept = 0
-    for i, (r, c) in enumerate(zip(rows, cells), 1):
-        text, value = r[column], c[column]
-        meant = day(text) if dates else number(text)
-        if value is None and text == '':
-            continue
-        if meant is None:
-            right = False
-        elif dates:
-            right = isinstance(value, datetime) and value.date() == meant
-        else:
-            right = isinstance(value, (int, float)) and not isinstance(value, bool) and Decimal(value) == meant
-        if not right and value == text:
-            # Kept as written (and told): only the odd cell may be.
-            kept += 1
-            right = kept == 1
-        if not right:
-            wrong.append(i)
-    if len(cells) != len(rows):
-        wrong.append(0)
-print(len(wrong), wrong[0] if wrong else '-')
+        if len(cells) != len(rows):
+            wrong.append(0)
+    return wrong
+for mode, written in zip(sys.argv[2::2], sys.argv[3::2]):
+    wrong = judge(mode, written)
+    print(mode, len(wrong), wrong[0] if wrong else '-')
 )";
+
+// One consumer of the column: a transform kind with its options, or "xlsx"
+// or "json" for a copy in Automatic; mode says how the judge reads its output.
+struct Consumer
+{
+    QString kind;
+    ParameterValues values;
+    QString mode;
+};
+
+QList<Consumer> dateConsumers()
+{
+    return {
+        {QStringLiteral("Compare_Cols"),
+         {{QStringLiteral("Column1"), 1},
+          {QStringLiteral("Comparison"), comparisonOperatorText(int(ComparisonOperator::EqualTo))},
+          {QStringLiteral("Column2"), 2}},
+         QStringLiteral("compare")},
+        {QStringLiteral("Calculate"),
+         {{QStringLiteral("Operation"), QStringLiteral("Month")}, {QStringLiteral("Column1"), 1}},
+         QStringLiteral("month")},
+        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{1}}}, QStringLiteral("sort")},
+        {QStringLiteral("Filter"),
+         {{QStringLiteral("Columns"),
+           QVariantList{true, false, QVariantList{1, int(ComparisonOperator::GreaterThanOrEqual), "1/1/2022"}}}},
+         QStringLiteral("filter")},
+        {QStringLiteral("Summary"), {{QStringLiteral("Check_For_Dates"), true}}, QStringLiteral("summary")},
+        {QStringLiteral("xlsx"), {}, QStringLiteral("xlsx")},
+    };
+}
+
+QList<Consumer> numberConsumers()
+{
+    return {
+        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{2}}}, QStringLiteral("nsort")},
+        {QStringLiteral("Unique"),
+         {{QStringLiteral("Column_Options"),
+           QVariantList{int(Aggregate::KeepUnique), int(Aggregate::Maximum), int(Aggregate::Minimum)}}},
+         QStringLiteral("unique")},
+        {QStringLiteral("Javascript"), {{QStringLiteral("Script"), QStringLiteral("return $(v) + 1;")}},
+         QStringLiteral("script")},
+        {QStringLiteral("xlsx"), {}, QStringLiteral("xlsx")},
+        {QStringLiteral("json"), {}, QStringLiteral("json")},
+    };
+}
+
+// A document of the input aliased "in" feeding every consumer, each into an
+// output of its own named after its mode; adds each mode and output path to
+// judged. Empty on success, else what went wrong.
+QString writeConsumersDocument(const ProgramRunner &runner, const QString &documentPath, const QString &input,
+                               const QList<Consumer> &consumers, QStringList *judged)
+{
+    GraphScene scene;
+    auto *in = new InputNode(int(FileFormat::DelimitedText), input, QString(), QStringLiteral("in"));
+    in->setHasHeader(true);
+    scene.addItem(in);
+    in->setCentre({0, 0});
+    // Read once, so that the columns have the identities the options name.
+    in->process(false, false);
+    if (in->state() != int(ItemStatus::UpToDate))
+        return QStringLiteral("the input did not read");
+    double y = 0;
+    for (const Consumer &consumer : consumers) {
+        const bool copy = consumer.kind == QLatin1String("xlsx") || consumer.kind == QLatin1String("json");
+        const QString output = runner.path(consumer.mode + QLatin1Char('.') + (copy ? consumer.kind : QStringLiteral("csv")));
+        QFile::remove(output);
+        if (copy) {
+            const bool xlsx = consumer.kind == QLatin1String("xlsx");
+            auto *out = new OutputNode(int(xlsx ? FileFormat::ExcelXlsx : FileFormat::Json), output,
+                                       xlsx ? QStringLiteral("Data") : QString(), consumer.mode);
+            out->setBom(false);
+            out->setLineEndings(int(LineEnding::Unix));
+            scene.addItem(out);
+            out->setCentre({2 * GraphScene::gridColumnSpacing, y});
+            scene.addItem(new Connection(in, out));
+        } else {
+            const Transform *prototype = transformByTypeName(consumer.kind);
+            if (!prototype)
+                return QStringLiteral("no transform kind ") + consumer.kind;
+            Transform *transform = addTransformBranch(scene, in, *prototype, output, consumer.mode, y);
+            for (const auto &value : consumer.values) {
+                Parameter *parameter = transform->optionByName(value.first);
+                if (!parameter || !setOptionValue(parameter, value.second))
+                    return QStringLiteral("option ") + value.first;
+            }
+        }
+        y += GraphScene::gridRowSpacing;
+        *judged << consumer.mode << output;
+    }
+    QString error;
+    saveTransformDocument(scene, QString(), BatchValues(), documentPath, true, &error);
+    return error;
+}
 
 } // namespace
 
@@ -218,55 +318,18 @@ void TestOddCellRuns::oneOddCellDecidesNothing_data()
     QTest::addColumn<QString>("family"); // "dates" or "numbers"
     QTest::addColumn<QString>("odd");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("kind"); // a transform, or "xlsx" or "json" for a copy in Automatic
-    QTest::addColumn<ParameterValues>("values");
-    QTest::addColumn<QString>("mode"); // how the judge reads the output
-
-    const QList<QPair<QString, ParameterValues>> dateKinds = {
-        {QStringLiteral("Compare_Cols"),
-         {{QStringLiteral("Column1"), 1},
-          {QStringLiteral("Comparison"), comparisonOperatorText(int(ComparisonOperator::EqualTo))},
-          {QStringLiteral("Column2"), 2}}},
-        {QStringLiteral("Calculate"), {{QStringLiteral("Operation"), QStringLiteral("Month")}, {QStringLiteral("Column1"), 1}}},
-        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{1}}}},
-        {QStringLiteral("Filter"),
-         {{QStringLiteral("Columns"),
-           QVariantList{true, false, QVariantList{1, int(ComparisonOperator::GreaterThanOrEqual), "1/1/2022"}}}}},
-        {QStringLiteral("Summary"), {{QStringLiteral("Check_For_Dates"), true}}},
-        {QStringLiteral("xlsx"), {}},
-    };
-    const QStringList dateModes = {"compare", "month", "sort", "filter", "summary", "xlsx"};
-    const QList<QPair<QString, ParameterValues>> numberKinds = {
-        {QStringLiteral("Sort"), {{QStringLiteral("Columns"), QVariantList{2}}}},
-        {QStringLiteral("Unique"),
-         {{QStringLiteral("Column_Options"),
-           QVariantList{int(Aggregate::KeepUnique), int(Aggregate::Maximum), int(Aggregate::Minimum)}}}},
-        {QStringLiteral("Javascript"), {{QStringLiteral("Script"), QStringLiteral("return $(v) + 1;")}}},
-        {QStringLiteral("xlsx"), {}},
-        {QStringLiteral("json"), {}},
-    };
-    const QStringList numberModes = {"nsort", "unique", "script", "xlsx", "json"};
 
     const QList<int> rows = {1, 11, 40, 50, 60, 101, lateRow};
     for (const QString &family : {QStringLiteral("dates"), QStringLiteral("numbers")}) {
         const bool dates = family == QLatin1String("dates");
-        QList<QPair<QString, int>> cases;
         for (const QString &odd : dates ? QStringList{"n/a", "-", "iso"} : QStringList{"n/a", "-"}) {
-            for (const int row : rows)
-                cases.append({odd, row});
-        }
-        cases.append({QStringLiteral("empty"), 1});
-        const auto &kinds = dates ? dateKinds : numberKinds;
-        for (int k = 0; k < kinds.size(); ++k) {
-            for (const auto &oddAt : qAsConst(cases)) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2 at row %3, %4")
-                                             .arg(family, oddAt.first)
-                                             .arg(oddAt.second)
-                                             .arg(kinds.at(k).first)))
-                    << family << oddAt.first << oddAt.second << kinds.at(k).first << kinds.at(k).second
-                    << (dates ? dateModes : numberModes).at(k);
+            for (const int row : rows) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2 at row %3").arg(family, odd).arg(row)))
+                    << family << odd << row;
             }
         }
+        QTest::newRow(qPrintable(family + QStringLiteral(", empty at rows 1 to 100")))
+            << family << QStringLiteral("empty") << 1;
     }
 }
 
@@ -275,30 +338,24 @@ void TestOddCellRuns::oneOddCellDecidesNothing()
     QFETCH(QString, family);
     QFETCH(QString, odd);
     QFETCH(int, row);
-    QFETCH(QString, kind);
-    QFETCH(ParameterValues, values);
-    QFETCH(QString, mode);
 
+    const bool dates = family == QLatin1String("dates");
     const QString input = m_runner.path(QStringLiteral("in.csv"));
-    m_runner.writeFile(QStringLiteral("in.csv"), family == QLatin1String("dates") ? datesFile(odd, row)
-                                                                                   : numbersFile(odd, row));
+    m_runner.writeFile(QStringLiteral("in.csv"), dates ? datesFile(odd, row) : numbersFile(odd, row));
     const QString document = m_runner.path(QStringLiteral("odd.transform"));
-    QString output;
-    if (kind == QLatin1String("xlsx") || kind == QLatin1String("json")) {
-        output = m_runner.path(QStringLiteral("out.") + kind);
-        writeCopyDocument(m_runner, QStringLiteral("odd.transform"), input, output);
-    } else {
-        output = m_runner.path(QStringLiteral("out.csv"));
-        const QString error = writeOneTransformDocument(document, input, kind, values, output);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    QFile::remove(output);
+    const QList<Consumer> consumers = dates ? dateConsumers() : numberConsumers();
+    QStringList judged{input};
+    const QString error = writeConsumersDocument(m_runner, document, input, consumers, &judged);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
     QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
 
-    QByteArray judged;
-    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(judge), {mode, input, output}, &judged), judged.constData());
-    QCOMPARE(judged.trimmed(), QByteArray("0 -"));
+    QByteArray verdicts;
+    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(judge), judged, &verdicts), verdicts.constData());
+    QByteArray expected;
+    for (const Consumer &consumer : consumers)
+        expected += consumer.mode.toUtf8() + " 0 -\n";
+    QCOMPARE(verdicts, expected);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestOddCellRuns)

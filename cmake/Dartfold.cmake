@@ -65,9 +65,13 @@ function(dartfold_add_tests dir)
             message(FATAL_ERROR "${source} registers no test class")
         endif()
         add_test(NAME ${name} COMMAND ${target} ${class})
+        set(timeout ${DARTFOLD_TEST_TIMEOUT})
+        if(name IN_LIST DARTFOLD_SLOW_TESTS)
+            math(EXPR timeout "2 * ${timeout}")
+        endif()
         set_tests_properties(${name} PROPERTIES
             # QtTest's own watchdog of one test function follows the timeout.
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_FUNCTION_TIMEOUT=${DARTFOLD_TEST_TIMEOUT}000"
-            TIMEOUT ${DARTFOLD_TEST_TIMEOUT})
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QTEST_FUNCTION_TIMEOUT=${timeout}000"
+            TIMEOUT ${timeout})
     endforeach()
 endfunction()

@@ -1,16 +1,19 @@
 #include "scriptworker/scriptwatchdog.h"
 
-#include <QDeadlineTimer>
 #include <QThread>
+
+#include <pthread.h>
 
 namespace {
 
 // How often the watchdog looks at the running call.
 constexpr int pollMilliseconds = 25;
 
-qint64 nowMilliseconds()
+qint64 milliseconds(clockid_t clock)
 {
-    return QDeadlineTimer::current().deadline();
+    timespec now = {};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -34,14 +37,20 @@ ScriptWatchdog::~ScriptWatchdog()
 
 void ScriptWatchdog::callStarted()
 {
+    clockid_t clock = CLOCK_MONOTONIC;
+    // Without a clock of its own, the thread's call is timed on the wall clock.
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+        clock = CLOCK_MONOTONIC;
     QMutexLocker locker(&m_mutex);
-    m_deadline = nowMilliseconds() + m_limit;
+    m_callClock = clock;
+    m_deadline = milliseconds(clock) + m_limit;
+    m_callRunning = true;
 }
 
 void ScriptWatchdog::callFinished()
 {
     QMutexLocker locker(&m_mutex);
-    m_deadline = 0;
+    m_callRunning = false;
 }
 
 void ScriptWatchdog::watch()
@@ -50,8 +59,8 @@ void ScriptWatchdog::watch()
     while (!m_quit) {
         m_wake.wait(&m_mutex, pollMilliseconds);
         // Under the lock, so a call that has just finished is never hit.
-        if (!m_quit && m_deadline != 0 && nowMilliseconds() >= m_deadline) {
-            m_deadline = 0;
+        if (!m_quit && m_callRunning && milliseconds(m_callClock) >= m_deadline) {
+            m_callRunning = false;
             m_onExpired();
         }
     }

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,10 @@ class QThread;
 // well as in a loop, so the watchdog watches from a thread of its own. Arm it
 // around each call; the action runs on the watchdog's thread while the call
 // is still running, never after callFinished has returned.
+//
+// A call's time is the processor time of the thread that runs it: on a busy
+// machine a call waits its turn for the processor, and that wait is not the
+// script's doing.
 class ScriptWatchdog
 {
 public:
@@ -22,6 +27,7 @@ public:
     ScriptWatchdog(const ScriptWatchdog &) = delete;
     ScriptWatchdog &operator=(const ScriptWatchdog &) = delete;
 
+    // On the thread that runs the call.
     void callStarted();
     void callFinished();
 
@@ -32,7 +38,9 @@ private:
     const std::function<void()> m_onExpired;
     QMutex m_mutex;
     QWaitCondition m_wake;
-    qint64 m_deadline = 0; // 0 while no call runs
+    bool m_callRunning = false;
+    clockid_t m_callClock = CLOCK_MONOTONIC; // of the thread that runs the call
+    qint64 m_deadline = 0;                   // on that clock
     bool m_quit = false;
     std::unique_ptr<QThread> m_thread;
 };

@@ -62,6 +62,10 @@ public:
         Q_ASSERT(m_home.isValid());
     }
 
+    // How long a run may take: programRunMs, unless the runs are slow by
+    // nature (slowProgramRunMs).
+    void setRunWait(int milliseconds) { m_runWait = milliseconds; }
+
     QString folder() const { return m_home.path(); }
     QString path(const QString &name) const { return m_home.filePath(name); }
 
@@ -158,7 +162,7 @@ private:
         process.setWorkingDirectory(workingFolder.isEmpty() ? folder() : workingFolder);
         process.start(program, arguments);
         ProgramResult result;
-        result.finished = process.waitForFinished(programRunMs);
+        result.finished = process.waitForFinished(m_runWait);
         const bool crashed = process.exitStatus() == QProcess::CrashExit;
         result.exitCode = crashed ? -2 : process.exitCode();
         // After a crash the toolkit gives the signal as the exit code.
@@ -169,4 +173,5 @@ private:
     }
 
     QTemporaryDir m_home;
+    int m_runWait = programRunMs;
 };

@@ -170,12 +170,15 @@ void TestBadInputRuns::checkRefusedInput(const QString &name, const QString &mes
     QVERIFY2(errors.contains(QStringLiteral("Input file: %1, Error").arg(input))
                  || errors.contains(QStringLiteral("Input file: %1[Data], Error").arg(input)),
              qPrintable(result.standardError));
-    QVERIFY2(result.standardOutput.contains(message.arg(input)), qPrintable(result.standardOutput));
+    // Only a message that names the input has the path filled in.
+    const QString expected = message.contains(QLatin1String("%1")) ? message.arg(input) : message;
+    QVERIFY2(result.standardOutput.contains(expected), qPrintable(result.standardOutput));
     QVERIFY2(result.standardOutput.contains(QStringLiteral("\n  Warning: Not processed because '%1").arg(name)),
              qPrintable(result.standardOutput));
     QCOMPARE(m_runner.readFile(output), QByteArray("earlier\n"));
     // The toolkit has nothing to complain of either.
     QVERIFY2(!result.standardError.contains(QStringLiteral("QIODevice")), qPrintable(result.standardError));
+    QVERIFY2(!result.standardError.contains(QStringLiteral("QString::arg")), qPrintable(result.standardError));
 }
 
 // Small files that ask for far more memory than they hold end at once, under
@@ -209,6 +212,9 @@ void TestBadInputRuns::hostileWorkbooks()
     QFETCH(QString, name);
     QFETCH(QString, message);
     QFETCH(QByteArray, settings);
+    // Each run unpacks, or is refused, hundreds of megabytes.
+    m_runner.setRunWait(slowProgramRunMs);
+    const auto quickRuns = qScopeGuard([this] { m_runner.setRunWait(programRunMs); });
     const QString input = path(name);
     if (name.endsWith(QLatin1String(".xls"))) {
         // What the library of the binary format makes of it: a table of every

@@ -69,10 +69,12 @@ struct Column
 {
     QByteArray values = "v\n";
     QByteArray meant = "v\n";
+    // Piece by piece: a whole built line appended reserves only what it
+    // needs, so that each line would copy the column so far.
     void add(const QByteArray &value, const QByteArray &means)
     {
-        values += '"' + value + "\"\n";
-        meant += means + '\n';
+        values.append('"').append(value).append("\"\n");
+        meant.append(means).append('\n');
     }
 };
 

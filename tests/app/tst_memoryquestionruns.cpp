@@ -38,7 +38,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#ifdef __GLIBC__
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -145,7 +147,12 @@ int fileTypeOf(const QString &name)
 // is what it uses when the ceiling is set above it.
 double heldGB()
 {
-#ifdef __GLIBC__
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator holds freed memory in quarantine, and hands
+    // back what has left it only every few seconds: so the longer an item's
+    // work takes, the less the process would seem to grow by it.
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
     malloc_trim(0);
 #endif
     return processMemoryUsageGB();
@@ -635,7 +642,7 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram()
         QTimer notClosed;
         notClosed.setSingleShot(true);
         connect(&notClosed, &QTimer::timeout, this, [] { QCoreApplication::exit(-1); });
-        notClosed.start(30000);
+        notClosed.start(testWaitMs);
         exitCode = m_application.application()->exec();
     } else {
         for (const QString &file : files)

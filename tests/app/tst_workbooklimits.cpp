@@ -152,7 +152,7 @@ void TestWorkbookLimits::appendedHeaderIsCounted()
 {
     QByteArray csv = "v\n";
     for (int i = 1; i <= 65536; ++i)
-        csv += 'r' + QByteArray::number(i) + '\n';
+        csv.append('r').append(QByteArray::number(i)).append('\n');
     m_runner.writeFile(QStringLiteral("in.csv"), csv);
     const QString book = m_runner.path(QStringLiteral("header.xls"));
     QFile::remove(book);

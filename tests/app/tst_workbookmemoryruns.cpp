@@ -162,6 +162,8 @@ void TestWorkbookMemoryRuns::workbooks()
 #endif
     const ProgramResult result = runner.run({document, QStringLiteral("-cli")}, QString(), limit);
     QVERIFY(result.finished);
+    // Every message is filled in once: no text of the toolkit's own warnings.
+    QVERIFY2(!result.standardError.contains("QString::arg"), qPrintable(result.standardError));
     if (!expected.isEmpty()) {
         QVERIFY2(result.exitCode == 0, qPrintable(result.standardOutput + result.standardError));
         QCOMPARE(runner.readFile(csv), expected);

@@ -3,6 +3,30 @@
 
 #include <QtTest>
 
+#include <signal.h>
+
+namespace {
+
+// The script workers this process has started that still run.
+QList<pid_t> scriptWorkers()
+{
+    QList<pid_t> workers;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state parent ..."
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (line.contains("(dartfold-script)") && fields.size() > 1 && fields.at(1) == self)
+            workers.append(pid_t(entry.toInt()));
+    }
+    return workers;
+}
+
+} // namespace
+
 class TestTransformJavascript : public QObject
 {
     Q_OBJECT
@@ -22,6 +46,7 @@ private slots:
     void endlessScriptIsStopped();
     void endlessConversionIsStopped_data();
     void endlessConversionIsStopped();
+    void waitForTheProcessorIsNotTimed();
     void stopRequest();
     void stopRequestEndsALongCall();
     void hostileScriptEnds_data();
@@ -256,6 +281,41 @@ void TestTransformJavascript::endlessConversionIsStopped()
              QStringList({"Javascript stopped: dataset row 1 ran for more than 0.3 seconds."}));
     QCOMPARE(columnOf(run.output, 1), QStringList({"", ""}));
     QVERIFY(run.error);
+}
+
+// A call's time is the processor time it uses: one that waits for the
+// processor, as on a busy machine, is not stopped for that. The worker is held
+// still for twice the limit in the middle of the first row's call, which then
+// goes on for what is left of its 300 ms of running.
+void TestTransformJavascript::waitForTheProcessorIsNotTimed()
+{
+    TransformJavascript::setCallTimeLimitForTesting(1000);
+    int reports = 0;
+    TransformJavascript::setStopRequestSource([&reports] {
+        // The second report comes while the first call runs (or, on a busy
+        // machine, before it starts).
+        if (++reports == 2) {
+            const QList<pid_t> workers = scriptWorkers();
+            for (const pid_t worker : workers)
+                kill(worker, SIGSTOP);
+            QThread::msleep(2000);
+            for (const pid_t worker : workers)
+                kill(worker, SIGCONT);
+        }
+        return false;
+    });
+    // Counts only the time it runs: a gap of 50 ms or more is time held still.
+    const QString script = QStringLiteral(
+        "if ($(A) == 1) {\n"
+        "  var ran = 0, last = Date.now();\n"
+        "  while (ran < 300) { var now = Date.now(); if (now - last < 50) ran += now - last; last = now; }\n"
+        "}\nreturn $(A);");
+    TransformJavascript transform;
+    const TransformRun run = runOn(transform, {"#A", "1", "2"}, {{"Script", script}});
+    QVERIFY(reports >= 2);
+    QCOMPARE(transform.warnings(), QStringList());
+    QCOMPARE(columnOf(run.output, 1), QStringList({"1", "2"}));
+    QVERIFY(!run.error);
 }
 
 void TestTransformJavascript::stopRequest()

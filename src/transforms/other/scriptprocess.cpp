@@ -5,9 +5,40 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace ScriptProtocol;
+
+namespace {
+
+// The processor time the process has used so far, in milliseconds; 0 when
+// it cannot be read.
+qint64 processorMilliseconds(qint64 processId)
+{
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(processId));
+    std::FILE *file = std::fopen(path, "r");
+    if (!file)
+        return 0;
+    char line[1024];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The fields after the name, which is in parentheses and may hold any
+    // character: the state, then eleven more up to the user and system times.
+    const char *afterName = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!afterName
+        || std::sscanf(afterName + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return 0;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? qint64((user + system) * 1000 / qulonglong(ticks)) : 0;
+}
+
+} // namespace
 
 ScriptProcess::ScriptProcess(const Limits &limits) : m_limits(limits)
 {
@@ -43,7 +74,7 @@ bool ScriptProcess::start(QString *error)
     }
     m_processId = m_process.processId();
     WorkerMemory::add(m_processId);
-    m_quiet.restart();
+    restartQuiet();
     return true;
 }
 
@@ -72,7 +103,7 @@ void ScriptProcess::send(const QByteArray &frames)
     if (m_ended)
         return;
     m_process.write(frames);
-    m_quiet.restart();
+    restartQuiet();
 }
 
 bool ScriptProcess::nextReply(ScriptReply &reply, int waitMilliseconds)
@@ -102,7 +133,7 @@ void ScriptProcess::readReplies()
     const QByteArray bytes = m_process.readAllStandardOutput();
     if (bytes.isEmpty())
         return;
-    m_quiet.restart();
+    restartQuiet();
     m_received.append(bytes);
     const char *start = m_received.constData() + m_receivedStart;
     const qint64 available = m_received.size() - m_receivedStart;
@@ -160,6 +191,17 @@ void ScriptProcess::readReplies()
         m_received.remove(0, m_receivedStart);
         m_receivedStart = 0;
     }
+}
+
+void ScriptProcess::restartQuiet()
+{
+    m_quiet.restart();
+    m_busyAtQuiet = m_processId != 0 ? processorMilliseconds(m_processId) : 0;
+}
+
+qint64 ScriptProcess::busyQuietMilliseconds() const
+{
+    return m_processId != 0 ? processorMilliseconds(m_processId) - m_busyAtQuiet : 0;
 }
 
 void ScriptProcess::addEndReply()

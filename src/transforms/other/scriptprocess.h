@@ -52,8 +52,10 @@ public:
     // when none came in that time. A worker that ended without saying why
     // gives an Ended reply for a failure.
     bool nextReply(ScriptReply &reply, int waitMilliseconds);
-    // Since the last request was sent or the last reply came.
+    // Since the last request was sent or the last reply came: on the clock,
+    // and in the processor time the worker used meanwhile.
     qint64 quietMilliseconds() const { return m_quiet.elapsed(); }
+    qint64 busyQuietMilliseconds() const;
 
     // The worker's file: dartfold-script beside the running program.
     static QString workerPath();
@@ -61,6 +63,7 @@ public:
 private:
     void readReplies();
     void addEndReply();
+    void restartQuiet();
 
     Limits m_limits;
     QProcess m_process;
@@ -71,4 +74,5 @@ private:
     int m_nextReply = 0;
     bool m_ended = false;
     QElapsedTimer m_quiet;
+    qint64 m_busyAtQuiet = 0;
 };

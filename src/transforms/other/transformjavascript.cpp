@@ -42,9 +42,12 @@ constexpr int rowShareOfCap = 3;
 constexpr qint64 largestRowBytes = qint64(1) << 30;
 // How long the program waits for a reply before it looks at the window.
 constexpr int waitMilliseconds = 50;
-// The worker stops its own calls at the time limit; past this much more,
-// the program ends a worker that has not said so.
+// The worker stops its own calls at the time limit, counted in the
+// processor time they use; past this much more of it, the program ends a
+// worker that has not said so. A worker that is neither busy nor heard from
+// for long past the limit (stopped, or stuck in the system) is ended too.
 constexpr int silenceAfterLimit = 2000;
+constexpr int idleAfterLimit = 60000;
 
 std::function<bool()> &stopRequestSource()
 {
@@ -592,7 +595,9 @@ bool TransformJavascript::awaitReply(ScriptReply &reply, const std::function<boo
     for (;;) {
         if (m_worker->nextReply(reply, waitMilliseconds))
             return true;
-        if (m_worker->quietMilliseconds() > m_worker->limits().callMilliseconds + silenceAfterLimit) {
+        const int limit = m_worker->limits().callMilliseconds;
+        if (m_worker->busyQuietMilliseconds() > limit + silenceAfterLimit
+            || m_worker->quietMilliseconds() > limit + idleAfterLimit) {
             reply = ScriptReply();
             reply.kind = Reply::Stopped;
             return true;

@@ -17,12 +17,13 @@ struct ScriptReply;
 // process of its own (ScriptProcess) under a memory cap, the share of the
 // memory ceiling that the program and the other items' workers leave, and
 // the program ends the worker whatever the script is doing. The worker runs
-// in the document's locale. A call that runs longer than
-// callTimeLimit ends the run there with an error; a worker that runs out of
-// memory makes its row's value an error, and the run goes on in a new worker,
-// whose globals start anew. The run reports progress at least every
-// progressInterval, while a call runs too, so that the window stays
-// responsive and a stop request ends the run, in the middle of a call too.
+// in the document's locale. A call that runs longer than callTimeLimit (in
+// processor time, which a busy machine does not stretch) ends the run there
+// with an error; a worker that runs out of memory makes its row's value an
+// error, and the run goes on in a new worker, whose globals start anew. The
+// run reports progress at least every progressInterval, while a call runs
+// too, so that the window stays responsive and a stop request ends the run,
+// in the middle of a call too.
 class TransformJavascript : public Transform
 {
     Q_OBJECT
@@ -67,8 +68,8 @@ private:
     // Calls the function for every row, from the first without a value.
     void callRows(RowCalls &calls);
     // Takes the worker's next reply. While none comes, keepWaiting runs every
-    // little while and may give up (false). A worker silent for long past
-    // its time limit counts as stopped by it.
+    // little while and may give up (false). A worker busy for long past its
+    // time limit without a word counts as stopped by it.
     bool awaitReply(ScriptReply &reply, const std::function<bool()> &keepWaiting);
     // Has the worker of a finished run give back what its scripts no longer
     // hold, before the next items run.

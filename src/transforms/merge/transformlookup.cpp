@@ -434,7 +434,9 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
             if (found == values.end())
                 values.insert(key, value);
             else if (all && !seenPairs.contains(qMakePair(key, value)))
-                found.value() += delimiter + value;
+                // Two appends: each grows the text with room to spare, where
+                // one joined piece would copy it whole for every value.
+                found.value().append(delimiter).append(value);
             if (all)
                 seenPairs.insert(qMakePair(key, value));
         }

@@ -371,21 +371,9 @@ bool XlsxSheetReader::readSheetData(XmlByteScanner &xml)
     int row = -1;
     const int maximum = m_sheet.book()->maximumRows();
     for (;;) {
-        switch (xml.next()) {
-        case XmlByteScanner::Token::EndElement:
-            return true;
-        case XmlByteScanner::Token::Text:
-            continue;
-        case XmlByteScanner::Token::StartElement:
-            break;
-        default:
-            return false;
-        }
-        if (!(xml.name() == "row")) {
-            if (!xml.skipElement())
-                return false;
-            continue;
-        }
+        const XmlByteScanner::Token token = xml.nextChild("row");
+        if (token != XmlByteScanner::Token::StartElement)
+            return token == XmlByteScanner::Token::EndElement;
         int number = 0;
         row = XmlByteScanner::toInt(xml.attribute("r"), &number) ? number - 1 : row + 1;
         if (row < 0 || row >= maximum) {
@@ -435,30 +423,21 @@ bool XlsxSheetReader::readRow(XmlByteScanner &xml, int row)
     bool inOrder = true;
     const int maximum = m_sheet.book()->maximumColumns();
     for (;;) {
-        switch (xml.next()) {
-        case XmlByteScanner::Token::EndElement:
+        const XmlByteScanner::Token token = xml.nextChild("c");
+        if (token == XmlByteScanner::Token::EndElement) {
             if (!inOrder)
                 m_sheet.sortRow(row);
             m_cellsPerRow = m_sheet.rows()[size_t(row)].cells.size();
             return true;
-        case XmlByteScanner::Token::Text:
-            continue;
-        case XmlByteScanner::Token::StartElement:
-            break;
-        default:
-            return false;
         }
+        if (token != XmlByteScanner::Token::StartElement)
+            return false;
         int cellRow = row;
         int cellColumn = column + 1;
         const XmlByteScanner::Bytes reference = xml.attribute("r");
         if (!reference.isEmpty() && !parseCellReference(reference.data, reference.size, &cellRow, &cellColumn))
             cellColumn = column + 1;
         // A cell off the grid is dropped, and counted.
-        if (!(xml.name() == "c")) {
-            if (!xml.skipElement())
-                return false;
-            continue;
-        }
         if (cellColumn >= maximum) {
             qint64 values = 0;
             if (!skipCountingValues(xml, true, &values))
@@ -479,21 +458,9 @@ bool XlsxSheetReader::noteRowLeftOut(XmlByteScanner &xml, int row)
     int column = -1;
     const int maximum = m_sheet.book()->maximumColumns();
     for (;;) {
-        switch (xml.next()) {
-        case XmlByteScanner::Token::EndElement:
-            return true;
-        case XmlByteScanner::Token::Text:
-            continue;
-        case XmlByteScanner::Token::StartElement:
-            break;
-        default:
-            return false;
-        }
-        if (!(xml.name() == "c")) {
-            if (!xml.skipElement())
-                return false;
-            continue;
-        }
+        const XmlByteScanner::Token token = xml.nextChild("c");
+        if (token != XmlByteScanner::Token::StartElement)
+            return token == XmlByteScanner::Token::EndElement;
         int cellRow = row;
         int cellColumn = column + 1;
         const XmlByteScanner::Bytes reference = xml.attribute("r");

@@ -289,6 +289,22 @@ bool XmlByteScanner::skipElement()
     }
 }
 
+XmlByteScanner::Token XmlByteScanner::nextChild(const char *name)
+{
+    for (;;) {
+        const Token token = next();
+        if (token == Token::Text)
+            continue;
+        if (token != Token::StartElement)
+            return token;
+        const Bytes found = this->name();
+        if (size_t(found.size) == std::strlen(name) && std::memcmp(found.data, name, size_t(found.size)) == 0)
+            return token;
+        if (!skipElement())
+            return m_error.isEmpty() ? Token::End : Token::Error;
+    }
+}
+
 QString XmlByteScanner::elementText()
 {
     QString text;

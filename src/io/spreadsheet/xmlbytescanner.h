@@ -44,6 +44,10 @@ public:
     Token next();
     // Skips to the end of the element whose start was the last token.
     bool skipElement();
+    // Within an element: the start of its next child named name, skipping
+    // text and children of other names, or EndElement at its own end (End
+    // or Error when the file gives out first).
+    Token nextChild(const char *name);
     // The text of the element whose start was the last token, up to its end
     // (child elements left out); the scanner stands at the end afterwards.
     QString elementText();

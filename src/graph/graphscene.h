@@ -206,6 +206,7 @@ private:
     static bool isReadableFormat(int fileType);
     void releaseDatasets();
     void runSelected();
+    void runOnce(int mode, bool silent);
     void runFromRoots(bool releaseUpstream);
     void logRunSummary(qint64 elapsedMs);
     bool nodeMatches(const Node *node, const QString &term, bool names, bool comments,
@@ -214,6 +215,7 @@ private:
     void selectNth(QList<Node *> items, int n);
 
     bool m_running = false;
+    bool m_changesWaiting = false; // a run of changes asked for during a run
     ConnectionGuide *m_connectionGuide = nullptr;
     Node *m_connectionStart = nullptr;
     int m_totalToProcess = 0;

@@ -71,8 +71,23 @@ private:
 
 void GraphScene::run(int mode, bool silent)
 {
-    if (m_running)
+    if (m_running) {
+        // A run lets events through: an option changed meanwhile, with auto
+        // run on, is run once this run ends rather than left to wait.
+        if (mode == Changes)
+            m_changesWaiting = true;
         return;
+    }
+    m_changesWaiting = false;
+    runOnce(mode, silent);
+    while (m_changesWaiting && isAutoRunChecked() && !Node::stopRequest()) {
+        m_changesWaiting = false;
+        runOnce(Changes, silent);
+    }
+}
+
+void GraphScene::runOnce(int mode, bool silent)
+{
     RunningFlag running(m_running);
     emit allowUserInteraction(false);
     BusyCursor busy;

@@ -78,9 +78,10 @@ void IOItemWidget::requestRun(bool startTimer, bool propagate)
 {
     if (startTimer && isAutoRunChecked())
         emit restartTimer();
+    // Marked before events pass, so that a run they start reads the change.
+    markNeedsUpdating(propagate);
     if (app())
         app()->processEvents();
-    markNeedsUpdating(propagate);
     emit nodeStatusChanged();
     emit changeNeedsSave();
 }

@@ -281,7 +281,7 @@ void TestAutomaticWorkbookValues::idColumnIsOneKind()
     const int rows = 50000;
     QByteArray csv = "id\n10000000000079190000\n";
     for (int i = 1; i < rows; ++i)
-        csv += "10000000000" + QByteArray::number(100000000 + i) + '\n';
+        csv.append("10000000000").append(QByteArray::number(100000000 + i)).append('\n');
     m_runner.writeFile(QStringLiteral("ids.csv"), csv);
     const QString book = m_runner.path(QStringLiteral("ids.") + extension(fileType));
     QFile::remove(book);

@@ -164,8 +164,13 @@ QByteArray textRows(const QStringList &texts, int rows, bool grouped)
 {
     QByteArray text = grouped ? "w,n,g\n" : "w,n\n";
     for (int row = 0; row < rows; ++row) {
-        text += texts.at(int(qint64(row) * 7919 % 9973 % texts.size())).toUtf8() + ',' + QByteArray::number(row);
-        text += grouped ? ",g" + QByteArray::number(row * 31 % 3) + '\n' : QByteArray("\n");
+        // Piece by piece: a joined piece appended reserves only its own
+        // size, so that each row would copy the text so far.
+        text.append(texts.at(int(qint64(row) * 7919 % 9973 % texts.size())).toUtf8()).append(',');
+        text.append(QByteArray::number(row));
+        if (grouped)
+            text.append(",g").append(QByteArray::number(row * 31 % 3));
+        text.append('\n');
     }
     return text;
 }

@@ -83,7 +83,12 @@ void TestKeptXlsFormats::keptWritesReuseFormats()
     QVERIFY2(saveTransformDocument(scene, QString(), BatchValues(), document, true, &error), qPrintable(error));
 
     QByteArray afterFirst;
+#ifdef __SANITIZE_ADDRESS__
+    // Each sanitized start takes seconds: fewer runs still show any growth.
+    constexpr int Runs = 30;
+#else
     constexpr int Runs = 300;
+#endif
     for (int i = 0; i < Runs; ++i) {
         const ProgramResult result = m_runner.run({document, QStringLiteral("-cli"), QStringLiteral("-verbose")});
         QVERIFY(result.finished);

@@ -249,7 +249,7 @@ void TestMainWindowCommands::initTestCase()
     // Large enough for the items to take measurable time, for the timing profile.
     QByteArray names = "name,town\n";
     for (int row = 0; row < 20000; ++row)
-        names += "ann" + QByteArray::number(row) + ",leeds\n";
+        names.append("ann").append(QByteArray::number(row)).append(",leeds\n");
     writeFile(QStringLiteral("names.csv"), names);
     removeAutoRecoveryFile();
 

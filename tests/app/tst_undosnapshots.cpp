@@ -135,7 +135,7 @@ void TestUndoSnapshots::initTestCase()
     // Large enough for the items to take measurable time, for the timing bars.
     QByteArray names = "name,town\n";
     for (int row = 0; row < 20000; ++row)
-        names += "ann" + QByteArray::number(row) + ",leeds\n";
+        names.append("ann").append(QByteArray::number(row)).append(",leeds\n");
     m_runner.writeFile(QStringLiteral("names.csv"), names);
 }
 

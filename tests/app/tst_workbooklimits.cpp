@@ -215,7 +215,8 @@ void TestWorkbookLimits::linksAnXlsxSheetHolds()
     QByteArray csv = "link\n";
     for (int i = 0; i < links; ++i) {
         const QByteArray number = QByteArray::number(i);
-        csv += start + QByteArray(addressLength - start.size() - number.size(), 'a') + number + '\n';
+        csv.append(start).append(QByteArray(addressLength - start.size() - number.size(), 'a'));
+        csv.append(number).append('\n');
     }
     m_runner.writeFile(QStringLiteral("in.csv"), csv);
     const QString book = m_runner.path(QStringLiteral("links.xlsx"));

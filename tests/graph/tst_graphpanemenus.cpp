@@ -2,9 +2,9 @@
 #include <QtTest>
 
 #include "core/appaccess.h"
-#include "core/mainwindowinterface.h"
 #include "graph/graphpane.h"
 #include "graph/notenode.h"
+#include "autorunwindow.h"
 #include "panefixtures.h"
 #include "testnodes.h"
 
@@ -15,23 +15,6 @@
 using namespace PaneFixtures;
 
 namespace {
-
-// The main window as the menus see it: its Auto Run toggle.
-class AutoRunWindow : public QMainWindow, public MainWindowInterface
-{
-public:
-    AutoRunWindow()
-    {
-        autoRun = new QAction(this);
-        autoRun->setObjectName(QStringLiteral("m_runAutoAction"));
-        autoRun->setCheckable(true);
-    }
-    QString documentPath() const override { return QString(); }
-    void clearAllDatasets() override {}
-    bool writeAutoRecoveryDocument() override { return false; }
-
-    QAction *autoRun;
-};
 
 // input -> transform -> output, a note and an unconnected second input; the
 // input and transform have data.

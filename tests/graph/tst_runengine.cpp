@@ -7,6 +7,7 @@
 #include "core/appaccess.h"
 #include "core/settings.h"
 #include "graph/connection.h"
+#include "autorunwindow.h"
 #include "testnodes.h"
 
 #include "../core/testapplication.h"
@@ -61,6 +62,7 @@ private slots:
     void emptySceneLogsFrameOnly();
     void joinRunsOnceAndSummaryCounts();
     void changesRunSkipsUpToDateItems();
+    void changeDuringARunRunsAfterIt();
     void stopLeavesRestNeedingUpdate();
     void selectedRunReprocessesUpstreamError();
     void selectedRunEndsWhenNothingCanRun();
@@ -166,6 +168,39 @@ void TestRunEngine::changesRunSkipsUpToDateItems()
     scene.run(GraphScene::Changes, true);
     QCOMPARE(m_runs, 2);
     QCOMPARE(input->reads, 1);
+}
+
+// With auto run on, an item changed while a run goes on (the run lets the
+// pane's timer through, whose run of changes cannot start then) is run once
+// the run ends, with nothing else read again.
+void TestRunEngine::changeDuringARunRunsAfterIt()
+{
+    AutoRunWindow window;
+    window.autoRun->setChecked(true);
+    TestScene scene;
+    FakeInputNode *first = scene.placeInput({0, 0});
+    FakeInputNode *second = scene.placeInput({0, 240});
+    second->whileReading = [&](FakeInputNode *) {
+        if (first->reads == 1) {
+            first->setState(int(ItemStatus::NeedsUpdating), true);
+            scene.run(GraphScene::Changes, false);
+        }
+    };
+    scene.run(GraphScene::Everything, true);
+    QCOMPARE(first->reads, 2);
+    QCOMPARE(second->reads, 1);
+    QCOMPARE(first->state(), int(ItemStatus::UpToDate));
+
+    // Without auto run the change waits for the person's run.
+    window.autoRun->setChecked(false);
+    second->setState(int(ItemStatus::NeedsUpdating), true);
+    second->whileReading = [&](FakeInputNode *) {
+        first->setState(int(ItemStatus::NeedsUpdating), true);
+        scene.run(GraphScene::Changes, false);
+    };
+    scene.run(GraphScene::Changes, true);
+    QCOMPARE(first->reads, 2);
+    QCOMPARE(first->state(), int(ItemStatus::NeedsUpdating));
 }
 
 void TestRunEngine::stopLeavesRestNeedingUpdate()

@@ -13,6 +13,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,31 +23,80 @@ bool isWideEncoding(const QTextCodec *codec)
     return mib >= 1013 && mib <= 1019 && mib != 1016;
 }
 
+namespace {
+
+// A byte after "+" that begins a shift of UTF-7.
+bool beginsUtf7Shift(uchar byte)
+{
+    return byte < 0x80 && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+');
+}
+
+// Whether a byte equal to `byte` and followed by one that `next` takes is
+// among the bytes; searched for the byte itself, which most text lacks.
+template <typename Next>
+bool holdsPair(const uchar *bytes, qsizetype size, uchar byte, Next next)
+{
+    const uchar *end = bytes + size;
+    for (const uchar *at = bytes; at < end;) {
+        at = static_cast<const uchar *>(std::memchr(at, byte, size_t(end - at)));
+        if (!at)
+            return false;
+        if (++at < end && next(*at))
+            return true;
+    }
+    return false;
+}
+
+// The number of bytes of a word whose highest bit the mask keeps.
+int highBitCount(quint64 highBits)
+{
+    return int(((highBits >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+} // namespace
+
 void ByteCensus::feed(const char *bytes, qsizetype size, bool last)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80) {
-            ++m_high;
-            if (byte >= 0xF0)
-                ++m_fourByteLeads;
-        } else if (byte == 0) {
-            m_nul = true;
-        } else if (byte == 0x1B || byte == 0x0E || byte == 0x0F) {
-            m_isoShift = true;
-        } else if (m_previous == '~' && byte == '{') {
-            m_hzShift = true;
-        } else if (m_previous == '+' && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+')) {
-            m_utf7Shift = true;
-        }
-        m_previous = char(byte);
+    const uchar *data = reinterpret_cast<const uchar *>(bytes);
+    // The bytes that give encodings away are looked for where they are,
+    // and once found not again.
+    auto holds = [&](uchar byte) { return std::memchr(data, byte, size_t(size)) != nullptr; };
+    m_nul = m_nul || holds(0);
+    m_isoShift = m_isoShift || holds(0x1B) || holds(0x0E) || holds(0x0F);
+    if (size > 0) {
+        m_hzShift = m_hzShift || (m_previous == '~' && data[0] == '{')
+                    || holdsPair(data, size, '~', [](uchar next) { return next == '{'; });
+        m_utf7Shift = m_utf7Shift || (m_previous == '+' && beginsUtf7Shift(data[0]))
+                      || holdsPair(data, size, '+', beginsUtf7Shift);
+        m_previous = bytes[size - 1];
     }
-    const QByteArray raw = m_carried + QByteArray::fromRawData(bytes, int(size));
+    // Bytes beyond ASCII, and the leads of four-byte sequences, counted
+    // eight at a time.
+    constexpr quint64 high = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (!(word & high))
+            continue;
+        m_high += highBitCount(word & high);
+        m_fourByteLeads += highBitCount(word & (word << 1) & (word << 2) & (word << 3) & high);
+    }
+    for (; i < size; ++i) {
+        if (data[i] >= 0x80)
+            ++m_high;
+        if (data[i] >= 0xF0)
+            ++m_fourByteLeads;
+    }
+    // Unfinished sequences wait for the bytes that finish them.
+    QByteArray raw = QByteArray::fromRawData(bytes, int(size));
+    if (!m_carried.isEmpty())
+        raw.prepend(m_carried);
     const qsizetype cut = last ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
     const Utf8Census census = utf8Census(raw.constData(), raw.size() - cut);
     m_utf8.invalidBytes += census.invalidBytes;
     m_utf8.multiByteSequences += census.multiByteSequences;
-    m_carried = raw.right(int(cut));
+    m_carried = QByteArray(raw.constData() + raw.size() - cut, int(cut));
 }
 
 namespace {
@@ -273,8 +323,8 @@ private:
     uint m_lastLetter = 0;
 };
 
-// Whether the codec writes and reads every ASCII character as its own byte,
-// with nothing around it: a file of ASCII reads the same in it.
+} // namespace
+
 bool isAsciiTransparent(QTextCodec *codec)
 {
     static QHash<QTextCodec *, bool> known;
@@ -293,6 +343,8 @@ bool isAsciiTransparent(QTextCodec *codec)
     known.insert(codec, transparent);
     return transparent;
 }
+
+namespace {
 
 quint64 hashed(quint64 hash, QStringView text)
 {

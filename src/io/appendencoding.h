@@ -14,6 +14,10 @@ QT_END_NAMESPACE
 // between its letters, the others none (CESU-8 is no such encoding).
 bool isWideEncoding(const QTextCodec *codec);
 
+// Whether the codec writes and reads every ASCII character as its own byte,
+// with nothing around it: a file of ASCII reads the same in it.
+bool isAsciiTransparent(QTextCodec *codec);
+
 // What a file's bytes show of their encoding, gathered as they are read in
 // pieces: whether they are ASCII, UTF-8, or hold the bytes that other
 // encodings give away.

@@ -794,9 +794,11 @@ void YamlEndCheck::line(const QString &text)
 
 void VCardEndCheck::feed(QStringView text)
 {
+    if (text.isEmpty())
+        return;
     const QChar *at = text.data();
     const QChar *const end = at + text.size();
-    if (m_afterCr && at < end && *at == QLatin1Char('\n'))
+    if (m_afterCr && *at == QLatin1Char('\n'))
         ++at;
     m_afterCr = false;
     while (at < end) {

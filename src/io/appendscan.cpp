@@ -3,9 +3,13 @@
 #include "io/vcardproperties.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QtAlgorithms>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -41,42 +45,46 @@ qint64 utf8Size(QStringView text)
 }
 
 // The next line end ('\n', '\r' or the record separator 0x1E) from at on,
-// or end. Text holds few characters below 0x20 but these: it is passed
-// four characters at a time.
+// or end; eight characters at a time.
 const QChar *nextLineEnd(const QChar *at, const QChar *end)
 {
-    constexpr quint64 spaces = 0x0020002000200020ULL;
-    constexpr quint64 highBits = 0x8000800080008000ULL;
-    for (;;) {
-        while (end - at >= 4) {
-            quint64 units;
-            std::memcpy(&units, at, 8);
-            if ((units - spaces) & ~units & highBits)
-                break; // a character below 0x20 among the four
-            at += 4;
-        }
-        const QChar *stop = qMin(end, at + 4);
-        for (; at < stop; ++at) {
-            const ushort u = at->unicode();
-            if (u < 0x20 && (u == '\n' || u == '\r' || u == 0x1E))
-                return at;
-        }
-        if (at == end)
-            return end;
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i carriageReturn = _mm_set1_epi16('\r');
+    const __m128i recordSeparator = _mm_set1_epi16(0x1E);
+    while (end - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lineFeed),
+                                                       _mm_cmpeq_epi16(units, carriageReturn)),
+                                          _mm_cmpeq_epi16(units, recordSeparator));
+        const int mask = _mm_movemask_epi8(ends);
+        if (mask != 0)
+            return at + qCountTrailingZeroBits(uint(mask)) / 2;
+        at += 8;
     }
+#endif
+    for (; at < end; ++at) {
+        const ushort u = at->unicode();
+        if (u < 0x20 && (u == '\n' || u == '\r' || u == 0x1E))
+            return at;
+    }
+    return end;
 }
 
-// An ASCII line to compare texts with, letter case aside.
+// An ASCII line to compare texts with, letter case aside: four characters
+// at a time, each letter folded to lower case.
 class AsciiLine
 {
 public:
     explicit AsciiLine(const char *line) : m_size(int(std::strlen(line)))
     {
-        for (int i = 0; i < m_size && i < maxSize; ++i) {
-            const ushort c = uchar(line[i]);
+        for (int i = 0; i < m_size && i < 4 * words; ++i) {
+            const quint64 c = uchar(line[i]);
             const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-            m_fold[i] = letter ? 0x20 : 0;
-            m_lower[i] = c | m_fold[i];
+            const int shift = 16 * (i % 4);
+            m_fold[i / 4] |= quint64(letter ? 0x20 : 0) << shift;
+            m_lower[i / 4] |= (c | (letter ? 0x20 : 0)) << shift;
+            m_used[i / 4] |= quint64(0xFFFF) << shift;
         }
     }
 
@@ -85,19 +93,27 @@ public:
     {
         if (text.size() != m_size)
             return false;
-        ushort differs = 0;
-        for (int i = 0; i < m_size; ++i) {
-            const ushort u = text[i].unicode();
-            differs |= ((u | m_fold[i]) ^ m_lower[i]) | (u & 0xFF80);
+        quint64 differs = 0;
+        for (int w = 0; w * 4 < m_size; ++w) {
+            quint64 units = 0;
+            if (m_size - 4 * w >= 4) {
+                std::memcpy(&units, text.data() + 4 * w, 8);
+            } else {
+                for (int i = 4 * w; i < m_size; ++i)
+                    units |= quint64(text[i].unicode()) << (16 * (i % 4));
+            }
+            // No character beyond ASCII folds to an ASCII one.
+            differs |= (((units | m_fold[w]) ^ m_lower[w]) | (units & 0xFF80FF80FF80FF80ULL)) & m_used[w];
         }
         return differs == 0;
     }
 
 private:
-    static constexpr int maxSize = 16;
+    static constexpr int words = 4;
     int m_size;
-    ushort m_fold[maxSize] = {};
-    ushort m_lower[maxSize] = {};
+    quint64 m_fold[words] = {};
+    quint64 m_lower[words] = {};
+    quint64 m_used[words] = {};
 };
 
 QString quoted(QChar c)
@@ -814,6 +830,12 @@ void VCardEndCheck::feed(QStringView text)
             const int joined = m_partialLength;
             m_partialLength = 0;
             line(QStringView(m_partial, qMin(joined, kept)), joined);
+        } else if (isPlainProperty(at, stop)) {
+            // Most lines begin a property that is no BEGIN or END line.
+            ++m_lines;
+            endProperty();
+            m_propertyLine = m_lines;
+            m_kind = Kind::Other;
         } else {
             line(QStringView(at, qMin(length, kept)), length);
         }
@@ -825,6 +847,18 @@ void VCardEndCheck::feed(QStringView text)
                 ++at;
         }
     }
+}
+
+// Whether the line, whole in the piece, begins a property that is no BEGIN
+// or END line and ends no quoted-printable line: one its first and last
+// characters tell apart from a line that joins the one before, one that
+// may be BEGIN or END, and a soft line break.
+bool VCardEndCheck::isPlainProperty(const QChar *start, const QChar *stop) const
+{
+    if (start == stop || m_softBreak)
+        return false;
+    const ushort first = start->unicode();
+    return first > ' ' && (first | 0x20) != 'b' && (first | 0x20) != 'e' && stop[-1] != QLatin1Char('=');
 }
 
 // What a property line is, blanks around it and letter case aside.
@@ -911,8 +945,7 @@ void VCardEndCheck::endProperty()
     }
     m_propertyLine = 0;
     m_headLength = 0;
-    m_headKept = false;
-    m_softBreak = false;
+    m_headKept = m_softBreak = false;
 }
 
 void VCardEndCheck::finish()

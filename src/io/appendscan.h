@@ -240,6 +240,7 @@ private:
     static constexpr int kept = 64; // characters of a line, more than a BEGIN or END line has
 
     static Kind kindOf(QStringView property);
+    bool isPlainProperty(const QChar *start, const QChar *stop) const;
     void line(QStringView text, int length);
     void endProperty();
     bool isQuotedPrintable() const;

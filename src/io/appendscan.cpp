@@ -821,15 +821,18 @@ void VCardEndCheck::feed(QStringView text)
         const QChar *stop = nextLineEnd(at, end);
         const int length = int(qMin<qint64>(stop - at, kept + 1));
         if (stop == end || m_partialLength > 0) {
-            // A line that two pieces share: its start is kept.
+            // A line that two pieces share: its start and its last character are kept.
             const int added = qBound(0, kept - m_partialLength, length);
             std::copy_n(at, added, m_partial + qMin(m_partialLength, kept));
             m_partialLength = qMin(kept + 1, m_partialLength + length);
+            if (stop > at)
+                m_partialLast = stop[-1];
             if (stop == end)
                 return;
             const int joined = m_partialLength;
             m_partialLength = 0;
-            line(QStringView(m_partial, qMin(joined, kept)), joined);
+            line(QStringView(m_partial, qMin(joined, kept)), joined, m_partialLast);
+            m_partialLast = QChar();
         } else if (isPlainProperty(at, stop)) {
             // Most lines begin a property that is no BEGIN or END line.
             ++m_lines;
@@ -837,7 +840,7 @@ void VCardEndCheck::feed(QStringView text)
             m_propertyLine = m_lines;
             m_kind = Kind::Other;
         } else {
-            line(QStringView(at, qMin(length, kept)), length);
+            line(QStringView(at, qMin(length, kept)), length, stop > at ? stop[-1] : QChar());
         }
         at = stop + 1;
         if (*stop == QLatin1Char('\r')) {
@@ -874,8 +877,9 @@ VCardEndCheck::Kind VCardEndCheck::kindOf(QStringView property)
     return end.matches(property) ? Kind::End : Kind::Other;
 }
 
-// A line: its first characters, and its length (past kept: a long one).
-void VCardEndCheck::line(QStringView text, int length)
+// A line: its first characters, its length (past kept: a long one) and
+// its last character.
+void VCardEndCheck::line(QStringView text, int length, QChar last)
 {
     ++m_lines;
     const ushort first = length > 0 ? text.front().unicode() : 0;
@@ -903,7 +907,7 @@ void VCardEndCheck::line(QStringView text, int length)
         m_headLength = 0;
     }
     m_softBreak = false;
-    if (length > 0 && text.size() == length && text.back() == QLatin1Char('=')) {
+    if (last == QLatin1Char('=')) {
         // Whether the value is quoted-printable is told by the property's first line.
         if (m_headLength == 0) {
             m_headLength = int(text.size());
@@ -953,7 +957,7 @@ void VCardEndCheck::finish()
     if (m_partialLength > 0) {
         const int length = m_partialLength;
         m_partialLength = 0;
-        line(QStringView(m_partial, qMin(length, kept)), length);
+        line(QStringView(m_partial, qMin(length, kept)), length, m_partialLast);
     }
     endProperty();
 }

@@ -241,7 +241,7 @@ private:
 
     static Kind kindOf(QStringView property);
     bool isPlainProperty(const QChar *start, const QChar *stop) const;
-    void line(QStringView text, int length);
+    void line(QStringView text, int length, QChar last);
     void endProperty();
     bool isQuotedPrintable() const;
 
@@ -249,6 +249,7 @@ private:
     // its length (past kept: a long one).
     QChar m_partial[kept];
     int m_partialLength = 0;
+    QChar m_partialLast;
     bool m_afterCr = false;
     qint64 m_lines = 0;
     // The property being read: its kind, where it began, and (when it

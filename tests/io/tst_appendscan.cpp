@@ -106,6 +106,16 @@ void TestAppendScan::wholeText_data()
     QTest::newRow("vCard soft break into END")
         << "vcard" << QStringLiteral("BEGIN:VCARD\rNOTE;ENCODING=QUOTED-PRINTABLE:a=\rEND:VCARD\r")
         << QStringLiteral("open 1 cards 0 stray 0");
+    QTest::newRow("vCard long soft-broken line into END")
+        << "vcard"
+        << QStringLiteral("BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:") + longValue
+               + QStringLiteral("=\r\nEND:VCARD\r\n")
+        << QStringLiteral("open 1 cards 0 stray 0");
+    QTest::newRow("vCard long soft-broken value, then END")
+        << "vcard"
+        << QStringLiteral("BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:") + longValue + QStringLiteral("=\r\n") + longValue
+               + QStringLiteral("\r\nEND:VCARD\r\n")
+        << QStringLiteral("open 0 cards 1 stray 0");
     QTest::newRow("vCard agent inside a card")
         << "vcard" << QStringLiteral("BEGIN:VCARD\nAGENT:\nBEGIN:VCARD\nFN:B\nEND:VCARD\nFN:A\nend:vcard  \n")
         << QStringLiteral("open 0 cards 1 stray 0");

@@ -852,18 +852,6 @@ void VCardEndCheck::feed(QStringView text)
     }
 }
 
-// Whether the line, whole in the piece, begins a property that is no BEGIN
-// or END line and ends no quoted-printable line: one its first and last
-// characters tell apart from a line that joins the one before, one that
-// may be BEGIN or END, and a soft line break.
-bool VCardEndCheck::isPlainProperty(const QChar *start, const QChar *stop) const
-{
-    if (start == stop || m_softBreak)
-        return false;
-    const ushort first = start->unicode();
-    return first > ' ' && (first | 0x20) != 'b' && (first | 0x20) != 'e' && stop[-1] != QLatin1Char('=');
-}
-
 // What a property line is, blanks around it and letter case aside.
 VCardEndCheck::Kind VCardEndCheck::kindOf(QStringView property)
 {

@@ -240,7 +240,17 @@ private:
     static constexpr int kept = 64; // characters of a line, more than a BEGIN or END line has
 
     static Kind kindOf(QStringView property);
-    bool isPlainProperty(const QChar *start, const QChar *stop) const;
+    // Whether the line, whole in the piece, begins a property that is no
+    // BEGIN or END line and ends no quoted-printable line: one its first
+    // and last characters tell apart from a line that joins the one before,
+    // one that may be BEGIN or END, and a soft line break.
+    bool isPlainProperty(const QChar *start, const QChar *stop) const
+    {
+        if (start == stop || m_softBreak)
+            return false;
+        const ushort first = start->unicode();
+        return first > ' ' && (first | 0x20) != 'b' && (first | 0x20) != 'e' && stop[-1] != QLatin1Char('=');
+    }
     void line(QStringView text, int length, QChar last);
     void endProperty();
     bool isQuotedPrintable() const;

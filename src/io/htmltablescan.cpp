@@ -1,5 +1,6 @@
 #include "io/htmltablescan.h"
 
+#include "core/memoryceiling.h"
 #include "io/appendscan.h"
 
 namespace {
@@ -37,7 +38,7 @@ void HtmlTableScan::finish()
 void HtmlTableScan::take(QChar c)
 {
     if (!m_open.isEmpty() && m_open.last().inCell)
-        m_cell += c;
+        appendGathered(m_cell, c);
     switch (m_state) {
     case State::Text:
         textCharacter(c);
@@ -141,8 +142,14 @@ void HtmlTableScan::textCharacter(QChar c)
 
 void HtmlTableScan::endCell(Table &table)
 {
-    if (table.inCell)
-        table.firstRow.append(htmlCellText(m_cell.left(m_cellBeforeMarkup)).trimmed());
+    if (table.inCell) {
+        // The cell's text is made once, beside the markup it comes from.
+        m_cell.truncate(m_cellBeforeMarkup);
+        MemoryCeiling::requireCopy(double(m_cell.size()) * sizeof(QChar));
+        QString text = htmlCellText(m_cell);
+        m_cell.clear();
+        table.firstRow.append(std::move(text).trimmed());
+    }
     table.inCell = false;
     m_cell.clear();
 }

@@ -1,5 +1,7 @@
 #include "io/markdownblocks.h"
 
+#include "core/memoryceiling.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -176,6 +178,8 @@ void MarkdownBlocks::tableLine()
 
 void MarkdownBlocks::line(const QString &text)
 {
+    // The line without its indent, or trimmed, is a copy of it.
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
     if (m_tableLineBefore) {
         m_tableEnd = lineStart();
         m_tableLineBefore = false;

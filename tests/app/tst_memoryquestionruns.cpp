@@ -738,6 +738,10 @@ void TestMemoryQuestionRuns::workbookWriteAsks_data()
     // room of their own in either format.
     QTest::newRow("four rows appended to an .xls of 65,000") << "four.csv" << "rows.xls.big" << int(WriteMode::Append)
                                                              << 65005;
+    // Rows appended below many take a place in the sheet's table of rows
+    // for each row above them.
+    QTest::newRow("four rows appended to an .xlsx of 600,000") << "four.csv" << "tall.xlsx.big"
+                                                               << int(WriteMode::Append) << 600005;
     QTest::newRow("four rows over the sheet of an .xls of 65,000")
         << "four.csv" << "rows.xls.big" << int(WriteMode::Overwrite) << 5;
     QTest::newRow("600,000 rows appended to an .xlsx of 65,000")
@@ -759,12 +763,14 @@ void TestMemoryQuestionRuns::workbookWriteAsks()
     QFETCH(int, writeMode);
     QFETCH(int, sheetRows);
     const QString target = QStringLiteral("written.") + QFileInfo(book.chopped(4)).suffix();
-    // A whole package, as programs write them, made once.
+    // A whole package, as programs write them, made once: wide, or tall.
     if (!QFile::exists(m_runner.path(book))) {
+        const bool tall = book.startsWith(QLatin1String("tall"));
         QByteArray output;
         QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_large_book.py"),
-                                    {m_runner.path(QStringLiteral("large.xlsx")), QStringLiteral("65000"),
-                                     QStringLiteral("30")},
+                                    {m_runner.path(QStringLiteral("large.xlsx")),
+                                     tall ? QStringLiteral("600000") : QStringLiteral("65000"),
+                                     tall ? QStringLiteral("1") : QStringLiteral("30")},
                                     &output),
                  output.constData());
         QVERIFY(QFile::rename(m_runner.path(QStringLiteral("large.xlsx")), m_runner.path(book)));

@@ -219,7 +219,8 @@ QList<HtmlCase> htmlCases()
     styler.header = QStringList{QStringLiteral("\u00a0")} + styler.names;
     styler.before = index.before;
     // html5lib's serializer: optional tags left out, characters outside
-    // ASCII as named references (written by initTestCase).
+    // ASCII as named references (written by initTestCase, without a meta
+    // naming ASCII, which rows in UTF-8 would be told of).
     HtmlCase &serialized = add(QStringLiteral("html5lib-serializer"), QByteArray());
     serialized.names = QStringList{QStringLiteral("Zo\u00eb"), QStringLiteral("R&D"), QStringLiteral("<5y"),
                                    QStringLiteral("\u00c5sa")};
@@ -351,7 +352,7 @@ void TestHtmlAppendRuns::initTestCase()
                      "page += ''.join('<tr>' + cells('td', row) + '</tr>' for row in rows[1:])\n"
                      "page += '</tbody></table></body></html>'\n"
                      "tree = html5lib.parse(page)\n"
-                     "open(sys.argv[2], 'wb').write(html5lib.serialize(tree, encoding='ascii'))\n"),
+                     "open(sys.argv[2], 'wb').write(html5lib.serialize(tree, encoding='ascii', inject_meta_charset=False))\n"),
                  {QString::fromUtf8(QJsonDocument(cells).toJson(QJsonDocument::Compact)),
                   m_runner.path(QStringLiteral("files/") + serialized.fileName())},
                  &output),

@@ -9,6 +9,9 @@ namespace {
 constexpr int maxColumns = 1 << 20;
 // Cells spanning rows are followed this far to the right.
 constexpr int maxSpannedColumns = 1 << 16;
+// Tables nested deeper than this are only counted, so that a page of tables
+// in tables costs no memory for each.
+constexpr int maxNestedTables = 1000;
 
 bool is(const QString &name, const char *tag)
 {
@@ -100,7 +103,10 @@ HtmlText HtmlTableScan::startTag(const HtmlTag &tag)
         }
         leaveForeignContent();
     }
-    if (m_tables.isEmpty()) {
+    if (m_deepTables > 0) {
+        if (is(tag.name, "table"))
+            ++m_deepTables;
+    } else if (m_tables.isEmpty()) {
         m_onlyEndFollows = false;
         if (is(tag.name, "table"))
             openTable();
@@ -127,8 +133,12 @@ void HtmlTableScan::endTag(const HtmlTag &tag)
         // The end tag of an HTML element around it closes it too.
         leaveForeignContent();
     }
-    if (!m_tables.isEmpty())
+    if (m_deepTables > 0) {
+        if (is(tag.name, "table"))
+            --m_deepTables;
+    } else if (!m_tables.isEmpty()) {
         tableEndTag(tag);
+    }
     else if (is(tag.name, "br"))
         m_onlyEndFollows = false; // "</br>" is a line break
 }
@@ -151,6 +161,8 @@ void HtmlTableScan::characters(QStringView text)
 
 void HtmlTableScan::addCellText(QStringView text)
 {
+    if (m_deepTables > 0)
+        return;
     Table &table = m_tables.last();
     if (table.part != Part::Cell || !table.inHead)
         return;
@@ -264,7 +276,10 @@ void HtmlTableScan::tableEndTag(const HtmlTag &tag)
 
 void HtmlTableScan::openTable()
 {
-    m_tables.append(Table());
+    if (m_tables.size() < maxNestedTables)
+        m_tables.append(Table());
+    else
+        m_deepTables = 1;
 }
 
 void HtmlTableScan::closeTable(qint64 at)

@@ -91,6 +91,7 @@ private:
 
     HtmlTokenizer m_tokenizer;
     QVector<Table> m_tables; // open, the innermost last
+    int m_deepTables = 0;    // open inside the innermost of m_tables, past the depth followed
     QStringList m_foreign;   // the SVG and MathML elements open
     Table m_last;
     bool m_found = false;

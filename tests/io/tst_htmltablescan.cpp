@@ -129,6 +129,10 @@ QList<PageCase> pageCases()
          true, fn, true, 1},
         {"a table directly in a table ends it",
          QStringLiteral("<table><tr><td>x</td><td>y</td></tr><table><tr><th>FN</th></tr>@</table>"), true, fn, true, 1},
+        {"tables in cells deeper than followed",
+         QStringLiteral("<table><tr><th>FN</th></tr><tr><td>") + QStringLiteral("<table><tr><td>").repeated(1500)
+             + QStringLiteral("</td></tr></table>").repeated(1500) + QStringLiteral("</td></tr>@</table>"),
+         true, fn, true, 1},
         {"a caption", QStringLiteral("<table><caption>People<br></caption><tr><th>FN</th></tr>@</table>"), true, fn,
          true, 1},
         {"CDATA in SVG, and elsewhere a comment",

@@ -29,13 +29,21 @@ BLANKS = ' \t\n\f\r'
 
 
 def text(element):
-    parts = [element.text or '']
-    for child in element:
-        if child.tag == NS + 'br':
+    # Without recursion: cells may hold tables nested deeper than Python recurses.
+    parts = []
+    stack = [(element, False)]
+    while stack:
+        node, done = stack.pop()
+        if done:
+            parts.append(node.tail or '')
+            continue
+        if node is not element:
+            stack.append((node, True))
+        if node.tag == NS + 'br':
             parts.append('\n')
-        elif isinstance(child.tag, str):
-            parts.append(text(child))
-        parts.append(child.tail or '')
+        elif isinstance(node.tag, str):
+            parts.append(node.text or '')
+            stack.extend((child, False) for child in reversed(list(node)))
     return ''.join(parts)
 
 

@@ -93,6 +93,20 @@ qint64 HtmlTableScan::rowsAt() const
     return m_last.footStart >= 0 ? m_last.footStart : m_last.end;
 }
 
+QString HtmlTableScan::openAtRows() const
+{
+    if (m_last.bodyEnd >= 0)
+        return m_last.openAtBodyEnd;
+    return m_last.footStart >= 0 ? m_last.openAtFootStart : m_last.openAtEnd;
+}
+
+QString HtmlTableScan::openBeforeToken(const Table &table) const
+{
+    if (m_partBeforeToken == Part::Cell)
+        return QStringLiteral("</") + table.cellName + QStringLiteral("></tr>");
+    return m_partBeforeToken == Part::Row ? QStringLiteral("</tr>") : QString();
+}
+
 HtmlText HtmlTableScan::startTag(const HtmlTag &tag)
 {
     if (!m_foreign.isEmpty()) {
@@ -184,6 +198,7 @@ void HtmlTableScan::tableStartTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
     Table &table = m_tables.last();
+    m_partBeforeToken = table.part;
     if (table.part == Part::Cell || table.part == Part::Caption) {
         if (!isTablePart(name)) {
             // Content of the cell; a table there is one of its own.
@@ -229,6 +244,7 @@ void HtmlTableScan::tableEndTag(const HtmlTag &tag)
 {
     const QString &name = tag.name;
     Table &table = m_tables.last();
+    m_partBeforeToken = table.part;
     const auto groupName = [&table]() {
         return table.group == Group::Head ? "thead" : table.group == Group::Foot ? "tfoot"
                                                     : table.group == Group::Body ? "tbody" : "";
@@ -291,6 +307,7 @@ void HtmlTableScan::closeTable(qint64 at)
         closeRow(table);
     clearToTable(table, at);
     table.end = at;
+    table.openAtEnd = openBeforeToken(table);
     table.spans.clear();
     // Rows go into the last table that no other holds.
     if (m_tables.isEmpty()) {
@@ -313,15 +330,19 @@ void HtmlTableScan::openGroup(Table &table, Group group, qint64 at)
 {
     table.group = group;
     table.part = Part::Body;
-    if (group == Group::Foot && table.footStart < 0)
+    if (group == Group::Foot && table.footStart < 0) {
         table.footStart = at;
+        table.openAtFootStart = openBeforeToken(table);
+    }
 }
 
 // Cells spanning rows reach no further than their group.
 void HtmlTableScan::closeGroup(Table &table, qint64 at)
 {
-    if (table.group == Group::Body)
+    if (table.group == Group::Body) {
         table.bodyEnd = at;
+        table.openAtBodyEnd = openBeforeToken(table);
+    }
     table.group = Group::None;
     table.spans.clear();
     table.part = Part::Table;

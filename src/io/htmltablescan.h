@@ -28,6 +28,10 @@ public:
     // body of their own (rowsNeedBody).
     qint64 rowsAt() const;
     bool rowsNeedBody() const { return m_last.bodyEnd < 0; }
+    // The end tags of the cell and the row left open where rows go, which
+    // the rows must be put after: their line breaks and indents would be
+    // the cell's text.
+    QString openAtRows() const;
     int rows() const { return m_last.rows; }
     int columns() const { return m_last.width; }
     // The names of the columns: the table's head, the rows of header cells
@@ -57,6 +61,9 @@ private:
         qint64 end = -1;      // of the tag that ends it
         qint64 bodyEnd = -1;  // of the tag that ends its last body
         qint64 footStart = -1;
+        QString openAtEnd;    // openAtRows() at each
+        QString openAtBodyEnd;
+        QString openAtFootStart;
         int rows = 0;
         int width = 0;
         int column = 0;       // where the row's next cell goes
@@ -86,11 +93,13 @@ private:
     void openCell(Table &table, const HtmlTag &tag);
     void closeCell(Table &table);
     void addCellText(QStringView text);
+    QString openBeforeToken(const Table &table) const;
     void endHeadRow(Table &table);
     void leaveForeignContent();
 
     HtmlTokenizer m_tokenizer;
     QVector<Table> m_tables; // open, the innermost last
+    Part m_partBeforeToken = Part::Table; // of the innermost table, before the token taken
     int m_deepTables = 0;    // open inside the innermost of m_tables, past the depth followed
     QStringList m_foreign;   // the SVG and MathML elements open
     Table m_last;

@@ -825,6 +825,8 @@ private:
             return;
         }
         const int at = insertBeforeTag(m_end.text, tag, m_eol, &m_plan.before);
+        if (!m_html.openAtRows().isEmpty())
+            m_plan.before = m_html.openAtRows() + m_eol;
         if (m_html.rowsNeedBody()) {
             // Rows put before a footer, or after a head left open, would join
             // it: they go in a body of their own.

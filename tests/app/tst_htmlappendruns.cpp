@@ -65,7 +65,7 @@ QString newValue(const QStringList &names, const QString &name, int row)
 
 QByteArray csvOf(const QStringList &columns, const Rows &rows)
 {
-    auto line = [](const QStringList &fields) {
+    auto line = [](const QStringList &fields) -> QString {
         QStringList quoted;
         for (const QString &field : fields)
             quoted.append(QLatin1Char('"') + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));

@@ -27,6 +27,7 @@ struct PageCase
     int columns = 0;
     bool needsBody = false;
     bool unclosed = false;
+    QString open; // the end tags of the cell and row open where rows go
 };
 
 const QString ownPage = QStringLiteral(
@@ -75,6 +76,15 @@ QList<PageCase> pageCases()
          true, fn, true, 1, true},
         {"a head left open",
          QStringLiteral("<table><thead><tr><th>FN</th></tr>@</table>"), true, fn, true, 1, true},
+        {"end tags left out (html5lib's serializer)",
+         QStringLiteral("<table><tr><th>FN<th>NOTE<tr><td>a<td>b\n@</table>"), true,
+         {QStringLiteral("FN"), QStringLiteral("NOTE")}, true, 2, false, false, QStringLiteral("</td></tr>")},
+        {"a row left open before the footer",
+         QStringLiteral("<table><tbody><tr><th>FN</th>@<tfoot><tr><td>all</td></tr></table>"), true, fn, true, 1,
+         false, false, QStringLiteral("</tr>")},
+        {"a head's cell left open before the footer",
+         QStringLiteral("<table><thead><tr><th>FN@<tfoot><tr><td>all</td></tr></table>"), true, fn, true, 1, true,
+         false, QStringLiteral("</th></tr>")},
         {"header text by HTML's rules",
          QStringLiteral("<table><tr><th>&lt;5y</th><th><5y</th><th>a < b</th><th>&euml;&Eacute;</th><th>&copy 2</th>"
                         "<th>&ampB</th><th>&AMP;</th><th>&#0;</th><th>&#150;</th><th>&notit;</th><th>&#x1F600;</th>"
@@ -177,6 +187,7 @@ struct Scanned
     int columns = 0;
     QStringList header;
     bool heads = false;
+    QString open;
 };
 
 Scanned scan(const QString &page, int piece)
@@ -195,6 +206,7 @@ Scanned scan(const QString &page, int piece)
         result.columns = scan.columns();
         result.header = scan.header();
         result.heads = scan.headerHeads();
+        result.open = scan.openAtRows();
     }
     return result;
 }
@@ -240,6 +252,7 @@ void TestHtmlTableScan::lastTable()
         QCOMPARE(scanned.heads, c.heads);
         QCOMPARE(scanned.columns, c.columns);
         QCOMPARE(scanned.needsBody, c.needsBody);
+        QCOMPARE(scanned.open, c.open);
     }
 }
 

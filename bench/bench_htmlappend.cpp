@@ -59,7 +59,7 @@ void BenchHtmlAppend::writeLarge(int fileType, const QString &path, qint64 bytes
     FakeInputNode *input = scene.placeInput({0, 0});
     QList<QStringList> rows;
     // Names and notes with letters outside ASCII, as people's are.
-    for (int row = 0; row < 100000; ++row)
+    for (int row = 0; row < 10000; ++row)
         rows.append({QStringLiteral("Zo\u00eb %1").arg(row), QStringLiteral("note, %1 \u00e9t\u00e9").arg(row),
                      QString::number(row * 7)});
     input->source = table({"FN", "NOTE", "NUMBER"}, rows);
@@ -78,7 +78,7 @@ void BenchHtmlAppend::writeLarge(int fileType, const QString &path, qint64 bytes
     const QByteArray body = whole.mid(bodyStart, bodyEnd - bodyStart);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(whole.left(bodyEnd));
-    for (qint64 size = whole.size(); size < bytes; size += body.size())
+    for (qint64 size = whole.size(); size + body.size() <= bytes; size += body.size())
         file.write(body);
     file.write(whole.mid(bodyEnd));
 }

@@ -1,13 +1,13 @@
 // Real "-cli" runs that append twice to HTML pages, the columns of the rows
 // in another order each time: the program's own page with header names of
 // every character HTML escapes or marks up, and pages in the shapes other
-// programs write (LibreOffice Calc's HTML and XHTML, pandas' to_html with an
-// index, a header of two levels and escape=False, pandas' Styler, html5lib's
-// serializer) or a person types (a table in a <div>, comments closed the
-// HTML way, rows after the last body, a head and a footer without a body,
-// header texts of character references). After the runs html5lib reads the
-// page: one last table, every old and new row under its own column, and no
-// warning but what the case names. A page that cannot take rows keeps its
+// programs write (LibreOffice Calc's HTML and XHTML; pandas' to_html with an
+// index, a header of two levels, escape=False and in a notebook; pandas'
+// Styler; html5lib's serializer) or a person types (a table in a <div>,
+// comments closed the HTML way, rows after the last body, a head and a
+// footer without a body, header texts of character references). After the
+// runs html5lib reads the page: one last table, every old and new row under
+// its own column, and no warning. A page that cannot take rows keeps its
 // bytes, and the item says why.
 #include <QtTest>
 
@@ -189,6 +189,15 @@ QList<HtmlCase> htmlCases()
                                       "      <th>NOTE</th>\n      <th>TITLE</th>\n    </tr>\n"));
     levels.header = index.header;
     levels.before = index.before;
+    // The notebook's HTML: the table in a <div> after its style.
+    HtmlCase &notebook = add(
+        QStringLiteral("pandas-notebook"),
+        "<div>\n<style scoped>\n    .dataframe tbody tr th:only-of-type {\n        vertical-align: middle;\n    }\n"
+        "</style>\n" + pandasPage("    <tr style=\"text-align: right;\">\n      <th></th>\n      <th>FN</th>\n"
+                                  "      <th>NOTE</th>\n      <th>TITLE</th>\n    </tr>\n")
+            + "\n</div>");
+    notebook.header = index.header;
+    notebook.before = index.before;
     add(QStringLiteral("pandas-merged"),
         pandasPage("    <tr>\n      <th colspan=\"2\" halign=\"left\">who</th>\n      <th>what</th>\n    </tr>\n"
                    "    <tr>\n      <th>FN</th>\n      <th>NOTE</th>\n      <th>TITLE</th>\n    </tr>\n",
@@ -245,14 +254,14 @@ QList<HtmlCase> htmlCases()
     HtmlCase &references = add(
         QStringLiteral("header-references"),
         "<table>\n<tr><th>Zo&euml;</th><th>&Eacute;&copy</th><th>&ampB</th><th>&AMP;</th><th>&#150;</th>"
-        "<th><5y</th><th>a < b</th></tr>\n<tr><td>1</td><td>2</td><td>3</td><td>4</td><td>5</td><td>6</td>"
-        "<td>7</td></tr>\n</table>\n");
+        "<th><5y</th><th>a < b</th><th>&#0;</th></tr>\n<tr><td>1</td><td>2</td><td>3</td><td>4</td><td>5</td>"
+        "<td>6</td><td>7</td><td>8</td></tr>\n</table>\n");
     references.names = QStringList{QStringLiteral("Zo\u00eb"), QStringLiteral("\u00c9\u00a9"), QStringLiteral("&B"),
                                    QStringLiteral("&"),        QStringLiteral("\u2013"),      QStringLiteral("<5y"),
-                                   QStringLiteral("a < b")};
+                                   QStringLiteral("a < b"),    QStringLiteral("\ufffd")};
     references.header = references.names;
     references.before = {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                          QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}};
+                          QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}};
 
     // Pages that rows after their last table would not join, or that have
     // no table that ends.

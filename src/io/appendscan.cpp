@@ -1,6 +1,7 @@
 #include "io/appendscan.h"
 
-#include <QtCore/QHash>
+#include "io/htmltokenizer.h"
+
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -568,51 +569,46 @@ void YamlEndCheck::line(const QString &text)
     }
 }
 
-// HTML entities as header cells hold them.
-QString htmlCellText(const QString &html)
+namespace {
+
+// The text of an HTML fragment as a reader shows it in a cell.
+class CellText : public HtmlTokenSink
 {
+public:
     QString text;
-    text.reserve(html.size());
-    for (int i = 0; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (c == QLatin1Char('<')) {
-            const int end = html.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
-                break;
-            if (html.midRef(i, end - i + 1).startsWith(QLatin1String("<br"), Qt::CaseInsensitive))
-                text += QLatin1Char('\n');
-            i = end;
-            continue;
-        }
-        if (c != QLatin1Char('&')) {
-            text += c;
-            continue;
-        }
-        const int end = html.indexOf(QLatin1Char(';'), i);
-        const QString name = end > i ? html.mid(i + 1, end - i - 1) : QString();
-        static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                                   {QStringLiteral("lt"), QStringLiteral("<")},
-                                                   {QStringLiteral("gt"), QStringLiteral(">")},
-                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
-                                                   {QStringLiteral("apos"), QStringLiteral("'")},
-                                                   {QStringLiteral("nbsp"), QString(QChar(0xA0))}};
-        bool ok = false;
-        uint code = 0;
-        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-            code = name.mid(2).toUInt(&ok, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF) {
-            text += QString::fromUcs4(&code, 1);
-            i = end;
-        } else if (named.contains(name)) {
-            text += named.value(name);
-            i = end;
-        } else {
-            text += c;
+
+    HtmlText startTag(const HtmlTag &tag) override
+    {
+        if (tag.name == QLatin1String("br"))
+            text += QLatin1Char('\n');
+        return htmlTextAfter(tag.name);
+    }
+    void endTag(const HtmlTag &tag) override
+    {
+        if (tag.name == QLatin1String("br"))
+            text += QLatin1Char('\n');
+    }
+    void characters(QStringView characters) override
+    {
+        for (const QChar c : characters) {
+            if (c.unicode() != 0)
+                text += c;
         }
     }
-    return text;
+};
+
+} // namespace
+
+QString htmlCellText(const QString &html)
+{
+    // Line ends as HTML reads them.
+    QString normalized = html;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    HtmlTokenizer tokenizer;
+    CellText cell;
+    tokenizer.feed(normalized, cell);
+    tokenizer.finish(cell);
+    return cell.text;
 }
 
 QStringList markdownRowCells(const QString &line)

@@ -176,7 +176,8 @@ private:
     int m_blockIndent = -1;  // a block scalar's lines are indented past this
 };
 
-// HTML text as a table cell holds it: entities read, tags left out, <br> a line break.
+// HTML text as a table cell holds it, read by HTML's rules: references read,
+// tags left out, <br> a line break.
 QString htmlCellText(const QString &html);
 // The cells of a Markdown table row, escapes and entities read.
 QStringList markdownRowCells(const QString &line);

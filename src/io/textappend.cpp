@@ -4,6 +4,7 @@
 #include "io/appendencoding.h"
 #include "io/appendscan.h"
 #include "io/htmltablescan.h"
+#include "io/htmltokenizer.h"
 #include "io/markdownblocks.h"
 #include "io/undecodabletext.h"
 #include "io/utf32codec.h"
@@ -808,17 +809,31 @@ private:
             refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
             return;
         }
-        const QStringList firstRow = m_html.firstRow();
-        m_plan.hasHeader = m_html.rows() > 0 && m_html.firstRowHeads() && !firstRow.isEmpty();
-        if (m_plan.hasHeader)
-            m_plan.header = firstRow;
-        m_plan.tableColumns = firstRow.size();
+        // The table's head names the columns: header cells, or a first row
+        // of data cells that holds the rows' names (as spreadsheets write it).
+        const QStringList header = m_html.header();
+        m_plan.hasHeader = m_html.rows() > 0 && !header.isEmpty();
+        if (m_plan.hasHeader) {
+            m_plan.header = header;
+            m_plan.headerMatch.mayBeData = !m_html.headerHeads();
+            m_plan.headerMatch.asShown = true;
+        }
+        m_plan.tableColumns = m_html.columns();
         const int tag = endPosition(m_html.rowsAt());
         if (tag < 0) {
             refuseUnreadableEnd();
             return;
         }
         const int at = insertBeforeTag(m_end.text, tag, m_eol, &m_plan.before);
+        if (!m_html.openAtRows().isEmpty())
+            m_plan.before = m_html.openAtRows() + m_eol;
+        if (m_html.rowsNeedBody()) {
+            // Rows put before a footer, or after a head left open, would join
+            // it: they go in a body of their own.
+            const bool atLineStart = m_plan.before.isEmpty();
+            m_plan.before += QStringLiteral("<tbody>") + m_eol;
+            m_plan.after = QStringLiteral("</tbody>") + (atLineStart ? m_eol : QString());
+        }
         splice(at, at);
     }
 
@@ -853,7 +868,31 @@ TextAppend planTextAppend(const QString &path, const TextAppendRequest &request)
     return AppendPlanner(path, request).plan();
 }
 
-AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names)
+namespace {
+
+// A name as a page shows it: its blanks collapsed to one space, none at
+// either end.
+QString shownName(const QString &name)
+{
+    QString shown;
+    bool blank = false;
+    for (const QChar c : name) {
+        if (isHtmlSpace(c)) {
+            blank = !shown.isEmpty();
+            continue;
+        }
+        if (blank)
+            shown += QLatin1Char(' ');
+        blank = false;
+        shown += c;
+    }
+    return shown;
+}
+
+} // namespace
+
+AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names,
+                                const HeaderMatch &match)
 {
     AppendedColumns columns;
     if (fileHeader == names)
@@ -864,17 +903,38 @@ AppendedColumns appendedColumns(const QString &path, const QStringList &fileHead
     for (int c = names.size() - 1; c >= 0; --c)
         unused.insert(names.at(c), c);
     QVector<int> order;
-    QStringList emptyInFile;
     for (const QString &name : fileHeader) {
         auto it = unused.find(name);
         if (it == unused.end()) {
             order.append(-1);
-            emptyInFile.append(name);
             continue;
         }
         order.append(it.value());
         unused.erase(it);
     }
+    if (match.asShown && !unused.isEmpty()) {
+        QMultiHash<QString, int> shown;
+        for (int c = names.size() - 1; c >= 0; --c) {
+            if (unused.contains(names.at(c), c))
+                shown.insert(shownName(names.at(c)), c);
+        }
+        for (int i = 0; i < order.size(); ++i) {
+            auto it = order.at(i) < 0 ? shown.find(shownName(fileHeader.at(i))) : shown.end();
+            if (it == shown.end())
+                continue;
+            order[i] = it.value();
+            unused.remove(names.at(it.value()), it.value());
+            shown.erase(it);
+        }
+    }
+    QStringList emptyInFile;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order.at(i) < 0)
+            emptyInFile.append(fileHeader.at(i));
+    }
+    // A first row of data cells that holds none of the names is data.
+    if (match.mayBeData && emptyInFile.size() == fileHeader.size())
+        return columns;
     if (unused.isEmpty()) {
         columns.order = order;
         if (!emptyInFile.isEmpty()) {

@@ -1,10 +1,11 @@
 #!/bin/bash
 # Times what a scheduled flow that appends to a Markdown report waits for:
-# two "-cli" runs, each appending 2 rows to a 10 MB UTF-8 Markdown file (the
-# program's own table of 130,000 rows, some of their values not ASCII),
+# two "-cli" runs, each appending 2 rows to a 10 MB UTF-8 Markdown file (a
+# table of 240,000 rows, some of their values not ASCII),
 # with this build and with another program side by side, taking turns on a
 # fresh copy of the file. Prints each program's median seconds for the two
-# runs, its peak memory, and the ratio of this build to the other.
+# runs (wall and processor), its peak memory, and the ratio of this build to
+# the other.
 # Run by hand; see bench/README.md.
 #
 # Usage: bench/markdown_append.sh OTHER_PROGRAM [BUILD_DIR] [WORK_DIR]
@@ -69,20 +70,22 @@ with open(work + '/append.transform', 'w', encoding='utf-8') as f:
 ''' % (quote(work + '/rows.csv'), quote(work + '/target.md')))
 EOF
 
-# Two appends into a fresh copy; prints "seconds peak-megabytes".
+# Two appends into a fresh copy; prints "wall-seconds processor-seconds
+# peak-megabytes". On a busy machine the processor time (user and system)
+# moves far less than the wall time.
 twoAppends() {
     cp "$work/report.md" "$work/target.md"
-    local total=0 peak=0
+    local wall=0 cpu=0 peak=0
     for _ in 1 2; do
-        local start end kb
-        start=$(date +%s.%N)
-        kb=$(/usr/bin/time -f '%M' "$1" "$work/append.transform" -cli 2>&1 >/dev/null | tail -1)
-        end=$(date +%s.%N)
-        total=$(echo "$total + $end - $start" | bc -l)
+        local measured
+        measured=$(/usr/bin/time -f '%e %U %S %M' "$1" "$work/append.transform" -cli 2>&1 >/dev/null | tail -1)
+        read -r seconds user system kb <<<"$measured"
+        wall=$(echo "$wall + $seconds" | bc -l)
+        cpu=$(echo "$cpu + $user + $system" | bc -l)
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     grep -q 'Åsa' "$work/target.md" || { echo "The rows were not appended by $1" >&2; exit 1; }
-    echo "$total $((peak / 1024))"
+    echo "$wall $cpu $((peak / 1024))"
 }
 
 median() {
@@ -95,9 +98,13 @@ for _ in $(seq "$runs"); do
     twoAppends "$program" >>"$work/this.txt"
     twoAppends "$other" >>"$work/other.txt"
 done
-this=$(cut -d' ' -f1 "$work/this.txt" | median)
-that=$(cut -d' ' -f1 "$work/other.txt" | median)
-printf '%-12s %8s %10s\n' program seconds peak-MB
-printf '%-12s %8.3f %10s\n' this "$this" "$(cut -d' ' -f2 "$work/this.txt" | sort -n | tail -1)"
-printf '%-12s %8.3f %10s\n' other "$that" "$(cut -d' ' -f2 "$work/other.txt" | sort -n | tail -1)"
-printf 'ratio this/other: %.2f\n' "$(echo "$this / $that" | bc -l)"
+column() {
+    cut -d' ' -f"$2" "$work/$1.txt" | median
+}
+printf '%-8s %12s %16s %8s\n' program wall-seconds processor-seconds peak-MB
+for who in this other; do
+    printf '%-8s %12.3f %16.3f %8s\n' "$who" "$(column "$who" 1)" "$(column "$who" 2)" \
+        "$(cut -d' ' -f3 "$work/$who.txt" | sort -n | tail -1)"
+done
+printf 'ratio this/other: %.2f wall, %.2f processor\n' "$(echo "$(column this 1) / $(column other 1)" | bc -l)" \
+    "$(echo "$(column this 2) / $(column other 2)" | bc -l)"

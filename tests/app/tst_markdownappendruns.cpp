@@ -266,6 +266,9 @@ bool TestMarkdownAppendRuns::saveDocument(const QString &name, const QList<Markd
                                  m_runner.path(QStringLiteral("inputs/") + c.name + inputSuffix), QString(),
                                  QStringLiteral("in%1").arg(row));
         in->setHasHeader(true);
+        // Values full of punctuation would make a guess of the delimiter hard.
+        in->setDelimiterType(int(DelimiterType::Comma));
+        in->setEncoding(QStringLiteral("UTF-8"));
         in->setIgnoreEmptyColumns(false);
         in->setTrimWhitespace(false);
         in->setSimplifyWhitespace(false);
@@ -385,8 +388,9 @@ void TestMarkdownAppendRuns::appendedTwice()
         const QJsonObject reading = m_readings.value(c.name).value(run);
         QCOMPARE(reading.value(QStringLiteral("tables")).toInt(), 1);
         const QJsonArray rows = reading.value(QStringLiteral("rows")).toArray();
-        QVERIFY2(rows == expected, QJsonDocument(rows).toJson(QJsonDocument::Compact)
-                                       + "\nexpected\n" + QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        const QByteArray found = QJsonDocument(rows).toJson(QJsonDocument::Compact) + "\nexpected\n"
+                                 + QJsonDocument(expected).toJson(QJsonDocument::Compact);
+        QVERIFY2(rows == expected, found.constData());
     }
 }
 

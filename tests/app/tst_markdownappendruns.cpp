@@ -31,18 +31,14 @@ using Rows = QList<QStringList>;
 
 // The tables of a file as cmark-gfm renders it and html5lib reads the HTML:
 // how many, and the rows of the last, each cell's text with a <br> as a line feed.
+// The first argument is the folder of readback.py, whose cell_text reads a cell.
 const char *const judgeCode = R"(
 import html5lib, json, subprocess, sys
+sys.path.insert(0, sys.argv[1])
+from readback import cell_text
 NS = '{http://www.w3.org/1999/xhtml}'
-def cell_text(element):
-    text = element.text or ''
-    for child in element:
-        if isinstance(child.tag, str) and child.tag.endswith('}br'):
-            text += '\n'
-        text += cell_text(child) + (child.tail or '')
-    return text
 readings = []
-for path in sys.argv[1:]:
+for path in sys.argv[2:]:
     with open(path, 'rb') as f:
         html = subprocess.run(['cmark-gfm', '--extension', 'table', '--unsafe', '--to', 'html'], input=f.read(),
                               capture_output=True, check=True).stdout
@@ -334,7 +330,8 @@ void TestMarkdownAppendRuns::initTestCase()
         keep();
     }
     QByteArray output;
-    if (!PythonScripts::runCode(QString::fromUtf8(judgeCode), paths, &output)) {
+    const QString readback = QStringLiteral(TEST_DATA_DIR "/../../io/data");
+    if (!PythonScripts::runCode(QString::fromUtf8(judgeCode), QStringList{readback} + paths, &output)) {
         m_judgeError = QString::fromUtf8(output);
         return;
     }

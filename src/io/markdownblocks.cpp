@@ -144,11 +144,12 @@ int htmlBlockStart(QStringView rest, bool seventh, QString *name)
     {
         const char *start;
         const char *name;
-    } marked[] = {{"<!--", "comment"}, {"<?", "<?"}, {"<![CDATA[", "CDATA"}};
-    for (int type = 0; type < 3; ++type) {
-        if (rest.startsWith(QLatin1String(marked[type].start))) {
-            *name = QLatin1String(marked[type].name);
-            return type == 2 ? 5 : type + 2;
+        int type;
+    } marked[] = {{"<!--", "comment", 2}, {"<?", "<?", 3}, {"<![CDATA[", "CDATA", 5}};
+    for (const auto &block : marked) {
+        if (rest.startsWith(QLatin1String(block.start))) {
+            *name = QLatin1String(block.name);
+            return block.type;
         }
     }
     const QChar third = charAt(rest, 2);

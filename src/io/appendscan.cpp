@@ -611,34 +611,78 @@ QString htmlCellText(const QString &html)
     return cell.text;
 }
 
-QStringList markdownRowCells(const QString &line)
+namespace {
+
+// What cmark-gfm's table scanners take for blanks inside a row.
+bool isRowSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
+
+// A pipe and the blanks after it, where a cell ends.
+int cellEnd(QStringView line, int at)
+{
+    if (at >= line.size() || line.at(at) != QLatin1Char('|'))
+        return 0;
+    int end = at + 1;
+    while (end < line.size() && isRowSpace(line.at(end)))
+        ++end;
+    return end - at;
+}
+
+} // namespace
+
+QStringList markdownRowCells(QStringView line)
 {
     QStringList cells;
-    QString cell;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).isPunct()) {
-            cell += line.at(++i);
-        } else if (c == QLatin1Char('|')) {
-            cells.append(cell);
-            cell.clear();
-        } else {
-            cell += c;
+    int at = cellEnd(line, 0);
+    while (at < line.size()) {
+        QString cell;
+        int end = at;
+        while (end < line.size() && line.at(end) != QLatin1Char('|')) {
+            // A pipe after a backslash is the cell's, without the backslash.
+            const bool escapedPipe = line.at(end) == QLatin1Char('\\') && end + 1 < line.size()
+                                     && line.at(end + 1) == QLatin1Char('|');
+            end += escapedPipe ? 1 : 0;
+            cell += line.at(end++);
         }
+        cells.append(cell.trimmed());
+        at = end + cellEnd(line, end);
     }
-    cells.append(cell);
-    if (line.trimmed().startsWith(QLatin1Char('|')))
-        cells.removeFirst();
-    if (line.trimmed().endsWith(QLatin1Char('|')) && !cells.isEmpty())
-        cells.removeLast();
-    for (QString &text : cells)
-        text = htmlCellText(text.trimmed());
     return cells;
 }
 
-
-bool isMarkdownDelimiterRow(const QString &line)
+bool isMarkdownDelimiterRow(QStringView line, int *cells)
 {
-    static const QRegularExpression row(QStringLiteral("^\\s*\\|?(\\s*:?-+:?\\s*\\|)*\\s*:?-+:?\\s*\\|?\\s*$"));
-    return line.contains(QLatin1Char('-')) && row.match(line).hasMatch();
+    int count = 0;
+    int at = line.startsWith(QLatin1Char('|')) ? 1 : 0;
+    const auto skipSpaces = [&] {
+        while (at < line.size() && isRowSpace(line.at(at)))
+            ++at;
+    };
+    for (;;) {
+        // Each cell: hyphens, a colon at either end for the alignment.
+        skipSpaces();
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        if (at >= line.size() || line.at(at) != QLatin1Char('-'))
+            return false;
+        while (at < line.size() && line.at(at) == QLatin1Char('-'))
+            ++at;
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        skipSpaces();
+        ++count;
+        if (at >= line.size())
+            break;
+        if (line.at(at) != QLatin1Char('|'))
+            return false;
+        ++at;
+        skipSpaces();
+        if (at >= line.size())
+            break;
+    }
+    if (cells)
+        *cells = count;
+    return true;
 }

@@ -634,10 +634,13 @@ private:
                             .arg(blocks.lastBlockShape()));
             } else if (blocks.tables() > 0 && !blocks.endsWithTable()) {
                 refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+            } else if (blocks.endsWithTable() && blocks.headerCut()) {
+                refused(QStringLiteral("the header line of its last table is too long to read its columns."));
             } else if (blocks.endsWithTable()) {
+                // Matched as a reader of the page sees the header's text.
                 m_plan.hasHeader = true;
                 m_plan.header = blocks.lastHeader();
-                m_plan.tableColumns = m_plan.header.size();
+                m_plan.tableColumns = blocks.tableColumns();
             }
             m_markdownTables = blocks.tables();
             m_markdownTableEnd = blocks.tableEnd();

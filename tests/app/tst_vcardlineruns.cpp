@@ -83,7 +83,9 @@ void TestVCardLineRuns::read_data()
     // 山田太郎 in ISO-2022-JP: ESC $ B ";3" "ED" "B@" "O:" ESC ( B.
     const QByteArray jis("\x1b$B;3EDB@O:\x1b(B");
     const QByteArray yamada = QStringLiteral("\u5c71\u7530\u592a\u90ce").toUtf8();
-    const auto card = [](const QByteArray &lines) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n"; };
+    const auto card = [](const QByteArray &lines) -> QByteArray {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
+    };
     QTest::newRow("ISO-2022-JP folded between the bytes of a character")
         << card("FN:" + jis.left(4) + "\r\n " + jis.mid(4) + "\r\n") << "ISO-2022-JP" << "FN\n" + yamada + "\n"
         << QString();
@@ -96,7 +98,7 @@ void TestVCardLineRuns::read_data()
         << "1 property line(s) repeat a property of the same card and are read into numbered columns, the first "
            "'TEL' in line 7 as 'TEL.1'.";
     QTest::newRow("HZ folded between the bytes of a character")
-        << card("FN:~{I=LoL+@I~}\r\n").replace("I=L", "I=\r\n L") << "HZ-GB-2312" << "FN\n" + yamada + "\n"
+        << card("FN:~{I=\r\n LoL+@I~}\r\n") << "HZ-GB-2312" << "FN\n" + yamada + "\n"
         << QString();
     QTest::newRow("a double quote never closed before the colon")
         << card("FN:Ann\r\nNOTE;X-P=\"unclosed:value text\r\nEMAIL;TYPE=\"home:a@example.org\r\n"

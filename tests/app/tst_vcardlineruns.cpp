@@ -141,27 +141,12 @@ void TestVCardLineRuns::read()
     QCOMPARE(m_runner.readFile(QStringLiteral("out.csv")), csv);
 }
 
-namespace {
-
-// Each card as vobject reads it: the [name, value] of its lines in sorted
-// order, the version line left out; or the error that stopped it.
-const char ByVobject[] = R"(
-import json, sys, vobject
-try:
-    cards = [sorted([line.name, line.value] for line in card.lines() if line.name != 'VERSION')
-             for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read())]
-except Exception as error:
-    cards = str(error)
-print(json.dumps(cards))
-)";
-
-} // namespace
-
 void TestVCardLineRuns::written_data()
 {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("warnings");
-    QTest::addColumn<QString>("vobject"); // each card's lines as vobject reads them, sorted, in JSON
+    QTest::addColumn<QStringList>("names");  // as vobject reads them, a name's lines together
+    QTest::addColumn<QStringList>("values"); // of the one card
     QTest::addColumn<QByteArray>("readBack");
 
     QTest::newRow("names that are no property names")
@@ -192,10 +177,9 @@ void TestVCardLineRuns::written_data()
                        "with a group and parameters.",
                        "Column name 'First Name' is written as 'First-Name': a vCard property name is letters, "
                        "digits and '-', with a group and parameters."}
-        << QStringLiteral("[[[\"-\",\"3\"],[\"-\",\"4\"],[\"A-B\",\"1\"],[\"A-B\",\"7\"],[\"EMAIL\",\"5\"],"
-                          "[\"EMAIL\",\"6\"],[\"EMAIL\",\"a@x.org\"],[\"FIRST-NAME\",\"8\"],[\"FN\",\"Ann\"],"
-                          "[\"TEL\",\"+1 100\"],[\"X\",\"2\"],[\"X-BEGIN\",\"VCARD\"],[\"X-END\",\"e\"],"
-                          "[\"X-END\",\"vcard\"]]]")
+        << QStringList{"FN", "EMAIL", "EMAIL", "EMAIL", "TEL", "X-BEGIN", "X-END", "X-END", "A-B", "A-B", "X", "-",
+                       "-", "FIRST-NAME"}
+        << QStringList{"Ann", "a@x.org", "5", "6", "+1 100", "VCARD", "vcard", "e", "1", "7", "2", "3", "4", "8"}
         << QByteArray("FN,EMAIL,TEL,X-Begin,X-END,item1.X-end,a-b,\"X;A=\"\"a:b\"\"\",-,-.1,-.EMAIL,a-b.EMAIL,"
                       "a-b.1,First-Name\nAnn,a@x.org,+1 100,VCARD,vcard,e,1,2,3,4,5,6,7,8\n");
     QTest::newRow("backslashes typed into cells")
@@ -203,8 +187,8 @@ void TestVCardLineRuns::written_data()
         << QStringList{"2 value(s) of columns written as they are hold a backslash before 'n' or 'N', which readers "
                        "take for a line break: the backslash is written as '\\\\', vCard's escape of a backslash; the "
                        "first in row 1, column 'X-PATH'."}
-        << QStringLiteral("[[[\"FN\",\"Ann\"],[\"NOTE\",\"C:\\\\new\"],[\"X-COLOUR\",\"blue\\\\night\"],"
-                          "[\"X-PATH\",\"C:\\\\new\\\\table\"]]]")
+        << QStringList{"FN", "X-PATH", "X-COLOUR", "NOTE"}
+        << QStringList{"Ann", "C:\\new\\table", "blue\\night", "C:\\new"}
         << QByteArray("FN,X-PATH,X-COLOUR,NOTE\nAnn,C:\\\\new\\table,blue\\\\night,C:\\new\n");
 }
 
@@ -214,7 +198,8 @@ void TestVCardLineRuns::written()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, warnings);
-    QFETCH(QString, vobject);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, values);
     QFETCH(QByteArray, readBack);
     if (!PythonScripts::hasModule(QStringLiteral("vobject")))
         QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
@@ -224,10 +209,13 @@ void TestVCardLineRuns::written()
     QVERIFY2(result.finished && result.exitCode == 0, qPrintable(result.report()));
     for (const QString &warning : warnings)
         QVERIFY2(result.standardOutput.contains(warning), qPrintable(warning + QLatin1Char('\n') + result.report()));
-    QByteArray read;
-    QVERIFY2(PythonScripts::runCode(QString::fromUtf8(ByVobject), {m_runner.path(QStringLiteral("out.vcf"))}, &read),
-             read.constData());
-    QCOMPARE(QJsonDocument::fromJson(read), QJsonDocument::fromJson(vobject.toUtf8()));
+    QByteArray error;
+    const QList<QStringList> rows =
+        PythonScripts::readBackRows(QStringLiteral("../../io/data/readback.py"), QStringLiteral("vcard"),
+                                    QStringLiteral("UTF-8"), m_runner.path(QStringLiteral("out.vcf")), &error);
+    QVERIFY2(rows.size() == 2, error.constData());
+    QCOMPARE(rows.at(0), names);
+    QCOMPARE(rows.at(1), values);
     const ProgramResult again =
         copy(QStringLiteral("out.vcf"), int(FileFormat::VCard), QStringLiteral("UTF-8"), QStringLiteral("back.csv"), 0);
     QVERIFY2(again.finished && again.exitCode == 0, qPrintable(again.report()));

@@ -1,6 +1,8 @@
 #include "io/textreadoptions.h"
 #include "io/vcardreader.h"
+#include "io/vcardproperties.h"
 #include "io/vcardwriter.h"
+#include "pythonscripts.h"
 #include "structuredtesting.h"
 
 #include <QtCore/QJsonArray>
@@ -322,24 +324,6 @@ void TestVCardWriter::versionColumns()
                                        .arg(name)});
 }
 
-namespace {
-
-// Every card as vobject reads it: its lines' group, name, parameters and
-// value, the version line left out; or the error that stopped it.
-const char ByVobject[] = R"(
-import json, sys, vobject
-cards = []
-try:
-    for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):
-        cards.append([[line.group, line.name, sorted(line.params.items()), line.value]
-                      for line in card.lines() if line.name != 'VERSION'])
-except Exception as error:
-    cards = str(error)
-print(json.dumps(cards))
-)";
-
-} // namespace
-
 // Column names that are no property names, or would begin, end or version a
 // card: every card is read whole by vobject and by the program's reader, and
 // every column comes back under its name, or the name it was written with,
@@ -358,8 +342,8 @@ void TestVCardWriter::namesReadBack_data()
 void TestVCardWriter::namesReadBack()
 {
     QFETCH(QString, name);
-    if (!hasPython())
-        QSKIP("/usr/bin/python3 is missing");
+    if (!PythonScripts::hasModule(QStringLiteral("vobject")))
+        QSKIP("python3-vobject is missing (scripts/setup.sh installs it)");
     const Dataset dataset = makeDataset({"FN", name}, {{"Ann", "one"}, {"Bob", "two"}});
     QTemporaryDir dir;
     const QString path = dir.filePath("out.vcf");
@@ -397,19 +381,15 @@ void TestVCardWriter::namesReadBack()
     QCOMPARE(read.dataset.header(), leftOut ? QStringList{"FN"} : (QStringList{"FN", written}));
     QCOMPARE(datasetRows(read.dataset), leftOut ? (Rows{{"Ann"}, {"Bob"}}) : (Rows{{"Ann", "one"}, {"Bob", "two"}}));
 
-    // So does vobject.
-    bool ok = false;
-    const QJsonDocument cards = QJsonDocument::fromJson(runPython(QString::fromUtf8(ByVobject), path, &ok));
-    QVERIFY(ok);
-    QVERIFY2(cards.isArray(), qPrintable(text + cards.toJson()));
-    QCOMPARE(cards.array().size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const QJsonArray lines = cards.array().at(i).toArray();
-        QCOMPARE(lines.size(), leftOut ? 1 : 2);
-        QCOMPARE(lines.at(0).toArray().at(3).toString(), i == 0 ? QStringLiteral("Ann") : QStringLiteral("Bob"));
-        if (!leftOut)
-            QCOMPARE(lines.at(1).toArray().at(3).toString(), i == 0 ? QStringLiteral("one") : QStringLiteral("two"));
-    }
+    // So does vobject, the property as written.
+    QByteArray error;
+    const QList<QStringList> rows =
+        PythonScripts::readBackRows(QStringLiteral("readback.py"), QStringLiteral("vcard"), QStringLiteral("UTF-8"),
+                                    path, &error);
+    QVERIFY2(rows.size() == 3, qPrintable(text + error));
+    QCOMPARE(rows.at(0), leftOut ? QStringList{"FN"} : (QStringList{"FN", vCardPropertyOf(written).toUpper()}));
+    QCOMPARE(rows.at(1), leftOut ? QStringList{"Ann"} : (QStringList{"Ann", "one"}));
+    QCOMPARE(rows.at(2), leftOut ? QStringList{"Bob"} : (QStringList{"Bob", "two"}));
 }
 
 // A backslash typed before "n" in a column written as it is would read as a

@@ -121,17 +121,29 @@ bool keepsVCardValueAsWritten(const QString &name)
     return hasVCardParts(name) || !typed.contains(vCardPropertyOf(name).toUpper());
 }
 
-int vCardNameEnd(const QString &line)
+int vCardNameEnd(const QString &line, bool *quoteLeftOpen)
 {
+    bool inParameters = false;
     bool quoted = false;
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(':') && !quoted)
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (c == QLatin1Char(':')) {
             return i;
+        } else if (c == QLatin1Char(';')) {
+            inParameters = true;
+        } else if (c == QLatin1Char('"') && inParameters && i > 0
+                   && (line.at(i - 1) == QLatin1Char('=') || line.at(i - 1) == QLatin1Char(','))) {
+            // Only a parameter's value is quoted; a quote elsewhere is text.
+            quoted = true;
+        }
     }
-    return -1;
+    if (quoted && quoteLeftOpen)
+        *quoteLeftOpen = true;
+    // A quote never closed would take the whole line: the name ends at the
+    // first colon.
+    return quoted ? line.indexOf(QLatin1Char(':')) : -1;
 }
 
 QStringList vCardNameParts(const QString &name)

@@ -21,9 +21,12 @@ bool hasVCardParts(const QString &name);
 // may have written with separators of its own.
 bool keepsVCardValueAsWritten(const QString &name);
 
-// The position of the first ":" outside double quotes in a property line
-// (a quoted parameter value may hold one); -1 when there is none.
-int vCardNameEnd(const QString &line);
+// The position of the first ":" outside a quoted parameter value in a
+// property line (ADR;LABEL="Attn: Anne":...); a double quote opens such a
+// value only where the value begins, after "=" or ",". When a quoted value
+// is never closed, the first ":" of the line, and quoteLeftOpen, when given,
+// is set. -1 when there is none.
+int vCardNameEnd(const QString &line, bool *quoteLeftOpen = nullptr);
 
 // The name's parts split at each ";" outside double quotes: the property
 // with its group, then its parameters.

@@ -373,6 +373,35 @@ private:
     Quoted m_firstQuoted;
 };
 
+// Property lines whose parameter value opens a double quote that is never
+// closed: their names are read up to the first ":".
+class OpenQuotes
+{
+public:
+    void add(const QString &name, int line)
+    {
+        if (m_count++ == 0) {
+            m_firstName = name;
+            m_firstLine = line;
+        }
+    }
+    void addWarning(QStringList &warnings) const
+    {
+        if (m_count > 0)
+            warnings.append(QStringLiteral("%1 property line(s) open a double quote in a parameter value that is "
+                                           "never closed; the name is read up to the first ':', the first in line "
+                                           "%2 as '%3'.")
+                                .arg(m_count)
+                                .arg(m_firstLine)
+                                .arg(m_firstName));
+    }
+
+private:
+    int m_count = 0;
+    QString m_firstName;
+    int m_firstLine = 0;
+};
+
 // Reads the text from start on (decoded, or bytes one to a character for
 // the decoder).
 TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &decoder,
@@ -385,6 +414,7 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
         return result;
     }
     ColumnNotes notes;
+    OpenQuotes openQuotes;
     FlatTable table;
     // Each card is packed as it ends: held as strings, the cards would take
     // several times the file.
@@ -399,6 +429,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
     at.offset = start;
     VCardLine logical;
     while (nextLogicalLine(text, at, &logical)) {
+        if (decoder.decodesLinesWhole())
+            logical = decoder.decodedWhole(logical);
         // Progress in characters, whatever the cards hold, so that the memory
         // is checked as often in a file of long cards.
         const qint64 mark = at.offset / ProgressCharacters * ProgressCharacters;
@@ -419,7 +451,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
             inCard = false;
             ++ends;
         } else if (inCard) {
-            const int colon = vCardNameEnd(line);
+            bool quoteLeftOpen = false;
+            const int colon = vCardNameEnd(line, &quoteLeftOpen);
             if (colon < 0)
                 continue;
             const int lineNumber = logical.firstLine();
@@ -428,6 +461,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
             decoder.decode(logical, colon, &name, &value);
             if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
                 continue;
+            if (quoteLeftOpen)
+                openQuotes.add(name, lineNumber);
             QVector<VCardLine> card;
             TextPosition cardEnd;
             if (embeddedCard(text, at, name, value, &card, &cardEnd)) {
@@ -459,6 +494,7 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                                    .arg(begins)
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
+    openQuotes.addWarning(result.warnings);
     const QStringList names = notes.columnNames(table.columnNames());
     notes.addWarnings(result.warnings, names);
     result.undecodable = decoder.undecodable();
@@ -471,24 +507,10 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
     return result;
 }
 
-} // namespace
-
-TextReadResult readVCard(const QString &text, const TextReadOptions &options, const ReadProgress &progress)
-{
-    VCardLineDecoder decoder(nullptr, options);
-    return readVCardText(text, 0, decoder, options, progress);
-}
-
-TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
-                              const ReadProgress &progress)
-{
-    VCardLineDecoder decoder(codec, options);
-    // A byte-order mark is no part of the text.
-    const bool marked = codec->mibEnum() == 106 && bytes.startsWith(QLatin1String("\xEF\xBB\xBF"));
-    return readVCardText(bytes, marked ? 3 : 0, decoder, options, progress);
-}
-
-bool readsVCardBytes(const QTextCodec *codec)
+// Whether the codec writes the ASCII characters of vCard's lines and names
+// as those bytes, and no other character with them: its bytes can be
+// decoded a property at a time.
+bool readsPropertyBytes(const QTextCodec *codec)
 {
     // What lines, names and parameters are made of, as ASCII writes them.
     static const QString structure = QStringLiteral("\t\n\r \"',.:;=ABEGINVCRDabeginvcrd0123456789");
@@ -510,6 +532,47 @@ bool readsVCardBytes(const QTextCodec *codec)
             if (u < 0x30 || (u >= 0x3A && u <= 0x3F))
                 return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+TextReadResult readVCard(const QString &text, const TextReadOptions &options, const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(nullptr, options);
+    return readVCardText(text, 0, decoder, options, progress);
+}
+
+TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
+                              const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(codec, options, !readsPropertyBytes(codec));
+    // A byte-order mark is no part of the text.
+    const bool marked = codec->mibEnum() == 106 && bytes.startsWith(QLatin1String("\xEF\xBB\xBF"));
+    return readVCardText(bytes, marked ? 3 : 0, decoder, options, progress);
+}
+
+bool readsVCardBytes(const QTextCodec *codec)
+{
+    if (readsPropertyBytes(codec))
+        return true;
+    // An encoding that shifts (ISO-2022, HZ, UTF-7) writes its line ends,
+    // blanks and the card's own lines in ASCII, and never a byte of them
+    // within a character: its folds are joined before it is decoded. An
+    // encoder may begin with a header (ISO-2022-KR's).
+    static const QString lines = QStringLiteral("\r\n \t\r\nBEGIN:VCARD\r\nEND:VCARD\r\n");
+    if (!codec || !codec->fromUnicode(lines).endsWith(lines.toLatin1()))
+        return false;
+    // SCSU writes UTF-16 in its runs of ideographs: their bytes may be those
+    // of a line end or a blank (U+4E0A, U+4E0D, U+4E09, U+4E20).
+    static const QString ideographs = QString::fromUtf8("\u4e0a\u4e0d\u4e09\u4e20");
+    for (const QChar c : ideographs) {
+        if (!codec->canEncode(c))
+            continue;
+        const QByteArray encoded = codec->fromUnicode(QString(2, c));
+        if (encoded.contains('\n') || encoded.contains('\r') || encoded.contains(' ') || encoded.contains('\t'))
+            return false;
     }
     return true;
 }

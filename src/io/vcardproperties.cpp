@@ -165,7 +165,7 @@ int vCardRepeatNumberStart(const QString &name)
         --start;
     const int digits = name.size() - start;
     if (digits == 0 || start < 2 || name.at(start - 1) != QLatin1Char('.')
-        || (digits > 1 && name.at(start) == QLatin1Char('0')))
+        || (digits > 1 && name.at(start) == QLatin1Char('0')) || !isVCardPropertyName(name.left(start - 1)))
         return -1;
     return start - 1;
 }

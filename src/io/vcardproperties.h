@@ -40,14 +40,15 @@ bool isVCardPropertyName(const QString &name);
 // ENCODING=QUOTED-PRINTABLE, or QUOTED-PRINTABLE alone.
 bool isQuotedPrintableParameter(const QString &parameter);
 
-// Column names say by themselves which property a column stands for. A name
-// that ends in "." and a number written as the program writes numbers (0, or
-// no leading zero) ends in a repeat number: a reader numbers the repeats of a
-// property in a card so (EMAIL.1, TEL;TYPE=CELL.2 after EMAIL and
-// TEL;TYPE=CELL), and JSON arrays read wide number their elements from 0
-// (EMAIL.0 is the first EMAIL). A property line whose own name ends so has
-// its last parameter value in double quotes in its column's name
-// (EMAIL;PID="1.1"), which vCard reads alike.
+// Column names say by themselves which property a column stands for. A
+// property name (isVCardPropertyName) followed by "." and a number written
+// as the program writes numbers (0, or no leading zero) ends in a repeat
+// number: a reader numbers the repeats of a property in a card so (EMAIL.1,
+// TEL;TYPE=CELL.2 after EMAIL and TEL;TYPE=CELL), and JSON arrays read wide
+// number their elements from 0 (EMAIL.0 is the first EMAIL). A property line
+// whose own name ends so has its last parameter value in double quotes in
+// its column's name (EMAIL;PID="1.1"), which vCard reads alike. A name that
+// is no property name before the number keeps it (Price 2.5).
 
 // The position of the "." before the repeat number with which the name
 // ends; -1 when it ends in none.

@@ -199,6 +199,13 @@ void TestVCardWriter::repeatedProperties_data()
                                << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c", "X;A=1.01:d",
                                               "X;A=\"1.01\":e"}
                                << QStringList();
+    // Before the number no property name: the number is the name's own.
+    const QString notAName = QStringLiteral("Column name '%1' is not a vCard property name (letters, digits and "
+                                            "'-', with a group and parameters), written as '%1': other programs may "
+                                            "not read its lines.");
+    QTest::newRow("no property before the number")
+        << QStringList{"Price 2.5", "a.b.X.1"} << QStringList{"Price 2.5:a", "a.b.X.1:b"}
+        << QStringList{notAName.arg("Price 2.5"), notAName.arg("a.b.X.1")};
     QTest::newRow("repeated version") << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"} << QStringList();
     // A name's own value that ends in "." and a number is quoted in its
     // column; the writer writes it without the quotes.

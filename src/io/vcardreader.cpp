@@ -9,7 +9,6 @@
 #include "io/vcardlinedecoder.h"
 #include "io/vcardproperties.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTextCodec>
 #include <QtCore/QVector>
@@ -226,9 +225,7 @@ bool embeddedCard(const QString &text, TextPosition at, const QString &name, con
 }
 
 // The key of the column that holds the n-th repeat of a property in a
-// card. No property's name holds a line break, so a property whose own
-// name ends as a repeat's column name does (EMAIL;PID=1.1 beside
-// EMAIL;PID=1) keeps a column apart; names are given at the end.
+// card; names are given at the end. No property's name holds a line break.
 QString repeatKey(const QString &name, int n)
 {
     return name + QLatin1Char('\n') + QString::number(n);
@@ -276,14 +273,14 @@ int propertyColumn(FlatTable &table, const QString &name, const FilledColumns &f
 
 // The name of a column by its key: a repeat's numbered after its
 // property's name (EMAIL.1), any other's its own.
-QString repeatName(const QString &key, const QString &propertyName)
+QString columnName(const QString &key)
 {
     const int end = key.indexOf(QLatin1Char('\n'));
-    return end < 0 ? key : propertyName + QLatin1Char('.') + key.mid(end + 1);
+    return end < 0 ? key : key.left(end) + QLatin1Char('.') + key.mid(end + 1);
 }
 
 // What the reader tells of its columns: properties repeated in a card, and
-// property names that would be taken for a repeat's column.
+// property names that end as a repeat's column name does.
 class ColumnNotes
 {
 public:
@@ -292,45 +289,30 @@ public:
         if (m_repeats++ == 0)
             m_firstRepeat = {name, position, line};
     }
-    void noteFirstLine(int position, int line)
+
+    // The column of a property line's name: one that ends in "." and a
+    // number has its last parameter value in double quotes, so that no
+    // writer takes the number for a repeat's (EMAIL;PID=1.1 and
+    // EMAIL;PID="1.1" both read into EMAIL;PID="1.1"); where no value can
+    // hold the number it stays, and is told.
+    QString columnOf(const QString &name, int line)
     {
-        if (position >= m_firstLines.size())
-            m_firstLines.append(line);
+        if (vCardRepeatNumberStart(name) < 0)
+            return name;
+        const QString quoted = vCardNameWithLastValueQuoted(name);
+        if (m_numbered.contains(name))
+            return quoted.isEmpty() ? name : quoted;
+        m_numbered.insert(name);
+        if (quoted.isEmpty()) {
+            if (m_unquoted++ == 0)
+                m_firstUnquoted = {name, vCardColumnProperty(name), line};
+            return name;
+        }
+        if (m_quoted++ == 0)
+            m_firstQuoted = {name, quoted, line};
+        return quoted;
     }
 
-    // The dataset's names of the columns, the repeats numbered after their
-    // property (EMAIL.1); a property's own name that would read as such a
-    // number (EMAIL;PID=1.1 beside EMAIL;PID=1) gets its last parameter
-    // value quoted, which keeps it apart, and so do its repeats' names.
-    QStringList columnNames(const QStringList &keys)
-    {
-        QStringList names;
-        QHash<QString, int> positions;
-        for (const QString &key : keys) {
-            positions.insert(key, names.size());
-            names.append(repeatName(key, key.left(key.indexOf(QLatin1Char('\n')))));
-        }
-        const QSet<QString> all(names.cbegin(), names.cend());
-        for (int c = 0; c < keys.size(); ++c) {
-            if (keys.at(c).contains(QLatin1Char('\n')))
-                continue;
-            const QString base = vCardRepeatedProperty(keys.at(c), all);
-            const QString quoted = base.isEmpty() ? QString() : vCardNameWithLastValueQuoted(keys.at(c));
-            if (quoted.isEmpty())
-                continue;
-            if (m_quoted++ == 0)
-                m_firstQuoted = {keys.at(c), base, quoted, m_firstLines.value(c)};
-            names[c] = quoted;
-        }
-        for (int c = 0; c < keys.size(); ++c) {
-            const int end = keys.at(c).indexOf(QLatin1Char('\n'));
-            if (end >= 0)
-                names[c] = repeatName(keys.at(c), names.at(positions.value(keys.at(c).left(end))));
-        }
-        return names;
-    }
-
-    // Once columnNames has named the columns.
     void addWarnings(QStringList &warnings, const QStringList &names) const
     {
         if (m_repeats > 0)
@@ -341,14 +323,23 @@ public:
                                 .arg(m_firstRepeat.line)
                                 .arg(names.value(m_firstRepeat.position)));
         if (m_quoted > 0)
-            warnings.append(QStringLiteral("%1 property name(s) end as the numbered column of a repeated property "
-                                           "does, and their columns have the last parameter value in double quotes, "
-                                           "which keeps them apart: the first '%2' (beside '%3') in line %4 as "
-                                           "'%5'.")
+            warnings.append(QStringLiteral("%1 property name(s) end in a parameter value with '.' and a number, as "
+                                           "the numbered column of a repeated property does; their columns have "
+                                           "that value in double quotes, which vCard reads alike and writers "
+                                           "write without them: the first '%2' in line %3 as '%4'.")
                                 .arg(m_quoted)
-                                .arg(m_firstQuoted.name, m_firstQuoted.base)
+                                .arg(m_firstQuoted.name)
                                 .arg(m_firstQuoted.line)
-                                .arg(m_firstQuoted.quoted));
+                                .arg(m_firstQuoted.column));
+        if (m_unquoted > 0)
+            warnings.append(QStringLiteral("%1 property name(s) end in '.' and a number, as the numbered column of "
+                                           "a repeated property does, where no parameter value in double quotes "
+                                           "can keep it: writers take them for repeats, the first '%2' in line %3 "
+                                           "is written as '%4'.")
+                                .arg(m_unquoted)
+                                .arg(m_firstUnquoted.name)
+                                .arg(m_firstUnquoted.line)
+                                .arg(m_firstUnquoted.column));
     }
 
 private:
@@ -358,19 +349,22 @@ private:
         int position = 0;
         int line = 0;
     };
-    struct Quoted
+    // A name that ends in a number, and its column (or what it is
+    // written as).
+    struct Numbered
     {
         QString name;
-        QString base;
-        QString quoted;
+        QString column;
         int line = 0;
     };
 
-    QVector<int> m_firstLines; // of each column, by position
     int m_repeats = 0;
     Repeat m_firstRepeat;
+    QSet<QString> m_numbered;
     int m_quoted = 0;
-    Quoted m_firstQuoted;
+    Numbered m_firstQuoted;
+    int m_unquoted = 0;
+    Numbered m_firstUnquoted;
 };
 
 // Property lines whose parameter value opens a double quote that is never
@@ -481,9 +475,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                 value = value.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
-            const int position = propertyColumn(table, name, filled);
-            notes.noteFirstLine(position, lineNumber);
-            if (table.columnNames().at(position) != name)
+            const int position = propertyColumn(table, notes.columnOf(name, lineNumber), filled);
+            if (table.columnNames().at(position).contains(QLatin1Char('\n')))
                 notes.addRepeat(name, position, lineNumber);
             table.storeValue(current, position, value);
             filled.add(position);
@@ -495,7 +488,9 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
     openQuotes.addWarning(result.warnings);
-    const QStringList names = notes.columnNames(table.columnNames());
+    QStringList names;
+    for (const QString &key : table.columnNames())
+        names.append(columnName(key));
     notes.addWarnings(result.warnings, names);
     result.undecodable = decoder.undecodable();
     Dataset &dataset = result.dataset;

@@ -15,8 +15,9 @@ struct TextReadOptions;
 // left out. BEGIN, END and VERSION are matched in any letter case. A property
 // repeated in a card, also one whose earlier value was empty, goes to the
 // columns name.1, name.2, ..., told in a warning; a property whose own name
-// ends so beside another column (EMAIL;PID=1.1 beside EMAIL;PID=1) is read
-// with its last parameter value quoted (EMAIL;PID="1.1"), told too. Values
+// ends in "." and a number is read with its last parameter value quoted
+// (EMAIL;PID=1.1 into EMAIL;PID="1.1"), so that the name alone tells it
+// from a repeat's column (see vCardColumnProperty), told too. Values
 // are unescaped ("\,", "\;", "\\", "\n"), except that the values kept as
 // written (keepsVCardValueAsWritten: parts, lists, properties of no known
 // type) keep "\,", "\;" and "\\". A quoted-printable value is decoded in its

@@ -12,17 +12,47 @@
 
 namespace {
 
-// The property line's name a column stands for: the property of a repeat's
-// column (EMAIL for EMAIL.1), and the name as the reader read it where it
-// put the last parameter value in quotes to keep it apart from a repeat's
-// column (EMAIL;PID=1.1 for EMAIL;PID="1.1" beside EMAIL;PID=1).
-QString propertyName(const QString &column, const QSet<QString> &columns)
+// Whether the column's repeat number ends a plain parameter value and no
+// column of the name without it (nor its first element's, ".0") stands
+// beside it: the number may be the value's own, as the names read before
+// such values were quoted had it (EMAIL;PID=1.1 alone).
+bool isLoneNumberedValue(const QString &column, const QSet<QString> &columns)
 {
-    const QString repeated = vCardRepeatedProperty(column, columns);
-    const QString name = repeated.isEmpty() ? column : repeated;
-    const QString unquoted = vCardNameWithLastValueUnquoted(name);
-    return !unquoted.isEmpty() && !vCardRepeatedProperty(unquoted, columns).isEmpty() ? unquoted : name;
+    const int dot = vCardRepeatNumberStart(column);
+    if (dot < 0 || vCardNameWithLastValueQuoted(column).isEmpty())
+        return false;
+    const QString base = column.left(dot);
+    const QString first = base + QLatin1String(".0");
+    return !columns.contains(base) && (first == column || !columns.contains(first));
 }
+
+// The first of the columns a writer takes for repeats that may not be.
+struct LoneNumberedValues
+{
+    int count = 0;
+    QString column;
+    QString written;
+
+    void add(const QString &name, const QString &property)
+    {
+        if (count++ == 0) {
+            column = name;
+            written = property;
+        }
+    }
+
+    void addWarning(QStringList &warnings) const
+    {
+        if (count > 0)
+            warnings.append(QStringLiteral("%1 column name(s) end in '.' and a number after a parameter value, "
+                                           "which names a repeated property's column, though no column of the "
+                                           "name without the number stands beside them: the first '%2' is "
+                                           "written as '%3'. A parameter value that itself ends so is kept in "
+                                           "double quotes in the column name (EMAIL;PID=\"1.1\").")
+                                .arg(count)
+                                .arg(column, written));
+    }
+};
 
 // Whether the text written so far ends in a backslash of its own, which
 // would escape what follows.
@@ -131,8 +161,11 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
     QStringList nameWarnings;
     QVector<int> written;
     QString scratch;
+    LoneNumberedValues lone;
     for (int c = 0; c < names.size(); ++c) {
-        const QString property = propertyName(names.at(c), nameSet);
+        const QString property = vCardColumnProperty(names.at(c));
+        if (isLoneNumberedValue(names.at(c), nameSet))
+            lone.add(names.at(c), property);
         const QString &held = characters.guarded(property, scratch, -1, c);
         const QString name = vCardPropertyName(held);
         if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0) {
@@ -150,6 +183,7 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
         names[c] = name;
         asWritten[c] = keepsVCardValueAsWritten(name);
     }
+    lone.addWarning(nameWarnings);
     DoubledBackslashes doubledBackslashes;
 
     QString out;

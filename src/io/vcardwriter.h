@@ -14,13 +14,13 @@ class ProgressReporter;
 
 // Writes the dataset as vCard 3.0, one card per row and one property per
 // column, named by the column (FN, TEL;TYPE=CELL, ...; value1, value2, ...
-// without a header). A column numbered as a reader numbers a repeated
-// property (EMAIL.1 beside EMAIL) is that property again, and a column whose
-// last parameter value the reader quoted to keep it apart from such a
-// column (EMAIL;PID="1.1" beside EMAIL;PID=1) is the name as read,
-// EMAIL;PID=1.1. Names are written as vCardPropertyName makes them, and a
-// name changed is told. A value that
-// readers keep as written (keepsVCardValueAsWritten) is written as
+// without a header). A column stands for the property its name alone gives
+// (vCardColumnProperty): EMAIL.1 and EMAIL.0 are EMAIL again, and
+// EMAIL;PID="1.1" is EMAIL;PID=1.1. A column that may have meant a number
+// of a parameter value's own (EMAIL;PID=1.1 beside no EMAIL;PID=1) is
+// told. Names are written as vCardPropertyName makes them, and a name
+// changed is told. A value that readers keep as written
+// (keepsVCardValueAsWritten) is written as
 // vCardValueAsWritten makes it, any other as vCardValue does. The card's
 // own VERSION:3.0 line stands for any column named VERSION, which is left
 // out with a warning. The progress reporter may be null.

@@ -709,7 +709,7 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
     QTest::addColumn<int>("route");
 
     const QString repeated = QStringLiteral("property line(s) repeat a property of the same card");
-    const QString quoted = QStringLiteral("property name(s) end as the numbered column of a repeated property");
+    const QString quoted = QStringLiteral("property name(s) end in a parameter value with '.' and a number");
     struct Card
     {
         const char *tag;

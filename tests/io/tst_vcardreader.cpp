@@ -7,6 +7,21 @@
 
 using namespace structured;
 
+namespace {
+
+QString quotedNames(int count, const QString &name, int line, const QString &column)
+{
+    return QStringLiteral("%1 property name(s) end in a parameter value with '.' and a number, as the numbered column "
+                          "of a repeated property does; their columns have that value in double quotes, which vCard "
+                          "reads alike and writers write without them: the first '%2' in line %3 as '%4'.")
+        .arg(count)
+        .arg(name)
+        .arg(line)
+        .arg(column);
+}
+
+} // namespace
+
 class TestVCardReader : public QObject
 {
     Q_OBJECT
@@ -149,9 +164,7 @@ void TestVCardReader::cards_data()
         << Rows{{"a@x", "p", "", "", ""}, {"c@x", "", "b@x", "q", "d@x"}}
         << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 9 as 'EMAIL;PID=1.1'.",
-                       "2 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+                       quotedNames(2, "EMAIL;PID=1.1", 6, "EMAIL;PID=\"1.1\"")};
     QTest::newRow("a quoted name's repeats")
         << "BEGIN:VCARD\nEMAIL;PID=1:a\nEMAIL;PID=1:b\nEND:VCARD\n"
            "BEGIN:VCARD\nEMAIL;PID=1.1:c\nEMAIL;PID=1.1:d\nEND:VCARD\n"
@@ -159,18 +172,32 @@ void TestVCardReader::cards_data()
         << Rows{{"a", "b", "", ""}, {"", "", "c", "d"}}
         << QStringList{"2 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 3 as 'EMAIL;PID=1.1'.",
-                       "1 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+                       quotedNames(1, "EMAIL;PID=1.1", 6, "EMAIL;PID=\"1.1\"")};
+    // The name alone tells a repeat's column: a value's own number is quoted
+    // beside any names, or none.
     QTest::newRow("a parameter value's own number beside no such name")
-        << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nEND:VCARD\n" << true
-        << QStringList{"TEL;TYPE=work,1.1", "TEL;PID=2.1", "TEL;PID=1"} << Rows{{"a", "b", "c"}} << QStringList();
+        << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nX-V;A=2.0:d\nEND:VCARD\n" << true
+        << QStringList{"TEL;TYPE=work,\"1.1\"", "TEL;PID=\"2.1\"", "TEL;PID=1", "X-V;A=\"2.0\""}
+        << Rows{{"a", "b", "c", "d"}} << QStringList{quotedNames(3, "TEL;TYPE=work,1.1", 2, "TEL;TYPE=work,\"1.1\"")};
+    // vCard reads a value alike with or without quotes: so does the reader.
+    QTest::newRow("a value's number written bare and in quotes")
+        << "BEGIN:VCARD\nEMAIL;PID=1.1:a\nEMAIL;PID=\"1.1\":b\nEMAIL;PID=1:c\nEND:VCARD\n"
+           "BEGIN:VCARD\nEMAIL;PID=\"1.1\":d\nEMAIL;PID=1.1.1:e\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1", "EMAIL;PID=1", "EMAIL;PID=\"1.1.1\""}
+        << Rows{{"a", "b", "c", ""}, {"d", "", "", "e"}}
+        << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;PID=\"1.1\"' in line 3 as 'EMAIL;PID=\"1.1\".1'.",
+                       quotedNames(2, "EMAIL;PID=1.1", 2, "EMAIL;PID=\"1.1\"")};
+    QTest::newRow("numbers that are no repeat's, and names no quotes can keep")
+        << "BEGIN:VCARD\nX;A=1.01:a\nX;A=1.:b\nFOO.2:c\nTEL;WORK.1:d\nX;A=\"v\".1:e\nEND:VCARD\n" << true
+        << QStringList{"X;A=1.01", "X;A=1.", "FOO.2", "TEL;WORK.1", "X;A=\"v\".1"} << Rows{{"a", "b", "c", "d", "e"}}
+        << QStringList{"3 property name(s) end in '.' and a number, as the numbered column of a repeated property "
+                       "does, where no parameter value in double quotes can keep it: writers take them for repeats, "
+                       "the first 'FOO.2' in line 4 is written as 'FOO'."};
     QTest::newRow("the last of a parameter's values is quoted")
         << "BEGIN:VCARD\nTEL;TYPE=work,1:a\nTEL;TYPE=work,1.2:b\nEND:VCARD\n" << true
         << QStringList{"TEL;TYPE=work,1", "TEL;TYPE=work,\"1.2\""} << Rows{{"a", "b"}}
-        << QStringList{"1 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'TEL;TYPE=work,1.2' (beside 'TEL;TYPE=work,1') in line 3 as 'TEL;TYPE=work,\"1.2\"'."};
+        << QStringList{quotedNames(1, "TEL;TYPE=work,1.2", 3, "TEL;TYPE=work,\"1.2\"")};
     // Text pasted is read already: the charset only names what it was.
     QTest::newRow("a charset label of decoded text is dropped")
         << QString::fromUtf8("BEGIN:VCARD\nN;CHARSET=ISO-8859-1:M\u00fcller;Hans\nTITLE;CHARSET=UTF-8;LANGUAGE=ja:"

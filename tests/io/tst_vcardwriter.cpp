@@ -187,45 +187,80 @@ void TestVCardWriter::repeatedProperties_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("warnings");
 
+    // A number after a plain value with no column of the name without it
+    // may be the value's own, as names read before such values were
+    // quoted had it: it is still a repeat's, and told.
+    const QString lone = QStringLiteral("%1 column name(s) end in '.' and a number after a parameter value, which names "
+                                        "a repeated property's column, though no column of the name without the "
+                                        "number stands beside them: the first '%2' is written as '%3'. A parameter "
+                                        "value that itself ends so is kept in double quotes in the column name "
+                                        "(EMAIL;PID=\"1.1\").");
     QTest::newRow("numbered beside the property")
         << QStringList{"EMAIL", "EMAIL.1", "EMAIL.2", "TEL;TYPE=CELL", "TEL;TYPE=CELL.1", "item1.EMAIL.1"}
-        << QStringList{"EMAIL:a", "EMAIL:b", "EMAIL:c", "TEL;TYPE=CELL:d", "TEL;TYPE=CELL:e", "item1.EMAIL:f"};
+        << QStringList{"EMAIL:a", "EMAIL:b", "EMAIL:c", "TEL;TYPE=CELL:d", "TEL;TYPE=CELL:e", "item1.EMAIL:f"}
+        << QStringList();
     // Before the parameters a number is no property: the column stands for
     // the property even alone.
-    QTest::newRow("numbered alone") << QStringList{"EMAIL.1", "N.2"} << QStringList{"EMAIL:a", "N:b"};
-    // A parameter's value may end in a number.
-    QTest::newRow("parameter value with a number")
-        << QStringList{"X-A;X-V=2.1", "TEL;TYPE=CELL.1"} << QStringList{"X-A;X-V=2.1:a", "TEL;TYPE=CELL.1:b"};
-    QTest::newRow("no number") << QStringList{"item1.EMAIL", "EMAIL.x", "EMAIL.01"}
-                               << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c"};
-    QTest::newRow("repeated version") << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"};
-    // The reader quotes a parameter's value that ends as a repeat's number
-    // beside the name without it; the writer writes the name as it was.
+    QTest::newRow("numbered alone") << QStringList{"EMAIL.1", "N.2", "TEL;CELL.1"}
+                                    << QStringList{"EMAIL:a", "N:b", "TEL;CELL:c"} << QStringList();
+    // JSON's arrays read wide number their elements from 0, arrays in
+    // arrays twice.
+    QTest::newRow("elements of arrays")
+        << QStringList{"EMAIL.0", "EMAIL.1", "TEL;TYPE=CELL.0", "TEL;TYPE=CELL.1", "item1.EMAIL.0", "NOTE.0.1"}
+        << QStringList{"EMAIL:a", "EMAIL:b", "TEL;TYPE=CELL:c", "TEL;TYPE=CELL:d", "item1.EMAIL:e", "NOTE:f"}
+        << QStringList{lone.arg(1).arg("TEL;TYPE=CELL.0", "TEL;TYPE=CELL")};
+    QTest::newRow("no number") << QStringList{"item1.EMAIL", "EMAIL.x", "EMAIL.01", "X;A=1.01", "X;A=\"1.01\""}
+                               << QStringList{"item1.EMAIL:a", "EMAIL.x:b", "EMAIL.01:c", "X;A=1.01:d",
+                                              "X;A=\"1.01\":e"}
+                               << QStringList();
+    // Before the number no property name: the number is the name's own,
+    // and the name is made one.
+    const QString notAName = QStringLiteral("Column name '%1' is written as '%2': a vCard property name is letters, "
+                                            "digits and '-', with a group and parameters.");
+    QTest::newRow("no property before the number")
+        << QStringList{"Price 2.5", "a.b.X.1"} << QStringList{"Price-2.5:a", "a-b-X.1:b"}
+        << QStringList{notAName.arg("Price 2.5", "Price-2.5"), notAName.arg("a.b.X.1", "a-b-X.1")};
+    QTest::newRow("repeated version")
+        << QStringList{"VERSION.1", "FN"} << QStringList{"FN:b"}
+        << QStringList{QStringLiteral("Column 'VERSION.1' is not written: every card has its own version line, "
+                                      "'VERSION:3.0'.")};
+    // A name's own value that ends in "." and a number is quoted in its
+    // column; the writer writes it without the quotes.
     QTest::newRow("parameter values ending in a number")
         << QStringList{"EMAIL;PID=1", "EMAIL;PID=\"1.1\"", "X-APP;X-V=1", "X-APP;X-V=1.1", "X;A=\"1.1\"",
-                       "TEL;TYPE=x,\"1.2\"", "TEL;TYPE=x,1", "NOTE;A=1", "NOTE;A=\"1.1:\""}
-        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1.1:b", "X-APP;X-V=1:c", "X-APP;X-V=1:d", "X;A=\"1.1\":e",
-                       "TEL;TYPE=x,1.2:f", "TEL;TYPE=x,1:g", "NOTE;A=1:h", "NOTE;A=\"1.1:\":i"};
+                       "TEL;TYPE=x,\"1.2\"", "TEL;TYPE=x,1", "NOTE;A=1", "NOTE;A=\"1.1:\"", "EMAIL;PID=\"1.1.1\""}
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1.1:b", "X-APP;X-V=1:c", "X-APP;X-V=1:d", "X;A=1.1:e",
+                       "TEL;TYPE=x,1.2:f", "TEL;TYPE=x,1:g", "NOTE;A=1:h", "NOTE;A=\"1.1:\":i", "EMAIL;PID=1.1.1:j"}
+        << QStringList();
     QTest::newRow("a quoted name's repeats")
         << QStringList{"EMAIL;PID=1", "EMAIL;PID=1.1", "EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1"}
-        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=1.1:c", "EMAIL;PID=1.1:d"};
+        << QStringList{"EMAIL;PID=1:a", "EMAIL;PID=1:b", "EMAIL;PID=1.1:c", "EMAIL;PID=1.1:d"} << QStringList();
     QTest::newRow("number after a quoted value")
-        << QStringList{"X;A=\"v\"", "X;A=\"v\".1", "Y;B=\"a:b\".2"} << QStringList{"X;A=\"v\":a", "X;A=\"v\":b", "Y;B=\"a:b\":c"};
+        << QStringList{"X;A=\"v\"", "X;A=\"v\".1", "Y;B=\"a:b\".2"}
+        << QStringList{"X;A=\"v\":a", "X;A=\"v\":b", "Y;B=\"a:b\":c"} << QStringList();
+    QTest::newRow("a number after a plain value, alone")
+        << QStringList{"X-A;X-V=2.1", "TEL;TYPE=CELL.1", "X;V=2.0", "TEL;TYPE=HOME.0", "TEL;TYPE=HOME.1"}
+        << QStringList{"X-A;X-V=2:a", "TEL;TYPE=CELL:b", "X;V=2:c", "TEL;TYPE=HOME:d", "TEL;TYPE=HOME:e"}
+        << QStringList{lone.arg(4).arg("X-A;X-V=2.1", "X-A;X-V=2")};
 }
 
-// The columns a reader makes of a property repeated in a card are written
-// as that property again.
+// A column stands for the property its name alone gives: a repeat's column
+// is written as its property again.
 void TestVCardWriter::repeatedProperties()
 {
     QFETCH(QStringList, names);
     QFETCH(QStringList, lines);
+    QFETCH(QStringList, warnings);
     QStringList row;
     for (int i = 0; i < names.size(); ++i)
         row.append(QString(QChar('a' + i)));
     Output output;
-    writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr);
+    QStringList told;
+    writeVCard(output.stream(), makeDataset(names, {row}), false, "UTF-8", LineEnding::Unix, nullptr, &told);
     QCOMPARE(output.text(), "BEGIN:VCARD\nVERSION:3.0\n" + lines.join('\n') + "\nEND:VCARD\n");
+    QCOMPARE(told, warnings);
 }
 
 // A column name is written as it is where vCard's grammar reads it as a

@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QVector>
 
 QT_BEGIN_NAMESPACE
 class QTextCodec;
@@ -48,23 +49,63 @@ private:
     char m_previous = 0;
 };
 
+// What an append's read of a file keeps for the judgement of its encoding,
+// given the file's bytes block by block as they are read once: the census,
+// and the lines that only some encodings read alike (those that hold more
+// than plain ASCII), or the file's start where it holds NUL bytes. The
+// judgement reads these alone, as far as it needs.
+class EncodingEvidence
+{
+public:
+    // The bytes read from a file are kept up to this many.
+    static constexpr int sampleLimit = 1 << 16;
+
+    void feed(const char *bytes, qsizetype size, bool last);
+
+    const ByteCensus &census() const { return m_census; }
+    const QByteArray &sample() const { return m_sample; }
+    // The sample holds every line that is more than plain ASCII.
+    bool sampleIsWhole() const { return !m_cut; }
+
+private:
+    void keepLine(const char *bytes, qsizetype size);
+
+    ByteCensus m_census;
+    QByteArray m_sample;
+    QByteArray m_line; // the start of a line the next block goes on with
+    bool m_lineTells = false;
+    bool m_head = false; // the sample is the file's start
+    bool m_cut = false;
+    bool m_started = false;
+    char m_previous = 0;
+};
+
 // The encoding to append to a file in that names none (no byte-order mark,
-// no declaration), judged from its bytes: the chosen one where they are
-// plainly text in it, UTF-8 where they are valid UTF-8 beyond ASCII (which
-// the readers take them for), and otherwise none.
+// no declaration), judged from its bytes: the chosen one unless they are
+// clearly text in another, UTF-8 where they are valid UTF-8 beyond ASCII
+// (which the readers take them for), and otherwise none.
 struct AppendEncoding
 {
     QTextCodec *codec = nullptr;
     bool followsFile = false; // the file shows another encoding than the chosen one: told
     QString refusal;          // why none can be written: what follows "Unable to append to '%1': "
+    // Other encodings that read the file as plainly as the chosen one, and
+    // otherwise: nothing in its bytes tells which it is in.
+    QVector<QTextCodec *> alike;
 };
 
 // Why rows cannot be appended in the encoding to a file that names none
 // and holds bytes the encoding cannot read.
 QString notInEncodingReason(const QString &encoding);
 
-AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const ByteCensus &census,
-                                   FileFormat type);
+// chosenUndecodable: the sequences of the whole file that the chosen
+// encoding could not read.
+AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const EncodingEvidence &evidence,
+                                   qint64 chosenUndecodable, FileFormat type);
+
+// Why rows cannot go into a file whose bytes make a whole document of its
+// format in `other` but not in the chosen encoding.
+QString formatInOtherEncodingReason(const QString &other, const QString &chosen, FileFormat type);
 
 // The encoding an HTML page's meta element names, however far into the page
 // it stands (before its body), or null.

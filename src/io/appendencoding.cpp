@@ -280,13 +280,14 @@ public:
     qint64 soft() const { return m_plausibility.soft(); }
     quint64 hash() const { return m_hash; }
     QString textStart() const { return m_text.left(80); }
-    bool hasNonAscii() const
+    // How much it reads like a language the charset detector knows, set
+    // against another reading (-1: no model).
+    int language(const Reading &other) const
     {
-        return std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
-    }
-    // How much it reads like a language the charset detector knows (-1: no model).
-    int language() const
-    {
+        if (m_cjk == unknown)
+            m_cjk = isCjkText(m_text);
+        if (m_cjk)
+            return languageConfidence(m_text, other.m_text);
         if (m_language == unknown)
             m_language = languageConfidence(m_text);
         return m_language;
@@ -302,6 +303,7 @@ private:
     quint64 m_hash = hashStart;
     QString m_text;
     mutable int m_language = unknown;
+    mutable int m_cjk = unknown;
 };
 
 using Readings = std::vector<std::unique_ptr<Reading>>;
@@ -353,11 +355,11 @@ bool readsWholeFile(const QString &path, QTextCodec *codec)
 // clearly more like a language; or with no more, reading clearly more like one.
 bool languageFavours(const Reading &a, const Reading &b)
 {
+    const int lb = b.language(a);
     // A strong reading is not outdone: the detector's confidence ends at 100.
-    if (b.language() >= 45)
+    if (lb >= 45)
         return false;
-    const int la = a.language();
-    const int lb = b.language();
+    const int la = a.language(b);
     return la >= 0 && lb >= 0 && la >= 30 && la >= 2 * lb + 10;
 }
 
@@ -468,16 +470,23 @@ AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, con
         }
     }
     readAll(sample, readings, evidence.sampleIsWhole());
-    bool chosenReadsAscii = isAsciiTransparent(chosen);
-    if (qEnvironmentVariableIsSet("S56_DEBUG")) {
-        qWarning("sample=%d own=%p undecodable=%lld", int(sample.size()), (void *)own, chosenUndecodable);
-        for (const auto &r : readings)
-            qWarning("%s strict=%d plausible=%d soft=%lld differs=%d text=%s", r->codec()->name().constData(), r->strict(), r->plausible(), r->soft(), r->hash() != ascii, qPrintable(r->textStart()));
+    // The shifting encodings whose shifts read as plain text.
+    QVector<const Reading *> shown;
+    for (const auto &reading : readings) {
+        if (reading.get() != own && reading->hash() != ascii && reading->plausible() && reading->soft() == 0)
+            shown.append(reading.get());
     }
+    bool chosenReadsAscii = isAsciiTransparent(chosen);
     if (own) {
         const bool differs = own->hash() != ascii;
-        if (own->plausible() && chosenUndecodable == 0 && differs)
-            return writtenIn(chosen); // its shifts read as text in it
+        if (own->plausible() && chosenUndecodable == 0 && differs) {
+            // Its shifts read as text in it, unless clearly more plainly in another.
+            shown.erase(std::remove_if(shown.begin(), shown.end(),
+                                       [own](const Reading *other) { return !clearlyBetter(*other, *own); }),
+                        shown.end());
+            if (shown.isEmpty())
+                return writtenIn(chosen);
+        }
         chosenReadsAscii = own->strict() && chosenUndecodable == 0 && !differs;
     } else if (!chosenReadsAscii && !isWideEncoding(chosen)) {
         // Whether it reads this ASCII as ASCII is known from all of it.
@@ -489,12 +498,6 @@ AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, con
         const QByteArray bytes = file.readAll();
         readAll(bytes, whole, true);
         chosenReadsAscii = whole.front()->strict() && whole.front()->hash() == hashed(hashStart, QString::fromLatin1(bytes));
-    }
-    QVector<const Reading *> shown;
-    for (const auto &reading : readings) {
-        if (reading.get() != own && reading->hash() != ascii && reading->plausible() && reading->soft() == 0
-            && reading->hasNonAscii())
-            shown.append(reading.get());
     }
     const QVector<QTextCodec *> shifting = shown.isEmpty() ? QVector<QTextCodec *>() : verified(path, shown, evidence);
     if (!shifting.isEmpty())
@@ -620,7 +623,8 @@ AppendEncoding eightBitFileEncoding(const QString &path, QTextCodec *chosen, con
     if (qEnvironmentVariableIsSet("S56_DEBUG")) {
         for (const auto &r : readings)
             if (r->plausible() || r->codec() == chosen)
-                qWarning("%s strict=%d plausible=%d soft=%lld lang=%d text=%s", r->codec()->name().constData(), r->strict(), r->plausible(), r->soft(), r->language(), qPrintable(r->textStart()));
+                qWarning("%s strict=%d plausible=%d soft=%lld lang=%d text=%s", r->codec()->name().constData(), r->strict(), r->plausible(), r->soft(), judged->own ? r->language(*judged->own) : -9, qPrintable(r->textStart()));
+        if (judged->own) for (const auto &r : readings) if (r->plausible() && r.get() != judged->own) qWarning("  vs %s: own lang %d", r->codec()->name().constData(), judged->own->language(*r));
         qWarning("own=%s decodes=%d better=%d alike=%d", judged->own ? judged->own->codec()->name().constData() : "-", judged->chosenDecodes, judged->better.size(), judged->alike.size());
     }
     const Reading *own = judged->own;

@@ -3,6 +3,7 @@
 #include "core/unicodecharacters.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTextCodec>
 #include <QtCore/QVector>
 
@@ -121,8 +122,15 @@ bool isCommonCharacter(UCharsetDetector *detector, const char *probe, QStringVie
 // CJK text: the share of its characters the detector counts among the
 // common ones of an encoding of its script. A short text of them tells no
 // n-grams, but a reading in the wrong encoding is mostly rare characters.
-int commonCjkShare(UCharsetDetector *detector, const QString &words, const QVector<const char *> &probes)
+int commonCjkShare(UCharsetDetector *detector, const QString &words, const QVector<const char *> &probes,
+                   const QString &other)
 {
+    QSet<uint> shared;
+    for (int i = 0; i < other.size(); ++i) {
+        const bool pair = other.at(i).isHighSurrogate() && i + 1 < other.size();
+        shared.insert(pair ? QChar::surrogateToUcs4(other.at(i), other.at(i + 1)) : other.at(i).unicode());
+        i += pair ? 1 : 0;
+    }
     static const QVector<const char *> ideographProbes = {"GB18030", "Big5", "Shift_JIS", "EUC-KR"};
     constexpr int fewest = 2;
     int characters = 0;
@@ -135,7 +143,7 @@ int commonCjkShare(UCharsetDetector *detector, const QString &words, const QVect
         const uint code = length == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1)) : character.at(0).unicode();
         const UScriptCode script = uscript_getScript(UChar32(code), &error);
         const bool kana = script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA;
-        if (script != USCRIPT_HAN && !kana && script != USCRIPT_HANGUL)
+        if ((script != USCRIPT_HAN && !kana && script != USCRIPT_HANGUL) || shared.contains(code))
             continue;
         ++characters;
         // An ideograph is common where any of the CJK languages has it so.
@@ -149,7 +157,16 @@ int commonCjkShare(UCharsetDetector *detector, const QString &words, const QVect
 
 } // namespace
 
-int languageConfidence(const QString &text)
+bool isCjkText(const QString &text)
+{
+    UScriptCode script = USCRIPT_INVALID_CODE;
+    bool kana = false;
+    int letters = 0;
+    telling(text, &script, &kana, &letters);
+    return script == USCRIPT_HAN || script == USCRIPT_HANGUL;
+}
+
+int languageConfidence(const QString &text, const QString &other)
 {
     UScriptCode script = USCRIPT_INVALID_CODE;
     bool kana = false;
@@ -163,7 +180,7 @@ int languageConfidence(const QString &text)
     if (U_FAILURE(error))
         return -1;
     if (script == USCRIPT_HAN || script == USCRIPT_HANGUL)
-        return commonCjkShare(detector.get(), words, probes);
+        return commonCjkShare(detector.get(), words, probes, other);
     if (letters < fewestLetters)
         return -1;
     int best = 0;

@@ -6,6 +6,7 @@
 
 #include <unicode/uscript.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -78,9 +79,10 @@ int scriptGroup(uint code)
     }
 }
 
+// Full-width CJK, which words of Latin letters join ("Tシャツ", "LG전자").
 bool isCjkGroup(int group)
 {
-    return group == USCRIPT_HAN || group == USCRIPT_HANGUL || group == halfWidthKatakana;
+    return group == USCRIPT_HAN || group == USCRIPT_HANGUL;
 }
 
 // ASCII letters and their full-width forms, which CJK text writes words with.
@@ -96,6 +98,9 @@ struct TextPlausibility::Traits
 {
     bool known = false;
     bool hard = false, lower = false, upper = false, mark = false;
+    bool opens = false;     // punctuation past ASCII that opens, or stands apart
+    bool apart = false;     // punctuation past ASCII that no word starts with
+    bool swappable = false; // an ASCII symbol that national code pages hold letters in place of
     int kind = Other;
     int group = -1;
 };
@@ -120,6 +125,16 @@ const TextPlausibility::Traits &traitsOf(uint code)
         traits->lower = isLowerCaseCharacter(code);
         traits->upper = isUpperCaseCharacter(code);
         traits->mark = code >= 0x80 && isMark(code);
+        const QChar::Category category = characterCategory(code);
+        // Of the Latin-1 and general punctuation alone: the marks of CJK,
+        // Arabic and other scripts follow their letters.
+        traits->opens = traits->kind == Punctuation && code < 0x2070
+                        && (category == QChar::Punctuation_Open || category == QChar::Punctuation_InitialQuote
+                            || (category == QChar::Punctuation_Other && code != 0x2026));
+        // Inverted marks open Spanish sentences; CJK punctuation leads words.
+        traits->apart = traits->kind == Punctuation && category == QChar::Punctuation_Other && code != 0xA1
+                        && code != 0xBF && !(code >= 0x3000 && code < 0x3040) && !(code >= 0xFF00 && code < 0xFF66);
+        traits->swappable = code > 0 && code < 0x80 && std::strchr("#$@[\\]^`{|}~", int(code)) != nullptr;
     }
     return *traits;
 }
@@ -162,16 +177,32 @@ void TextPlausibility::take(uint code)
         ++m_hard;
     const int kind = traits.kind;
     const bool joins = kind == Letter || kind == Digit;
+    // ASCII symbols that national code pages put letters in place of, next
+    // to a letter past ASCII ("ór}ur", "Zoë#").
+    const bool swapped = traits.swappable && m_previous == Letter && m_previousCode >= 0x80;
+    if (swapped || (kind == Letter && code >= 0x80 && m_previousSwappable))
+        ++m_soft;
+    m_previousSwappable = traits.swappable;
+    m_previousCode = code;
+    // A mark that stands apart before a letter ("‰stanbul", "﹕tanbul").
+    if (kind == Letter && m_previousApart)
+        ++m_soft;
+    m_previousApart = traits.apart;
     // Punctuation between letters or digits, as "caf‚s" or "2‚6" read.
     if (m_punctuationInRun && joins)
         ++m_soft;
     if (kind == Letter) {
-        if (m_previous == Symbol || m_punctuationAfterLetter)
+        // A combining mark stands on a letter.
+        if (m_previous == Symbol || m_punctuationAfterLetter || (traits.mark && m_previous != Letter))
             ++m_soft;
         addToWord(code, traits);
     } else {
         endWord();
-        if (kind == Symbol && (m_previous == Letter || m_previous == Symbol))
+        // A symbol touching a letter or another, and a mark that opens or
+        // stands apart after one ("Zo‰", "caf‚"); closing marks and the
+        // ellipsis end words.
+        if ((kind == Symbol && (m_previous == Letter || m_previous == Symbol))
+            || ((m_previous == Letter || m_previous == Punctuation) && traits.opens))
             ++m_soft;
     }
     m_punctuationAfterLetter = kind == Punctuation && m_previous == Letter;

@@ -30,6 +30,9 @@ private:
     qint64 m_letters = 0;
     uint m_highSurrogate = 0;
     int m_previous = 0; // the kind of the character before
+    uint m_previousCode = ' ';
+    bool m_previousSwappable = false;
+    bool m_previousApart = false;
     bool m_punctuationAfterLetter = false;
     bool m_punctuationInRun = false; // a mark of punctuation after a character that is no blank
     int m_wordLetters = 0;

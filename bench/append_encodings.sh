@@ -1,5 +1,5 @@
 #!/bin/bash
-# Times a "-cli" append of two rows into large CSV and plain-text files in
+# Times (in processor seconds) a "-cli" append of two rows into large CSV and plain-text files in
 # UTF-8, windows-1252 and Shift_JIS, with this build and a reference build
 # taking turns on fresh copies of the same file, and prints each median
 # with the ratio to the reference, and each single-byte file's ratio to the
@@ -25,20 +25,19 @@ done
 # shellcheck disable=SC2086
 /usr/bin/python3 "$here/make_append_files.py" "$work" $sizes
 
-# The seconds of one run (elapsed), on a fresh copy of the file.
+# The processor seconds of one run (user and system: a busy machine's
+# waits are not the program's), on a fresh copy of the file.
 run_once() {
     local program=$1 size=$2 encoding=$3 kind=$4
     cp "$work/big-$size-$encoding.$kind" "$work/target.$kind"
     sync
-    local start end
-    start=$(date +%s.%N)
-    QT_QPA_PLATFORM=offscreen "$program" "$work/append-$size-$encoding.$kind.transform" -cli >/dev/null 2>&1 \
+    QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%U %S' -o "$work/time.txt" \
+        "$program" "$work/append-$size-$encoding.$kind.transform" -cli >/dev/null 2>&1 \
         || { echo "run failed: $program $size $encoding $kind" >&2; exit 1; }
-    end=$(date +%s.%N)
     # The two rows must have gone in.
     [ "$(stat -c %s "$work/target.$kind")" -gt "$(stat -c %s "$work/big-$size-$encoding.$kind")" ] \
         || { echo "nothing appended: $program $size $encoding $kind" >&2; exit 1; }
-    echo "$end - $start" | bc
+    awk '{ print $1 + $2 }' "$work/time.txt"
 }
 
 median() {

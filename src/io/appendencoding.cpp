@@ -279,7 +279,10 @@ public:
     bool plausible() const { return strict() && m_plausibility.hard() == 0; }
     qint64 soft() const { return m_plausibility.soft(); }
     quint64 hash() const { return m_hash; }
-    QString textStart() const { return m_text.left(80); }
+    bool holdsMoreThanAscii() const
+    {
+        return std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    }
     // How much it reads like a language the charset detector knows, set
     // against another reading (-1: no model).
     int language(const Reading &other) const
@@ -363,10 +366,17 @@ bool languageFavours(const Reading &a, const Reading &b)
     return la >= 0 && lb >= 0 && la >= 30 && la >= 2 * lb + 10;
 }
 
+// Fewer soft signs by more than chance: none against some, or two and a
+// quarter fewer.
+bool clearlyPlainer(qint64 a, qint64 b)
+{
+    return (a == 0 && b > 0) || b >= a + 2 + a / 4;
+}
+
 bool clearlyBetter(const Reading &a, const Reading &b)
 {
     // Language weighs only where the signs are few apart.
-    if (a.soft() * 2 < b.soft())
+    if (clearlyPlainer(a.soft(), b.soft()))
         return b.soft() > a.soft() * 2 + 3 || !languageFavours(b, a);
     return a.soft() <= b.soft() && languageFavours(a, b);
 }
@@ -408,11 +418,11 @@ QString notInEncodingReason(const QString &chosen)
         .arg(chosen);
 }
 
-QString formatInOtherEncodingReason(const QString &other, const QString &chosen, FileFormat type)
+QString formatInOtherEncodingReason(const QVector<QTextCodec *> &others, const QString &chosen, FileFormat type)
 {
     return QStringLiteral("it names no encoding, and its bytes are a whole %1 file in %2 but not in %3: rows in %3 "
                           "would leave it in two encodings. Set 'Encoding' to the file's own.")
-        .arg(fileFormatName(type), other, chosen);
+        .arg(fileFormatName(type), nameList(others), chosen);
 }
 
 namespace {
@@ -480,9 +490,14 @@ AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, con
     if (own) {
         const bool differs = own->hash() != ascii;
         if (own->plausible() && chosenUndecodable == 0 && differs) {
-            // Its shifts read as text in it, unless clearly more plainly in another.
+            // Its shifts read as text in it, unless clearly more plainly in
+            // another, or as text past ASCII in another and not in it.
+            const bool ownText = own->holdsMoreThanAscii();
             shown.erase(std::remove_if(shown.begin(), shown.end(),
-                                       [own](const Reading *other) { return !clearlyBetter(*other, *own); }),
+                                       [own, ownText](const Reading *other) {
+                                           return !clearlyBetter(*other, *own)
+                                                  && (ownText || !other->holdsMoreThanAscii());
+                                       }),
                         shown.end());
             if (shown.isEmpty())
                 return writtenIn(chosen);
@@ -582,7 +597,8 @@ struct Judgement
             if (!writable() || isCesu8(*group.first) || clearlyBetter(*group.first, *own))
                 better.append(&group);
             else if (!clearlyBetter(*own, *group.first))
-                alike += group.first->codec();
+                for (const Reading *member : group.members)
+                    alike += member->codec();
         }
     }
 
@@ -619,13 +635,6 @@ AppendEncoding eightBitFileEncoding(const QString &path, QTextCodec *chosen, con
     if (!judged->settled() && firstLook < sample.size()) {
         readAll(sample.constData() + firstLook, sample.size() - firstLook, readings, whole);
         judged.reset(new Judgement(readings, forms.size(), chosenUndecodable));
-    }
-    if (qEnvironmentVariableIsSet("S56_DEBUG")) {
-        for (const auto &r : readings)
-            if (r->plausible() || r->codec() == chosen)
-                qWarning("%s strict=%d plausible=%d soft=%lld lang=%d text=%s", r->codec()->name().constData(), r->strict(), r->plausible(), r->soft(), judged->own ? r->language(*judged->own) : -9, qPrintable(r->textStart()));
-        if (judged->own) for (const auto &r : readings) if (r->plausible() && r.get() != judged->own) qWarning("  vs %s: own lang %d", r->codec()->name().constData(), judged->own->language(*r));
-        qWarning("own=%s decodes=%d better=%d alike=%d", judged->own ? judged->own->codec()->name().constData() : "-", judged->chosenDecodes, judged->better.size(), judged->alike.size());
     }
     const Reading *own = judged->own;
     const bool chosenDecodes = judged->chosenDecodes;

@@ -104,8 +104,8 @@ AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenNam
                                    qint64 chosenUndecodable, FileFormat type);
 
 // Why rows cannot go into a file whose bytes make a whole document of its
-// format in `other` but not in the chosen encoding.
-QString formatInOtherEncodingReason(const QString &other, const QString &chosen, FileFormat type);
+// format in the others (which read it alike) but not in the chosen encoding.
+QString formatInOtherEncodingReason(const QVector<QTextCodec *> &others, const QString &chosen, FileFormat type);
 
 // The encoding an HTML page's meta element names, however far into the page
 // it stands (before its body), or null.

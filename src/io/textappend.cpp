@@ -570,15 +570,15 @@ private:
     void refuseFormatOfOtherEncoding(const QVector<QTextCodec *> &alike)
     {
         const QString formatRefusal = m_plan.refusal;
+        QVector<QTextCodec *> whole;
         for (QTextCodec *other : alike) {
-            const WholeText whole = checkFormat(other);
-            if (!whole.failed && whole.undecodable == 0 && m_plan.refusal.isEmpty()) {
-                refused(formatInOtherEncodingReason(QString::fromLatin1(other->name()), m_plan.encoding,
-                                                    m_request.fileType));
-                return;
-            }
+            const WholeText read = checkFormat(other);
+            if (!read.failed && read.undecodable == 0 && m_plan.refusal.isEmpty())
+                whole.append(other);
         }
         m_plan.refusal = formatRefusal;
+        if (!whole.isEmpty())
+            refused(formatInOtherEncodingReason(whole, m_plan.encoding, m_request.fileType));
     }
 
     // Reads the whole text as readWholeText does, and what every format

@@ -79,10 +79,9 @@ int scriptGroup(uint code)
     }
 }
 
-// Full-width CJK, which words of Latin letters join ("Tシャツ", "LG전자").
 bool isCjkGroup(int group)
 {
-    return group == USCRIPT_HAN || group == USCRIPT_HANGUL;
+    return group == USCRIPT_HAN || group == USCRIPT_HANGUL || group == halfWidthKatakana;
 }
 
 // ASCII letters and their full-width forms, which CJK text writes words with.
@@ -180,7 +179,9 @@ void TextPlausibility::take(uint code)
     // ASCII symbols that national code pages put letters in place of, next
     // to a letter past ASCII ("ór}ur", "Zoë#").
     const bool swapped = traits.swappable && m_previous == Letter && m_previousCode >= 0x80;
-    if (swapped || (kind == Letter && code >= 0x80 && m_previousSwappable))
+    const bool glued = kind == Letter && m_previousSwappable
+                       && (code >= 0x80 || (m_wordLetters == 0 && std::strchr("`{}|^", int(m_previousCode)) != nullptr));
+    if (swapped || glued)
         ++m_soft;
     m_previousSwappable = traits.swappable;
     m_previousCode = code;
@@ -213,7 +214,8 @@ void TextPlausibility::take(uint code)
 void TextPlausibility::addToWord(uint code, const Traits &traits)
 {
     // Each change of script, and each capital after a small letter, counts;
-    // but a word may join ASCII letters and CJK once ("iPhone手机", "Tシャツ").
+    // but a word may join ASCII letters and CJK ("iPhone手机", "Tシャツ",
+    // "モバイルDX", "ﾄｳｷｮｳRome" where plain text joins its values).
     const int group = traits.group;
     const bool plainLatin = group == USCRIPT_LATIN && isPlainLatin(code);
     if (group >= 0) {
@@ -224,8 +226,10 @@ void TextPlausibility::addToWord(uint code, const Traits &traits)
                                    || (m_lastLatinPlain && isCjkGroup(group));
             m_wordMixed = true;
             m_lastLower = false; // a change of case between scripts is no news
-            if (cjkChange && !m_cjkChangeTaken)
-                m_cjkChangeTaken = true;
+            // Latin, CJK and Latin again where plain text joins values;
+            // CJK, Latin and CJK again is what another encoding reads.
+            if (cjkChange && m_cjkChanges < (m_wordGroup == USCRIPT_LATIN ? 2 : 1))
+                ++m_cjkChanges;
             else
                 ++m_soft;
         }
@@ -254,6 +258,7 @@ void TextPlausibility::endWord()
         ++m_soft;
     m_wordLetters = 0;
     m_wordGroup = m_lastGroup = -1;
-    m_wordMixed = m_wordAscii = m_lastLower = m_lastLatinPlain = m_cjkChangeTaken = false;
+    m_wordMixed = m_wordAscii = m_lastLower = m_lastLatinPlain = false;
+    m_cjkChanges = 0;
     m_lastLetter = 0;
 }

@@ -42,6 +42,6 @@ private:
     bool m_wordAscii = false;
     bool m_lastLower = false;
     bool m_lastLatinPlain = false; // the last letter was an ASCII or full-width Latin one
-    bool m_cjkChangeTaken = false; // the one change between Latin and CJK a word may hold
+    int m_cjkChanges = 0; // between ASCII letters and CJK in the word
     uint m_lastLetter = 0;
 };

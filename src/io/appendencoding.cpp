@@ -26,29 +26,42 @@ bool isWideEncoding(const QTextCodec *codec)
 
 void ByteCensus::feed(const char *bytes, qsizetype size, bool last)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80) {
-            ++m_high;
-            if (byte >= 0xF0)
-                ++m_fourByteLeads;
-        } else if (byte == 0) {
-            m_nul = true;
-        } else if (byte == 0x1B || byte == 0x0E || byte == 0x0F) {
-            m_isoShift = true;
-        } else if (m_previous == '~' && byte == '{') {
-            m_hzShift = true;
-        } else if (m_previous == '+' && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+')) {
-            m_utf7Shift = true;
-        }
-        m_previous = char(byte);
+    // Each question is asked only until it is answered: most files answer
+    // them in their first bytes.
+    if (!m_nul && std::memchr(bytes, 0, size_t(size)))
+        m_nul = true;
+    const char *end = bytes + size;
+    const char *high = bytes;
+    if (!m_high) {
+        high = std::find_if(bytes, end, [](char b) { return uchar(b) >= 0x80; });
+        m_high = high != end;
     }
-    const QByteArray raw = m_carried + QByteArray::fromRawData(bytes, int(size));
-    const qsizetype cut = last ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
-    const Utf8Census census = utf8Census(raw.constData(), raw.size() - cut);
+    if (!m_checkUtf8 || m_utf8.invalidBytes > 0)
+        return;
+    if (!m_fourByteLeads)
+        m_fourByteLeads = std::any_of(high, end, [](char b) { return uchar(b) >= 0xF0; });
+    // A sequence the last piece ended in is finished by this one's first
+    // bytes; the rest is counted where it lies, without a copy.
+    qsizetype start = 0;
+    if (!m_carried.isEmpty()) {
+        while (start < size && m_carried.size() < 4 && (uchar(bytes[start]) & 0xC0) == 0x80)
+            m_carried += bytes[start++];
+        if (!last && start == size && unfinishedUtf8Tail(m_carried.constData(), m_carried.size()) == m_carried.size())
+            return;
+        countUtf8(m_carried.constData(), m_carried.size());
+        m_carried.clear();
+    }
+    const char *rest = bytes + start;
+    const qsizetype cut = last ? 0 : unfinishedUtf8Tail(rest, size - start);
+    countUtf8(rest, size - start - cut);
+    m_carried = QByteArray(rest + size - start - cut, int(cut));
+}
+
+void ByteCensus::countUtf8(const char *bytes, qsizetype size)
+{
+    const Utf8Census census = utf8Census(bytes, size);
     m_utf8.invalidBytes += census.invalidBytes;
     m_utf8.multiByteSequences += census.multiByteSequences;
-    m_carried = raw.right(int(cut));
 }
 
 namespace {
@@ -93,7 +106,8 @@ void EncodingEvidence::feed(const char *bytes, qsizetype size, bool last)
     if (m_cut)
         return;
     if (m_head) {
-        const qsizetype room = sampleLimit - m_sample.size();
+        // Wide text may hold no NUL byte for long (CJK): more of it is read.
+        const qsizetype room = 4 * sampleLimit - m_sample.size();
         m_sample.append(bytes, int(qMin(room, size)));
         m_cut = size > room;
         return;
@@ -603,8 +617,6 @@ struct Judgement
     }
 
     bool writable() const { return own && chosenDecodes; }
-    // Nothing more of the file could change the outcome's kind.
-    bool settled() const { return writable() && better.isEmpty() && alike.isEmpty(); }
 };
 
 // A file with bytes past ASCII that are not UTF-8: the chosen encoding
@@ -625,17 +637,8 @@ AppendEncoding eightBitFileEncoding(const QString &path, QTextCodec *chosen, con
             continue;
         readings.emplace_back(new Reading(codec));
     }
-    // Most files show their encoding in their first lines past ASCII: the
-    // rest of the sample is read only where those leave it open.
-    const QByteArray &sample = evidence.sample();
-    const qsizetype firstLook = qMin<qsizetype>(1 << 14, sample.size());
-    const bool whole = evidence.sampleIsWhole();
-    readAll(sample.constData(), firstLook, readings, whole && firstLook == sample.size());
-    std::unique_ptr<Judgement> judged(new Judgement(readings, forms.size(), chosenUndecodable));
-    if (!judged->settled() && firstLook < sample.size()) {
-        readAll(sample.constData() + firstLook, sample.size() - firstLook, readings, whole);
-        judged.reset(new Judgement(readings, forms.size(), chosenUndecodable));
-    }
+    readAll(evidence.sample(), readings, evidence.sampleIsWhole());
+    const std::unique_ptr<Judgement> judged(new Judgement(readings, forms.size(), chosenUndecodable));
     const Reading *own = judged->own;
     const bool chosenDecodes = judged->chosenDecodes;
     AppendEncoding appended = writtenIn(own ? own->codec() : chosen);
@@ -685,7 +688,9 @@ AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenNam
     const ByteCensus &census = evidence.census();
     if (!census.hasHighBytes() && !census.hasNul())
         return sevenBitFileEncoding(path, chosen, chosenName, evidence, chosenUndecodable, type);
-    if (census.isUtf8()) {
+    // The read in UTF-8 has already found whether the bytes are UTF-8.
+    const bool utf8Chosen = chosen == utf8;
+    if (utf8Chosen ? chosenUndecodable == 0 && census.hasHighBytes() : census.isUtf8()) {
         // CESU-8 reads valid UTF-8 alike, but for characters past the
         // Basic Multilingual Plane.
         const bool cesu = chosen->mibEnum() == 1016 && !census.hasFourByteSequences();

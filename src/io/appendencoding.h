@@ -21,32 +21,28 @@ bool isWideEncoding(const QTextCodec *codec);
 class ByteCensus
 {
 public:
+    // checkUtf8: whether the bytes are to be checked as UTF-8; not where
+    // the reading in UTF-8 counts its undecodable bytes anyway.
+    explicit ByteCensus(bool checkUtf8 = true) : m_checkUtf8(checkUtf8) {}
+
     void feed(const char *bytes, qsizetype size, bool last);
 
-    bool hasHighBytes() const { return m_high > 0; }
+    bool hasHighBytes() const { return m_high; }
     bool hasNul() const { return m_nul; }
-    // Valid UTF-8 that holds more than ASCII.
+    // Valid UTF-8 that holds more than ASCII (when checked).
     bool isUtf8() const { return m_utf8.invalidBytes == 0 && m_utf8.multiByteSequences > 0; }
-    const Utf8Census &utf8() const { return m_utf8; }
-    // Characters outside the Basic Multilingual Plane (in valid UTF-8).
-    bool hasFourByteSequences() const { return m_fourByteLeads > 0; }
-    // How HZ ("~{"), ISO-2022 (ESC, SO, SI) and UTF-7 ("+" and a base64
-    // letter) leave ASCII.
-    bool hasShifts() const { return m_hzShift || m_isoShift || m_utf7Shift; }
-    bool hasHzShift() const { return m_hzShift; }
-    bool hasIsoShift() const { return m_isoShift; }
-    bool hasUtf7Shift() const { return m_utf7Shift; }
+    // Bytes that lead characters outside the Basic Multilingual Plane in UTF-8.
+    bool hasFourByteSequences() const { return m_fourByteLeads; }
 
 private:
+    void countUtf8(const char *bytes, qsizetype size);
+
     Utf8Census m_utf8;
     QByteArray m_carried; // a UTF-8 sequence not finished yet
-    qint64 m_high = 0;
-    qint64 m_fourByteLeads = 0;
+    bool m_checkUtf8 = true;
+    bool m_high = false;
+    bool m_fourByteLeads = false;
     bool m_nul = false;
-    bool m_hzShift = false;
-    bool m_isoShift = false;
-    bool m_utf7Shift = false;
-    char m_previous = 0;
 };
 
 // What an append's read of a file keeps for the judgement of its encoding,
@@ -57,8 +53,13 @@ private:
 class EncodingEvidence
 {
 public:
-    // The bytes read from a file are kept up to this many.
-    static constexpr int sampleLimit = 1 << 16;
+    // The bytes read from a file are kept up to this many: most files show
+    // their encoding in their first lines past ASCII.
+    static constexpr int sampleLimit = 1 << 14;
+
+    // chosenIsUtf8: the read decodes the bytes in UTF-8 and counts what it
+    // cannot read, which then tells whether they are UTF-8.
+    explicit EncodingEvidence(bool chosenIsUtf8 = false) : m_census(!chosenIsUtf8) {}
 
     void feed(const char *bytes, qsizetype size, bool last);
 

@@ -489,6 +489,7 @@ private:
     WholeText readWholeText(QTextCodec *codec, Visit visit)
     {
         WholeText whole;
+        whole.evidence = EncodingEvidence(codec->mibEnum() == 106);
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly) || !file.seek(m_markLength)) {
             refused(file.errorString());

@@ -5,7 +5,8 @@
 // full-width forms, Hanja, four-byte GB18030, words of Latin and CJK,
 // Ukrainian letters). A file whose own encoding is chosen always takes the
 // rows; any other keeps one encoding, which ICU's converters read strictly
-// with every old and new row, or keeps its bytes and the item says why.
+// with every old and new row, or keeps its bytes and the item says why. The
+// pairs whose bytes read as each other's go through the other text formats.
 #include "core/application.h"
 #include "core/settings.h"
 #include "io/fileformat.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextCodec>
 
@@ -162,6 +164,23 @@ QString nonLetters(const QString &text)
     return rest;
 }
 
+// The text with its numeric character references replaced by their characters.
+QString withoutCharacterReferences(const QString &text)
+{
+    static const QRegularExpression reference(QStringLiteral("&#(x[0-9A-Fa-f]+|[0-9]+);"));
+    QString out;
+    int at = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString number = match.captured(1);
+        const uint code = number.startsWith(QLatin1Char('x')) ? number.mid(1).toUInt(nullptr, 16) : number.toUInt();
+        out += text.midRef(at, match.capturedStart() - at);
+        out += QString::fromUcs4(&code, 1);
+        at = match.capturedEnd();
+    }
+    return text.isNull() ? QString() : out + text.midRef(at);
+}
+
 // Pairs whose readings of these few letters differ in a sign or two that
 // text also holds, which no language model of the detector weighs: the
 // national EBCDIC pages, which put their letters where the others have
@@ -201,6 +220,45 @@ QStringList formsOf(const QString &name)
     return {name};
 }
 
+struct Format
+{
+    const char *name;
+    FileFormat type;
+    bool tabs; // delimited text with the tab
+};
+
+// The other text formats, with the pairs whose bytes read as each other's.
+const Format textFormats[] = {
+    {"TSV", FileFormat::DelimitedText, true}, {"plain text", FileFormat::PlainText, false},
+    {"JSON", FileFormat::Json, false},        {"XML", FileFormat::Xml, false},
+    {"YAML", FileFormat::Yaml, false},        {"HTML", FileFormat::Html, false},
+    {"Markdown", FileFormat::Markdown, false}, {"vCard", FileFormat::VCard, false},
+};
+
+const QPair<const char *, const char *> riskyPairs[] = {
+    {"Shift_JIS", "GBK"},        {"EUC-JP", "GBK"},           {"EUC-KR", "GBK"},
+    {"KOI8-U", "windows-1251"},  {"KOI8-U", "ISO-8859-5"},    {"KOI8-U", "ISO-8859-7"},
+    {"windows-1251", "ISO-8859-7"}, {"windows-1251", "KOI8-R"}, {"ISO-8859-7", "ISO-8859-5"},
+    {"HZ-GB-2312", "UTF-8"},     {"ISO-2022-JP", "Shift_JIS"}, {"ISO-2022-KR", "EUC-KR"},
+    {"UTF-7", "UTF-8"},          {"IBM037", "IBM500"},         {"windows-1252", "IBM037"},
+    {"UTF-16LE", "UTF-16BE"},    {"GB18030", "windows-1252"},  {"Big5", "ISO-8859-7"},
+    {"Shift_JIS", "Shift_JIS"},  {"EUC-JP", "EUC-JP"},         {"Big5", "Big5"},
+    {"EUC-KR", "EUC-KR"},        {"GB18030", "GB18030"},       {"HZ-GB-2312", "HZ-GB-2312"},
+    {"ISO-2022-JP", "ISO-2022-JP"}, {"KOI8-U", "KOI8-U"},      {"UTF-7", "UTF-7"},
+};
+
+struct FormatCase
+{
+    const Format *format = nullptr;
+    QString fileEncoding;
+    QString chosen;
+    QByteArray start;
+    int state = 0;
+    QStringList warnings;
+    QByteArray result;
+    QStringList values; // every old and new value, as written
+};
+
 } // namespace
 
 class TestAppendEncodingMatrix : public QObject
@@ -211,9 +269,12 @@ private slots:
     void initTestCase();
     void appended_data();
     void appended();
+    void otherFormats_data();
+    void otherFormats();
 
 private:
     bool writeByProgram(StartFile &file);
+    void appendInOtherFormats();
 
     TestApplication m_application;
     QTemporaryDir m_dir{QFileInfo(QStringLiteral("/dev/shm")).isWritable()
@@ -222,6 +283,7 @@ private:
     QStringList m_encodings;
     QVector<StartFile> m_files;
     QVector<Case> m_cases;
+    QVector<FormatCase> m_formatCases;
 };
 
 bool TestAppendEncodingMatrix::writeByProgram(StartFile &file)
@@ -312,6 +374,99 @@ void TestAppendEncodingMatrix::initTestCase()
             }
         }
     }
+    appendInOtherFormats();
+}
+
+// Each risky pair in each other format: a file the program writes in the
+// first encoding, rows in the second's script appended with it chosen.
+void TestAppendEncodingMatrix::appendInOtherFormats()
+{
+    for (const Format &format : textFormats) {
+        for (const auto &pair : riskyPairs) {
+            FormatCase c;
+            c.format = &format;
+            c.fileEncoding = QLatin1String(pair.first);
+            c.chosen = QLatin1String(pair.second);
+            QTextCodec *fileCodec = QTextCodec::codecForName(pair.first);
+            QTextCodec *chosenCodec = QTextCodec::codecForName(pair.second);
+            const ScriptText &oldText = scriptOf(fileCodec);
+            const ScriptText &newText = scriptOf(chosenCodec);
+            const QString path = m_dir.filePath(QStringLiteral("format.%1").arg(int(format.type)));
+            QFile::remove(path);
+            for (const bool append : {false, true}) {
+                auto *output = new OutputNode(int(format.type), path, QString(), QString());
+                output->setWriteMode(int(append ? WriteMode::Append : WriteMode::Overwrite));
+                output->setEncoding(append ? c.chosen : c.fileEncoding);
+                output->setBom(false);
+                output->setFileComment(QString());
+                output->setLineEndings(int(LineEnding::Unix));
+                if (format.tabs)
+                    output->setDelimiterType(int(DelimiterType::Tab));
+                OutputFlow flow(output, makeDataset(header, append ? newRows(newText) : oldRows(oldText)));
+                flow.run();
+                if (!append) {
+                    c.start = fileBytes(path);
+                    continue;
+                }
+                c.state = flow.state();
+                c.warnings = output->warnings();
+                c.result = fileBytes(path);
+            }
+            for (const QStringList &row : oldRows(oldText) + newRows(newText))
+                c.values += row;
+            m_formatCases.append(c);
+        }
+    }
+}
+
+void TestAppendEncodingMatrix::otherFormats_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < m_formatCases.size(); ++i) {
+        const FormatCase &c = m_formatCases.at(i);
+        QTest::addRow("%s in %s, %s chosen", c.format->name, qPrintable(c.fileEncoding), qPrintable(c.chosen)) << i;
+    }
+}
+
+void TestAppendEncodingMatrix::otherFormats()
+{
+    QFETCH(int, index);
+    const FormatCase &c = m_formatCases.at(index);
+    const QString context = c.warnings.join(QLatin1Char('\n'));
+    const QString own = strictText(c.start, c.fileEncoding.toLatin1());
+    QVERIFY(!own.isNull());
+    const bool same = strictText(c.start, c.chosen.toLatin1()) == own;
+    if (c.state == int(ItemStatus::Error)) {
+        QVERIFY2(!same, qPrintable(context));
+        QCOMPARE(c.result, c.start);
+        QVERIFY2(c.warnings.size() == 1 && c.warnings.first().startsWith(QStringLiteral("Unable to append to '")),
+                 qPrintable(context));
+        return;
+    }
+    QCOMPARE(c.state, int(ItemStatus::UpToDate));
+    // One encoding reads the whole result, with every value the file and
+    // the rows hold: the file's own, or the chosen one where that reads it
+    // alike.
+    QStringList readers = {c.fileEncoding};
+    if (same)
+        readers << c.chosen;
+    const bool markup = c.format->type == FileFormat::Xml || c.format->type == FileFormat::Html;
+    for (const QString &reader : qAsConst(readers)) {
+        // XML and HTML write what the encoding lacks as character references.
+        const QString text = markup ? withoutCharacterReferences(strictText(c.result, reader.toLatin1()))
+                                    : strictText(c.result, reader.toLatin1());
+        QTextCodec *codec = markup ? QTextCodec::codecForName("UTF-8") : QTextCodec::codecForName(reader.toLatin1());
+        if (!text.isNull()
+            && std::all_of(c.values.cbegin(), c.values.cend(),
+                           [&](const QString &value) { return text.contains(writtenForm(codec, value)); }))
+            return;
+    }
+    // Letters read as other letters and nothing else: only the language
+    // could tell; the rows follow the chosen encoding.
+    const QString chosenOld = strictText(c.start, c.chosen.toLatin1());
+    QVERIFY2(!chosenOld.isNull() && nonLetters(chosenOld) == nonLetters(own),
+             qPrintable(QStringLiteral("no encoding reads the result with every value; warnings: ") + context));
+    QVERIFY(!strictText(c.result, c.chosen.toLatin1()).isNull());
 }
 
 void TestAppendEncodingMatrix::appended_data()

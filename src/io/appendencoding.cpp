@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    static constexpr int maxKept = 1 << 12;
+    static constexpr int maxKept = 1 << 11;
     static constexpr int unknown = -2;
 
     QTextCodec *m_codec;

@@ -422,5 +422,5 @@ void TestLinkedNameRuns::windowRunReachesEveryName()
     window.setWindowModified(false);
 }
 
-DARTFOLD_TEST_MAIN(TestLinkedNameRuns)
+DARTFOLD_TEST_APPLESS_MAIN(TestLinkedNameRuns)
 #include "tst_linkednameruns.moc"

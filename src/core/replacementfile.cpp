@@ -232,8 +232,13 @@ bool ReplacementFile::copyIntoTarget()
 void ReplacementFile::keepFinishedFile(const QString &reason)
 {
     const QFileInfo target(m_target);
-    const QString suffix = target.suffix();
-    const QString stem = suffix.isEmpty() ? target.fileName() : target.fileName().chopped(suffix.size() + 1);
+    // "out.csv" keeps it as "out.new.csv"; "log" and ".hidden" as "log.new" and ".hidden.new".
+    QString suffix = target.suffix();
+    QString stem = target.fileName().chopped(suffix.isEmpty() ? 0 : suffix.size() + 1);
+    if (stem.isEmpty()) {
+        stem = target.fileName();
+        suffix.clear();
+    }
     QString kept = m_file->fileName();
     for (int number = 1; number < 100; ++number) {
         const QString name = stem + QStringLiteral(".new") + (number > 1 ? QString::number(number) : QString())

@@ -172,12 +172,16 @@ void TestReplacementFile::everyNameReadsTheNewFile()
 
 void TestReplacementFile::failedCopyKeepsTheWholeResult_data()
 {
-    QTest::addColumn<QStringList>("takenNames"); // files already beside the target
+    QTest::addColumn<QString>("writtenAs");      // a second name of out.csv
+    QTest::addColumn<QStringList>("takenNames"); // files already beside it
     QTest::addColumn<QString>("kept");
 
-    QTest::newRow("the first name free") << QStringList() << "other1.new.csv";
+    QTest::newRow("the first name free") << "other.csv" << QStringList() << "other.new.csv";
     QTest::newRow("the first two names taken")
-        << QStringList{QStringLiteral("other1.new.csv"), QStringLiteral("other1.new2.csv")} << "other1.new3.csv";
+        << "other.csv" << QStringList{QStringLiteral("other.new.csv"), QStringLiteral("other.new2.csv")}
+        << "other.new3.csv";
+    QTest::newRow("a name without an extension") << "batch_log" << QStringList() << "batch_log.new";
+    QTest::newRow("a hidden name") << ".hidden" << QStringList() << ".hidden.new";
 }
 
 // The copy into a file of two names fails after it began (the file may grow
@@ -185,14 +189,18 @@ void TestReplacementFile::failedCopyKeepsTheWholeResult_data()
 // stays on disk under a name the error gives.
 void TestReplacementFile::failedCopyKeepsTheWholeResult()
 {
+    QFETCH(QString, writtenAs);
     QFETCH(QStringList, takenNames);
     QFETCH(QString, kept);
 
-    makeTarget(rows(2), 1);
+    makeTarget(rows(2), 0);
+    QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("out.csv"))).constData(),
+                    QFile::encodeName(path(writtenAs)).constData()),
+             0);
     for (const QString &name : qAsConst(takenNames))
         QVERIFY(writeBytes(path(name), "someone else's\n"));
     const QByteArray written = rows(2000);
-    std::unique_ptr<ReplacementFile> file = filled(QStringLiteral("other1.csv"), written);
+    std::unique_ptr<ReplacementFile> file = filled(writtenAs, written);
     QVERIFY(file);
     QVERIFY(file->sync());
     bool placed = true;
@@ -210,8 +218,8 @@ void TestReplacementFile::failedCopyKeepsTheWholeResult()
     for (const QString &name : qAsConst(takenNames))
         QCOMPARE(fileBytes(path(name)), QByteArray("someone else's\n"));
     // Both names still lead to one file, and no hidden file is left.
-    QCOMPARE(statusOf(path(QStringLiteral("out.csv"))).st_ino, statusOf(path(QStringLiteral("other1.csv"))).st_ino);
-    QStringList names = takenNames + QStringList{QStringLiteral("out.csv"), QStringLiteral("other1.csv"), kept};
+    QCOMPARE(statusOf(path(QStringLiteral("out.csv"))).st_ino, statusOf(path(writtenAs)).st_ino);
+    QStringList names = takenNames + QStringList{QStringLiteral("out.csv"), writtenAs, kept};
     names.sort();
     QCOMPARE(folderEntries(m_dir->path()), names);
 }

@@ -376,10 +376,12 @@ void TestLinkedNameRuns::fullDiskLeavesEveryName()
     const QString second = disk + QStringLiteral("/second.csv");
     QByteArray earlier("FN,NOTE,TITLE\n");
     QByteArray rows("FN,NOTE,TITLE\n");
+    // Grown piece by piece: a built row appended reserves only its own room.
+    const QByteArray rest(",a longer note to fill the file,t\n");
     for (int i = 0; i < 4000; ++i) {
         if (i < 400)
-            earlier += "old" + QByteArray::number(i) + ",a longer note to fill the file,t\n";
-        rows += "new" + QByteArray::number(i) + ",a longer note to fill the file,t\n";
+            earlier.append("old").append(QByteArray::number(i)).append(rest);
+        rows.append("new").append(QByteArray::number(i)).append(rest);
     }
     m_runner->writeFile(QStringLiteral("disk/first.csv"), earlier);
     QVERIFY(makeSecondName(first, second));

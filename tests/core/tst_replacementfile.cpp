@@ -40,9 +40,13 @@ struct stat statusOf(const QString &path)
 
 QByteArray rows(int count)
 {
+    // Grown piece by piece: a built row appended reserves only its own room.
     QByteArray bytes("name,value\n");
-    for (int i = 0; i < count; ++i)
-        bytes += "row" + QByteArray::number(i) + ",a longer value to fill the file\n";
+    for (int i = 0; i < count; ++i) {
+        bytes.append("row");
+        bytes.append(QByteArray::number(i));
+        bytes.append(",a longer value to fill the file\n");
+    }
     return bytes;
 }
 

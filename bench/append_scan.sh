@@ -8,7 +8,7 @@
 #
 # Usage: bench/append_scan.sh REFERENCE_BUILD_DIR [BUILD_DIR] [WORK_DIR]
 # Environment: RUNS=5 (runs of each case and build), SIZE=10 (MB),
-#   FILES="big.csv big.txt big.json big.xml big.yaml big.vcf ascii.json ascii.yaml"
+#   FILES="big.csv big.txt big.json big.xml big.yaml big.vcf big.md ascii.json ascii.yaml"
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -20,7 +20,7 @@ reference=$(cd "$1" && pwd)/bin/dartfold
 build=$(cd "${2:-$here/../build}" && pwd)/bin/dartfold
 work=${3:-/tmp/dartfold_append_scan_bench}
 runs=${RUNS:-5}
-files=${FILES:-big.csv big.txt big.json big.xml big.yaml big.vcf ascii.json ascii.yaml}
+files=${FILES:-big.csv big.txt big.json big.xml big.yaml big.vcf big.md ascii.json ascii.yaml}
 for program in "$reference" "$build"; do
     [ -x "$program" ] || { echo "missing: $program" >&2; exit 1; }
 done

@@ -4,7 +4,7 @@ bench/append_scan.sh.
 
     make_append_scan_files.py FOLDER [SIZE]
 
-writes FOLDER/big.EXT for CSV, plain text, JSON, XML, YAML and vCard, two
+writes FOLDER/big.EXT for CSV, plain text, JSON, XML, YAML, vCard and Markdown, two
 ASCII files of 6/10 of the size with one value beyond ASCII at their end
 (ascii.json, ascii.yaml), FOLDER/new.csv (the two rows) and for each file
 FOLDER/append-NAME.transform, whose output item appends to FOLDER/target.EXT.
@@ -14,8 +14,8 @@ import os
 import sys
 from urllib.parse import quote
 
-# The document's file types: delimited text, JSON, XML, vCard, YAML, plain text.
-TYPES = {'csv': 0, 'json': 4, 'xml': 5, 'vcf': 6, 'yaml': 7, 'txt': 10}
+# The document's file types: delimited text, JSON, XML, vCard, YAML, Markdown, plain text.
+TYPES = {'csv': 0, 'json': 4, 'xml': 5, 'vcf': 6, 'yaml': 7, 'md': 9, 'txt': 10}
 
 DOCUMENT = '''<!DOCTYPE Dartfold>
 <root>
@@ -62,6 +62,8 @@ WRITERS = {
     'yaml': ('---\n', yaml_record, ''),
     'vcf': ('', lambda r, first: 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:%s\r\nNOTE:%s\r\nTITLE:%s\r\nEND:VCARD\r\n'
             % (r['FN'], r['NOTE'].replace(',', '\\,'), r['TITLE']), ''),
+    'md': ('| FN | NOTE | TITLE |\r\n| --- | --- | --- |\r\n',
+           lambda r, first: '| %s | %s | %s |\r\n' % (r['FN'], r['NOTE'], r['TITLE']), ''),
 }
 
 

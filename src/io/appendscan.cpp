@@ -1,9 +1,9 @@
 #include "io/appendscan.h"
 
 #include "core/memoryceiling.h"
+#include "io/htmltokenizer.h"
 #include "io/vcardproperties.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QtAlgorithms>
 #include <QtCore/QRegularExpression>
 
@@ -984,83 +984,122 @@ void VCardEndCheck::finish()
     endProperty();
 }
 
-// HTML entities as header cells hold them.
-QString htmlCellText(const QString &html)
+namespace {
+
+// The text of an HTML fragment as a reader shows it in a cell.
+class CellText : public HtmlTokenSink
 {
+public:
     QString text;
-    text.reserve(html.size());
-    for (int i = 0; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (c == QLatin1Char('<')) {
-            const int end = html.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
-                break;
-            if (html.midRef(i, end - i + 1).startsWith(QLatin1String("<br"), Qt::CaseInsensitive))
-                text += QLatin1Char('\n');
-            i = end;
-            continue;
-        }
-        if (c != QLatin1Char('&')) {
-            text += c;
-            continue;
-        }
-        const int end = html.indexOf(QLatin1Char(';'), i);
-        const QString name = end > i ? html.mid(i + 1, end - i - 1) : QString();
-        static const QHash<QString, QString> named{{QStringLiteral("amp"), QStringLiteral("&")},
-                                                   {QStringLiteral("lt"), QStringLiteral("<")},
-                                                   {QStringLiteral("gt"), QStringLiteral(">")},
-                                                   {QStringLiteral("quot"), QStringLiteral("\"")},
-                                                   {QStringLiteral("apos"), QStringLiteral("'")},
-                                                   {QStringLiteral("nbsp"), QString(QChar(0xA0))}};
-        bool ok = false;
-        uint code = 0;
-        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-            code = name.mid(2).toUInt(&ok, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF) {
-            text += QString::fromUcs4(&code, 1);
-            i = end;
-        } else if (named.contains(name)) {
-            text += named.value(name);
-            i = end;
-        } else {
-            text += c;
+
+    HtmlText startTag(const HtmlTag &tag) override
+    {
+        if (tag.name == QLatin1String("br"))
+            text += QLatin1Char('\n');
+        return htmlTextAfter(tag.name);
+    }
+    void endTag(const HtmlTag &tag) override
+    {
+        if (tag.name == QLatin1String("br"))
+            text += QLatin1Char('\n');
+    }
+    void characters(QStringView characters) override
+    {
+        for (const QChar c : characters) {
+            if (c.unicode() != 0)
+                text += c;
         }
     }
-    return text;
+};
+
+} // namespace
+
+QString htmlCellText(const QString &html)
+{
+    // Line ends as HTML reads them.
+    QString normalized = html;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    HtmlTokenizer tokenizer;
+    CellText cell;
+    tokenizer.feed(normalized, cell);
+    tokenizer.finish(cell);
+    return cell.text;
 }
 
-QStringList markdownRowCells(const QString &line)
+namespace {
+
+// What cmark-gfm's table scanners take for blanks inside a row.
+bool isRowSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
+
+// A pipe and the blanks after it, where a cell ends.
+int cellEnd(QStringView line, int at)
+{
+    if (at >= line.size() || line.at(at) != QLatin1Char('|'))
+        return 0;
+    int end = at + 1;
+    while (end < line.size() && isRowSpace(line.at(end)))
+        ++end;
+    return end - at;
+}
+
+} // namespace
+
+QStringList markdownRowCells(QStringView line)
 {
     // Each cell is gathered, then read into its text.
     MemoryCeiling::requireCopy(2.0 * double(line.size()) * sizeof(QChar));
     QStringList cells;
-    QString cell;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).isPunct()) {
-            cell += line.at(++i);
-        } else if (c == QLatin1Char('|')) {
-            cells.append(cell);
-            cell.clear();
-        } else {
-            cell += c;
+    int at = cellEnd(line, 0);
+    while (at < line.size()) {
+        QString cell;
+        int end = at;
+        while (end < line.size() && line.at(end) != QLatin1Char('|')) {
+            // A pipe after a backslash is the cell's, without the backslash.
+            const bool escapedPipe = line.at(end) == QLatin1Char('\\') && end + 1 < line.size()
+                                     && line.at(end + 1) == QLatin1Char('|');
+            end += escapedPipe ? 1 : 0;
+            cell += line.at(end++);
         }
+        cells.append(cell.trimmed());
+        at = end + cellEnd(line, end);
     }
-    cells.append(cell);
-    if (line.trimmed().startsWith(QLatin1Char('|')))
-        cells.removeFirst();
-    if (line.trimmed().endsWith(QLatin1Char('|')) && !cells.isEmpty())
-        cells.removeLast();
-    for (QString &text : cells)
-        text = htmlCellText(text.trimmed());
     return cells;
 }
 
-
-bool isMarkdownDelimiterRow(const QString &line)
+bool isMarkdownDelimiterRow(QStringView line, int *cells)
 {
-    static const QRegularExpression row(QStringLiteral("^\\s*\\|?(\\s*:?-+:?\\s*\\|)*\\s*:?-+:?\\s*\\|?\\s*$"));
-    return line.contains(QLatin1Char('-')) && row.match(line).hasMatch();
+    int count = 0;
+    int at = line.startsWith(QLatin1Char('|')) ? 1 : 0;
+    const auto skipSpaces = [&] {
+        while (at < line.size() && isRowSpace(line.at(at)))
+            ++at;
+    };
+    for (;;) {
+        // Each cell: hyphens, a colon at either end for the alignment.
+        skipSpaces();
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        if (at >= line.size() || line.at(at) != QLatin1Char('-'))
+            return false;
+        while (at < line.size() && line.at(at) == QLatin1Char('-'))
+            ++at;
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        skipSpaces();
+        ++count;
+        if (at >= line.size())
+            break;
+        if (line.at(at) != QLatin1Char('|'))
+            return false;
+        ++at;
+        skipSpaces();
+        if (at >= line.size())
+            break;
+    }
+    if (cells)
+        *cells = count;
+    return true;
 }

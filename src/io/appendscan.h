@@ -285,8 +285,15 @@ private:
     qint64 m_strayLine = 0;
 };
 
-// HTML text as a table cell holds it: entities read, tags left out, <br> a line break.
+// HTML text as a table cell holds it, read by HTML's rules: references read,
+// tags left out, <br> a line break.
 QString htmlCellText(const QString &html);
-// The cells of a Markdown table row, escapes and entities read.
-QStringList markdownRowCells(const QString &line);
-bool isMarkdownDelimiterRow(const QString &line);
+// The cells of a row of a Markdown table as cmark-gfm splits the line (its
+// text after the indent): at each pipe that no backslash comes before (even
+// one a backslash escapes), such a pipe read without its backslash, each
+// cell trimmed, its markup left for the inline parse; empty for a line that
+// is no row.
+QStringList markdownRowCells(QStringView line);
+// Whether the line is a table's delimiter row ("|:--|--:|"), and in *cells
+// of how many cells.
+bool isMarkdownDelimiterRow(QStringView line, int *cells = nullptr);

@@ -357,7 +357,7 @@ bool OutputNode::followExistingFile(const QString &path, const TextAppend &appen
             || type == int(FileFormat::Html))) {
         const QStringList names =
             type == int(FileFormat::Markdown) ? outputColumnNames(written) : written.columnNames();
-        const AppendedColumns columns = appendedColumns(path, append.header, names);
+        const AppendedColumns columns = appendedColumns(path, append.header, names, append.headerMatch);
         if (!columns.warning.isEmpty())
             addWarning(columns.warning);
         if (!columns.information.isEmpty())

@@ -5,6 +5,7 @@
 #include "io/appendencoding.h"
 #include "io/appendscan.h"
 #include "io/htmltablescan.h"
+#include "io/htmltokenizer.h"
 #include "io/markdownblocks.h"
 #include "io/undecodabletext.h"
 #include "io/utf32codec.h"
@@ -547,12 +548,16 @@ private:
     {
         QTextCodec *chosen = QTextCodec::codecForName(m_request.encoding.toLatin1());
         QTextCodec *declared = QTextCodec::codecForUtfText(m_file.head, nullptr);
-        if (declared)
+        m_namedBy = QStringLiteral("byte-order mark");
+        if (declared) {
             m_markLength = byteOrderMarkLength(declared);
-        else if (m_request.fileType == FileFormat::Xml)
+        } else if (m_request.fileType == FileFormat::Xml) {
             declared = xmlDeclaredCodec(m_path);
-        else if (m_request.fileType == FileFormat::Html)
+            m_namedBy = QStringLiteral("XML declaration");
+        } else if (m_request.fileType == FileFormat::Html) {
             declared = htmlDeclaredCodec(m_path);
+            m_namedBy = QStringLiteral("meta element");
+        }
         if (declared) {
             m_named = true;
             follow(declared, chosen);
@@ -579,7 +584,7 @@ private:
     // text in the encoding, and whether its end closes its last record.
     struct WholeText
     {
-        ByteCensus bytes;
+        EncodingEvidence evidence; // what the bytes show of their encoding
         qint64 undecodable = 0; // sequences the encoding could not read
         qint64 characters = 0;
         bool blank = true; // nothing but blanks: a whole document is written
@@ -603,6 +608,8 @@ private:
     {
         WholeText whole;
         whole.scannedIn = codec;
+        // The fast decoder of UTF-8 counts nothing: the census checks its bytes.
+        whole.evidence = EncodingEvidence(false);
         FileBlocks blocks(m_path, m_file, m_markLength);
         const bool asciiAsItself = isAsciiTransparent(codec);
         std::unique_ptr<TextDecoder> decoder;
@@ -617,7 +624,7 @@ private:
                 return whole;
             }
             const bool atEnd = bytes.isEmpty();
-            whole.bytes.feed(bytes.constData(), bytes.size(), atEnd);
+            whole.evidence.feed(bytes.constData(), bytes.size(), atEnd);
             if (whole.asciiText && asciiPrefixLength(bytes.constData(), bytes.size()) < bytes.size()) {
                 whole.asciiText = false;
                 if (!decoder)
@@ -644,7 +651,7 @@ private:
         }
         m_mayScanAsUtf8 = false;
         m_lastBytes = blocks.lastBytes();
-        const qint64 notUtf8 = whole.bytes.utf8().invalidBytes;
+        const qint64 notUtf8 = whole.evidence.census().invalidUtf8();
         whole.undecodable = decoder ? decoder->undecodable(notUtf8) : 0;
         whole.scannedUndecodable = scanDecoder ? scanDecoder->undecodable(notUtf8) : whole.undecodable;
         whole.asciiText = whole.asciiText && asciiAsItself;
@@ -672,9 +679,17 @@ private:
         WholeText whole = checkFormat(m_codec);
         if (whole.failed)
             return false;
-        if (!m_named) {
-            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.bytes,
-                                                              m_request.fileType);
+        if (m_named) {
+            // A name the bytes belie tells nothing of the file's encoding.
+            if (whole.undecodable > 0) {
+                refused(QStringLiteral("its %1 names %2, but its bytes are not text in %2, so that its own encoding "
+                                       "cannot be known for sure: rows would leave it in two encodings.")
+                            .arg(m_namedBy, m_plan.encoding));
+                return false;
+            }
+        } else {
+            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.evidence,
+                                                              whole.undecodable, m_request.fileType);
             if (!judged.refusal.isEmpty()) {
                 refused(judged.refusal);
                 return false;
@@ -695,10 +710,28 @@ private:
                 refused(notInEncodingReason(m_plan.encoding));
                 return false;
             }
+            if (!m_plan.refusal.isEmpty() && !whole.blank)
+                refuseFormatOfOtherEncoding(judged.alike);
         }
         if (whole.blank)
             m_plan.refusal.clear();
         return m_plan.refusal.isEmpty();
+    }
+
+    // A file that is no whole document of its format in the chosen encoding
+    // but is one in an encoding that reads it as plainly: that one is why.
+    void refuseFormatOfOtherEncoding(const QVector<QTextCodec *> &alike)
+    {
+        const QString formatRefusal = m_plan.refusal;
+        QVector<QTextCodec *> whole;
+        for (QTextCodec *other : alike) {
+            const WholeText read = checkFormat(other);
+            if (!read.failed && read.undecodable == 0 && m_plan.refusal.isEmpty())
+                whole.append(other);
+        }
+        m_plan.refusal = formatRefusal;
+        if (!whole.isEmpty())
+            refused(formatInOtherEncodingReason(whole, m_plan.encoding, m_request.fileType));
     }
 
     // Reads the whole text as readWholeText does, and what every format
@@ -807,10 +840,13 @@ private:
                             .arg(blocks.lastBlockShape()));
             } else if (blocks.tables() > 0 && !blocks.endsWithTable()) {
                 refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+            } else if (blocks.endsWithTable() && blocks.headerCut()) {
+                refused(QStringLiteral("the header line of its last table is too long to read its columns."));
             } else if (blocks.endsWithTable()) {
+                // Matched as a reader of the page sees the header's text.
                 m_plan.hasHeader = true;
                 m_plan.header = blocks.lastHeader();
-                m_plan.tableColumns = m_plan.header.size();
+                m_plan.tableColumns = blocks.tableColumns();
             }
             m_markdownTables = blocks.tables();
             m_markdownTableEnd = blocks.tableEnd();
@@ -987,23 +1023,38 @@ private:
             refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
             return;
         }
-        const QStringList firstRow = m_html.firstRow();
-        m_plan.hasHeader = m_html.rows() > 0 && m_html.firstRowHeads() && !firstRow.isEmpty();
-        if (m_plan.hasHeader)
-            m_plan.header = firstRow;
-        m_plan.tableColumns = firstRow.size();
+        // The table's head names the columns: header cells, or a first row
+        // of data cells that holds the rows' names (as spreadsheets write it).
+        const QStringList header = m_html.header();
+        m_plan.hasHeader = m_html.rows() > 0 && !header.isEmpty();
+        if (m_plan.hasHeader) {
+            m_plan.header = header;
+            m_plan.headerMatch.mayBeData = !m_html.headerHeads();
+            m_plan.headerMatch.asShown = true;
+        }
+        m_plan.tableColumns = m_html.columns();
         const int tag = endPosition(m_html.rowsAt());
         if (tag < 0) {
             refuseUnreadableEnd();
             return;
         }
         const int at = insertBeforeTag(m_end.text, tag, m_eol, &m_plan.before);
+        if (!m_html.openAtRows().isEmpty())
+            m_plan.before = m_html.openAtRows() + m_eol;
+        if (m_html.rowsNeedBody()) {
+            // Rows put before a footer, or after a head left open, would join
+            // it: they go in a body of their own.
+            const bool atLineStart = m_plan.before.isEmpty();
+            m_plan.before += QStringLiteral("<tbody>") + m_eol;
+            m_plan.after = QStringLiteral("</tbody>") + (atLineStart ? m_eol : QString());
+        }
         splice(at, at);
     }
 
     bool m_named = false; // the file names its encoding
     bool m_mayScanAsUtf8 = true; // only the first read of the text may
     QByteArray m_lastBytes;      // the file's last bytes, as its read left them
+    QString m_namedBy;    // by what
     XmlHolder m_xml;
     HtmlTableScan m_html;
     LineEndScan m_lineEnds;
@@ -1041,7 +1092,31 @@ TextAppend planTextAppend(const QString &path, const TextAppendRequest &request)
     return AppendPlanner(path, request).plan();
 }
 
-AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names)
+namespace {
+
+// A name as a page shows it: its blanks collapsed to one space, none at
+// either end.
+QString shownName(const QString &name)
+{
+    QString shown;
+    bool blank = false;
+    for (const QChar c : name) {
+        if (isHtmlSpace(c)) {
+            blank = !shown.isEmpty();
+            continue;
+        }
+        if (blank)
+            shown += QLatin1Char(' ');
+        blank = false;
+        shown += c;
+    }
+    return shown;
+}
+
+} // namespace
+
+AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names,
+                                const HeaderMatch &match)
 {
     AppendedColumns columns;
     if (fileHeader == names)
@@ -1054,17 +1129,38 @@ AppendedColumns appendedColumns(const QString &path, const QStringList &fileHead
     // A place and a reference for each of the file's columns, which may be millions.
     MemoryCeiling::requireCopy(double(fileHeader.size()) * (sizeof(int) + sizeof(QString)));
     QVector<int> order;
-    QStringList emptyInFile;
     for (const QString &name : fileHeader) {
         auto it = unused.find(name);
         if (it == unused.end()) {
             order.append(-1);
-            emptyInFile.append(name);
             continue;
         }
         order.append(it.value());
         unused.erase(it);
     }
+    if (match.asShown && !unused.isEmpty()) {
+        QMultiHash<QString, int> shown;
+        for (int c = names.size() - 1; c >= 0; --c) {
+            if (unused.contains(names.at(c), c))
+                shown.insert(shownName(names.at(c)), c);
+        }
+        for (int i = 0; i < order.size(); ++i) {
+            auto it = order.at(i) < 0 ? shown.find(shownName(fileHeader.at(i))) : shown.end();
+            if (it == shown.end())
+                continue;
+            order[i] = it.value();
+            unused.remove(names.at(it.value()), it.value());
+            shown.erase(it);
+        }
+    }
+    QStringList emptyInFile;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order.at(i) < 0)
+            emptyInFile.append(fileHeader.at(i));
+    }
+    // A first row of data cells that holds none of the names is data.
+    if (match.mayBeData && emptyInFile.size() == fileHeader.size())
+        return columns;
     if (unused.isEmpty()) {
         columns.order = order;
         if (!emptyInFile.isEmpty()) {

@@ -18,6 +18,18 @@ struct TextAppendRequest
     QString xmlRoot = QStringLiteral("root");    // XML: the dotted name of the element holding the records
 };
 
+// How the names of a file's header are matched with the columns of the rows.
+struct HeaderMatch
+{
+    // The header is a table's first row in data cells: it names the
+    // columns when it holds the rows' names, and is a row of data when it
+    // holds none of them.
+    bool mayBeData = false;
+    // Names shown on a page, whose blanks a reader collapses: a name that
+    // matches none as written matches one that shows the same.
+    bool asShown = false;
+};
+
 // How new rows join an existing text file so that it stays one document that
 // a reader takes whole: inside a JSON array, an XML root element or an HTML
 // table; after a line break where the file lacks a final one; in the file's
@@ -44,6 +56,7 @@ struct TextAppend
     // The header of the file's table (delimited text, Markdown, HTML), when it has one.
     bool hasHeader = false;
     QStringList header;
+    HeaderMatch headerMatch;
     // Markdown and HTML: the cells of a row of the table the rows go into;
     // rows of another width would not stay under its columns.
     int tableColumns = 0;
@@ -68,4 +81,5 @@ struct AppendedColumns
 // The rows' columns (names) under the file's header: in its order when it
 // holds every one of them by name, else as they are with a warning naming
 // the columns that differ.
-AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names);
+AppendedColumns appendedColumns(const QString &path, const QStringList &fileHeader, const QStringList &names,
+                                const HeaderMatch &match = HeaderMatch());

@@ -1,11 +1,24 @@
 #include "io/readmemorycheck.h"
 
 #include "core/memoryceiling.h"
+#include "core/parallelparts.h"
 #include "core/roomabouttobetaken.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
 thread_local ReadMemoryCheck::ItemReport *itemReport = nullptr;
+
+// Copies smaller than this are many (a cell each) and cost little each.
+constexpr double smallestCheckedCopy = 1 << 20;
+
+bool onApplicationThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 
 } // namespace
 
@@ -36,6 +49,24 @@ void ReadMemoryCheck::checkNow(qint64 done)
             itemReport->m_report();
         return;
     }
+    stopRead();
+}
+
+void ReadMemoryCheck::checkBeforeCopy(double bytes)
+{
+    if (bytes < smallestCheckedCopy)
+        return;
+    if (!onApplicationThread()) {
+        if (partWaitsForRoom(bytes))
+            throw PartStopped();
+        return;
+    }
+    if (!MemoryCeiling::allowsBytes(bytes))
+        stopRead();
+}
+
+void ReadMemoryCheck::stopRead()
+{
     // The user's choice to close ends the run here as in any other item.
     MemoryCeiling::throwIfUserStopped();
     // Giving the read up releases what it holds, so the run need not end.

@@ -1,6 +1,7 @@
 #include "io/readmemorycheck.h"
 
 #include "core/memoryceiling.h"
+#include "core/memoryusage.h"
 #include "core/parallelparts.h"
 #include "core/roomabouttobetaken.h"
 
@@ -13,6 +14,8 @@ thread_local ReadMemoryCheck::ItemReport *itemReport = nullptr;
 
 // Copies smaller than this are many (a cell each) and cost little each.
 constexpr double smallestCheckedCopy = 1 << 20;
+// The share of the ceiling past which a copy first hands freed blocks back.
+constexpr double nearCeiling = 0.9;
 
 bool onApplicationThread()
 {
@@ -61,6 +64,13 @@ void ReadMemoryCheck::checkBeforeCopy(double bytes)
             throw PartStopped();
         return;
     }
+    // Blocks freed before (a line's or a buffer's smaller copies) count as
+    // held until the allocator hands them back: near the ceiling they are
+    // handed back first, so that a copy that fits takes the process no
+    // further than the ceiling.
+    constexpr double gigabyte = double(1ull << 30);
+    if (MemoryCeiling::usedGB() + bytes / gigabyte > nearCeiling * MemoryCeiling::limitGB())
+        returnFreedMemory();
     if (!MemoryCeiling::allowsBytes(bytes))
         stopRead();
 }

@@ -109,9 +109,12 @@ bool nextLogicalLine(const QString &text, TextPosition &at, VCardLine *logical)
     logical->pieces = {{0, at.line - 1, 0}};
     const bool base64 = isBase64(logical->text);
     bool softBreak = endsInSoftBreak(logical->text);
+    // A long value folded over many lines grows here, between two checks of
+    // the read; a short one is never checked.
+    ReadMemoryCheck memory(ReadMemoryCheck::defaultStep, false);
     for (TextPosition next = at; nextTextLine(text, next, &line); at = next) {
         const int lineNumber = next.line - 1;
-        ReadMemoryCheck::checkBeforeAppending(logical->text, line.size());
+        memory.checkAppending(logical->text, line.size());
         if (softBreak) {
             logical->text.chop(1);
             logical->pieces.append({logical->text.size(), lineNumber, 0});

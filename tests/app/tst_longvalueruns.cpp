@@ -9,7 +9,9 @@
 // part's own "too big to read") before the peak goes a tenth past the
 // ceiling, or is read and written whole under the ceiling; never with exit
 // code 0 past it. Under the default ceiling every reader gives the value
-// back whole. The files are made in the test's own folder and removed.
+// back whole, and the vCard writer writes it whole, as Python's csv and
+// vobject read them. The files are made in the test's own folder and
+// removed.
 #include <QtTest>
 
 #include "core/fileformatkind.h"
@@ -28,8 +30,12 @@ namespace {
 constexpr double ceilingGB = 0.15;
 // Three times the ceiling's tenth, and a little more.
 constexpr double longMegabytes = 48;
-// Long enough that every check before a copy looks at it.
-constexpr double wholeMegabytes = 6;
+// Long enough that every check before a copy looks at it, and that a
+// delimited file is read in parts on several threads.
+constexpr double wholeMegabytes = 20;
+// vobject reads about a megabyte a second: the vCard written is judged at
+// this size, still many of the writer's pieces.
+constexpr double wholeVCardMegabytes = 2;
 
 const char writerCase[] = "CSV cell of 20 MB written to vCard";
 
@@ -61,6 +67,10 @@ private slots:
     void longValueReadWhole();
 
 private:
+    QString inputPath(FileFormat inputType) const
+    {
+        return m_runner.path(QStringLiteral("long.") + extensionOf(inputType));
+    }
     // The file of the kind (long_values.py) with a value of megabytes, and
     // "long.transform": an input of the type reading it, written by an
     // output of the output type to "out.csv" or "out.vcf" (returned).
@@ -76,7 +86,7 @@ private:
 QString TestLongValueRuns::prepare(const QString &kind, FileFormat inputType, FileFormat outputType,
                                    double megabytes)
 {
-    const QString file = m_runner.path(QStringLiteral("long.") + extensionOf(inputType));
+    const QString file = inputPath(inputType);
     QByteArray problem;
     if (!PythonScripts::run(QStringLiteral("long_values.py"),
                             {QStringLiteral("make"), kind, file, QString::number(megabytes)}, &problem))
@@ -163,7 +173,8 @@ void TestLongValueRuns::longValueWithinTheCeiling()
     QVERIFY(peakGB > 0.0);
     if (result.exitCode == 0) {
         QVERIFY2(peakGB <= ceilingGB, qPrintable(peak + QStringLiteral(", exit code 0 past the ceiling")));
-        QCOMPARE(judged(kind, written, megabytes), QStringLiteral("whole"));
+        // What is written is judged by longValueReadWhole; here, that it is there.
+        QVERIFY(QFileInfo(written).size() > qint64(megabytes * (1 << 20)));
     } else {
         QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
         const bool told = result.warnsOf(ceilingText)
@@ -175,6 +186,7 @@ void TestLongValueRuns::longValueWithinTheCeiling()
     }
     qInfo("%s, exit code %d", qPrintable(peak), result.exitCode);
     QFile::remove(written);
+    QFile::remove(inputPath(FileFormat(inputType)));
 }
 
 void TestLongValueRuns::longValueReadWhole_data()
@@ -187,13 +199,15 @@ void TestLongValueRuns::longValueReadWhole()
     QFETCH(QString, kind);
     QFETCH(int, inputType);
     QFETCH(int, outputType);
-    const QString written = prepare(kind, FileFormat(inputType), FileFormat(outputType), wholeMegabytes);
+    const double megabytes = outputType == int(FileFormat::VCard) ? wholeVCardMegabytes : wholeMegabytes;
+    const QString written = prepare(kind, FileFormat(inputType), FileFormat(outputType), megabytes);
     QVERIFY2(written.startsWith(m_runner.folder()), qPrintable(written));
     const ProgramResult result = m_runner.run({QStringLiteral("long.transform"), QStringLiteral("-cli")});
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
-    QCOMPARE(judged(kind, written, wholeMegabytes), QStringLiteral("whole"));
+    QCOMPARE(judged(kind, written, megabytes), QStringLiteral("whole"));
     QFile::remove(written);
+    QFile::remove(inputPath(FileFormat(inputType)));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestLongValueRuns)

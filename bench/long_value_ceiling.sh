@@ -2,7 +2,8 @@
 # One long value under the memory ceiling: every reader that gathers a
 # value (a plain-text and a fixed-width line, a CSV and a TSV cell, a CSV
 # header name, a quoted cell with line breaks, a vCard NOTE and PHOTO on one
-# line and folded, an .xlsx shared and inline string) and the vCard writer,
+# line and folded, an .xlsx shared and inline string, an .xls cell of the
+# longest text it holds, 32,767 characters, whatever the size) and the vCard writer,
 # with values of 20, 60 and 200 MB, read and written by "-cli" runs under a
 # ceiling of 0.15 GB. Run by hand; see bench/README.md.
 #
@@ -17,7 +18,7 @@
 # Usage: bench/long_value_ceiling.sh [BUILD_DIR] [WORK_DIR]
 # Environment:
 #   CASES="line fixed csv tsv header quoted vcard_note vcard_photo vcard_note_folded vcard_photo_folded
-#          xlsx_shared xlsx_inline vcard_writer"
+#          xlsx_shared xlsx_inline xls vcard_writer"
 #   SIZES="20 60 200"   megabytes of the value
 #   CEILINGS="0.15"
 # The work folder holds one file of each case at a time (up to about 0.2 GB).
@@ -26,7 +27,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 work=${2:-/tmp/dartfold_long_value_ceiling}
-cases=${CASES:-line fixed csv tsv header quoted vcard_note vcard_photo vcard_note_folded vcard_photo_folded xlsx_shared xlsx_inline vcard_writer}
+cases=${CASES:-line fixed csv tsv header quoted vcard_note vcard_photo vcard_note_folded vcard_photo_folded xlsx_shared xlsx_inline xls vcard_writer}
 sizes=${SIZES:-20 60 200}
 ceilings=${CEILINGS:-0.15}
 # shellcheck source=bench/ceiling_setup.sh
@@ -44,7 +45,7 @@ kind_of() {
 extension() {
     case $1 in
     line | fixed) echo txt ;; vcard_*) [ "$1" = vcard_writer ] && echo csv || echo vcf ;;
-    xlsx_*) echo xlsx ;; *) echo csv ;;
+    xlsx_*) echo xlsx ;; xls) echo xls ;; *) echo csv ;;
     esac
 }
 

@@ -1,7 +1,8 @@
 // One long value read by every reader that gathers it (a plain-text and a
 // fixed-width line, a CSV and a TSV cell, a CSV header name, a quoted cell
 // with line breaks, a vCard NOTE and PHOTO on one line and folded, an .xlsx
-// shared and inline string), and one written to vCard, by the real program
+// shared and inline string, and an .xls cell of the longest text it holds,
+// 32,767 characters over several records), and one written to vCard, by the real program
 // with "-cli". A long value grows the memory by several times its size
 // between two checks made at rows, so the readers check where they gather
 // it and before they copy it: under a ceiling of 0.15 GB a value of three
@@ -47,11 +48,19 @@ QString extensionOf(FileFormat type)
 {
     switch (type) {
     case FileFormat::ExcelXlsx: return QStringLiteral("xlsx");
+    case FileFormat::ExcelXls: return QStringLiteral("xls");
     case FileFormat::VCard: return QStringLiteral("vcf");
     case FileFormat::PlainText:
     case FileFormat::FixedWidth: return QStringLiteral("txt");
     default: return QStringLiteral("csv");
     }
+}
+
+// The bytes of the long value in a file of the kind: an .xls cell holds no
+// more than 32,767 characters, whatever the size asked.
+qint64 valueBytes(const QString &kind, double megabytes)
+{
+    return kind == QLatin1String("xls") ? 32767 : qint64(megabytes * (1 << 20));
 }
 
 } // namespace
@@ -95,7 +104,7 @@ QString TestLongValueRuns::prepare(const QString &kind, FileFormat inputType, Fi
     QFile::remove(written);
     GraphScene scene;
     auto *in = new InputNode(int(inputType), file,
-                             inputType == FileFormat::ExcelXlsx ? QStringLiteral("Data") : QString(),
+                             isExcelFormat(inputType) ? QStringLiteral("Data") : QString(),
                              QStringLiteral("in"));
     scene.addItem(in);
     auto *out = new OutputNode(int(outputType), written, QString(), QStringLiteral("out"));
@@ -140,6 +149,7 @@ void addCases(bool withWriter)
     QTest::newRow("vCard PHOTO folded") << "vcard_photo_folded" << int(FileFormat::VCard) << csv;
     QTest::newRow(".xlsx shared string") << "xlsx_shared" << int(FileFormat::ExcelXlsx) << csv;
     QTest::newRow(".xlsx inline string") << "xlsx_inline" << int(FileFormat::ExcelXlsx) << csv;
+    QTest::newRow(".xls long string") << "xls" << int(FileFormat::ExcelXls) << csv;
     if (withWriter)
         QTest::newRow("CSV cell written to vCard") << "csv" << csv << int(FileFormat::VCard);
 }
@@ -174,7 +184,7 @@ void TestLongValueRuns::longValueWithinTheCeiling()
     if (result.exitCode == 0) {
         QVERIFY2(peakGB <= ceilingGB, qPrintable(peak + QStringLiteral(", exit code 0 past the ceiling")));
         // What is written is judged by longValueReadWhole; here, that it is there.
-        QVERIFY(QFileInfo(written).size() > qint64(megabytes * (1 << 20)));
+        QVERIFY(QFileInfo(written).size() > valueBytes(kind, megabytes));
     } else {
         QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
         const bool told = result.warnsOf(ceilingText)

@@ -17,6 +17,9 @@
 #   vcard_note_folded, vcard_photo_folded: the same, folded every 75 octets
 #   xlsx_shared   a workbook whose cell B2 is the long value as a shared string
 #   xlsx_inline   the same as an inline string
+#   xls           an .xls workbook (xlwt) whose cell B2 is the longest text a
+#                 cell holds, 32,767 letters, whatever MEGABYTES says: its
+#                 shared string goes on over several CONTINUE records
 # The long value is MEGABYTES x 2^20 letters (base64 characters for a photo).
 #
 # judge reads WRITTEN (a CSV file by Python's csv, a vCard file, ".vcf", by
@@ -92,8 +95,26 @@ def write_workbook(path, value, shared):
         book.writestr('xl/sharedStrings.xml', strings)
 
 
+# The longest text of an .xls cell.
+XLS_LONGEST = 32767
+
+
+def write_xls(path):
+    import xlwt
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('Data')
+    for column, name in enumerate(('id', 'value')):
+        sheet.write(0, column, name)
+    sheet.write(1, 0, 1)
+    sheet.write(1, 1, letters(XLS_LONGEST).decode())
+    book.save(path)
+
+
 def make(kind, path, size):
     value = letters(size)
+    if kind == 'xls':
+        write_xls(path)
+        return
     if kind in ('xlsx_shared', 'xlsx_inline'):
         write_workbook(path, value, kind == 'xlsx_shared')
         return
@@ -117,6 +138,8 @@ def make(kind, path, size):
 
 
 def expected(kind, size):
+    if kind == 'xls':
+        return letters(XLS_LONGEST).decode()
     if kind.startswith('vcard_photo'):
         return letters(size, BASE64).decode()
     if kind == 'quoted':

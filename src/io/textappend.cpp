@@ -443,12 +443,16 @@ private:
     {
         QTextCodec *chosen = QTextCodec::codecForName(m_request.encoding.toLatin1());
         QTextCodec *declared = QTextCodec::codecForUtfText(m_file.head, nullptr);
-        if (declared)
+        m_namedBy = QStringLiteral("byte-order mark");
+        if (declared) {
             m_markLength = byteOrderMarkLength(declared);
-        else if (m_request.fileType == FileFormat::Xml)
+        } else if (m_request.fileType == FileFormat::Xml) {
             declared = xmlDeclaredCodec(m_path);
-        else if (m_request.fileType == FileFormat::Html)
+            m_namedBy = QStringLiteral("XML declaration");
+        } else if (m_request.fileType == FileFormat::Html) {
             declared = htmlDeclaredCodec(m_path);
+            m_namedBy = QStringLiteral("meta element");
+        }
         if (declared) {
             m_named = true;
             follow(declared, chosen);
@@ -475,7 +479,7 @@ private:
     // text in the encoding, and whether its end closes its last record.
     struct WholeText
     {
-        ByteCensus bytes;
+        EncodingEvidence evidence; // what the bytes show of their encoding
         qint64 undecodable = 0; // sequences the encoding could not read
         qint64 characters = 0;
         bool blank = true; // nothing but blanks: a whole document is written
@@ -486,6 +490,7 @@ private:
     WholeText readWholeText(QTextCodec *codec, Visit visit)
     {
         WholeText whole;
+        whole.evidence = EncodingEvidence(codec->mibEnum() == 106);
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly) || !file.seek(m_markLength)) {
             refused(file.errorString());
@@ -502,7 +507,7 @@ private:
                 return whole;
             }
             const bool atEnd = bytes.isEmpty();
-            whole.bytes.feed(bytes.constData(), bytes.size(), atEnd);
+            whole.evidence.feed(bytes.constData(), bytes.size(), atEnd);
             const QString text = decoder.decode(bytes.constData(), bytes.size(), atEnd);
             whole.characters += text.size();
             if (whole.blank)
@@ -523,9 +528,17 @@ private:
         WholeText whole = checkFormat(m_codec);
         if (whole.failed)
             return false;
-        if (!m_named) {
-            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.bytes,
-                                                              m_request.fileType);
+        if (m_named) {
+            // A name the bytes belie tells nothing of the file's encoding.
+            if (whole.undecodable > 0) {
+                refused(QStringLiteral("its %1 names %2, but its bytes are not text in %2, so that its own encoding "
+                                       "cannot be known for sure: rows would leave it in two encodings.")
+                            .arg(m_namedBy, m_plan.encoding));
+                return false;
+            }
+        } else {
+            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.evidence,
+                                                              whole.undecodable, m_request.fileType);
             if (!judged.refusal.isEmpty()) {
                 refused(judged.refusal);
                 return false;
@@ -546,10 +559,28 @@ private:
                 refused(notInEncodingReason(m_plan.encoding));
                 return false;
             }
+            if (!m_plan.refusal.isEmpty() && !whole.blank)
+                refuseFormatOfOtherEncoding(judged.alike);
         }
         if (whole.blank)
             m_plan.refusal.clear();
         return m_plan.refusal.isEmpty();
+    }
+
+    // A file that is no whole document of its format in the chosen encoding
+    // but is one in an encoding that reads it as plainly: that one is why.
+    void refuseFormatOfOtherEncoding(const QVector<QTextCodec *> &alike)
+    {
+        const QString formatRefusal = m_plan.refusal;
+        QVector<QTextCodec *> whole;
+        for (QTextCodec *other : alike) {
+            const WholeText read = checkFormat(other);
+            if (!read.failed && read.undecodable == 0 && m_plan.refusal.isEmpty())
+                whole.append(other);
+        }
+        m_plan.refusal = formatRefusal;
+        if (!whole.isEmpty())
+            refused(formatInOtherEncodingReason(whole, m_plan.encoding, m_request.fileType));
     }
 
     // Reads the whole text as readWholeText does, and what every format
@@ -841,6 +872,7 @@ private:
     }
 
     bool m_named = false; // the file names its encoding
+    QString m_namedBy;    // by what
     XmlHolder m_xml;
     HtmlTableScan m_html;
     LineEndScan m_lineEnds;

@@ -27,8 +27,12 @@
 # the long value whole, as the program reads it (the line breaks of a quoted
 # value flattened to blanks), else what it found.
 import csv
+import os
 import sys
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'io', 'data'))
+from xlsx_package import MAIN, XML, write_package  # noqa: E402
 
 LETTERS = b'abcdefghijklmnopqrstuvwxyz'
 BASE64 = b'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/'
@@ -55,13 +59,6 @@ def card(line):
     return b'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Long Value\r\n' + line + b'\r\nEND:VCARD\r\n'
 
 
-XML = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
-RELATIONSHIPS = 'http://schemas.openxmlformats.org/package/2006/relationships'
-OFFICE = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
-TYPES = 'application/vnd.openxmlformats-officedocument.spreadsheetml'
-
-
 def write_workbook(path, value, shared):
     cell = (b'<c r="B2" t="s"><v>0</v></c>' if shared
             else b'<c r="B2" t="inlineStr"><is><t>' + value + b'</t></is></c>')
@@ -72,25 +69,7 @@ def write_workbook(path, value, shared):
     strings = ((XML + '<sst xmlns="%s" count="1" uniqueCount="1">' % MAIN).encode()
                + (b'<si><t>' + value + b'</t></si>' if shared else b'') + b'</sst>')
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as book:
-        book.writestr('[Content_Types].xml', XML + (
-            '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-            '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-            '<Default Extension="xml" ContentType="application/xml"/>'
-            '<Override PartName="/xl/workbook.xml" ContentType="%s.sheet.main+xml"/>'
-            '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="%s.worksheet+xml"/>'
-            '<Override PartName="/xl/sharedStrings.xml" ContentType="%s.sharedStrings+xml"/>'
-            '</Types>') % (TYPES, TYPES, TYPES))
-        book.writestr('_rels/.rels', XML + (
-            '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" '
-            'Target="xl/workbook.xml"/></Relationships>') % (RELATIONSHIPS, OFFICE))
-        book.writestr('xl/workbook.xml', XML + (
-            '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets>'
-            '</workbook>') % (MAIN, OFFICE))
-        book.writestr('xl/_rels/workbook.xml.rels', XML + (
-            '<Relationships xmlns="%s">'
-            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
-            '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/>'
-            '</Relationships>') % (RELATIONSHIPS, OFFICE, OFFICE))
+        write_package(book)
         book.writestr('xl/worksheets/sheet1.xml', sheet)
         book.writestr('xl/sharedStrings.xml', strings)
 

@@ -24,10 +24,6 @@ bool isWideEncoding(const QTextCodec *codec)
     return mib >= 1013 && mib <= 1019 && mib != 1016;
 }
 
-namespace {
-
-// Whether the codec writes and reads every ASCII character as its own byte,
-// with nothing around it: a file of ASCII reads the same in it.
 bool isAsciiTransparent(QTextCodec *codec)
 {
     static QHash<QTextCodec *, bool> known;
@@ -46,6 +42,8 @@ bool isAsciiTransparent(QTextCodec *codec)
     known.insert(codec, transparent);
     return transparent;
 }
+
+namespace {
 
 QByteArray written(QTextCodec *codec, const QString &text)
 {

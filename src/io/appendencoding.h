@@ -15,6 +15,10 @@ QT_END_NAMESPACE
 // between its letters, the others none (CESU-8 is no such encoding).
 bool isWideEncoding(const QTextCodec *codec);
 
+// Whether the codec writes and reads every ASCII character as its own byte,
+// with nothing around it: a file of ASCII reads the same in it.
+bool isAsciiTransparent(QTextCodec *codec);
+
 // The encoding to append to a file in that names none (no byte-order mark,
 // no declaration), judged from its bytes: the chosen one unless they are
 // clearly text in another, UTF-8 where they are valid UTF-8 beyond ASCII

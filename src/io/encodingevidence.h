@@ -20,6 +20,9 @@ public:
     bool hasNul() const { return m_nul; }
     // Valid UTF-8 that holds more than ASCII (when checked).
     bool isUtf8() const { return m_utf8.invalidBytes == 0 && m_utf8.multiByteSequences > 0; }
+    // Bytes that are no UTF-8 (when checked): counted up to the first
+    // block that holds one, which answers whether there are any.
+    qint64 invalidUtf8() const { return m_utf8.invalidBytes; }
     // Bytes that lead characters outside the Basic Multilingual Plane in UTF-8.
     bool hasFourByteSequences() const { return m_fourByteLeads; }
 

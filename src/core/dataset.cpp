@@ -818,6 +818,8 @@ public:
             m_storeRow(std::move(m_row));
         m_row = QStringList();
     }
+    // Pasted text is already held whole: its fields are no larger than it.
+    void fieldGrows(qsizetype) {}
 
 private:
     int m_rowsToSkip;

@@ -31,9 +31,11 @@ struct DelimitedSyntax
 
 // The one parser of delimited text: a state machine over UTF-16 units
 // (QChar) or UTF-8 bytes (char), which hands each complete field and each
-// row end to the sink:
+// row end to the sink, and tells it before a field being gathered is copied
+// into a larger block (a long field grows far between two rows):
 //   void addField(const Char *text, qsizetype size);
 //   void endRow();
+//   void fieldGrows(qsizetype copiedBytes);
 // A field lying whole in one piece of the text is handed out where it lies;
 // only fields split between pieces or holding doubled quotes are copied.
 // Delimiter, quote and line ends are ASCII, so UTF-8 splits exactly as the
@@ -141,8 +143,13 @@ private:
     }
     void flushSegment()
     {
-        if (m_segmentStart != m_segmentEnd)
-            m_pending.append(m_segmentStart, m_segmentEnd - m_segmentStart);
+        if (m_segmentStart != m_segmentEnd) {
+            const qsizetype added = m_segmentEnd - m_segmentStart;
+            // The array takes a larger block once it is full, not past it.
+            if (m_pending.size() + added >= m_pending.capacity())
+                m_sink.fieldGrows(qsizetype(m_pending.size()) * qsizetype(sizeof(Char)));
+            m_pending.append(m_segmentStart, added);
+        }
         m_segmentStart = m_segmentEnd = nullptr;
     }
     bool fieldIsEmpty() const { return m_pending.isEmpty() && m_segmentStart == m_segmentEnd; }

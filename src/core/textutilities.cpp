@@ -392,15 +392,12 @@ QStringList splitLines(const QString &text, bool skipEmpty)
 }
 
 QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
-                      const std::function<void(qint64)> &lineRead)
+                      const StreamLines::Growth &beforeAppending)
 {
     QStringList lines;
     QString line;
-    qint64 characters = 0;
-    while (stream.readLineInto(&line)) {
-        characters += line.size() + 1;
-        if (lineRead)
-            lineRead(characters);
+    StreamLines streamLines(stream, beforeAppending);
+    while (streamLines.readLineInto(&line)) {
         // The stream ends lines at LF and CR LF only; a lone CR ends one too.
         const QStringList parts = line.split(QLatin1Char('\r'));
         for (const QString &part : parts) {

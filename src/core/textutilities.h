@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/streamlines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +51,9 @@ QString wrapInTag(const QString &tag, const QString &text);
 
 // Lines and words
 QStringList splitLines(const QString &text, bool skipEmpty);
-// skippedCount may be null when skipEmpty is false. lineRead, when given,
-// is told the characters read so far after each line, and may throw to stop.
+// skippedCount may be null when skipEmpty is false. beforeAppending, when
+// given, is told of each block of text before it is added to a line (see
+// StreamLines), and may throw to stop.
 QStringList readLines(QTextStream &stream, bool skipEmpty, int *skippedCount,
-                      const std::function<void(qint64)> &lineRead = nullptr);
+                      const StreamLines::Growth &beforeAppending = {});
 int countWords(const QString &text);

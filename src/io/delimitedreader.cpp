@@ -2,6 +2,7 @@
 
 #include "core/codepoints.h"
 #include "core/enumtexts.h"
+#include "core/streamlines.h"
 #include "io/delimitedpieces.h"
 #include "io/readmemorycheck.h"
 #include "io/rowcollector.h"
@@ -290,9 +291,14 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         // it grows: tens of megabytes at once in a file of millions of lines.
         ReadMemoryCheck memory;
         int rowRoom = 0;
+        // A long line is checked as it grows, apart from the rows.
+        ReadMemoryCheck lineMemory;
+        StreamLines lines(stream, [&lineMemory](const QString &line, qsizetype added) {
+            lineMemory.checkAppending(line, added);
+        });
         QString line;
         int rowIndex = 0;
-        while (stream.readLineInto(&line)) {
+        while (lines.readLineInto(&line)) {
             const QVector<QStringRef> pieces = line.splitRef(QLatin1Char('\r'));
             for (const QStringRef &piece : pieces) {
                 if (rowIndex >= options.ignoredRows) {

@@ -246,20 +246,14 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
     }
     SpreadsheetBook::LoadOptions load;
     load.sheetToRead = [&sheetName](const SpreadsheetBook &loaded) { return findExcelSheetIndex(loaded, sheetName); };
-    bool ceilingReached = false;
     if (progress) {
         // The ceiling is checked as the sheet is read, not only once it is whole.
-        load.progress = [progress, &ceilingReached](qint64 done, qint64 total) {
-            try {
-                progress->reportProgress(done, total, 1, 0.0, 0.5);
-            } catch (const ReadMemoryCheck::CeilingReached &) {
-                ceilingReached = true;
-                throw;
-            }
+        load.progress = [progress](qint64 done, qint64 total) {
+            progress->reportProgress(done, total, 1, 0.0, 0.5);
         };
     }
     if (!book->load(path, load)) {
-        if (ceilingReached) {
+        if (book->memoryCeilingReached()) {
             read.overMemoryCeiling = true;
             return false;
         }

@@ -11,6 +11,9 @@ constexpr qsizetype longestInEntry = 16;
 // Sharing a short field saves a few bytes a cell; past this many values its
 // lookups wait on memory more than storing the bytes again costs.
 constexpr std::size_t mostShortValues = 2048;
+// A field longer than this is not kept to be found again: its bytes would
+// cost as much as a cell of it again, and such fields rarely repeat.
+constexpr qsizetype longestKept = qsizetype(1) << 20;
 
 quint64 load64(const char *at)
 {
@@ -120,7 +123,7 @@ FieldPool::Cell *FieldPool::find(const void *bytes, qsizetype size)
 
 void FieldPool::insert(const void *bytes, qsizetype size, Cell cell)
 {
-    if (!m_pooling)
+    if (!m_pooling || size > longestKept)
         return;
     if (m_count >= mostShortValues && m_longCount * 2 < m_count) {
         stopPooling();

@@ -82,6 +82,7 @@ void markNonBlank(const QString &line, int length, Mark mark)
 // sides of each position below length.
 QVector<bool> joinedPositions(const QStringList &lines, int firstLine, int length)
 {
+    ReadMemoryCheck::checkBeforeCopy(double(length));
     QVector<bool> joined(qMax(length, 0), false);
     for (int index = qMax(firstLine, 0); index < lines.size(); ++index) {
         int previous = -2;
@@ -214,9 +215,12 @@ CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastT
             }
             const bool last = column + 1 == widths.size();
             const int end = lastTakesRest && last ? line.size() : codePointEnd(line, widths.at(column), position);
+            // A cell that is the whole line shares it; a part of a long one is copied.
+            if (position > 0 || end < line.size())
+                ReadMemoryCheck::checkBeforeCopy(double(end - position) * sizeof(QChar));
             QString cell = line.mid(position, end - position);
             if (options.trimWhitespace)
-                cell = cell.trimmed();
+                cell = std::move(cell).trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(cell);
             row.append(cell);
@@ -259,7 +263,9 @@ void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
         int emptyLines = 0;
         ReadMemoryCheck memory;
         const QStringList lines = readLines(stream, options.ignoreEmptyRows, &emptyLines,
-                                            [&memory](qint64 characters) { memory.check(characters); });
+                                            [&memory](const QString &line, qsizetype added) {
+                                                memory.checkAppending(line, added);
+                                            });
         readFixedWidth(lines, options, result, progress);
         if (emptyLines > 0)
             result.information.append(QStringLiteral("%1 empty row(s) ignored").arg(emptyLines));
@@ -378,6 +384,7 @@ QList<int> guessFixedWidths(const QStringList &lines)
 
 QList<int> guessColumnStarts(const QStringList &group, int length)
 {
+    ReadMemoryCheck::checkBeforeCopy(double(length));
     QVector<bool> nonBlank(qMax(length, 0), false);
     for (const QString &line : group)
         markNonBlank(line, length, [&nonBlank](int position) { nonBlank[position] = true; });

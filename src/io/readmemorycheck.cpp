@@ -1,11 +1,27 @@
 #include "io/readmemorycheck.h"
 
 #include "core/memoryceiling.h"
+#include "core/memoryusage.h"
+#include "core/parallelparts.h"
 #include "core/roomabouttobetaken.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
 thread_local ReadMemoryCheck::ItemReport *itemReport = nullptr;
+
+// Copies smaller than this are many (a cell each) and cost little each.
+constexpr double smallestCheckedCopy = 1 << 20;
+// The share of the ceiling past which a copy first hands freed blocks back.
+constexpr double nearCeiling = 0.9;
+
+bool onApplicationThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 
 } // namespace
 
@@ -36,6 +52,31 @@ void ReadMemoryCheck::checkNow(qint64 done)
             itemReport->m_report();
         return;
     }
+    stopRead();
+}
+
+void ReadMemoryCheck::checkBeforeCopy(double bytes)
+{
+    if (bytes < smallestCheckedCopy)
+        return;
+    if (!onApplicationThread()) {
+        if (partWaitsForRoom(bytes))
+            throw PartStopped();
+        return;
+    }
+    // Blocks freed before (a line's or a buffer's smaller copies) count as
+    // held until the allocator hands them back: near the ceiling they are
+    // handed back first, so that a copy that fits takes the process no
+    // further than the ceiling.
+    constexpr double gigabyte = double(1ull << 30);
+    if (MemoryCeiling::usedGB() + bytes / gigabyte > nearCeiling * MemoryCeiling::limitGB())
+        returnFreedMemory();
+    if (!MemoryCeiling::allowsBytes(bytes))
+        stopRead();
+}
+
+void ReadMemoryCheck::stopRead()
+{
     // The user's choice to close ends the run here as in any other item.
     MemoryCeiling::throwIfUserStopped();
     // Giving the read up releases what it holds, so the run need not end.

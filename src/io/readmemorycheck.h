@@ -44,9 +44,40 @@ public:
             checkNow(done);
     }
 
+    // Checks as a value grows by appending, as a long line or field does
+    // between two checks of its read: before it takes a larger block, and
+    // once per step of what was appended. An instance used for this checks
+    // nothing else.
+    template <typename Array>
+    void checkAppending(const Array &value, qsizetype added)
+    {
+        checkBeforeAppending(value, added);
+        m_appended += added;
+        check(m_appended);
+    }
+
     // Checks at once with a block about to be taken counted as taken: a list
     // that grows copies itself whole, between two checks.
     void checkBeforeTaking(double bytes);
+
+    // Checked before one value is copied whole (a line, a cell, a string):
+    // a long one grows memory by several times its size at once, between
+    // two checks of the read. Whether the copy of that many bytes fits under
+    // the ceiling beside what the process holds; in the window the person
+    // may raise the ceiling to hold it. A copy too small to matter is left
+    // to the checks the read makes as it goes. On a thread of a read split
+    // into parts, the part waits for the reading thread's check instead, and
+    // ends with the read.
+    static void checkBeforeCopy(double bytes);
+    // Before `added` units are appended to a value that grows (a QString,
+    // QByteArray or QVarLengthArray): when they take it past its room, what
+    // it holds is copied into a larger block.
+    template <typename Array>
+    static void checkBeforeAppending(const Array &value, qsizetype added)
+    {
+        if (qsizetype(value.size()) + added >= qsizetype(value.capacity()))
+            checkBeforeCopy(double(value.size()) * double(sizeof(*value.constData())));
+    }
 
     // While one lives, each check of a read on its thread first reports to
     // the item that reads: the window answers and Stop is heard also where a
@@ -68,7 +99,11 @@ public:
 
 private:
     void checkNow(qint64 done);
+    // The ceiling has been passed: the user's choice to close ends the run,
+    // anything else the read.
+    [[noreturn]] static void stopRead();
 
     qint64 m_step;
     qint64 m_lastChecked;
+    qint64 m_appended = 0;
 };

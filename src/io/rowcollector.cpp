@@ -6,6 +6,7 @@
 #include "core/stringpool.h"
 #include "core/textutilities.h"
 #include "core/utf8text.h"
+#include "io/readmemorycheck.h"
 #include "io/textreadoptions.h"
 
 RowCollector::RowCollector(Dataset &dataset, const TextReadOptions &options)
@@ -53,7 +54,7 @@ void RowCollector::clean(QString &cell) const
     if (!needsCleaning(cell, m_trim, m_simplify))
         return;
     if (m_trim)
-        cell = cell.trimmed();
+        cell = std::move(cell).trimmed(); // in place: a long cell is not copied
     if (m_simplify)
         flattenWhitespace(cell);
     releaseSpareCapacity(cell);
@@ -79,6 +80,8 @@ bool RowCollector::isStoredAsItIs(const char *utf8, qsizetype size) const
 
 bool RowCollector::addNewField(const char *utf8, qsizetype size, bool shared, quint32 &slot)
 {
+    // A long field becomes a string: two bytes a character.
+    ReadMemoryCheck::checkBeforeCopy(double(size) * sizeof(QChar));
     if (!shared && isStoredAsItIs(utf8, size)) {
         slot = m_cells.addBytes(utf8, int(size));
         return true;
@@ -92,6 +95,7 @@ bool RowCollector::addNewField(const char *utf8, qsizetype size, bool shared, qu
 // U+FFFD, or stays a lone surrogate (UTF-16 and UTF-32), read so here.
 bool RowCollector::addNewField(const QChar *text, qsizetype size, bool shared, quint32 &slot)
 {
+    ReadMemoryCheck::checkBeforeCopy(double(size) * sizeof(QChar));
     QString cell(text, int(size));
     const QChar replacement(QChar::ReplacementCharacter);
     qsizetype undecodable = !m_replacementIsCharacter && cell.contains(replacement) ? cell.count(replacement) : 0;

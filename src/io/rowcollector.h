@@ -2,6 +2,7 @@
 
 #include "core/cellstore.h"
 #include "io/fieldpool.h"
+#include "io/readmemorycheck.h"
 #include "io/rowwidthstatistics.h"
 #include "io/undecodabletext.h"
 
@@ -100,6 +101,7 @@ public:
             m_rows.addRow(m_rowIndex + 1);
         ++m_rowIndex;
     }
+    void fieldGrows(qsizetype copiedBytes) { ReadMemoryCheck::checkBeforeCopy(double(copiedBytes)); }
     // Records ended so far, skipped ones included.
     int recordCount() const { return m_rowIndex; }
 

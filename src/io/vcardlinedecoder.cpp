@@ -3,6 +3,7 @@
 #include "core/codepoints.h"
 #include "core/utf8text.h"
 #include "io/hexdigit.h"
+#include "io/readmemorycheck.h"
 #include "io/textfilereader.h"
 #include "io/textreadoptions.h"
 #include "io/vcardproperties.h"
@@ -135,14 +136,19 @@ VCardLineDecoder::~VCardLineDecoder() = default;
 
 void VCardLineDecoder::decode(const VCardLine &line, int colon, QString *name, QString *value)
 {
+    // Decoding takes the line's bytes once (one a character) and its text
+    // once more (two a character).
+    ReadMemoryCheck::checkBeforeCopy(3.0 * double(line.text.size()));
     // The parameters are ASCII, whatever the encoding.
     const QStringList rawParts = vCardNameParts(line.text.left(colon));
     if (std::none_of(rawParts.cbegin() + 1, rawParts.cend(), tellsHowWritten)) {
         // One decode for the whole line, the colon then found again.
-        const QString decoded = inFileEncoding(line, 0, line.text.size());
+        QString decoded = inFileEncoding(line, 0, line.text.size());
         const int end = m_fileCodec ? vCardNameEnd(decoded) : colon;
         *name = decoded.left(end).trimmed();
-        *value = decoded.mid(end + 1);
+        // The value is what follows the name, without a copy of it.
+        decoded.remove(0, end + 1);
+        *value = std::move(decoded);
         return;
     }
     QStringList parts = vCardNameParts(inFileEncoding(line, 0, colon).trimmed());
@@ -175,6 +181,7 @@ void VCardLineDecoder::decode(const VCardLine &line, int colon, QString *name, Q
 
 VCardLine VCardLineDecoder::decodedWhole(const VCardLine &line)
 {
+    ReadMemoryCheck::checkBeforeCopy(3.0 * double(line.text.size()));
     // With the line end that follows it in the file, where an encoding may
     // go back to ASCII.
     const QByteArray bytes = line.text.toLatin1() + '\n';

@@ -5,6 +5,7 @@
 #include "core/datasetanalysis.h"
 #include "core/textutilities.h"
 #include "io/flattable.h"
+#include "io/readmemorycheck.h"
 #include "io/textreadoptions.h"
 #include "io/vcardlinedecoder.h"
 #include "io/vcardproperties.h"
@@ -103,12 +104,17 @@ bool nextLogicalLine(const QString &text, TextPosition &at, VCardLine *logical)
     QStringRef line;
     if (!nextTextLine(text, at, &line))
         return false;
+    ReadMemoryCheck::checkBeforeCopy(double(line.size()) * sizeof(QChar));
     logical->text = line.toString();
     logical->pieces = {{0, at.line - 1, 0}};
     const bool base64 = isBase64(logical->text);
     bool softBreak = endsInSoftBreak(logical->text);
+    // A long value folded over many lines grows here, between two checks of
+    // the read; a short one is never checked.
+    ReadMemoryCheck memory(ReadMemoryCheck::defaultStep, false);
     for (TextPosition next = at; nextTextLine(text, next, &line); at = next) {
         const int lineNumber = next.line - 1;
+        memory.checkAppending(logical->text, line.size());
         if (softBreak) {
             logical->text.chop(1);
             logical->pieces.append({logical->text.size(), lineNumber, 0});
@@ -136,6 +142,7 @@ QString unescaped(const QString &value, bool keepSeparators)
 {
     if (!value.contains(QLatin1Char('\\')))
         return value;
+    ReadMemoryCheck::checkBeforeCopy(double(value.size()) * sizeof(QChar));
     QString result;
     result.reserve(value.size());
     for (int i = 0; i < value.size(); ++i) {
@@ -472,7 +479,7 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                 value = unescaped(value, keepsVCardValueAsWritten(name));
             }
             if (options.trimWhitespace)
-                value = value.trimmed();
+                value = std::move(value).trimmed(); // in place: a long value is not copied
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
             const int position = propertyColumn(table, notes.columnOf(name, lineNumber), filled);

@@ -92,21 +92,18 @@ private:
     int m_column = 0;
 };
 
-} // namespace
-
-QString vCardValue(const QString &text)
+// Appends the escape of a value (already trimmed) to out, as vCardValue
+// makes it.
+void appendEscaped(QString &out, const QStringRef &text)
 {
-    const QString trimmed = text.trimmed();
-    QString out;
-    out.reserve(trimmed.size() + 4);
-    for (int i = 0; i < trimmed.size(); ++i) {
-        const QChar c = trimmed.at(i);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case ',': out += QLatin1String("\\,"); break;
         case ';': out += QLatin1String("\\;"); break;
         case '\r':
-            if (i + 1 < trimmed.size() && trimmed.at(i + 1) == QLatin1Char('\n'))
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             out += QLatin1String("\\n");
             break;
@@ -114,16 +111,13 @@ QString vCardValue(const QString &text)
         default: out += c;
         }
     }
-    return out;
 }
 
-QString vCardValueAsWritten(const QString &text, bool *backslashDoubled)
+// Appends a value (already trimmed) to out as vCardValueAsWritten writes it.
+void appendAsWritten(QString &out, const QStringRef &text, bool *backslashDoubled)
 {
-    const QString trimmed = text.trimmed();
-    QString out;
-    out.reserve(trimmed.size() + 4);
-    for (int i = 0; i < trimmed.size(); ++i) {
-        const QChar c = trimmed.at(i);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c == QLatin1Char('n') || c == QLatin1Char('N')) {
             // "\n" would read as a line break.
             if (endsInLoneBackslash(out)) {
@@ -138,13 +132,60 @@ QString vCardValueAsWritten(const QString &text, bool *backslashDoubled)
             out += c;
             continue;
         }
-        if (c == QLatin1Char('\r') && i + 1 < trimmed.size() && trimmed.at(i + 1) == QLatin1Char('\n'))
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
             ++i;
         // A backslash left alone before the break would escape its "n".
         if (endsInLoneBackslash(out))
             out += QLatin1Char('\\');
         out += QLatin1String("\\n");
     }
+}
+
+// Characters of a value escaped at a time, and written out once this many are waiting.
+constexpr int pieceSize = 1 << 16;
+
+// A long value is escaped a piece at a time, each written out once made,
+// so that it is never held escaped whole beside itself (a copy of it and
+// more). A piece never ends in a CR, a backslash or half a pair of
+// surrogates, whose writing depends on what follows.
+void writeValue(QTextStream &stream, QString &out, const QString &value, bool asWritten, bool *backslashDoubled)
+{
+    for (int at = 0; at < value.size();) {
+        int end = qMin(at + pieceSize, value.size());
+        while (end < value.size()
+               && (value.at(end - 1) == QLatin1Char('\r') || value.at(end - 1) == QLatin1Char('\\')
+                   || value.at(end - 1).isHighSurrogate()))
+            ++end;
+        const QStringRef piece = value.midRef(at, end - at);
+        if (asWritten)
+            appendAsWritten(out, piece, backslashDoubled);
+        else
+            appendEscaped(out, piece);
+        at = end;
+        if (out.size() >= pieceSize) {
+            stream << out;
+            out.truncate(0);
+        }
+    }
+}
+
+} // namespace
+
+QString vCardValue(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QString out;
+    out.reserve(trimmed.size() + 4);
+    appendEscaped(out, QStringRef(&trimmed));
+    return out;
+}
+
+QString vCardValueAsWritten(const QString &text, bool *backslashDoubled)
+{
+    const QString trimmed = text.trimmed();
+    QString out;
+    out.reserve(trimmed.size() + 4);
+    appendAsWritten(out, QStringRef(&trimmed), backslashDoubled);
     return out;
 }
 
@@ -199,8 +240,10 @@ void writeVCard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
                 characters.note(WrittenCharacters::CarriageReturn, r, c);
             const QString &held = characters.guarded(value, scratch, r, c);
             bool doubled = false;
-            out += names.at(c) + QLatin1Char(':')
-                   + (asWritten.at(c) ? vCardValueAsWritten(held, &doubled) : vCardValue(held)) + eol;
+            out += names.at(c);
+            out += QLatin1Char(':');
+            writeValue(stream, out, held, asWritten.at(c), &doubled);
+            out += eol;
             if (doubled)
                 doubledBackslashes.add(r, c);
         }

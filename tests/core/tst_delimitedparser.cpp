@@ -35,6 +35,7 @@ struct TextSink
         rows.append(row);
         row.clear();
     }
+    void fieldGrows(qsizetype) {}
 };
 
 template <typename Char>

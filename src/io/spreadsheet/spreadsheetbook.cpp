@@ -1,4 +1,5 @@
 #include "io/spreadsheet/spreadsheetbook.h"
+#include "io/readmemorycheck.h"
 
 #include "io/spreadsheet/compoundfiletree.h"
 #include "io/spreadsheet/sheetnamerules.h"
@@ -73,6 +74,7 @@ bool SpreadsheetBook::load(const QString &path, const LoadOptions &options)
     reset();
     m_error.clear();
     m_outOfMemory = false;
+    m_memoryCeilingReached = false;
     QString error;
     const QFileInfo info(path);
     bool ok = false;
@@ -86,6 +88,12 @@ bool SpreadsheetBook::load(const QString &path, const LoadOptions &options)
     } catch (const std::bad_alloc &) {
         m_outOfMemory = true;
         error = QStringLiteral("there is not enough memory to read it");
+        try {
+            throw;
+        } catch (const ReadMemoryCheck::CeilingReached &) {
+            m_memoryCeilingReached = true;
+        } catch (...) {
+        }
     }
     if (!ok) {
         reset();

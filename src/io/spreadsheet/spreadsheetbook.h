@@ -64,9 +64,12 @@ public:
     // load, the file untouched after a save, and the reason in errorMessage.
     bool load(const QString &path);
     // Memory running out (std::bad_alloc, also from the progress) fails the
-    // load, which then frees what it read and says so in outOfMemory.
+    // load, which then frees what it read and says so in outOfMemory, and
+    // in memoryCeilingReached when the read kept to the memory ceiling
+    // (ReadMemoryCheck::CeilingReached).
     bool load(const QString &path, const LoadOptions &options);
     bool outOfMemory() const { return m_outOfMemory; }
+    bool memoryCeilingReached() const { return m_memoryCeilingReached; }
     bool save(const QString &path);
     // As save, but only while no file has the name: a file made there
     // meanwhile is left alone, and the save fails.
@@ -139,6 +142,7 @@ private:
     Kind m_kind;
     bool m_date1904 = false;
     bool m_outOfMemory = false;
+    bool m_memoryCeilingReached = false;
     bool m_sourceDamaged = false;
     QString m_error;
     QStringList m_saveWarnings;

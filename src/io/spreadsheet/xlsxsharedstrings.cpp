@@ -1,49 +1,64 @@
 #include "io/spreadsheet/xlsxsharedstrings.h"
 
-#include <QXmlStreamReader>
+#include "io/readmemorycheck.h"
+#include "io/spreadsheet/xmlbytescanner.h"
 
+// Read with the scanner of the worksheets: a long string is held once, as
+// its bytes, and the memory is checked before it is decoded.
 bool XlsxSharedStrings::read(QIODevice *device, QString *error)
 {
-    QXmlStreamReader xml(device);
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    XmlByteScanner xml(device);
+    bool closed = false;
+    for (XmlByteScanner::Token token = xml.next(); token != XmlByteScanner::Token::End; token = xml.next()) {
+        if (token == XmlByteScanner::Token::Error) {
+            *error = QStringLiteral("shared strings: %1")
+                         .arg(xml.isTooBig() ? QStringLiteral("too big to read") : xml.errorString());
+            return false;
+        }
+        if (token == XmlByteScanner::Token::EndElement && xml.name() == "sst")
+            closed = true;
+        if (token != XmlByteScanner::Token::StartElement)
             continue;
-        if (xml.name() == QLatin1String("sst")) {
-            bool ok = false;
-            const int unique = xml.attributes().value(QLatin1String("uniqueCount")).toInt(&ok);
-            if (ok && unique > 0 && unique < (1 << 26))
+        if (xml.name() == "sst") {
+            int unique = 0;
+            if (XmlByteScanner::toInt(xml.attribute("uniqueCount"), &unique) && unique > 0 && unique < (1 << 26))
                 m_strings.reserve(unique);
-        } else if (xml.name() == QLatin1String("si")) {
+        } else if (xml.name() == "si") {
             m_strings.append(readStringItem(xml));
         }
     }
-    if (xml.hasError()) {
-        *error = QStringLiteral("shared strings: %1").arg(xml.errorString());
+    if (!closed) {
+        *error = QStringLiteral("shared strings: the data ends before it is closed (the file may have been cut "
+                                "short)");
         return false;
     }
     return true;
 }
 
-QString XlsxSharedStrings::readStringItem(QXmlStreamReader &xml)
+QString XlsxSharedStrings::readStringItem(XmlByteScanner &xml)
 {
     QString text;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd() && !xml.hasError()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("t")) {
-                text += xml.readElementText();
-            } else if (xml.name() == QLatin1String("rPh")) {
-                xml.skipCurrentElement();
+    while (depth > 0) {
+        switch (xml.next()) {
+        case XmlByteScanner::Token::StartElement:
+            if (xml.name() == "t") {
+                const QString run = xml.elementText();
+                ReadMemoryCheck::checkBeforeAppending(text, run.size());
+                text += run;
+            } else if (xml.name() == "rPh") {
+                xml.skipElement();
             } else {
                 ++depth;
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlByteScanner::Token::EndElement:
             --depth;
             break;
-        default:
+        case XmlByteScanner::Token::Text:
             break;
+        default:
+            depth = 0;
         }
     }
     return text.contains(QLatin1String("_x")) ? unescape(text) : text;
@@ -90,6 +105,7 @@ QString XlsxSharedStrings::escape(const QString &text, bool controls)
 
 QString XlsxSharedStrings::unescape(const QString &text)
 {
+    ReadMemoryCheck::checkBeforeCopy(double(text.size()) * sizeof(QChar));
     QString result;
     result.reserve(text.size());
     for (int i = 0, n = text.size(); i < n; ++i) {

@@ -4,7 +4,7 @@
 #include <QVector>
 
 class QIODevice;
-class QXmlStreamReader;
+class XmlByteScanner;
 
 // The shared string table of an .xlsx workbook, which text cells refer to by
 // position.
@@ -15,10 +15,10 @@ public:
     QString at(int index) const { return m_strings.value(index); }
     int size() const { return m_strings.size(); }
 
-    // The text of a string item (<si> or <is>) whose start the reader is at:
-    // its plain text or its runs joined, without phonetic hints. Ends at the
-    // item's end element.
-    static QString readStringItem(QXmlStreamReader &xml);
+    // The text of a string item (<si> or <is>) whose start the scanner has
+    // just read: its plain text or its runs joined, without phonetic hints.
+    // Ends at the item's end element.
+    static QString readStringItem(XmlByteScanner &xml);
     // Decodes the "_xHHHH_" escapes that stand for characters XML cannot hold.
     static QString unescape(const QString &text);
     // The other way: control characters as "_xHHHH_", and the underscore

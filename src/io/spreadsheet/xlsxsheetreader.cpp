@@ -480,32 +480,6 @@ bool XlsxSheetReader::noteRowLeftOut(XmlByteScanner &xml, int row)
     }
 }
 
-QString XlsxSheetReader::readInlineString(XmlByteScanner &xml)
-{
-    QString text;
-    int depth = 1;
-    while (depth > 0) {
-        switch (xml.next()) {
-        case XmlByteScanner::Token::StartElement:
-            if (xml.name() == "t")
-                text += xml.elementText();
-            else if (xml.name() == "rPh")
-                xml.skipElement();
-            else
-                ++depth;
-            break;
-        case XmlByteScanner::Token::EndElement:
-            --depth;
-            break;
-        case XmlByteScanner::Token::Text:
-            break;
-        default:
-            return text;
-        }
-    }
-    return text.contains(QLatin1String("_x")) ? XlsxSharedStrings::unescape(text) : text;
-}
-
 bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
 {
     enum class Type { Number, Shared, Inline, FormulaText, Boolean, Error, Date };
@@ -601,7 +575,7 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
             }
         } else if (name == "is") {
             cell.kind = quint8(SpreadsheetCellKind::Text);
-            cell.text = readInlineString(xml);
+            cell.text = XlsxSharedStrings::readStringItem(xml);
         } else if (!xml.skipElement()) {
             return false;
         }

@@ -59,7 +59,6 @@ private:
     bool readCell(XmlByteScanner &xml, int row, int column);
     void readMerge(XmlByteScanner &xml);
     void readHyperlink(XmlByteScanner &xml);
-    static QString readInlineString(XmlByteScanner &xml);
 
     const XlsxSharedStrings &m_strings;
     const QHash<QString, XlsxArchive::Relationship> &m_relationships;

@@ -1,6 +1,7 @@
 #include "io/spreadsheet/xmlbytescanner.h"
 
 #include "core/memoryceiling.h"
+#include "io/readmemorycheck.h"
 
 #include <QIODevice>
 
@@ -56,9 +57,11 @@ bool XmlByteScanner::fill(qint64 needed)
         }
         if (m_buffer.size() - m_end < ChunkSize / 2) {
             // A piece (a text, a tag) is held whole: one that outgrows what a
-            // buffer can index, or the memory ceiling, ends the scan.
+            // buffer can index, or the memory ceiling, ends the scan. The
+            // larger buffer takes a copy of this one and is then filled:
+            // twice this one's size, beside this one until it is freed.
             if (m_buffer.size() > std::numeric_limits<int>::max() / 2
-                || !MemoryCeiling::allowsBytes(double(m_buffer.size()))) {
+                || !MemoryCeiling::allowsBytes(2.0 * double(m_buffer.size()))) {
                 m_atEnd = true;
                 m_tooBig = true;
                 fail(QStringLiteral("too big to read"));
@@ -333,6 +336,8 @@ QString XmlByteScanner::decode(Bytes bytes)
     // An absent value has no bytes at all, which memchr may not be given.
     if (bytes.isEmpty())
         return QString();
+    // A long text becomes a string beside its bytes: two bytes a character.
+    ReadMemoryCheck::checkBeforeCopy(double(bytes.size) * sizeof(QChar));
     if (!std::memchr(bytes.data, '&', size_t(bytes.size)))
         return QString::fromUtf8(bytes.data, bytes.size);
     QByteArray decoded;

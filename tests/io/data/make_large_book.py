@@ -30,28 +30,14 @@ if path.endswith('.xls'):
     book.save(path)
     sys.exit(0)
 
+import os
 import zipfile
-main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
-package = 'http://schemas.openxmlformats.org/package/2006/relationships'
-office = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
-content = 'application/vnd.openxmlformats-officedocument.spreadsheetml'
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xlsx_package import MAIN as main, write_package  # noqa: E402
+
 with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
-    z.writestr('[Content_Types].xml',
-               '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/xl/workbook.xml" ContentType="%s.sheet.main+xml"/>'
-               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="%s.worksheet+xml"/>'
-               '<Override PartName="/xl/sharedStrings.xml" ContentType="%s.sharedStrings+xml"/>'
-               '</Types>' % (content, content, content))
-    z.writestr('_rels/.rels', '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" '
-                              'Target="xl/workbook.xml"/></Relationships>' % (package, office))
-    z.writestr('xl/workbook.xml', '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Data" sheetId="1" '
-                                  'r:id="r1"/></sheets></workbook>' % (main, office))
-    z.writestr('xl/_rels/workbook.xml.rels',
-               '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
-               '<Relationship Id="r2" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>'
-               % (package, office, office))
+    write_package(z)
     texts = ['c%d' % c for c in range(columns)]
     with z.open('xl/worksheets/sheet1.xml', 'w') as part:
         part.write(('<worksheet xmlns="%s"><sheetData><row r="1">' % main).encode())

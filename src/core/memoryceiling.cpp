@@ -155,6 +155,27 @@ void MemoryCeiling::requireBytes(double bytes)
         throw MaxMemoryException();
 }
 
+bool MemoryCeiling::allowsCopy(double bytes)
+{
+    thread_local double uncheckedBytes = 0.0;
+    uncheckedBytes += bytes;
+    if (uncheckedBytes < copyCheckBytes)
+        return true;
+    uncheckedBytes = 0.0;
+    if (onPartThread())
+        return !partWaitsForRoom(bytes);
+    return allowsBytes(bytes);
+}
+
+void MemoryCeiling::requireCopy(double bytes)
+{
+    if (allowsCopy(bytes))
+        return;
+    if (onPartThread())
+        throw PartStopped();
+    throw MaxMemoryException();
+}
+
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)
 {
     const double neededGB = bytes / double(1ull << 30);

@@ -81,8 +81,10 @@ public:
     // The one check for readers, transforms and writers alike.
     static bool allowsCopy(double bytes);
     // allowsCopy for work that has no way to report a refusal: throws
-    // MaxMemoryException when the copy does not fit, or in a part
-    // PartStopped (the run ends from the thread that waits).
+    // MaxMemoryException when the copy does not fit; in a part PartStopped
+    // (the run ends from the thread that waits); off the window's thread,
+    // where no one could be asked, std::bad_alloc (the item ends, the
+    // program goes on).
     static void requireCopy(double bytes);
     // Copies that together reach this many bytes are checked.
     static constexpr double copyCheckBytes = double(1 << 20);

@@ -65,6 +65,14 @@ QTextCodec *writingCodec(const QString &encoding);
 // unknown name leaves it as it is) and writes a byte-order mark when asked
 // and the codec has one.
 void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding);
+// Puts the text through the stream a piece at a time: given a long text
+// whole, the stream would copy it into its buffer and encode the copy whole.
+void streamText(QTextStream &stream, const QString &text);
+// Before a text of `size` characters is appended to out, escaped: a long
+// one gets room at once, with some to spare for escapes and what follows it.
+// Grown as it is appended, out would be copied into a block twice as large,
+// both held at once; short texts leave it to grow as it does.
+void reserveForText(QString &out, int size);
 // Reports row of rows to the reporter every 1000 rows; a null reporter is fine.
 void reportRowProgress(ProgressReporter *progress, int row, int rows);
 

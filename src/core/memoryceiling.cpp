@@ -182,6 +182,12 @@ void MemoryCeiling::requireCopy(double bytes)
     throw MaxMemoryException();
 }
 
+double MemoryCeiling::stringListBytes(qint64 pieces, qint64 characters)
+{
+    constexpr double pieceBytes = 48.0;
+    return double(pieces) * pieceBytes + double(characters) * sizeof(QChar);
+}
+
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)
 {
     const double neededGB = bytes / double(1ull << 30);

@@ -88,6 +88,10 @@ public:
     static void requireCopy(double bytes);
     // Copies that together reach this many bytes are checked.
     static constexpr double copyCheckBytes = double(1 << 20);
+    // What a list of `pieces` strings cut from a text of `characters` takes:
+    // each string's header and end, and its place in the list, beside the
+    // characters (a text split into words, for one).
+    static double stringListBytes(qint64 pieces, qint64 characters);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
 

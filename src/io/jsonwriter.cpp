@@ -247,7 +247,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, guessedColumns, indentSize, eol, issueCount, issueTexts);
     // Each value and key escaped into the record's text.
-    WrittenRowRoom room(dataset, 1.0, 1.0);
+    WrittenRowRoom room(dataset, reservedTextCopies, 1.0);
     if (document)
         stream << '[' << eol;
     QString out;

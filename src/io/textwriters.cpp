@@ -457,7 +457,7 @@ private:
     // any object's, this line maker's too, for the compiler.
     Q_ALWAYS_INLINE uchar appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
     {
-        char *to = out.room(2 * qsizetype(size) + 2);
+        char *to = out.room(mostBytes(bytes, size));
         char *at = to;
         const bool always = m_quoting == quoteAlways;
         if (always)
@@ -483,6 +483,17 @@ private:
             *at++ = '"';
         out.setEnd(at);
         return faults;
+    }
+
+    // The room a cell may take written: its bytes with every quote doubled
+    // and a pair of quotes. Counted for a long cell, whose room would be
+    // twice its size.
+    static qsizetype mostBytes(const char *bytes, int size)
+    {
+        constexpr int countedSize = 1 << 16;
+        if (size < countedSize)
+            return 2 * qsizetype(size) + 2;
+        return qsizetype(size) + std::count(bytes, bytes + size, '"') + 2;
     }
 
     uchar replaceSpecials(char *text, int size, int *changedValues) const
@@ -578,7 +589,7 @@ void reserveForText(QString &out, int size)
 {
     constexpr int longText = 1 << 16;
     if (size >= longText)
-        out.reserve(out.size() + size + size / 8 + longText);
+        out.reserve(out.size() + int(size * reservedTextCopies) + longText);
 }
 
 void reportRowProgress(ProgressReporter *progress, int row, int rows)
@@ -930,7 +941,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
 
     const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
     // Each value escaped into the row's text.
-    WrittenRowRoom room(dataset, 1.0);
+    WrittenRowRoom room(dataset, reservedTextCopies);
     QString line;
     if (writeHeader) {
         room.checkNames();

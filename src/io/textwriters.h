@@ -73,6 +73,9 @@ void streamText(QTextStream &stream, const QString &text);
 // Grown as it is appended, out would be copied into a block twice as large,
 // both held at once; short texts leave it to grow as it does.
 void reserveForText(QString &out, int size);
+// The room reserveForText takes for a long text, in copies of the text: what
+// a row's text holds of each value escaped into it.
+constexpr double reservedTextCopies = 1.125;
 // Reports row of rows to the reporter every 1000 rows; a null reporter is fine.
 void reportRowProgress(ProgressReporter *progress, int row, int rows);
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "core/cellstore.h"
-
-#include <vector>
-
 class Dataset;
 
 // The memory a text writer takes for one row while it builds the row's
@@ -23,7 +19,7 @@ public:
 
     // Before the row is read. Throws MaxMemoryException when it would not
     // fit (in the window after the person was asked).
-    void check(int row);
+    void check(int row) const;
     // Before the column names are written as a row of their own (a header).
     void checkNames() const;
 
@@ -32,5 +28,4 @@ private:
     const double m_valueCopies;
     double m_nameBytes = 0.0; // written in every row
     double m_namesAsRowBytes = 0.0;
-    std::vector<CellText> m_cells;
 };

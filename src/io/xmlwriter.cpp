@@ -479,7 +479,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     const QStringList rowParts = dottedParts(rowName);
     // Each value escaped into the record's text; each name made an element's
     // and written in its start and end tags.
-    WrittenRowRoom room(dataset, 1.0, 3.0);
+    WrittenRowRoom room(dataset, reservedTextCopies, 3.0);
     QString out;
     for (int i = 0; i < recordRows.size(); ++i) {
         reportRowProgress(progress, i, recordRows.size());

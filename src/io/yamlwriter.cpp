@@ -196,7 +196,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
 
     // Each value put in the row's text beside its key (quoted or escaped in
     // a copy of its own first); the keys are held through the write.
-    WrittenRowRoom room(dataset, 1.0, 1.0);
+    WrittenRowRoom room(dataset, reservedTextCopies, 1.0);
     room.checkNames();
     const QStringList names = outputColumnNames(dataset);
     QStringList keys;

@@ -210,6 +210,7 @@ void appendJsonEscaped(QString &out, const QString &text)
 {
     reserveForText(out, text.size());
     for (const QChar c : text) {
+        ensureEscapeRoom(out);
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '/': out += QLatin1String("\\/"); break;

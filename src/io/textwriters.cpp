@@ -50,6 +50,7 @@ int appendHtmlEscaped(QString &out, const QString &text)
 {
     int changes = 0;
     for (int i = 0, size = text.size(); i < size; ++i) {
+        ensureEscapeRoom(out);
         const QChar c = text.at(i);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -176,6 +177,7 @@ QString markdownCellText(const QString &text)
     for (int i = 0; i < first; ++i)
         appendBlank(text.at(i));
     for (int i = first; i < end; ++i) {
+        ensureEscapeRoom(out);
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             out += QLatin1String("<br>");
@@ -590,6 +592,14 @@ void reserveForText(QString &out, int size)
     constexpr int longText = 1 << 16;
     if (size >= longText)
         out.reserve(out.size() + int(size * reservedTextCopies) + longText);
+}
+
+void growEscapedText(QString &out)
+{
+    const int room = out.capacity() + out.capacity() / 2;
+    // The new block, while the old is still held.
+    MemoryCeiling::requireCopy(double(room) * sizeof(QChar));
+    out.reserve(room);
 }
 
 void reportRowProgress(ProgressReporter *progress, int row, int rows)

@@ -76,6 +76,19 @@ void reserveForText(QString &out, int size);
 // The room reserveForText takes for a long text, in copies of the text: what
 // a row's text holds of each value escaped into it.
 constexpr double reservedTextCopies = 1.125;
+void growEscapedText(QString &out);
+// Before an escape appends the form of one character (a few units at most)
+// to out: past the room a long out has, it grows by half, the memory
+// ceiling checked first. A text of many escaped characters outgrows the
+// room reserved for it; left to grow on its own, out would double
+// unchecked. A short out grows as it does.
+inline void ensureEscapeRoom(QString &out)
+{
+    constexpr int mostUnits = 16;
+    constexpr int checkedRoom = 1 << 16;
+    if (out.size() + mostUnits > out.capacity() && out.capacity() >= checkedRoom)
+        growEscapedText(out);
+}
 // Reports row of rows to the reporter every 1000 rows; a null reporter is fine.
 void reportRowProgress(ProgressReporter *progress, int row, int rows);
 

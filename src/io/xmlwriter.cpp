@@ -42,6 +42,7 @@ bool appendEscaped(QString &out, const QString &text, bool attribute)
 {
     bool replaced = false;
     for (const QChar c : text) {
+        ensureEscapeRoom(out);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '"': out += QLatin1String("&quot;"); break;

@@ -108,6 +108,7 @@ QString doubleQuoted(const QString &text, const WrittenCharacters *characters = 
     QString out = QStringLiteral("\"");
     reserveForText(out, text.size());
     forEachCodePoint(text, [&out, characters](uint c, int, int) {
+        ensureEscapeRoom(out);
         switch (c) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;

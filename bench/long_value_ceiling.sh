@@ -14,7 +14,8 @@
 # Environment:
 #   VALUE_MB=20        the long value's size
 #   CEILINGS="0.15"    in GB; each case runs once at 4 GB too, for what it needs whole
-#   CASES="ngram concat split replace case lookup json xml yaml html md txt csv namejson namexml"
+#   CASES="ngram concat split replace case lookup json xml yaml html md txt csv namejson namexml
+#          escjson escxml escyaml eschtml escmd"
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,14 +23,16 @@ build=$(cd "${1:-$here/../build}" && pwd)
 work=${2:-/tmp/dartfold_long_value}
 value_mb=${VALUE_MB:-20}
 ceilings=${CEILINGS:-0.15}
-cases=${CASES:-ngram concat split replace case lookup json xml yaml html md txt csv namejson namexml}
+cases=${CASES:-ngram concat split replace case lookup json xml yaml html md txt csv namejson namexml escjson escxml
+    escyaml eschtml escmd}
 # shellcheck source=bench/ceiling_setup.sh
 . "$here/ceiling_setup.sh"
 ceiling_setup dartfold make_ceiling_document
 export QT_QPA_PLATFORM=offscreen
 
 # name: inputs, "," between two (cell: the value in a row; name: a column
-# named with it; keys: its key and another, short) | transform (- for none) |
+# named with it; keys: its key and another, short; escaped: a value of
+# characters the writers escape) | transform (- for none) |
 # options, ";" between two | output extension
 describe() {
     case $1 in
@@ -42,12 +45,13 @@ describe() {
     json | xml | yaml | html | md | txt | csv) echo "cell|-||$1" ;;
     namejson) echo "name|-||json" ;;
     namexml) echo "name|-||xml" ;;
+    esc*) echo "escaped|-||${1#esc}" ;;
     *) echo "unknown case $1" >&2; exit 2 ;;
     esac
 }
 
 make_inputs() {
-    [ -f "$work/keys_$value_mb.csv" ] && return
+    [ -f "$work/escaped_$value_mb.csv" ] && return
     /usr/bin/python3 - "$work" "$value_mb" <<'EOF'
 import sys
 work, mb = sys.argv[1], int(sys.argv[2])
@@ -64,6 +68,8 @@ with open('%s/name_%d.csv' % (work, mb), 'w') as f:
     f.write('id,%s\n1,2\n' % value)
 with open('%s/keys_%d.csv' % (work, mb), 'w') as f:
     f.write('key\nk\nother\n')
+with open('%s/escaped_%d.csv' % (work, mb), 'w') as f:
+    f.write('key,text\nk,%s\n' % ('</&\\' * (mb << 18)))
 EOF
 }
 

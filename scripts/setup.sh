@@ -12,6 +12,7 @@ packages=(
     python3 python3-openpyxl python3-xlrd python3-xlwt python3-yaml
     libxml2-utils python3-vobject python3-olefile
     python3-lxml python3-html5lib cmark-gfm locales
+    libcmark-gfm-dev libcmark-gfm-extensions-dev
 )
 
 missing=()

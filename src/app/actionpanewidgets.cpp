@@ -6,6 +6,7 @@
 #include "core/busycursor.h"
 #include "core/settings.h"
 #include "core/signalblockerlist.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "graph/connection.h"
@@ -202,7 +203,7 @@ void ActionPaneWidgets::addBottomStretch()
 
 QString ActionPaneWidgets::keywordText(const QString &typed)
 {
-    QString text = typed.trimmed().toLower();
+    QString text = caseKey(typed.trimmed(), false);
     text.replace(QLatin1Char(','), QLatin1Char(' '));
     text.replace(QLatin1Char('-'), QLatin1Char(' '));
     QString kept;

@@ -67,7 +67,8 @@ public:
 
     bool isShowAdvancedChecked() const;
     QString showAdvancedText() const;
-    // The keyword field's text as the filter reads it: lower case, words apart by single spaces or
+    // The keyword field's text as the filter reads it: without case (the one rule's folding, which
+    // is lower case for the keywords' letters), words apart by single spaces or
     // runs of them, everything but letters, digits and spaces dropped.
     static QString keywordText(const QString &typed);
 

@@ -521,7 +521,8 @@ BatchRun::OutputAction BatchRun::clearSheet(const OutputNode *output, const QStr
 }
 
 // The output's own write refuses these files, or writes through them:
-// clearing gets no further. A link's target is emptied through the link.
+// clearing gets no further. A link's target is emptied through the link, and
+// a file of other names is emptied in place, so that every name is cleared.
 QString BatchRun::clearFile(const QString &path) const
 {
     const QString protectedFile = m_protectedFiles.reason(path);
@@ -533,9 +534,9 @@ QString BatchRun::clearFile(const QString &path) const
     const QByteArray name = QFile::encodeName(target.absoluteFilePath());
     if (target.exists() && ::access(name.constData(), W_OK) != 0)
         return QStringLiteral("%1.").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    const bool link = QFileInfo(path).isSymLink();
-    QFile file(link ? target.absoluteFilePath() : path);
-    if (link ? file.resize(0) : file.remove())
+    const bool inPlace = QFileInfo(path).isSymLink() || hasOtherNames(path);
+    QFile file(inPlace ? target.absoluteFilePath() : path);
+    if (inPlace ? file.resize(0) : file.remove())
         return QString();
     return QStringLiteral("%1.").arg(file.errorString());
 }

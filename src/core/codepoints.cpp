@@ -72,6 +72,33 @@ QString leftWholeCharacters(const QString &text, int units)
     return text.left(wholeCharacterCut(text, units));
 }
 
+int replaceLoneSurrogates(QString &text, int *first)
+{
+    if (first)
+        *first = -1;
+    // Most text holds no surrogate at all.
+    const QChar *data = text.constData();
+    const int size = text.size();
+    int at = 0;
+    while (at < size && !data[at].isSurrogate())
+        ++at;
+    int replaced = 0;
+    for (int index = at; index < size; ++index) {
+        const QChar c = text.at(index);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && index + 1 < size && text.at(index + 1).isLowSurrogate()) {
+            ++index; // a whole character
+            continue;
+        }
+        if (first && replaced == 0)
+            *first = index;
+        text[index] = QChar(QChar::ReplacementCharacter);
+        ++replaced;
+    }
+    return replaced;
+}
+
 QString codePointText(uint code)
 {
     if (QChar::requiresSurrogates(code)) {

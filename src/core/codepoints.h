@@ -29,6 +29,12 @@ QString rightCodePoints(const QString &text, int count);
 // count < 0: to the end.
 QString midCodePoints(const QString &text, int start, int count = -1);
 
+// Replaces each lone surrogate (half of a character, which a decoder of
+// UTF-16 or UTF-32 that checks nothing leaves where the bytes are no
+// character) with U+FFFD; returns how many, and sets first, when given, to
+// the index of the first (-1 for none).
+int replaceLoneSurrogates(QString &text, int *first = nullptr);
+
 // The text of one character (a lone surrogate as itself).
 QString codePointText(uint code);
 void appendCodePoint(QString &text, uint code);

@@ -1,7 +1,9 @@
 #include "core/logfile.h"
 
+#include "core/replacementfile.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <csignal>
@@ -27,13 +29,13 @@ bool LogFile::open(Mode mode)
     const bool exists = ::stat(QFile::encodeName(m_path).constData(), &status) == 0;
     if (mode == Mode::Append || (exists && !S_ISREG(status.st_mode)))
         return openDirect(mode);
-    m_replacement = std::make_unique<QSaveFile>(m_path);
-    if (!m_replacement->open(QIODevice::WriteOnly)) {
+    m_replacement = std::make_unique<ReplacementFile>(m_path);
+    if (!m_replacement->open()) {
         m_error = m_replacement->errorString();
         m_replacement.reset();
         return false;
     }
-    m_descriptor = m_replacement->handle();
+    m_descriptor = m_replacement->file().handle();
     m_regular = true;
     return true;
 }
@@ -108,7 +110,7 @@ bool LogFile::close()
         return m_error.isEmpty();
     if (m_replacement) {
         m_descriptor = -1;
-        const bool stored = m_replacement->commit();
+        const bool stored = m_replacement->place(WriteMode::Overwrite);
         if (!stored)
             m_error = m_replacement->errorString();
         m_replacement.reset();
@@ -142,8 +144,7 @@ void LogFile::fail(int error)
 void LogFile::restore()
 {
     if (m_replacement) {
-        // Destroyed uncommitted, it removes its new file and the old one stays.
-        m_replacement->cancelWriting();
+        // Destroyed unplaced, it removes its new file and the old one stays.
         m_replacement.reset();
         m_descriptor = -1;
         return;

@@ -5,14 +5,15 @@
 
 #include <memory>
 
-class QSaveFile;
+class ReplacementFile;
 
 // A file that lines go to as they come: a regular file, a device such as
 // /dev/null or a terminal, or a pipe. Opening never waits for a program to
 // read a pipe. Every write is checked; the first one that fails ends the log
 // and puts a regular file back as it was before open: an appended file keeps
 // its old length, a file it created is gone, and an overwritten one is only
-// replaced when close stores the whole new log.
+// replaced when close stores the whole new log (ReplacementFile: a log with
+// other names keeps them).
 class LogFile
 {
 public:
@@ -46,8 +47,8 @@ private:
 
     QString m_path;
     int m_descriptor = -1;
-    // Overwriting a regular file goes through a new file renamed over it at close.
-    std::unique_ptr<QSaveFile> m_replacement;
+    // Overwriting a regular file goes through a new file put in its place at close.
+    std::unique_ptr<ReplacementFile> m_replacement;
     bool m_created = false;
     bool m_regular = false;
     long long m_originalSize = 0;

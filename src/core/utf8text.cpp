@@ -1,16 +1,18 @@
 #include "core/utf8text.h"
 
+#include <QtCore/QtAlgorithms>
+
 #include <cstring>
 
 namespace {
 
-bool isContinuation(uchar byte)
+inline bool isContinuation(uchar byte)
 {
     return (byte & 0xC0) == 0x80;
 }
 
 // Bytes a sequence with this lead byte takes; 0 for a byte that leads none.
-int sequenceLength(uchar lead)
+inline int sequenceLength(uchar lead)
 {
     if (lead < 0x80)
         return 1;
@@ -26,34 +28,52 @@ int sequenceLength(uchar lead)
 }
 
 // The code point of the well-formed sequence at bytes[0..length), or -1.
-int decodeSequence(const uchar *bytes, int length)
+inline int decodeSequence(const uchar *bytes, int length)
 {
-    static const uint leadMasks[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static const uint smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    uint code = bytes[0] & leadMasks[length];
-    for (int k = 1; k < length; ++k) {
-        if (!isContinuation(bytes[k]))
+    uint code = 0;
+    uint smallest = 0;
+    switch (length) {
+    case 2:
+        if (!isContinuation(bytes[1]))
             return -1;
-        code = (code << 6) | (bytes[k] & 0x3F);
+        code = (uint(bytes[0] & 0x1F) << 6) | (bytes[1] & 0x3F);
+        smallest = 0x80;
+        break;
+    case 3:
+        if (!isContinuation(bytes[1]) || !isContinuation(bytes[2]))
+            return -1;
+        code = (uint(bytes[0] & 0x0F) << 12) | (uint(bytes[1] & 0x3F) << 6) | (bytes[2] & 0x3F);
+        smallest = 0x800;
+        break;
+    case 4:
+        if (!isContinuation(bytes[1]) || !isContinuation(bytes[2]) || !isContinuation(bytes[3]))
+            return -1;
+        code = (uint(bytes[0] & 0x07) << 18) | (uint(bytes[1] & 0x3F) << 12) | (uint(bytes[2] & 0x3F) << 6)
+               | (bytes[3] & 0x3F);
+        smallest = 0x10000;
+        break;
+    default:
+        return bytes[0] < 0x80 ? int(bytes[0]) : -1;
     }
-    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+    if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
         return -1;
     return int(code);
 }
 
-// Walks the text as Qt's decoder does: a well-formed sequence gives its code
-// point, anything else one U+FFFD for its first byte. Returns the number of
-// those bytes.
-template <typename Output>
-qsizetype walkUtf8(const uchar *bytes, qsizetype size, Output output)
+// Walks the text as Qt's decoder does: a run of ASCII goes to asciiRun
+// whole, a well-formed sequence gives its code point, anything else one
+// U+FFFD for its first byte. Returns the number of those bytes.
+template <typename AsciiRun, typename Output>
+qsizetype walkUtf8(const uchar *bytes, qsizetype size, AsciiRun asciiRun, Output output)
 {
     qsizetype invalid = 0;
     qsizetype i = 0;
     while (i < size) {
         const uchar lead = bytes[i];
         if (lead < 0x80) {
-            output(uint(lead));
-            ++i;
+            const qsizetype run = asciiPrefixLength(reinterpret_cast<const char *>(bytes) + i, size - i);
+            asciiRun(bytes + i, run);
+            i += run;
             continue;
         }
         const int length = sequenceLength(lead);
@@ -70,6 +90,33 @@ qsizetype walkUtf8(const uchar *bytes, qsizetype size, Output output)
     return invalid;
 }
 
+// The UTF-16 units that well-formed UTF-8 decodes to: one for each byte
+// that is no continuation byte, two for a sequence of four bytes. Counted
+// eight bytes at a time.
+qsizetype wellFormedUnits(const uchar *bytes, qsizetype size)
+{
+    constexpr quint64 high = 0x8080808080808080ULL;
+    qsizetype units = size;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        if (!(word & high))
+            continue;
+        const quint64 continuation = word & high & ~(word << 1);
+        const quint64 fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & high;
+        units -= qPopulationCount(continuation);
+        units += qPopulationCount(fourByteLead);
+    }
+    for (; i < size; ++i) {
+        if (isContinuation(bytes[i]))
+            --units;
+        else if (bytes[i] >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
 } // namespace
 
 QString utf8ToString(const char *bytes, qsizetype size, qsizetype *invalidBytes)
@@ -77,30 +124,47 @@ QString utf8ToString(const char *bytes, qsizetype size, qsizetype *invalidBytes)
     const uchar *data = reinterpret_cast<const uchar *>(bytes);
     if (invalidBytes)
         *invalidBytes = 0;
-    qsizetype ascii = 0;
-    while (ascii < size && data[ascii] < 0x80)
-        ++ascii;
+    const qsizetype ascii = asciiPrefixLength(bytes, size);
     if (ascii == size)
         return QString::fromLatin1(bytes, int(size));
 
-    qsizetype units = ascii;
-    const qsizetype invalid =
-        walkUtf8(data + ascii, size - ascii, [&units](uint code) { units += code > 0xFFFF ? 2 : 1; });
-    if (invalidBytes)
-        *invalidBytes = invalid;
-    QString text(int(units), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < ascii; ++i)
-        *out++ = QChar(ushort(data[i]));
-    walkUtf8(data + ascii, size - ascii, [&out](uint code) {
-        if (code > 0xFFFF) {
-            *out++ = QChar(QChar::highSurrogate(code));
-            *out++ = QChar(QChar::lowSurrogate(code));
-        } else {
-            *out++ = QChar(ushort(code));
+    // Sized for well-formed text, which most is; other text is counted
+    // exactly first.
+    qsizetype units = ascii + wellFormedUnits(data + ascii, size - ascii);
+    for (;;) {
+        QString text(int(units), Qt::Uninitialized);
+        QChar *out = text.data();
+        QChar *const end = out + units;
+        bool fits = true;
+        auto widen = [&](const uchar *run, qsizetype length) {
+            if (length > end - out) {
+                fits = false;
+                return;
+            }
+            for (qsizetype i = 0; i < length; ++i)
+                *out++ = QChar(ushort(run[i]));
+        };
+        widen(data, ascii);
+        const qsizetype invalid = walkUtf8(data + ascii, size - ascii, widen, [&](uint code) {
+            if (end - out < (code > 0xFFFF ? 2 : 1)) {
+                fits = false;
+            } else if (code > 0xFFFF) {
+                *out++ = QChar(QChar::highSurrogate(code));
+                *out++ = QChar(QChar::lowSurrogate(code));
+            } else {
+                *out++ = QChar(ushort(code));
+            }
+        });
+        if (fits && out == end) {
+            if (invalidBytes)
+                *invalidBytes = invalid;
+            return text;
         }
-    });
-    return text;
+        units = ascii;
+        walkUtf8(
+            data + ascii, size - ascii, [&units](const uchar *, qsizetype run) { units += run; },
+            [&units](uint code) { units += code > 0xFFFF ? 2 : 1; });
+    }
 }
 
 Utf8Census utf8Census(const char *bytes, qsizetype size)
@@ -109,18 +173,9 @@ Utf8Census utf8Census(const char *bytes, qsizetype size)
     Utf8Census census;
     qsizetype i = 0;
     while (i < size) {
-        // Most text is ASCII: pass it eight bytes at a time.
-        if (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
         const uchar lead = data[i];
         if (lead < 0x80) {
-            ++i;
+            i += asciiPrefixLength(bytes + i, size - i);
             continue;
         }
         const int length = sequenceLength(lead);
@@ -138,15 +193,7 @@ Utf8Census utf8Census(const char *bytes, qsizetype size)
 
 bool isWellFormedUtf8(const char *bytes, qsizetype size)
 {
-    qsizetype ascii = 0;
-    for (; ascii + 8 <= size; ascii += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + ascii, 8);
-        if (word & 0x8080808080808080ULL)
-            break;
-    }
-    while (ascii < size && uchar(bytes[ascii]) < 0x80)
-        ++ascii;
+    const qsizetype ascii = asciiPrefixLength(bytes, size);
     return ascii == size || utf8Census(bytes + ascii, size - ascii).invalidBytes == 0;
 }
 

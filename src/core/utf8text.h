@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include <cstring>
+
 // UTF-8 straight into and out of cell texts, with the results of Qt's UTF-8
 // codec, so that a file reads and writes the same whether it goes through a
 // QTextStream or through these.
@@ -20,6 +22,22 @@ struct Utf8Census
     qsizetype invalidBytes = 0;       // bytes that decode as U+FFFD
 };
 Utf8Census utf8Census(const char *bytes, qsizetype size);
+
+// How many bytes from the start are ASCII (below 0x80).
+inline qsizetype asciiPrefixLength(const char *bytes, qsizetype size)
+{
+    qsizetype ascii = 0;
+    // Most text is ASCII: pass it eight bytes at a time.
+    for (; ascii + 8 <= size; ascii += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + ascii, 8);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (ascii < size && uchar(bytes[ascii]) < 0x80)
+        ++ascii;
+    return ascii;
+}
 
 // Whether every byte belongs to a well-formed sequence (no U+FFFD when read).
 bool isWellFormedUtf8(const char *bytes, qsizetype size);

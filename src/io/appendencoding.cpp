@@ -1,6 +1,9 @@
 #include "io/appendencoding.h"
 
-#include "core/unicodecharacters.h"
+#include "core/application.h"
+#include "io/fileformat.h"
+#include "io/languageevidence.h"
+#include "io/textplausibility.h"
 #include "io/undecodabletext.h"
 #include "io/xmlencoding.h"
 
@@ -10,9 +13,8 @@
 #include <QtCore/QTextCodec>
 #include <QtCore/QVector>
 
-#include <unicode/uscript.h>
-
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,259 +24,6 @@ bool isWideEncoding(const QTextCodec *codec)
     return mib >= 1013 && mib <= 1019 && mib != 1016;
 }
 
-void ByteCensus::feed(const char *bytes, qsizetype size, bool last)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80) {
-            ++m_high;
-            if (byte >= 0xF0)
-                ++m_fourByteLeads;
-        } else if (byte == 0) {
-            m_nul = true;
-        } else if (byte == 0x1B || byte == 0x0E || byte == 0x0F) {
-            m_isoShift = true;
-        } else if (m_previous == '~' && byte == '{') {
-            m_hzShift = true;
-        } else if (m_previous == '+' && (QChar::isLetterOrNumber(byte) || byte == '/' || byte == '+')) {
-            m_utf7Shift = true;
-        }
-        m_previous = char(byte);
-    }
-    const QByteArray raw = m_carried + QByteArray::fromRawData(bytes, int(size));
-    const qsizetype cut = last ? 0 : unfinishedUtf8Tail(raw.constData(), raw.size());
-    const Utf8Census census = utf8Census(raw.constData(), raw.size() - cut);
-    m_utf8.invalidBytes += census.invalidBytes;
-    m_utf8.multiByteSequences += census.multiByteSequences;
-    m_carried = raw.right(int(cut));
-}
-
-namespace {
-
-// The common characters of the CJK encodings, by the rows of their tables:
-// text in the encoding is mostly made of them, text in another one read as
-// this one mostly not.
-enum class CjkTable { None, ShiftJis, EucJp, Gb, Big5, EucKr };
-
-bool isCommonCjk(CjkTable table, const QByteArray &bytes)
-{
-    if (bytes.size() != 2)
-        return false;
-    const uchar lead = uchar(bytes.at(0));
-    const uchar trail = uchar(bytes.at(1));
-    switch (table) {
-    case CjkTable::Gb: // punctuation, full-width ASCII, the first level of hanzi
-        return trail >= 0xA1 && (lead == 0xA1 || lead == 0xA3 || (lead >= 0xB0 && lead <= 0xD7));
-    case CjkTable::Big5: // punctuation, the first level of hanzi
-        return lead == 0xA1 || (lead >= 0xA4 && lead <= 0xC5) || (lead == 0xC6 && trail <= 0x7E);
-    case CjkTable::ShiftJis: // symbols, kana, the first level of kanji
-        return lead == 0x81 || lead == 0x82 || (lead == 0x83 && trail <= 0x96)
-               || (lead == 0x88 && trail >= 0x9F) || (lead > 0x88 && lead < 0x98) || (lead == 0x98 && trail <= 0x72);
-    case CjkTable::EucJp:
-        return lead == 0xA1 || lead == 0xA3 || lead == 0xA4 || lead == 0xA5 || (lead >= 0xB0 && lead <= 0xCF);
-    case CjkTable::EucKr: // punctuation, full-width ASCII, Hangul
-        return trail >= 0xA1 && (lead == 0xA1 || lead == 0xA3 || (lead >= 0xB0 && lead <= 0xC8));
-    case CjkTable::None:
-        break;
-    }
-    return true;
-}
-
-// How plainly a decoded text reads as text: hard signs (controls,
-// unassigned and private-use characters, noncharacters) that text in its
-// own encoding does not hold, and soft ones that text rarely holds and text
-// read in another encoding often does: a word in two scripts, a capital
-// after a small letter inside a word, a Latin word without an ASCII letter,
-// a symbol touching a letter or another symbol, punctuation inside a word.
-class TextPlausibility
-{
-public:
-    void feed(QStringView text)
-    {
-        for (int i = 0; i < text.size(); ++i) {
-            uint code = text.at(i).unicode();
-            if (m_highSurrogate) {
-                if (QChar::isLowSurrogate(code)) {
-                    take(QChar::surrogateToUcs4(ushort(m_highSurrogate), ushort(code)));
-                    m_highSurrogate = 0;
-                    continue;
-                }
-                take(m_highSurrogate);
-                m_highSurrogate = 0;
-            }
-            if (QChar::isHighSurrogate(code)) {
-                m_highSurrogate = code;
-                continue;
-            }
-            take(code);
-        }
-    }
-    void finish()
-    {
-        if (m_highSurrogate)
-            take(m_highSurrogate);
-        m_highSurrogate = 0;
-        take(' ');
-    }
-    qint64 hard() const { return m_hard; }
-    qint64 soft() const { return m_soft; }
-    void addSoft(qint64 count) { m_soft += count; }
-
-private:
-    enum class Kind { Other, Letter, Symbol, Punctuation };
-
-    static bool isHard(uint code)
-    {
-        if (code < 0x20)
-            return code != '\t' && code != '\n' && code != '\r' && code != '\f' && code != '\v' && code != 0x1E;
-        if (code < 0x7F)
-            return false;
-        if (code < 0xA0)
-            return code != 0x85; // C1 controls, but the next line of EBCDIC
-        if (code == QChar::ReplacementCharacter || QChar::isNonCharacter(code) || QChar::isSurrogate(code))
-            return true;
-        const QChar::Category category = characterCategory(code);
-        return category == QChar::Other_NotAssigned || category == QChar::Other_PrivateUse;
-    }
-
-    static bool isMark(uint code)
-    {
-        const QChar::Category category = characterCategory(code);
-        return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-               || category == QChar::Mark_Enclosing;
-    }
-
-    static Kind kindOf(uint code)
-    {
-        if (isLetterCharacter(code) || (code >= 0x80 && isMark(code)))
-            return Kind::Letter;
-        if (code < 0x80 || (code >= 0x200B && code <= 0x200D))
-            return Kind::Other;
-        if (isSymbolCharacter(code))
-            return Kind::Symbol;
-        if (isPunctuationCharacter(code)) {
-            // The apostrophe, the hyphens and the middle dot of Catalan
-            // stand inside words.
-            return code == 0x2019 || code == 0x2010 || code == 0x2011 || code == 0xB7 ? Kind::Other
-                                                                                        : Kind::Punctuation;
-        }
-        const QChar::Category category = characterCategory(code);
-        return category == QChar::Number_Other || category == QChar::Other_Format ? Kind::Symbol : Kind::Other;
-    }
-
-    // Scripts that one word may mix: Han and the kana of Japanese.
-    static int scriptGroup(uint code)
-    {
-        UErrorCode error = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(UChar32(code), &error);
-        switch (script) {
-        case USCRIPT_COMMON:
-        case USCRIPT_INHERITED:
-        case USCRIPT_UNKNOWN:
-            return -1;
-        case USCRIPT_HAN:
-        case USCRIPT_HIRAGANA:
-        case USCRIPT_KATAKANA:
-        case USCRIPT_BOPOMOFO:
-            return USCRIPT_HAN;
-        default:
-            return int(script);
-        }
-    }
-
-    // What the scoring asks of a character, looked up once.
-    struct Traits
-    {
-        Kind kind;
-        int group;
-        bool hard, lower, upper, mark;
-    };
-
-    const Traits &traitsOf(uint code)
-    {
-        auto it = m_traits.constFind(code);
-        if (it == m_traits.constEnd()) {
-            const Traits traits{kindOf(code), scriptGroup(code), isHard(code), isLowerCaseCharacter(code),
-                                isUpperCaseCharacter(code), code >= 0x80 && isMark(code)};
-            it = m_traits.insert(code, traits);
-        }
-        return it.value();
-    }
-
-    void take(uint code)
-    {
-        const Traits &traits = traitsOf(code);
-        if (traits.hard)
-            ++m_hard;
-        const Kind kind = traits.kind;
-        if (kind == Kind::Letter) {
-            if (m_previous == Kind::Symbol || m_punctuationAfterLetter)
-                ++m_soft;
-            addToWord(code, traits);
-        } else {
-            endWord();
-            if (kind == Kind::Symbol && (m_previous == Kind::Letter || m_previous == Kind::Symbol))
-                ++m_soft;
-        }
-        m_punctuationAfterLetter = kind == Kind::Punctuation && m_previous == Kind::Letter;
-        m_previous = kind;
-    }
-
-    void addToWord(uint code, const Traits &traits)
-    {
-        // Each change of script, and each capital after a small letter, counts.
-        const int group = traits.group;
-        if (group >= 0) {
-            if (m_wordGroup < 0)
-                m_wordGroup = group;
-            if (m_lastGroup >= 0 && group != m_lastGroup) {
-                m_wordMixed = true;
-                m_lastLower = false; // a change of case between scripts is no news
-                ++m_soft;
-            }
-            m_lastGroup = group;
-        }
-        const bool lower = traits.lower;
-        const bool upper = traits.upper;
-        if (upper && m_lastLower && (code >= 0x80 || m_lastLetter >= 0x80))
-            ++m_soft;
-        if (lower || upper) {
-            m_lastLower = lower;
-            m_lastLetter = code;
-        }
-        if (!traits.mark) {
-            ++m_wordLetters;
-            m_wordAscii = m_wordAscii || code < 0x80;
-        }
-    }
-
-    void endWord()
-    {
-        if (m_wordGroup == USCRIPT_LATIN && !m_wordMixed && !m_wordAscii && m_wordLetters >= 2)
-            ++m_soft;
-        m_wordLetters = 0;
-        m_wordGroup = m_lastGroup = -1;
-        m_wordMixed = m_wordAscii = m_lastLower = false;
-        m_lastLetter = 0;
-    }
-
-    QHash<uint, Traits> m_traits;
-    qint64 m_hard = 0;
-    qint64 m_soft = 0;
-    uint m_highSurrogate = 0;
-    Kind m_previous = Kind::Other;
-    bool m_punctuationAfterLetter = false;
-    int m_wordLetters = 0;
-    int m_wordGroup = -1;
-    int m_lastGroup = -1;
-    bool m_wordMixed = false;
-    bool m_wordAscii = false;
-    bool m_lastLower = false;
-    uint m_lastLetter = 0;
-};
-
-// Whether the codec writes and reads every ASCII character as its own byte,
-// with nothing around it: a file of ASCII reads the same in it.
 bool isAsciiTransparent(QTextCodec *codec)
 {
     static QHash<QTextCodec *, bool> known;
@@ -294,6 +43,86 @@ bool isAsciiTransparent(QTextCodec *codec)
     return transparent;
 }
 
+namespace {
+
+QByteArray written(QTextCodec *codec, const QString &text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(text.constData(), text.size(), &state);
+}
+
+QByteArray writtenWhole(QTextCodec *codec, const QString &text, bool *whole)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = codec->fromUnicode(text.constData(), text.size(), &state);
+    *whole = state.invalidChars == 0;
+    return bytes;
+}
+
+bool isSevenBit(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return uchar(b) < 0x80; });
+}
+
+// Letters of several scripts, for what an encoding makes of them.
+const QString &probeLetters()
+{
+    static const QString letters = QStringLiteral("\u00e9\u6771\ud55c\u0416\u03b1");
+    return letters;
+}
+
+// Encodings that write ASCII letters among their bytes as themselves, and
+// letters past ASCII in seven bits too: they shift out of ASCII (HZ,
+// ISO-2022, UTF-7, SCSU).
+bool shiftsOutOfAscii(QTextCodec *codec)
+{
+    static QHash<QTextCodec *, bool> known;
+    const auto it = known.constFind(codec);
+    if (it != known.constEnd())
+        return it.value();
+    bool shifts = false;
+    bool whole = false;
+    if (written(codec, QStringLiteral("Az09 ,")).contains("Az09 ,")) {
+        for (const QChar letter : probeLetters()) {
+            const QByteArray bytes = writtenWhole(codec, QString(letter), &whole);
+            shifts = shifts || (whole && !bytes.isEmpty() && isSevenBit(bytes));
+        }
+    }
+    known.insert(codec, shifts);
+    return shifts;
+}
+
+// Encodings of seven bits alone, which no byte past ASCII can be text in.
+bool isSevenBitEncoding(QTextCodec *codec)
+{
+    static QHash<QTextCodec *, bool> known;
+    const auto it = known.constFind(codec);
+    if (it != known.constEnd())
+        return it.value();
+    bool sevenBit = shiftsOutOfAscii(codec);
+    bool whole = false;
+    for (const QChar letter : probeLetters()) {
+        const QByteArray bytes = writtenWhole(codec, QString(letter), &whole);
+        sevenBit = sevenBit && (!whole || isSevenBit(bytes));
+    }
+    known.insert(codec, sevenBit);
+    return sevenBit;
+}
+
+// Every encoding the output offers, each once.
+const QVector<QTextCodec *> &offeredCodecs()
+{
+    static const QVector<QTextCodec *> codecs = [] {
+        QVector<QTextCodec *> all;
+        for (const QString &name : Application::availableEncodings()) {
+            if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
+                all.append(codec);
+        }
+        return all;
+    }();
+    return codecs;
+}
+
 quint64 hashed(quint64 hash, QStringView text)
 {
     for (const QChar c : text)
@@ -304,96 +133,145 @@ quint64 hashed(quint64 hash, QStringView text)
 constexpr quint64 hashStart = 14695981039346656037ULL;
 
 // The text of the file in one encoding, as plainly as it reads there.
-struct Reading
+class Reading
 {
-    Reading(QTextCodec *codec, CjkTable table) : codec(codec), table(table), decoder(new StrictDecoder(codec))
-    {
-        // ASCII reads alike in the encodings that keep it, which then need
-        // only the lines that hold more.
-        byLines = isAsciiTransparent(codec);
-    }
+public:
+    explicit Reading(QTextCodec *codec) : m_codec(codec), m_decoder(new StrictDecoder(codec)) {}
 
     void feed(const char *bytes, qsizetype size, bool last)
     {
-        const QString text = decoder->decode(bytes, size, last);
-        plausibility.feed(text);
+        const QString text = m_decoder->decode(bytes, size, last);
+        m_plausibility.feed(text);
         if (last)
-            plausibility.finish();
-        hash = hashed(hash, text);
-        if (table != CjkTable::None)
-            plausibility.addSoft(rareCharacters(text));
+            m_plausibility.finish();
+        m_hash = hashed(m_hash, text);
+        if (m_text.size() < maxKept)
+            m_text += text.leftRef(maxKept - m_text.size());
     }
 
-    bool strict() const { return decoder->undecodable() == 0; }
-    bool plausible() const { return strict() && plausibility.hard() == 0; }
-
-    qint64 rareCharacters(const QString &text)
+    QTextCodec *codec() const { return m_codec; }
+    bool strict() const { return m_decoder->undecodable() == 0; }
+    bool plausible() const { return strict() && m_plausibility.hard() == 0; }
+    qint64 soft() const { return m_plausibility.soft(); }
+    quint64 hash() const { return m_hash; }
+    bool holdsMoreThanAscii() const
     {
-        qint64 rare = 0;
-        for (int i = 0; i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            if (c.unicode() < 0x80)
-                continue;
-            const int length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const uint code = length == 2 ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
-            i += length - 1;
-            auto it = common.find(code);
-            if (it == common.end()) {
-                QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-                it = common.insert(code, isCommonCjk(table, codec->fromUnicode(text.constData() + i - length + 1,
-                                                                               length, &state)));
-            }
-            if (!it.value())
-                ++rare;
-        }
-        return rare;
+        return std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+    }
+    // How much it reads like a language the charset detector knows, set
+    // against another reading (-1: no model).
+    int language(const Reading &other) const
+    {
+        if (m_cjk == unknown)
+            m_cjk = isCjkText(m_text);
+        if (m_cjk)
+            return languageConfidence(m_text, other.m_text);
+        if (m_language == unknown)
+            m_language = languageConfidence(m_text);
+        return m_language;
     }
 
-    QTextCodec *codec;
-    CjkTable table;
-    std::unique_ptr<StrictDecoder> decoder;
-    TextPlausibility plausibility;
-    QHash<uint, bool> common;
-    quint64 hash = hashStart;
-    bool byLines = false;
+private:
+    static constexpr int maxKept = 1 << 11;
+    static constexpr int unknown = -2;
+
+    QTextCodec *m_codec;
+    std::unique_ptr<StrictDecoder> m_decoder;
+    TextPlausibility m_plausibility;
+    quint64 m_hash = hashStart;
+    QString m_text;
+    mutable int m_language = unknown;
+    mutable int m_cjk = unknown;
 };
 
-struct KnownEncoding
+using Readings = std::vector<std::unique_ptr<Reading>>;
+
+// Feeds the bytes to the readings in pieces; a reading that is no text
+// any more is done with.
+void readAll(const char *bytes, qsizetype size, Readings &readings, bool last)
 {
-    const char *name;
-    CjkTable table;
-};
-
-// The encodings a file that names none is most often in, beside the chosen
-// one: those that read each other's bytes.
-const KnownEncoding narrowEncodings[] = {
-    {"windows-1252", CjkTable::None}, {"ISO-8859-1", CjkTable::None},  {"ISO-8859-2", CjkTable::None},
-    {"ISO-8859-5", CjkTable::None},   {"ISO-8859-7", CjkTable::None},  {"windows-1250", CjkTable::None},
-    {"windows-1251", CjkTable::None}, {"KOI8-R", CjkTable::None},      {"Shift_JIS", CjkTable::ShiftJis},
-    {"EUC-JP", CjkTable::EucJp},      {"GB18030", CjkTable::Gb},       {"Big5", CjkTable::Big5},
-    {"EUC-KR", CjkTable::EucKr},      {"IBM037", CjkTable::None},      {"IBM500", CjkTable::None},
-    {"IBM1047", CjkTable::None},      {"CESU-8", CjkTable::None},
-};
-const char *const wideEncodings[] = {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"};
-// Encodings of seven bits that leave ASCII with shifts.
-const char *const shiftingEncodings[] = {"HZ-GB-2312", "ISO-2022-JP", "ISO-2022-KR", "UTF-7"};
-
-// Whether the bytes hold the shifts of that encoding.
-bool hasShiftsOf(const ByteCensus &census, QTextCodec *codec)
-{
-    const QByteArray name = codec->name();
-    if (name == "UTF-7")
-        return census.hasUtf7Shift();
-    return name.startsWith("HZ") ? census.hasHzShift() : census.hasIsoShift();
+    constexpr qsizetype piece = 1 << 13;
+    qsizetype at = 0;
+    do {
+        const qsizetype length = qMin(piece, size - at);
+        const bool end = last && at + length >= size;
+        for (auto &reading : readings) {
+            if (reading->plausible())
+                reading->feed(bytes + at, length, end);
+        }
+        at += length;
+    } while (at < size);
 }
 
-CjkTable tableOf(QTextCodec *codec)
+void readAll(const QByteArray &bytes, Readings &readings, bool last)
 {
-    for (const KnownEncoding &known : narrowEncodings) {
-        if (known.table != CjkTable::None && QTextCodec::codecForName(known.name) == codec)
-            return known.table;
+    readAll(bytes.constData(), bytes.size(), readings, last);
+}
+
+// Reads the whole file in the encoding: whether all of it is text there.
+bool readsWholeFile(const QString &path, QTextCodec *codec)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Reading reading(codec);
+    for (;;) {
+        const QByteArray bytes = file.read(1 << 20);
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+            return false;
+        const bool last = bytes.isEmpty();
+        reading.feed(bytes.constData(), bytes.size(), last);
+        if (!reading.plausible())
+            return false;
+        if (last)
+            return true;
     }
-    return CjkTable::None;
+}
+
+// A reading that shows clearly that the file is in its encoding rather than
+// in the other: with fewer than half the soft signs, unless the other reads
+// clearly more like a language; or with no more, reading clearly more like one.
+bool languageFavours(const Reading &a, const Reading &b)
+{
+    const int lb = b.language(a);
+    // A strong reading is not outdone: the detector's confidence ends at 100.
+    if (lb >= 45)
+        return false;
+    const int la = a.language(b);
+    return la >= 0 && lb >= 0 && la >= 30 && la >= 2 * lb + 10;
+}
+
+// Fewer soft signs by more than chance: none against some, or two and a
+// quarter fewer.
+bool clearlyPlainer(qint64 a, qint64 b)
+{
+    return (a == 0 && b > 0) || b >= a + 2 + a / 4;
+}
+
+bool clearlyBetter(const Reading &a, const Reading &b)
+{
+    // Language weighs only where the signs are few apart.
+    if (clearlyPlainer(a.soft(), b.soft()))
+        return b.soft() > a.soft() * 2 + 3 || !languageFavours(b, a);
+    return a.soft() <= b.soft() && languageFavours(a, b);
+}
+
+QString encodingName(QTextCodec *codec)
+{
+    return QString::fromLatin1(codec->name());
+}
+
+// "A", "A or B", "A, B or C"; past six, how many more.
+QString nameList(const QVector<QTextCodec *> &codecs)
+{
+    constexpr int shown = 6;
+    QStringList names;
+    for (int i = 0; i < codecs.size() && i < shown; ++i)
+        names << encodingName(codecs.at(i));
+    if (codecs.size() > shown)
+        return names.join(QStringLiteral(", ")) + QStringLiteral(" or %1 others").arg(codecs.size() - shown);
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // The plain names UTF-16 and UTF-32 leave the byte order to the file.
@@ -406,62 +284,6 @@ QVector<QTextCodec *> chosenForms(QTextCodec *chosen)
     }
 }
 
-bool isPlainByte(uchar byte)
-{
-    return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f'
-           || byte == '\v' || byte == 0x1E;
-}
-
-// Reads the file once into every reading: those that keep ASCII skip the
-// lines of plain ASCII, which read alike in all of them. latin1Hash, when
-// given, is the hash of the bytes as they are; with it the whole file is
-// read, without it enough to tell how plainly the bytes read.
-bool readInto(const QString &path, std::vector<std::unique_ptr<Reading>> &readings, quint64 *latin1Hash = nullptr)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 block = 1 << 16;
-    // How plainly the bytes read is judged on this much of what is not
-    // plain ASCII: whether they read at all was judged on all of them.
-    constexpr qint64 judged = 4 << 20;
-    qint64 fed = 0;
-    for (;;) {
-        if (!latin1Hash && fed > judged)
-            return true;
-        const QByteArray bytes = file.read(block);
-        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-            return false;
-        const bool last = bytes.size() < block || file.atEnd();
-        if (latin1Hash)
-            *latin1Hash = hashed(*latin1Hash, QString::fromLatin1(bytes));
-        const bool plain = std::all_of(bytes.cbegin(), bytes.cend(), [](char b) { return isPlainByte(uchar(b)); });
-        const int firstBreak = bytes.indexOf('\n');
-        const int lastBreak = bytes.lastIndexOf('\n');
-        if (!plain)
-            fed += bytes.size();
-        for (auto &reading : readings) {
-            // A reading that is no text any more is done with.
-            if (!reading->plausible())
-                continue;
-            if (reading->byLines && plain && !last && firstBreak >= 0 && lastBreak > firstBreak) {
-                // The line the last piece ended in, then the one the next starts.
-                reading->feed(bytes.constData(), firstBreak + 1, false);
-                reading->feed(bytes.constData() + lastBreak + 1, bytes.size() - lastBreak - 1, false);
-            } else {
-                reading->feed(bytes.constData(), bytes.size(), last);
-            }
-        }
-        if (last)
-            return true;
-    }
-}
-
-QString encodingName(QTextCodec *codec)
-{
-    return QString::fromLatin1(codec->name());
-}
-
 } // namespace
 
 QString notInEncodingReason(const QString &chosen)
@@ -469,6 +291,13 @@ QString notInEncodingReason(const QString &chosen)
     return QStringLiteral("its text is not in %1, and it names no encoding, so that its own cannot be known for sure: "
                           "rows in %1 would leave it in two encodings. Set 'Encoding' to the file's own.")
         .arg(chosen);
+}
+
+QString formatInOtherEncodingReason(const QVector<QTextCodec *> &others, const QString &chosen, FileFormat type)
+{
+    return QStringLiteral("it names no encoding, and its bytes are a whole %1 file in %2 but not in %3: rows in %3 "
+                          "would leave it in two encodings. Set 'Encoding' to the file's own.")
+        .arg(fileFormatName(type), nameList(others), chosen);
 }
 
 namespace {
@@ -487,7 +316,7 @@ AppendEncoding refusedWith(const QString &reason)
     return encoding;
 }
 
-AppendEncoding written(QTextCodec *codec, bool followsFile = false)
+AppendEncoding writtenIn(QTextCodec *codec, bool followsFile = false)
 {
     AppendEncoding encoding;
     encoding.codec = codec;
@@ -495,51 +324,84 @@ AppendEncoding written(QTextCodec *codec, bool followsFile = false)
     return encoding;
 }
 
+// The encodings of the readings, verified on the whole file where the
+// sample may not show all of it.
+QVector<QTextCodec *> verified(const QString &path, const QVector<const Reading *> &readings,
+                               const EncodingEvidence &evidence)
+{
+    QVector<QTextCodec *> codecs;
+    for (const Reading *reading : readings) {
+        QTextCodec *codec = reading->codec();
+        if ((evidence.sampleIsWhole() && isAsciiTransparent(codec)) || readsWholeFile(path, codec))
+            codecs.append(codec);
+    }
+    return codecs;
+}
+
 // A file of seven-bit bytes: plain ASCII, which any encoding that reads
 // ASCII as ASCII continues, or text in an encoding that shifts out of it.
 AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, const QString &chosenName,
-                                    const ByteCensus &census, FileFormat type)
+                                    const EncodingEvidence &evidence, qint64 chosenUndecodable, FileFormat type)
 {
-    std::vector<std::unique_ptr<Reading>> readings;
-    for (const char *name : shiftingEncodings) {
-        QTextCodec *codec = QTextCodec::codecForName(name);
-        if (codec && hasShiftsOf(census, codec))
-            readings.emplace_back(new Reading(codec, CjkTable::None));
-    }
-    const bool chosenKnown = std::any_of(readings.cbegin(), readings.cend(),
-                                         [chosen](const std::unique_ptr<Reading> &r) { return r->codec == chosen; });
-    const bool transparent = isAsciiTransparent(chosen) && !census.hasShifts();
-    if (!chosenKnown && !transparent)
-        readings.emplace_back(new Reading(chosen, CjkTable::None));
-    quint64 ascii = hashStart;
-    if (!readings.empty() && !readInto(path, readings, &ascii))
-        return refusedWith(QStringLiteral("it cannot be read."));
-    QTextCodec *shown = nullptr;
-    bool chosenReadsAscii = transparent;
-    for (const auto &reading : readings) {
-        const bool differs = reading->hash != ascii;
-        if (reading->codec == chosen)
-            chosenReadsAscii = reading->strict() && !differs;
-        const bool shifting = std::any_of(std::begin(shiftingEncodings), std::end(shiftingEncodings),
-                                          [&](const char *name) { return QTextCodec::codecForName(name) == reading->codec; });
-        if (shifting && differs && reading->plausible() && reading->plausibility.soft() == 0) {
-            if (reading->codec == chosen || !shown)
-                shown = reading->codec;
+    const QByteArray &sample = evidence.sample();
+    quint64 ascii = hashed(hashStart, QString::fromLatin1(sample));
+    Readings readings;
+    Reading *own = nullptr;
+    for (QTextCodec *codec : offeredCodecs()) {
+        if (shiftsOutOfAscii(codec)) {
+            readings.emplace_back(new Reading(codec));
+            if (codec == chosen)
+                own = readings.back().get();
         }
     }
-    if (shown)
-        return shown == chosen ? written(chosen)
-                               : refusedWith(QStringLiteral("its bytes are text in %1, which shifts out of ASCII, and "
-                                                            "it names no encoding: rows in %2 would leave it in two "
-                                                            "encodings. Set 'Encoding' to the file's own.")
-                                                 .arg(encodingName(shown), chosenName));
+    readAll(sample, readings, evidence.sampleIsWhole());
+    // The shifting encodings whose shifts read as plain text.
+    QVector<const Reading *> shown;
+    for (const auto &reading : readings) {
+        if (reading.get() != own && reading->hash() != ascii && reading->plausible() && reading->soft() == 0)
+            shown.append(reading.get());
+    }
+    bool chosenReadsAscii = isAsciiTransparent(chosen);
+    if (own) {
+        const bool differs = own->hash() != ascii;
+        if (own->plausible() && chosenUndecodable == 0 && differs) {
+            // Its shifts read as text in it, unless clearly more plainly in
+            // another, or as text past ASCII in another and not in it.
+            const bool ownText = own->holdsMoreThanAscii();
+            shown.erase(std::remove_if(shown.begin(), shown.end(),
+                                       [own, ownText](const Reading *other) {
+                                           return !clearlyBetter(*other, *own)
+                                                  && (ownText || !other->holdsMoreThanAscii());
+                                       }),
+                        shown.end());
+            if (shown.isEmpty())
+                return writtenIn(chosen);
+        }
+        chosenReadsAscii = own->strict() && chosenUndecodable == 0 && !differs;
+    } else if (!chosenReadsAscii && !isWideEncoding(chosen)) {
+        // Whether it reads this ASCII as ASCII is known from all of it.
+        Readings whole;
+        whole.emplace_back(new Reading(chosen));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return refusedWith(QStringLiteral("it cannot be read."));
+        const QByteArray bytes = file.readAll();
+        readAll(bytes, whole, true);
+        chosenReadsAscii = whole.front()->strict() && whole.front()->hash() == hashed(hashStart, QString::fromLatin1(bytes));
+    }
+    const QVector<QTextCodec *> shifting = shown.isEmpty() ? QVector<QTextCodec *>() : verified(path, shown, evidence);
+    if (!shifting.isEmpty())
+        return refusedWith(QStringLiteral("its bytes are text in %1, which shifts out of ASCII, and it names no "
+                                          "encoding: rows in %2 would leave it in two encodings. Set 'Encoding' to "
+                                          "the file's own.")
+                               .arg(nameList(shifting), chosenName));
     // XML that declares no encoding is UTF-8, which ASCII is.
     if (type == FileFormat::Xml) {
         QTextCodec *utf8 = QTextCodec::codecForMib(106);
-        return written(utf8, chosen != utf8);
+        return writtenIn(utf8, chosen != utf8);
     }
     if (chosenReadsAscii)
-        return written(chosen);
+        return writtenIn(chosen);
     if (isWideEncoding(chosen))
         return refusedWith(notWide(chosenName));
     return refusedWith(QStringLiteral("its text is ASCII, which %1 reads otherwise, and it names no encoding: rows in "
@@ -547,76 +409,155 @@ AppendEncoding sevenBitFileEncoding(const QString &path, QTextCodec *chosen, con
                            .arg(chosenName));
 }
 
-} // namespace
-
-AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const ByteCensus &census,
-                                   FileFormat type)
+// The readings of one text, which tell nothing apart.
+struct ReadingGroup
 {
-    QTextCodec *utf8 = QTextCodec::codecForMib(106);
-    QTextCodec *chosen = QTextCodec::codecForName(chosenName.toLatin1());
-    if (!chosen)
-        chosen = utf8;
-    if (!census.hasHighBytes() && !census.hasNul())
-        return sevenBitFileEncoding(path, chosen, chosenName, census, type);
-    if (census.isUtf8()) {
-        // CESU-8 reads valid UTF-8 alike, but for characters past the
-        // Basic Multilingual Plane.
-        const bool cesu = chosen->mibEnum() == 1016 && !census.hasFourByteSequences();
-        return chosen == utf8 || cesu ? written(chosen) : written(utf8, true);
+    const Reading *first = nullptr;
+    QVector<const Reading *> members;
+};
+
+// Those of the groups that no other one is clearly better than.
+QVector<const ReadingGroup *> topGroups(const QVector<const ReadingGroup *> &groups)
+{
+    QVector<const ReadingGroup *> top;
+    for (const ReadingGroup *group : groups) {
+        const bool beaten = std::any_of(groups.cbegin(), groups.cend(), [group](const ReadingGroup *other) {
+            return other != group && clearlyBetter(*other->first, *group->first);
+        });
+        if (!beaten)
+            top.append(group);
     }
-    // Neither ASCII nor UTF-8: the chosen encoding where the bytes read as
-    // text in it at least as plainly as in any other encoding they are in.
-    std::vector<std::unique_ptr<Reading>> readings;
-    const QVector<QTextCodec *> forms = chosenForms(chosen);
-    for (QTextCodec *form : forms)
-        readings.emplace_back(new Reading(form, tableOf(form)));
-    auto add = [&](const char *name, CjkTable table) {
-        QTextCodec *codec = QTextCodec::codecForName(name);
-        if (codec && !forms.contains(codec))
-            readings.emplace_back(new Reading(codec, table));
-    };
-    for (const KnownEncoding &known : narrowEncodings)
-        add(known.name, known.table);
-    if (census.hasNul() || isWideEncoding(chosen)) {
-        for (const char *name : wideEncodings)
-            add(name, CjkTable::None);
-    }
-    if (!readInto(path, readings))
-        return refusedWith(QStringLiteral("it cannot be read."));
-    const Reading *best = nullptr;
+    return top;
+}
+
+// Bytes that are CESU-8 and not UTF-8 hold its halves of characters past the
+// Basic Multilingual Plane, which no other encoding's text is made of.
+bool isCesu8(const Reading &reading)
+{
+    return reading.codec()->mibEnum() == 1016;
+}
+
+// What the readings show: the chosen encoding's own, and the others by
+// their texts, set against it.
+struct Judgement
+{
+    const Reading *own = nullptr;
     bool chosenDecodes = false;
-    for (int i = 0; i < forms.size(); ++i) {
-        const Reading *form = readings.at(size_t(i)).get();
-        chosenDecodes = chosenDecodes || form->strict();
-        if (form->plausible() && (!best || form->plausibility.soft() < best->plausibility.soft()))
-            best = form;
+    std::vector<ReadingGroup> groups;
+    QVector<const ReadingGroup *> better; // clearly better than the chosen encoding's
+    QVector<QTextCodec *> alike;          // neither clearly better nor clearly worse
+
+    Judgement(const Readings &readings, int forms, qint64 chosenUndecodable)
+    {
+        for (int i = 0; i < forms; ++i) {
+            const Reading *form = readings.at(size_t(i)).get();
+            chosenDecodes = chosenDecodes || form->strict();
+            if (form->plausible() && (!own || form->soft() < own->soft()))
+                own = form;
+        }
+        if (forms == 1 && chosenUndecodable > 0)
+            chosenDecodes = false;
+        for (size_t i = size_t(forms); i < readings.size(); ++i) {
+            const Reading *other = readings.at(i).get();
+            if (!other->plausible() || (own && other->hash() == own->hash()))
+                continue;
+            auto same = std::find_if(groups.begin(), groups.end(),
+                                     [other](const ReadingGroup &g) { return g.first->hash() == other->hash(); });
+            if (same == groups.end())
+                groups.push_back(ReadingGroup{other, {other}});
+            else
+                same->members.append(other);
+        }
+        for (const ReadingGroup &group : groups) {
+            if (!writable() || isCesu8(*group.first) || clearlyBetter(*group.first, *own))
+                better.append(&group);
+            else if (!clearlyBetter(*own, *group.first))
+                for (const Reading *member : group.members)
+                    alike += member->codec();
+        }
     }
-    const Reading *rival = nullptr;
-    for (size_t i = size_t(forms.size()); i < readings.size(); ++i) {
-        const Reading *other = readings.at(i).get();
-        if (!other->plausible() || (best && other->byLines == best->byLines && other->hash == best->hash))
+
+    bool writable() const { return own && chosenDecodes; }
+};
+
+// A file with bytes past ASCII that are not UTF-8: the chosen encoding
+// unless the bytes clearly read as text in another one.
+AppendEncoding eightBitFileEncoding(const QString &path, QTextCodec *chosen, const QString &chosenName,
+                                    const EncodingEvidence &evidence, qint64 chosenUndecodable)
+{
+    const ByteCensus &census = evidence.census();
+    const QVector<QTextCodec *> forms = chosenForms(chosen);
+    const bool wide = census.hasNul() || isWideEncoding(chosen);
+    Readings readings;
+    for (QTextCodec *form : forms)
+        readings.emplace_back(new Reading(form));
+    for (QTextCodec *codec : offeredCodecs()) {
+        const int mib = codec->mibEnum();
+        if (forms.contains(codec) || mib == 106 || mib == 1015 || mib == 1017 || isSevenBitEncoding(codec)
+            || (isWideEncoding(codec) && !wide))
             continue;
-        if (best && other->plausibility.soft() >= best->plausibility.soft())
-            continue;
-        if (!rival || other->plausibility.soft() < rival->plausibility.soft())
-            rival = other;
+        readings.emplace_back(new Reading(codec));
     }
-    if (best && !rival)
-        return written(best->codec);
-    if (isWideEncoding(chosen) || (rival && isWideEncoding(rival->codec)))
+    readAll(evidence.sample(), readings, evidence.sampleIsWhole());
+    const std::unique_ptr<Judgement> judged(new Judgement(readings, forms.size(), chosenUndecodable));
+    const Reading *own = judged->own;
+    const bool chosenDecodes = judged->chosenDecodes;
+    AppendEncoding appended = writtenIn(own ? own->codec() : chosen);
+    appended.alike = judged->alike;
+    if (judged->writable() && judged->better.isEmpty())
+        return appended;
+    // The file's encoding, where the bytes show it: every encoding that
+    // reads them alike, or as plainly.
+    QVector<const Reading *> named;
+    for (const ReadingGroup *group : topGroups(judged->better))
+        named += group->members;
+    const QVector<QTextCodec *> rivals = named.isEmpty() ? QVector<QTextCodec *>() : verified(path, named, evidence);
+    if (judged->writable() && rivals.isEmpty())
+        return appended;
+    const bool wideRival = std::any_of(rivals.cbegin(), rivals.cend(), [](QTextCodec *c) { return isWideEncoding(c); });
+    if ((isWideEncoding(chosen) && (!rivals.isEmpty() || !own)) || wideRival)
         return refusedWith(notWide(chosenName));
     if (!chosenDecodes)
         return refusedWith(notInEncodingReason(chosenName));
-    if (!rival) {
+    if (rivals.isEmpty()) {
         return refusedWith(QStringLiteral("its bytes read in %1 as control, unassigned or private-use characters, "
                                           "and it names no encoding, so that its own cannot be known for sure: rows "
                                           "in %1 would leave it in two encodings. Set 'Encoding' to the file's own.")
                                .arg(chosenName));
     }
+    if (rivals.size() == 1) {
+        return refusedWith(QStringLiteral("it names no encoding, and its bytes read as text in %1 more plainly than "
+                                          "in %2: rows in %2 would leave it in two encodings. Set 'Encoding' to the "
+                                          "file's own.")
+                               .arg(encodingName(rivals.first()), chosenName));
+    }
     return refusedWith(QStringLiteral("it names no encoding, and its bytes read as text in %1 more plainly than in "
-                                      "%2: rows in %2 would leave it in two encodings. Set 'Encoding' to the file's "
-                                      "own.")
-                           .arg(encodingName(rival->codec), chosenName));
+                                      "%2; which of these it is in, its bytes do not tell: rows in %2 would leave it "
+                                      "in two encodings. Set 'Encoding' to the file's own.")
+                           .arg(nameList(rivals), chosenName));
+}
+
+} // namespace
+
+AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const EncodingEvidence &evidence,
+                                   qint64 chosenUndecodable, FileFormat type)
+{
+    QTextCodec *utf8 = QTextCodec::codecForMib(106);
+    QTextCodec *chosen = QTextCodec::codecForName(chosenName.toLatin1());
+    if (!chosen)
+        chosen = utf8;
+    const ByteCensus &census = evidence.census();
+    if (!census.hasHighBytes() && !census.hasNul())
+        return sevenBitFileEncoding(path, chosen, chosenName, evidence, chosenUndecodable, type);
+    // The read in UTF-8 has already found whether the bytes are UTF-8.
+    const bool utf8Chosen = chosen == utf8;
+    if (utf8Chosen ? chosenUndecodable == 0 && census.hasHighBytes() : census.isUtf8()) {
+        // CESU-8 reads valid UTF-8 alike, but for characters past the
+        // Basic Multilingual Plane.
+        const bool cesu = chosen->mibEnum() == 1016 && !census.hasFourByteSequences();
+        return chosen == utf8 || cesu ? writtenIn(chosen) : writtenIn(utf8, true);
+    }
+    return eightBitFileEncoding(path, chosen, chosenName, evidence, chosenUndecodable);
 }
 
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/fileformatkind.h"
-#include "core/utf8text.h"
+#include "io/encodingevidence.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QVector>
 
 QT_BEGIN_NAMESPACE
 class QTextCodec;
@@ -14,57 +15,36 @@ QT_END_NAMESPACE
 // between its letters, the others none (CESU-8 is no such encoding).
 bool isWideEncoding(const QTextCodec *codec);
 
-// What a file's bytes show of their encoding, gathered as they are read in
-// pieces: whether they are ASCII, UTF-8, or hold the bytes that other
-// encodings give away.
-class ByteCensus
-{
-public:
-    void feed(const char *bytes, qsizetype size, bool last);
-
-    bool hasHighBytes() const { return m_high > 0; }
-    bool hasNul() const { return m_nul; }
-    // Valid UTF-8 that holds more than ASCII.
-    bool isUtf8() const { return m_utf8.invalidBytes == 0 && m_utf8.multiByteSequences > 0; }
-    const Utf8Census &utf8() const { return m_utf8; }
-    // Characters outside the Basic Multilingual Plane (in valid UTF-8).
-    bool hasFourByteSequences() const { return m_fourByteLeads > 0; }
-    // How HZ ("~{"), ISO-2022 (ESC, SO, SI) and UTF-7 ("+" and a base64
-    // letter) leave ASCII.
-    bool hasShifts() const { return m_hzShift || m_isoShift || m_utf7Shift; }
-    bool hasHzShift() const { return m_hzShift; }
-    bool hasIsoShift() const { return m_isoShift; }
-    bool hasUtf7Shift() const { return m_utf7Shift; }
-
-private:
-    Utf8Census m_utf8;
-    QByteArray m_carried; // a UTF-8 sequence not finished yet
-    qint64 m_high = 0;
-    qint64 m_fourByteLeads = 0;
-    bool m_nul = false;
-    bool m_hzShift = false;
-    bool m_isoShift = false;
-    bool m_utf7Shift = false;
-    char m_previous = 0;
-};
+// Whether the codec writes and reads every ASCII character as its own byte,
+// with nothing around it: a file of ASCII reads the same in it.
+bool isAsciiTransparent(QTextCodec *codec);
 
 // The encoding to append to a file in that names none (no byte-order mark,
-// no declaration), judged from its bytes: the chosen one where they are
-// plainly text in it, UTF-8 where they are valid UTF-8 beyond ASCII (which
-// the readers take them for), and otherwise none.
+// no declaration), judged from its bytes: the chosen one unless they are
+// clearly text in another, UTF-8 where they are valid UTF-8 beyond ASCII
+// (which the readers take them for), and otherwise none.
 struct AppendEncoding
 {
     QTextCodec *codec = nullptr;
     bool followsFile = false; // the file shows another encoding than the chosen one: told
     QString refusal;          // why none can be written: what follows "Unable to append to '%1': "
+    // Other encodings that read the file as plainly as the chosen one, and
+    // otherwise: nothing in its bytes tells which it is in.
+    QVector<QTextCodec *> alike;
 };
 
 // Why rows cannot be appended in the encoding to a file that names none
 // and holds bytes the encoding cannot read.
 QString notInEncodingReason(const QString &encoding);
 
-AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const ByteCensus &census,
-                                   FileFormat type);
+// chosenUndecodable: the sequences of the whole file that the chosen
+// encoding could not read.
+AppendEncoding unnamedFileEncoding(const QString &path, const QString &chosenName, const EncodingEvidence &evidence,
+                                   qint64 chosenUndecodable, FileFormat type);
+
+// Why rows cannot go into a file whose bytes make a whole document of its
+// format in the others (which read it alike) but not in the chosen encoding.
+QString formatInOtherEncodingReason(const QVector<QTextCodec *> &others, const QString &chosen, FileFormat type);
 
 // The encoding an HTML page's meta element names, however far into the page
 // it stands (before its body), or null.

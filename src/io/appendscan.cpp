@@ -1,10 +1,16 @@
 #include "io/appendscan.h"
 
 #include "io/htmltokenizer.h"
+#include "io/vcardproperties.h"
 
+#include <QtCore/QtAlgorithms>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cstring>
 
 namespace {
 
@@ -16,15 +22,99 @@ bool isJsonBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-int utf8Length(QChar c)
+// The bytes of the text in UTF-8, a pair of surrogates four.
+qint64 utf8Size(QStringView text)
 {
-    const ushort u = c.unicode();
-    if (u < 0x80)
-        return 1;
-    if (u < 0x800)
-        return 2;
-    return c.isSurrogate() ? 2 : 3; // a pair makes 4
+    const QChar *at = text.data();
+    const QChar *const end = at + text.size();
+    qint64 bytes = text.size();
+    while (at < end) {
+        // Mostly ASCII: four characters at a time.
+        if (end - at >= 4) {
+            quint64 units;
+            std::memcpy(&units, at, 8);
+            if (!(units & 0xFF80FF80FF80FF80ULL)) {
+                at += 4;
+                continue;
+            }
+        }
+        const ushort u = at++->unicode();
+        bytes += (u >= 0x80) + (u >= 0x800) - (u >= 0xD800 && u < 0xE000);
+    }
+    return bytes;
 }
+
+// The next line end ('\n', '\r' or the record separator 0x1E) from at on,
+// or end; eight characters at a time.
+const QChar *nextLineEnd(const QChar *at, const QChar *end)
+{
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i carriageReturn = _mm_set1_epi16('\r');
+    const __m128i recordSeparator = _mm_set1_epi16(0x1E);
+    while (end - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lineFeed),
+                                                       _mm_cmpeq_epi16(units, carriageReturn)),
+                                          _mm_cmpeq_epi16(units, recordSeparator));
+        const int mask = _mm_movemask_epi8(ends);
+        if (mask != 0)
+            return at + qCountTrailingZeroBits(uint(mask)) / 2;
+        at += 8;
+    }
+#endif
+    for (; at < end; ++at) {
+        const ushort u = at->unicode();
+        if (u < 0x20 && (u == '\n' || u == '\r' || u == 0x1E))
+            return at;
+    }
+    return end;
+}
+
+// An ASCII line to compare texts with, letter case aside: four characters
+// at a time, each letter folded to lower case.
+class AsciiLine
+{
+public:
+    explicit AsciiLine(const char *line) : m_size(int(std::strlen(line)))
+    {
+        for (int i = 0; i < m_size && i < 4 * words; ++i) {
+            const quint64 c = uchar(line[i]);
+            const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+            const int shift = 16 * (i % 4);
+            m_fold[i / 4] |= quint64(letter ? 0x20 : 0) << shift;
+            m_lower[i / 4] |= (c | (letter ? 0x20 : 0)) << shift;
+            m_used[i / 4] |= quint64(0xFFFF) << shift;
+        }
+    }
+
+    int size() const { return m_size; }
+    bool matches(QStringView text) const
+    {
+        if (text.size() != m_size)
+            return false;
+        quint64 differs = 0;
+        for (int w = 0; w * 4 < m_size; ++w) {
+            quint64 units = 0;
+            if (m_size - 4 * w >= 4) {
+                std::memcpy(&units, text.data() + 4 * w, 8);
+            } else {
+                for (int i = 4 * w; i < m_size; ++i)
+                    units |= quint64(text[i].unicode()) << (16 * (i % 4));
+            }
+            // No character beyond ASCII folds to an ASCII one.
+            differs |= (((units | m_fold[w]) ^ m_lower[w]) | (units & 0xFF80FF80FF80FF80ULL)) & m_used[w];
+        }
+        return differs == 0;
+    }
+
+private:
+    static constexpr int words = 4;
+    int m_size;
+    quint64 m_fold[words] = {};
+    quint64 m_lower[words] = {};
+    quint64 m_used[words] = {};
+};
 
 QString quoted(QChar c)
 {
@@ -37,27 +127,71 @@ void JsonTextCheck::fail(const QString &reason)
 {
     if (!failed()) {
         m_error = reason;
-        m_errorOffset = m_offset;
+        // Where the text fed so far stands in its UTF-8.
+        m_errorOffset = m_offset + utf8Size(m_block.left(int(m_characters - m_blockStart)));
     }
     m_state = State::Done;
 }
 
 void JsonTextCheck::feed(QStringView text)
 {
-    for (const QChar c : text) {
+    m_block = text;
+    m_blockStart = m_characters;
+    const QChar *at = text.data();
+    const QChar *const end = at + text.size();
+    while (at < end) {
         if (failed())
             return;
+        // Most of a document is the text of its strings and the blanks
+        // between its values: taken a run at a time.
+        if (m_state == State::String && takeStringRun(at, end))
+            continue;
+        if (m_state != State::String && m_state != State::Number && m_state != State::Literal
+            && m_state != State::Escape && m_state != State::Hex && takeBlankRun(at, end))
+            continue;
+        const QChar c = *at++;
         // A file whose lines end with record separators has them where
         // the others have line feeds.
         if (m_firstLineEnd.isNull() && isLineEnd(c))
             m_firstLineEnd = c;
         const bool inValue = m_state == State::String || m_state == State::Escape || m_state == State::Hex;
         take(c);
-        m_offset += utf8Length(c);
         ++m_characters;
         if (inValue || !isBlank(c))
             m_lastEnd = m_characters;
     }
+    m_offset += utf8Size(text);
+    m_block = QStringView();
+    m_blockStart = m_characters;
+}
+
+// The characters of a string up to its end, an escape or a control
+// character, which take() reads one by one; false when there are none.
+bool JsonTextCheck::takeStringRun(const QChar *&at, const QChar *end)
+{
+    const QChar *start = at;
+    for (; at < end; ++at) {
+        const ushort u = at->unicode();
+        if (u == '"' || u == '\\' || u < 0x20)
+            break;
+    }
+    if (at == start)
+        return false;
+    m_characters += at - start;
+    m_lastEnd = m_characters;
+    return true;
+}
+
+// The blanks between values, which take() would pass one by one; false
+// when there are none.
+bool JsonTextCheck::takeBlankRun(const QChar *&at, const QChar *end)
+{
+    const QChar *start = at;
+    while (at < end && (at->unicode() == ' ' || at->unicode() == '\t'
+                        || ((at->unicode() == '\n' || at->unicode() == '\r') && !m_firstLineEnd.isNull())))
+        ++at;
+    m_characters += at - start;
+    return at != start;
 }
 
 bool JsonTextCheck::isLineEnd(QChar c)
@@ -249,7 +383,24 @@ void JsonTextCheck::take(QChar c)
     default:
         return;
     }
-    // A value starts.
+    startValue(u);
+}
+
+void JsonTextCheck::startValue(ushort u)
+{
+    // Rows go into an array of records only.
+    if (m_open.size() == 1 && m_open.first() == '[') {
+        ++m_elements;
+        if (u != '{' && m_nonRecord == 0) {
+            m_nonRecord = m_elements;
+            m_nonRecordKind = u == '[' ? QStringLiteral("an array")
+                              : u == '"' ? QStringLiteral("a string")
+                              : u == 't' ? QStringLiteral("true")
+                              : u == 'f' ? QStringLiteral("false")
+                              : u == 'n' ? QStringLiteral("null")
+                                         : QStringLiteral("a number");
+        }
+    }
     if (u == '[' || u == '{') {
         if (m_open.size() >= maxJsonNesting)
             return fail(QStringLiteral("too deeply nested document"));
@@ -267,39 +418,95 @@ void JsonTextCheck::take(QChar c)
         m_literalAt = 1;
         m_state = State::Literal;
     } else {
-        fail(QStringLiteral("illegal value %1").arg(quoted(c)));
+        fail(QStringLiteral("illegal value %1").arg(quoted(QChar(u))));
     }
 }
 
 void DelimitedQuoteCheck::feed(QStringView text)
 {
-    const int width = qMax(1, m_delimiter.size());
-    for (const QChar c : text) {
-        if (m_quoted) {
-            if (m_quotePending) {
-                m_quotePending = false;
-                if (c == QLatin1Char('"'))
-                    continue; // a doubled quote
-                m_quoted = false;
-            } else {
-                if (c == QLatin1Char('"'))
-                    m_quotePending = true;
+    const QChar *at = text.data();
+    const QChar *const end = at + text.size();
+    const QChar delimiter = m_delimiter.size() == 1 ? m_delimiter.at(0) : QChar(QChar::ReplacementCharacter);
+    while (at < end) {
+        if (!m_quoted) {
+            // A value's characters up to what may end it or open quotes.
+            const QChar *run = at;
+            if (!m_afterCr && m_delimiter.size() == 1) {
+                while (at < end && *at != delimiter && *at != QLatin1Char('"') && !isRecordEnd(*at))
+                    ++at;
+            }
+            if (at != run)
+                m_fieldStart = false;
+            else
+                takeOutside(*at++);
+            continue;
+        }
+        if (m_quotePending) {
+            m_quotePending = false;
+            if (*at == QLatin1Char('"')) {
+                ++at; // a doubled quote
                 continue;
             }
+            m_quoted = false;
+            continue;
         }
-        m_recent.append(c);
-        if (m_recent.size() > width)
-            m_recent.remove(0, m_recent.size() - width);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x1E)
-            || (!m_delimiter.isEmpty() && m_recent == m_delimiter)) {
-            m_fieldStart = true;
-        } else if (m_fieldStart && c == QLatin1Char('"')) {
-            m_quoted = true;
-            m_fieldStart = false;
-        } else {
-            m_fieldStart = false;
+        // A quoted value's text up to its next quote.
+        while (at < end && *at != QLatin1Char('"'))
+            ++at;
+        if (at < end) {
+            m_quotePending = true;
+            ++at;
         }
     }
+}
+
+void DelimitedQuoteCheck::takeOutside(QChar c)
+{
+    if (m_afterCr) {
+        m_afterCr = false;
+        if (m_ending == LineEnding::Automatic)
+            m_ending = c == QLatin1Char('\n') ? LineEnding::Windows : LineEnding::OldMac;
+        if (c == QLatin1Char('\n'))
+            return;
+    }
+    const bool breaks = isRecordEnd(c);
+    bool delimiter = false;
+    if (m_delimiter.size() == 1) {
+        delimiter = c == m_delimiter.at(0);
+    } else if (!m_delimiter.isEmpty()) {
+        m_recent.append(c);
+        if (m_recent.size() > m_delimiter.size())
+            m_recent.remove(0, m_recent.size() - m_delimiter.size());
+        delimiter = m_recent == m_delimiter;
+    }
+    if (breaks) {
+        lineBreak(c);
+        m_fieldStart = true;
+    } else if (delimiter) {
+        m_fieldStart = true;
+    } else if (m_fieldStart && c == QLatin1Char('"')) {
+        m_quoted = true;
+        m_fieldStart = false;
+        m_recent.clear();
+    } else {
+        m_fieldStart = false;
+    }
+}
+
+void DelimitedQuoteCheck::lineBreak(QChar c)
+{
+    if (c == QLatin1Char('\r')) {
+        m_afterCr = true;
+    } else if (m_ending == LineEnding::Automatic) {
+        m_ending = c == QLatin1Char('\n') ? LineEnding::Unix : LineEnding::RecordSeparator;
+    }
+}
+
+void DelimitedQuoteCheck::finish()
+{
+    if (m_afterCr && m_ending == LineEnding::Automatic)
+        m_ending = LineEnding::OldMac;
+    m_afterCr = false;
 }
 
 void DelimitedHeaderScan::feed(QStringView text)
@@ -449,25 +656,35 @@ QString XmlEndScan::openMarkup() const
 
 void LineScan::feed(QStringView text)
 {
-    for (const QChar c : text) {
-        ++m_offset;
-        const bool cr = c == QLatin1Char('\r');
-        if (c == QLatin1Char('\n') && m_afterCr) {
+    const QChar *const begin = text.data();
+    const QChar *const end = begin + text.size();
+    const QChar *at = begin;
+    while (at < end) {
+        if (m_afterCr) {
             m_afterCr = false;
-            m_nextStart = m_offset;
-            continue;
+            if (*at == QLatin1Char('\n')) {
+                ++at;
+                m_nextStart = m_offset + (at - begin);
+                continue;
+            }
         }
-        m_afterCr = cr;
-        if (cr || c == QLatin1Char('\n') || c == QChar(0x1E)) {
-            line(m_line);
-            m_line.clear();
-            m_lineStart = m_nextStart = m_offset;
-        } else {
+        // The rest of the line, taken whole.
+        const QChar *lineEnd = nextLineEnd(at, end);
+        if (lineEnd > at) {
             if (m_line.isEmpty())
                 m_lineStart = m_nextStart;
-            m_line.append(c);
+            m_line.append(at, int(lineEnd - at));
         }
+        at = lineEnd;
+        if (at == end)
+            break;
+        m_afterCr = *at == QLatin1Char('\r');
+        ++at;
+        line(m_line);
+        m_line.resize(0); // keeps its room for the next line
+        m_lineStart = m_nextStart = m_offset + (at - begin);
     }
+    m_offset += text.size();
 }
 
 void LineScan::finish()
@@ -511,13 +728,35 @@ void YamlEndCheck::line(const QString &text)
     // "{" and ","; a quote anywhere else is the scalar's own character, and
     // outside a flow collection so are brackets and commas.
     bool scalarStart = m_quote == 0;
-    for (int i = 0; i < text.size(); ++i) {
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
         const QChar c = text.at(i);
         if (m_quote == '"') {
-            if (c == QLatin1Char('\\'))
+            // The quoted text up to its end or its next escape.
+            while (i < size && text.at(i) != QLatin1Char('"') && text.at(i) != QLatin1Char('\\'))
                 ++i;
-            else if (c == QLatin1Char('"'))
+            if (i == size)
+                break;
+            if (text.at(i) == QLatin1Char('\\'))
+                ++i;
+            else
                 m_quote = 0;
+            continue;
+        }
+        if (m_quote == '\'' && !m_quotePending) {
+            // The quoted text up to its next quote.
+            const int quote = text.indexOf(QLatin1Char('\''), i);
+            if (quote < 0)
+                break;
+            i = quote;
+            m_quotePending = true;
+            continue;
+        }
+        if (m_quote == 0 && isPlainYamlCharacter(c)) {
+            // A run of a scalar's own characters starts nothing.
+            while (i + 1 < size && isPlainYamlCharacter(text.at(i + 1)))
+                ++i;
+            scalarStart = false;
             continue;
         }
         if (m_quote == '\'') {
@@ -569,6 +808,148 @@ void YamlEndCheck::line(const QString &text)
     }
 }
 
+void VCardEndCheck::feed(QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    const QChar *at = text.data();
+    const QChar *const end = at + text.size();
+    if (m_afterCr && *at == QLatin1Char('\n'))
+        ++at;
+    m_afterCr = false;
+    while (at < end) {
+        const QChar *stop = nextLineEnd(at, end);
+        const int length = int(qMin<qint64>(stop - at, kept + 1));
+        if (stop == end || m_partialLength > 0) {
+            // A line that two pieces share: its start and its last character are kept.
+            const int added = qBound(0, kept - m_partialLength, length);
+            std::copy_n(at, added, m_partial + qMin(m_partialLength, kept));
+            m_partialLength = qMin(kept + 1, m_partialLength + length);
+            if (stop > at)
+                m_partialLast = stop[-1];
+            if (stop == end)
+                return;
+            const int joined = m_partialLength;
+            m_partialLength = 0;
+            line(QStringView(m_partial, qMin(joined, kept)), joined, m_partialLast);
+            m_partialLast = QChar();
+        } else if (isPlainProperty(at, stop)) {
+            // Most lines begin a property that is no BEGIN or END line.
+            ++m_lines;
+            endProperty();
+            m_propertyLine = m_lines;
+            m_kind = Kind::Other;
+        } else {
+            line(QStringView(at, qMin(length, kept)), length, stop > at ? stop[-1] : QChar());
+        }
+        at = stop + 1;
+        if (*stop == QLatin1Char('\r')) {
+            if (at == end)
+                m_afterCr = true;
+            else if (*at == QLatin1Char('\n'))
+                ++at;
+        }
+    }
+}
+
+// What a property line is, blanks around it and letter case aside.
+VCardEndCheck::Kind VCardEndCheck::kindOf(QStringView property)
+{
+    static const AsciiLine begin("BEGIN:VCARD");
+    static const AsciiLine end("END:VCARD");
+    auto blank = [](QChar c) { return c.unicode() <= ' ' || (c.unicode() >= 0x80 && c.isSpace()); };
+    if (property.size() > begin.size() || blank(property.front()) || blank(property.back()))
+        property = property.trimmed();
+    if (property.size() == begin.size())
+        return begin.matches(property) ? Kind::Begin : Kind::Other;
+    return end.matches(property) ? Kind::End : Kind::Other;
+}
+
+// A line: its first characters, its length (past kept: a long one) and
+// its last character.
+void VCardEndCheck::line(QStringView text, int length, QChar last)
+{
+    ++m_lines;
+    const ushort first = length > 0 ? text.front().unicode() : 0;
+    const bool folded = first == ' ' || first == '\t';
+    if ((folded || m_softBreak) && m_propertyLine > 0) {
+        // It goes on with the property; only a short one may change its kind.
+        if (m_headKept) {
+            const int skipped = folded && !m_softBreak ? 1 : 0;
+            const int added = qBound(0, kept - m_headLength, int(text.size()) - skipped);
+            std::copy_n(text.data() + skipped, added, m_head + m_headLength);
+            m_headLength += added;
+            m_headKept = m_headLength < kept && length <= kept;
+            m_kind = m_headKept ? kindOf(QStringView(m_head, m_headLength)) : Kind::Other;
+        }
+    } else {
+        endProperty();
+        // A blank line is no property.
+        if (length == 0 || (folded && length <= kept && text.trimmed().isEmpty()))
+            return;
+        m_propertyLine = m_lines;
+        // Most properties are no BEGIN or END line: told by their first letter.
+        const ushort letter = first | 0x20;
+        m_headKept = length <= kept && (letter == 'b' || letter == 'e' || folded);
+        m_kind = m_headKept ? kindOf(text) : Kind::Other;
+        m_headLength = 0;
+    }
+    m_softBreak = false;
+    if (last == QLatin1Char('=')) {
+        // Whether the value is quoted-printable is told by the property's first line.
+        if (m_headLength == 0) {
+            m_headLength = int(text.size());
+            std::copy_n(text.data(), m_headLength, m_head);
+        }
+        m_softBreak = isQuotedPrintable();
+    } else if (m_headKept && m_headLength == 0) {
+        m_headLength = int(text.size());
+        std::copy_n(text.data(), m_headLength, m_head);
+    }
+}
+
+// Whether the property's value is quoted-printable, as the parameters
+// before its ":" say (asked only where a line ends in "=").
+bool VCardEndCheck::isQuotedPrintable() const
+{
+    const QLatin1String quotedPrintable("QUOTED-PRINTABLE");
+    const QString property(m_head, m_headLength);
+    const int nameEnd = vCardNameEnd(property);
+    if (nameEnd <= quotedPrintable.size() || !property.leftRef(nameEnd).contains(quotedPrintable, Qt::CaseInsensitive))
+        return false;
+    const QStringList parts = vCardNameParts(property.left(nameEnd));
+    return std::any_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter);
+}
+
+void VCardEndCheck::endProperty()
+{
+    if (m_propertyLine == 0)
+        return;
+    if (m_kind == Kind::Begin) {
+        // A card inside a card (vCard 2.1's agent) closes before its own.
+        if (m_depth++ == 0)
+            m_strayLine = 0;
+    } else if (m_kind == Kind::End && m_depth > 0) {
+        if (--m_depth == 0)
+            ++m_cards;
+    } else if (m_depth == 0 && m_strayLine == 0) {
+        m_strayLine = m_propertyLine;
+    }
+    m_propertyLine = 0;
+    m_headLength = 0;
+    m_headKept = m_softBreak = false;
+}
+
+void VCardEndCheck::finish()
+{
+    if (m_partialLength > 0) {
+        const int length = m_partialLength;
+        m_partialLength = 0;
+        line(QStringView(m_partial, qMin(length, kept)), length, m_partialLast);
+    }
+    endProperty();
+}
+
 namespace {
 
 // The text of an HTML fragment as a reader shows it in a cell.
@@ -611,34 +992,78 @@ QString htmlCellText(const QString &html)
     return cell.text;
 }
 
-QStringList markdownRowCells(const QString &line)
+namespace {
+
+// What cmark-gfm's table scanners take for blanks inside a row.
+bool isRowSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+}
+
+// A pipe and the blanks after it, where a cell ends.
+int cellEnd(QStringView line, int at)
+{
+    if (at >= line.size() || line.at(at) != QLatin1Char('|'))
+        return 0;
+    int end = at + 1;
+    while (end < line.size() && isRowSpace(line.at(end)))
+        ++end;
+    return end - at;
+}
+
+} // namespace
+
+QStringList markdownRowCells(QStringView line)
 {
     QStringList cells;
-    QString cell;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < line.size() && line.at(i + 1).isPunct()) {
-            cell += line.at(++i);
-        } else if (c == QLatin1Char('|')) {
-            cells.append(cell);
-            cell.clear();
-        } else {
-            cell += c;
+    int at = cellEnd(line, 0);
+    while (at < line.size()) {
+        QString cell;
+        int end = at;
+        while (end < line.size() && line.at(end) != QLatin1Char('|')) {
+            // A pipe after a backslash is the cell's, without the backslash.
+            const bool escapedPipe = line.at(end) == QLatin1Char('\\') && end + 1 < line.size()
+                                     && line.at(end + 1) == QLatin1Char('|');
+            end += escapedPipe ? 1 : 0;
+            cell += line.at(end++);
         }
+        cells.append(cell.trimmed());
+        at = end + cellEnd(line, end);
     }
-    cells.append(cell);
-    if (line.trimmed().startsWith(QLatin1Char('|')))
-        cells.removeFirst();
-    if (line.trimmed().endsWith(QLatin1Char('|')) && !cells.isEmpty())
-        cells.removeLast();
-    for (QString &text : cells)
-        text = htmlCellText(text.trimmed());
     return cells;
 }
 
-
-bool isMarkdownDelimiterRow(const QString &line)
+bool isMarkdownDelimiterRow(QStringView line, int *cells)
 {
-    static const QRegularExpression row(QStringLiteral("^\\s*\\|?(\\s*:?-+:?\\s*\\|)*\\s*:?-+:?\\s*\\|?\\s*$"));
-    return line.contains(QLatin1Char('-')) && row.match(line).hasMatch();
+    int count = 0;
+    int at = line.startsWith(QLatin1Char('|')) ? 1 : 0;
+    const auto skipSpaces = [&] {
+        while (at < line.size() && isRowSpace(line.at(at)))
+            ++at;
+    };
+    for (;;) {
+        // Each cell: hyphens, a colon at either end for the alignment.
+        skipSpaces();
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        if (at >= line.size() || line.at(at) != QLatin1Char('-'))
+            return false;
+        while (at < line.size() && line.at(at) == QLatin1Char('-'))
+            ++at;
+        if (at < line.size() && line.at(at) == QLatin1Char(':'))
+            ++at;
+        skipSpaces();
+        ++count;
+        if (at >= line.size())
+            break;
+        if (line.at(at) != QLatin1Char('|'))
+            return false;
+        ++at;
+        skipSpaces();
+        if (at >= line.size())
+            break;
+    }
+    if (cells)
+        *cells = count;
+    return true;
 }

@@ -249,6 +249,7 @@ void readDelimitedText(QTextStream &stream, qint64 total, const DelimitedSyntax 
 {
     result.dataset.clear();
     RowCollector rows(result.dataset, options);
+    rows.setReplacementIsCharacter(result.replacementIsCharacter());
     QuoteFaults quoteFaults;
     if (readsAsUtf8Bytes(stream, syntax.delimiter)) {
         stream.seek(0);
@@ -283,6 +284,7 @@ void readPlainText(QTextStream &stream, qint64 total, const TextReadOptions &opt
         result.dataset.clear();
         stream.seek(0);
         RowCollector rows(result.dataset, options);
+        rows.setReplacementIsCharacter(result.replacementIsCharacter());
         LineProgress lineProgress(progress, total);
         // A line takes little beside the list of rows, which copies itself as
         // it grows: tens of megabytes at once in a file of millions of lines.

@@ -2,17 +2,18 @@
 
 #include "io/spreadsheet/spreadsheetrange.h"
 
-void ExcelCellNotes::add(ExcelCellNote note, int row, int column, const QString &error)
+void ExcelCellNotes::add(ExcelCellNote note, int row, int column, const QString &value)
 {
-    Count *count = note == ExcelCellNote::DateOutOfRange ? &m_dates
-                   : note == ExcelCellNote::ErrorValue    ? &m_errors
+    Count *count = note == ExcelCellNote::DateOutOfRange    ? &m_dates
+                   : note == ExcelCellNote::ErrorValue      ? &m_errors
                    : note == ExcelCellNote::NoFormulaResult ? &m_formulas
+                   : note == ExcelCellNote::NoDate          ? &m_noDates
                                                             : nullptr;
     if (!count)
         return;
     if (count->count++ == 0) {
         count->firstCell = spreadsheetCellName(row, column);
-        count->firstError = error;
+        count->firstValue = value;
     }
 }
 
@@ -41,7 +42,12 @@ QStringList ExcelCellNotes::warnings(bool date1904) const
     if (m_errors.count > 0)
         texts.append(QStringLiteral("%1 cell(s) hold an error value and read as empty, the first in cell %2 (%3).")
                          .arg(m_errors.count)
-                         .arg(m_errors.firstCell, m_errors.firstError));
+                         .arg(m_errors.firstCell, m_errors.firstValue));
+    if (m_noDates.count > 0)
+        texts.append(QStringLiteral("%1 cell(s) stored as dates hold a text that is no date and read as that text, "
+                                    "the first in cell %2 (%3).")
+                         .arg(m_noDates.count)
+                         .arg(m_noDates.firstCell, m_noDates.firstValue));
     if (m_formulas.count > 0)
         texts.append(QStringLiteral("%1 formula(s) have no stored result and read as empty, the first in cell %2. "
                                     "Open and save the workbook in a spreadsheet program to calculate them.")

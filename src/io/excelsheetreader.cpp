@@ -174,6 +174,8 @@ QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet
     switch (sheet.cellKind(row, column)) {
     case SpreadsheetCellKind::Text:
         text = sheet.readText(row, column);
+        if (sheet.isNoDate(row, column))
+            unsaid = ExcelCellNote::NoDate;
         break;
     case SpreadsheetCellKind::Boolean:
         text = boolToString(sheet.readBoolean(row, column));
@@ -321,7 +323,8 @@ bool readExcelSheet(FileFormat fileType, const QString &path, const QString &she
             QString text = excelCellText(*book, *sheet, r + skip, c + firstColumn, columnPrecisions.at(c), locale,
                                          &note);
             if (note != ExcelCellNote::None && rowKept && columnKept[size_t(c)])
-                read.notes.add(note, r + skip, c + firstColumn, sheet->readError(r + skip, c + firstColumn));
+                read.notes.add(note, r + skip, c + firstColumn,
+                               note == ExcelCellNote::NoDate ? text : sheet->readError(r + skip, c + firstColumn));
             cleanText(text, options);
             if (text.isEmpty())
                 text = empty;

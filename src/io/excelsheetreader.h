@@ -44,7 +44,8 @@ QMap<int, ExcelDatePrecision> excelColumnDatePrecisions(const SpreadsheetBook &b
 // precision asks for ("T14:30"), durations as their format shows them
 // ("36:30:00"); anything else is empty. note, when given, tells what the
 // text leaves unsaid: a date outside the calendar read as its number, an
-// error value or a formula without a result read as empty.
+// error value or a formula without a result read as empty, a date cell's
+// text that is no date read as that text.
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,
                       ExcelDatePrecision precision);
 QString excelCellText(const SpreadsheetBook &book, const SpreadsheetSheet &sheet, int row, int column,

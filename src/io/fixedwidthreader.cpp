@@ -43,25 +43,21 @@ qint64 sumOfWidths(const QList<int> &widths)
     return std::accumulate(widths.cbegin(), widths.cend(), qint64(0));
 }
 
-// The 1-based column of the widths that holds the character at position.
-int columnAt(const QList<int> &widths, int position)
-{
-    qint64 end = 0;
-    for (int column = 0; column < widths.size(); ++column) {
-        end += widths.at(column);
-        if (position < end)
-            return column + 1;
-    }
-    return qMax(1, int(widths.size()));
-}
-
-// What the codec could not decode reads as U+FFFD.
-void noteUndecodable(const QString &line, int inputRow, const QList<int> &widths, UndecodableText &undecodable)
+// What the codec could not decode reads as U+FFFD, or (UTF-16 and UTF-32,
+// whose decoders read U+FFFD only as itself) stays a lone surrogate, which
+// is made U+FFFD here.
+void noteUndecodable(QString &line, int inputRow, const QList<int> &widths, bool replacementIsCharacter,
+                     UndecodableText &undecodable)
 {
     const QChar replacement(QChar::ReplacementCharacter);
-    const int first = line.indexOf(replacement);
+    int first = replacementIsCharacter ? -1 : line.indexOf(replacement);
+    const int count = first >= 0 ? line.count(replacement) : 0;
+    int firstLone = -1;
+    const int lone = replaceLoneSurrogates(line, &firstLone);
+    if (firstLone >= 0 && (first < 0 || firstLone < first))
+        first = firstLone;
     if (first >= 0)
-        undecodable.add(line.count(replacement), inputRow, columnAt(widths, codePointCount(line.left(first))));
+        undecodable.add(count + lone, inputRow, fixedWidthColumnAt(widths, codePointCount(line.left(first))));
 }
 
 bool isBlank(QChar c)
@@ -186,7 +182,7 @@ struct CutLines
 // rest of each line. With untilValueAcross the cut ends at the first line that
 // has a value across a column start.
 CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastTakesRest, bool untilValueAcross,
-                  const TextReadOptions &options, const ReadProgress &progress)
+                  bool replacementIsCharacter, const TextReadOptions &options, const ReadProgress &progress)
 {
     CutLines cut;
     cut.dataset.setColumnCount(widths.size());
@@ -201,8 +197,8 @@ CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastT
             progress(index, count, progressStep);
         if (index < options.ignoredRows)
             continue;
-        const QString &line = lines.at(index);
-        noteUndecodable(line, index + 1, widths, cut.undecodable);
+        QString line = lines.at(index);
+        noteUndecodable(line, index + 1, widths, replacementIsCharacter, cut.undecodable);
         row.clear();
         // Widths count whole characters: one outside the Basic Multilingual
         // Plane is two units and never cut in half.
@@ -245,6 +241,17 @@ CutLines cutLines(const QStringList &lines, const QList<int> &widths, bool lastT
 
 } // namespace
 
+int fixedWidthColumnAt(const QList<int> &widths, qint64 position)
+{
+    qint64 end = 0;
+    for (int column = 0; column < widths.size(); ++column) {
+        end += widths.at(column);
+        if (position < end)
+            return column + 1;
+    }
+    return qMax(1, int(widths.size()));
+}
+
 void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
                           TextReadResult &result, const ReadProgress &progress)
 {
@@ -278,11 +285,12 @@ void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
     const bool guessed = options.fixedWidthMode == FixedWidthMode::Automatic || result.fixedWidths.isEmpty();
     if (guessed)
         result.fixedWidths = guessFixedWidths(lines);
-    CutLines cut = cutLines(lines, result.fixedWidths, guessed, guessed, options, progress);
+    const bool replacementIsCharacter = result.replacementIsCharacter();
+    CutLines cut = cutLines(lines, result.fixedWidths, guessed, guessed, replacementIsCharacter, options, progress);
     if (guessed && cut.valuesAcross.any()) {
         cut = CutLines(); // the rows cut so far go before the lines are cut again
         result.fixedWidths = widthsBetweenValues(result.fixedWidths, lines, options.ignoredRows);
-        cut = cutLines(lines, result.fixedWidths, true, false, options, progress);
+        cut = cutLines(lines, result.fixedWidths, true, false, replacementIsCharacter, options, progress);
     }
     // So that the widths kept for Manual read the longest line too.
     const qint64 totalWidth = sumOfWidths(result.fixedWidths);

@@ -22,6 +22,10 @@ void readFixedWidthStream(QTextStream &stream, const TextReadOptions &options,
 void readFixedWidth(const QStringList &lines, const TextReadOptions &options,
                     TextReadResult &result, const ReadProgress &progress = {});
 
+// The 1-based column of the widths that holds the character at position
+// (0-based, in characters); past the widths, the last column.
+int fixedWidthColumnAt(const QList<int> &widths, qint64 position);
+
 // Column widths that fit a sample of the lines, the first line always among
 // them; its cost does not grow with the number of lines, and readFixedWidth
 // checks them against the lines that were not sampled.

@@ -5,7 +5,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QTextStream>
 
@@ -16,7 +15,6 @@
 #include <future>
 #include <system_error>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -56,99 +54,7 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// 0, or the reason the file's bytes could not be made durable. A file
-// system that cannot sync has nothing to wait for.
-int syncError(int handle)
-{
-    if (handle < 0 || ::fdatasync(handle) == 0)
-        return 0;
-    const int error = errno;
-    return error == EINVAL || error == EROFS ? 0 : error;
-}
-
-// The mode a newly created file gets: what the umask leaves of rw-rw-rw-.
-QFile::Permissions newFilePermissions()
-{
-    uint mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray key("Umask:");
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-            if (line.startsWith(key)) {
-                bool ok = false;
-                const uint value = line.mid(key.size()).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mask = value;
-                break;
-            }
-        }
-    }
-    const uint mode = 0666 & ~mask;
-    QFile::Permissions permissions;
-    if (mode & 0400)
-        permissions |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & 0200)
-        permissions |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & 0040)
-        permissions |= QFile::ReadGroup;
-    if (mode & 0020)
-        permissions |= QFile::WriteGroup;
-    if (mode & 0004)
-        permissions |= QFile::ReadOther;
-    if (mode & 0002)
-        permissions |= QFile::WriteOther;
-    return permissions;
-}
-
-// Gives the file at from the name to unless a file has that name (EEXIST);
-// errno tells why not.
-bool renameWithoutReplacing(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without that rename: a second link is refused just the same.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return true;
-    }
-    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS)
-        return false;
-    // Nor links: the name is claimed first, then the file replaces the claim.
-    const int claim = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (claim < 0)
-        return false;
-    ::close(claim);
-    if (std::rename(source.constData(), target.constData()) == 0)
-        return true;
-    const int error = errno;
-    ::unlink(target.constData());
-    errno = error;
-    return false;
-}
-
 } // namespace
-
-QString writeTargetOf(const QString &path)
-{
-    // As the toolkit's save file resolves it: a missing target is still the target.
-    QFileInfo file(path);
-    int depth = 128;
-    while (--depth > 0 && file.isSymLink())
-        file.setFile(file.symLinkTarget());
-    return depth > 0 ? file.filePath() : path;
-}
-
-QString replaceRefusal(const QString &path, const QString &target)
-{
-    const QFileInfo file(target);
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("Existing file %1 is not writable").arg(path);
-    return QString();
-}
 
 QString writeFailureIn(const QString &folder)
 {
@@ -168,26 +74,6 @@ QString writeFailureIn(const QString &folder)
         left -= written;
     }
     return QString();
-}
-
-bool placeFinishedFile(const QString &temporary, const QString &path, WriteMode mode, QString *error)
-{
-    QFile file(temporary);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (const int failure = syncError(file.handle())) {
-        *error = systemReason(failure);
-        return false;
-    }
-    file.close();
-    const bool placed = mode == WriteMode::New
-                            ? renameWithoutReplacing(temporary, path)
-                            : std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!placed)
-        *error = systemReason(errno);
-    return placed;
 }
 
 bool writeWholeTextFile(const QString &path, const std::function<bool(QTextStream &)> &write, QString *reason)
@@ -244,9 +130,11 @@ OutputFile::OpenResult OutputFile::open()
     }
     switch (m_mode) {
     case WriteMode::Overwrite:
-        m_saveFile = std::make_unique<QSaveFile>(m_path);
-        if (m_saveFile->open(QIODevice::WriteOnly))
+        m_replacement = std::make_unique<ReplacementFile>(m_path);
+        if (m_replacement->open())
             return OpenResult::Opened;
+        m_error = m_replacement->errorString();
+        m_replacement.reset();
         break;
     case WriteMode::Append: {
         QFileInfo info(m_path);
@@ -281,10 +169,9 @@ OutputFile::OpenResult OutputFile::open()
         m_done = true;
         return OpenResult::Failed;
     }
-    case WriteMode::New: {
+    case WriteMode::New:
         // Through a link that leads nowhere yet the file it names is made,
         // as every format makes it; a loop of links names none.
-        m_newPath = target.filePath();
         if (target.exists() || target.isSymLink()) {
             m_error = QStringLiteral("It already exists.");
             m_done = true;
@@ -292,20 +179,17 @@ OutputFile::OpenResult OutputFile::open()
         }
         // Until it is whole the file has a name of its own, so that a write
         // cut short leaves nothing under the target's name.
-        removeStaleTemporaryFiles(m_newPath);
-        m_newFile = std::make_unique<QTemporaryFile>(ownTemporaryFileTemplate(m_newPath));
-        if (m_newFile->open()) {
-            markBeingWritten(int(m_newFile->handle()));
+        m_replacement = std::make_unique<ReplacementFile>(m_path);
+        if (m_replacement->open())
             return OpenResult::Opened;
-        }
+        m_error = m_replacement->errorString();
+        m_replacement.reset();
         break;
-    }
     case WriteMode::Disabled:
         break;
     }
-    takeError();
-    m_saveFile.reset();
-    m_newFile.reset();
+    if (m_error.isEmpty())
+        takeError();
     m_file.reset();
     m_done = true;
     return OpenResult::Failed;
@@ -313,10 +197,8 @@ OutputFile::OpenResult OutputFile::open()
 
 QFileDevice *OutputFile::file() const
 {
-    if (m_saveFile)
-        return m_saveFile.get();
-    if (m_newFile)
-        return m_newFile.get();
+    if (m_replacement)
+        return &m_replacement->file();
     return m_file.get();
 }
 
@@ -381,48 +263,27 @@ bool OutputFile::commit(const std::function<void()> &whileSyncing, const std::fu
     }
     m_done = true;
     bool ok = false;
-    if (m_saveFile)
-        ok = runWaiting(Stage::Replacing, [this] { return m_saveFile->commit(); }, whileReplacing);
-    else if (m_newFile)
-        ok = runWaiting(Stage::Replacing, [this] { return placeNewFile(); }, whileReplacing);
-    else
+    // Runs on the commit's thread: only this object's own state is touched.
+    if (m_replacement) {
+        ok = runWaiting(Stage::Replacing, [this] { return m_replacement->put(m_mode); }, whileReplacing);
+        m_nameTaken = m_replacement->nameTaken();
+        m_error = ok ? QString() : m_replacement->errorString();
+    } else {
         ok = runWaiting(Stage::Replacing, [this] { m_file->close(); return m_file->error() == QFileDevice::NoError; },
                         whileReplacing);
+    }
     if (!ok && m_error.isEmpty())
         takeError();
     return ok;
-}
-
-// Runs on the commit's thread: only this object's own state is touched.
-bool OutputFile::placeNewFile()
-{
-    m_newFile->setPermissions(newFilePermissions());
-    // The name of the temporary file; an unnamed one gets one here.
-    const QString temporary = m_newFile->fileName();
-    m_newFile->close();
-    if (renameWithoutReplacing(temporary, m_newPath)) {
-        m_newFile->setAutoRemove(false);
-        return true;
-    }
-    const int error = errno;
-    m_nameTaken = error == EEXIST;
-    m_error = systemReason(error);
-    m_newFile->remove();
-    return false;
 }
 
 void OutputFile::rollBack()
 {
     takeError();
     m_done = true;
-    if (m_saveFile) {
-        m_saveFile->cancelWriting();
-        m_saveFile.reset();
-        return;
-    }
-    if (m_newFile) {
-        m_newFile->remove();
-        m_newFile.reset();
+    if (m_replacement) {
+        // Its temporary file goes with it; the target was never touched.
+        m_replacement.reset();
         return;
     }
     if (!m_file)

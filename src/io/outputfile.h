@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/replacementfile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -12,16 +13,15 @@ QT_BEGIN_NAMESPACE
 class QFile;
 class QFileDevice;
 class QIODevice;
-class QSaveFile;
-class QTemporaryFile;
 class QTextStream;
 QT_END_NAMESPACE
 
 // The file one write goes to, opened the way the write mode asks, so that a
 // write that fails (or is cut short by an exception, or by the end of the
 // process) never leaves a half-written file behind:
-// - Overwrite writes a temporary file beside the target and renames it over
-//   the target only at commit; the old file stays until then.
+// - Overwrite writes a temporary file beside the target and puts it in the
+//   target's place only at commit (ReplacementFile: a target with other
+//   names keeps them); the old file stays until then.
 // - New refuses a target that exists, writes a temporary file beside it and
 //   gives it the target's name at commit only while no other file has that
 //   name; a file made there meanwhile is left alone. Through a symbolic link
@@ -29,8 +29,10 @@ QT_END_NAMESPACE
 // - Append writes at the end of the file (creating it when missing) and cuts
 //   it back to its old length, or removes it when it was new, unless committed.
 // A target that is there but is not a regular file (a pipe, a device, a
-// folder) is refused. Every byte written counts: a commit whose buffered bytes or sync fail (a
-// full disk often shows only there) fails and leaves the old file.
+// folder) is refused. Every byte written counts: a commit whose buffered
+// bytes or sync fail (a full disk often shows only there) fails and leaves
+// the old file, or, past the point where a target of several names was
+// written in part, the whole new one beside it.
 // No text-mode translation: the file gets exactly the bytes written.
 class OutputFile
 {
@@ -74,16 +76,13 @@ public:
 
 private:
     QFileDevice *file() const;
-    bool placeNewFile();
     void rollBack();
     void takeError();
 
     QString m_path;
-    QString m_newPath; // New: the file the name leads to
     WriteMode m_mode;
-    std::unique_ptr<QSaveFile> m_saveFile;     // Overwrite
-    std::unique_ptr<QTemporaryFile> m_newFile; // New
-    std::unique_ptr<QFile> m_file;             // Append
+    std::unique_ptr<ReplacementFile> m_replacement; // Overwrite, New
+    std::unique_ptr<QFile> m_file;                  // Append
     qint64 m_originalSize = -1; // -1: the file did not exist before
     qint64 m_appendOffset = -1; // -1: Append writes at the end
     qint64 m_expectedSize = -1;
@@ -93,22 +92,9 @@ private:
     bool m_nameTaken = false;
 };
 
-// The file a write to path replaces: the end of a chain of symbolic links,
-// so that a link stays and its target gets the new content; else path.
-QString writeTargetOf(const QString &path);
-// Why the file at target (reached through path) may not be replaced, as the
-// toolkit's whole-file writer says it: "Existing file %1 is not writable";
-// empty when it may.
-QString replaceRefusal(const QString &path, const QString &target);
 // The system's reason why a file cannot be written in folder now (a full
 // disk), found by trying; empty when writing works.
 QString writeFailureIn(const QString &folder);
-
-// For a writer that makes its file by name (a library writing a workbook):
-// syncs the finished file at temporary, beside path, and gives it the name
-// path: over any file there, or with New only while no file has that name.
-// False with the system's reason in error; temporary is then left as it is.
-bool placeFinishedFile(const QString &temporary, const QString &path, WriteMode mode, QString *error);
 
 // Writes the file at path whole or not at all, as Overwrite does: write puts
 // the content through the stream and says whether it could make it. False

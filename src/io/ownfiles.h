@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/replacementfile.h"
+
 #include <QString>
 
 // The files the program makes for itself beside the user's files: the lock
 // file that holds an open document (".NAME.transform.lock") and the hidden
 // temporary file a write fills before it takes the target's name. Neither is
-// data: wildcards leave them out, and no log may be written into them.
+// data: wildcards leave them out, and no log may be written into them. The
+// temporary files are ReplacementFile's (core/replacementfile.h).
 
 // The file name is that of a lock or a temporary file of the program.
 bool isOwnFileName(const QString &fileName);
@@ -13,13 +16,3 @@ bool isOwnFileName(const QString &fileName);
 bool isDocumentLockFile(const QString &path);
 // The file at path holds a Dartfold document, whatever its name.
 bool holdsDartfoldDocument(const QString &path);
-
-// The pattern for QTemporaryFile of a file written beside path and renamed
-// to it once whole.
-QString ownTemporaryFileTemplate(const QString &path);
-// Marks the open temporary file as being written, until it is closed: a
-// file left by a write that never ended has no mark.
-void markBeingWritten(int handle);
-// Removes the temporary files of path's name that a write left behind (the
-// process ended mid-write); those being written stay.
-void removeStaleTemporaryFiles(const QString &path);

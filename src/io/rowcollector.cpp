@@ -1,5 +1,6 @@
 #include "io/rowcollector.h"
 
+#include "core/codepoints.h"
 #include "core/dataset.h"
 #include "core/enums.h"
 #include "core/stringpool.h"
@@ -87,12 +88,14 @@ bool RowCollector::addNewField(const char *utf8, qsizetype size, bool shared, qu
     return addNewCell(std::move(cell), undecodable, shared, slot);
 }
 
-// A codec has already decoded this text: what it could not decode reads as U+FFFD.
+// A codec has already decoded this text: what it could not decode reads as
+// U+FFFD, or stays a lone surrogate (UTF-16 and UTF-32), read so here.
 bool RowCollector::addNewField(const QChar *text, qsizetype size, bool shared, quint32 &slot)
 {
     QString cell(text, int(size));
     const QChar replacement(QChar::ReplacementCharacter);
-    const qsizetype undecodable = cell.contains(replacement) ? cell.count(replacement) : 0;
+    qsizetype undecodable = !m_replacementIsCharacter && cell.contains(replacement) ? cell.count(replacement) : 0;
+    undecodable += replaceLoneSurrogates(cell);
     return addNewCell(std::move(cell), undecodable, shared, slot);
 }
 

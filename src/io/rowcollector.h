@@ -40,8 +40,12 @@ public:
     void reserveRows(int count) { m_cells.reserveRows(count); }
     const RowWidthStatistics &widths() const { return m_widths; }
     // The cells that hold bytes the encoding could not decode: invalid UTF-8,
-    // or U+FFFD in text that a codec decoded.
+    // or in text that a codec decoded a lone surrogate (read as U+FFFD) and,
+    // unless the codec reads U+FFFD only as itself, U+FFFD.
     const UndecodableText &undecodable() const { return m_undecodable; }
+    // The text comes from a codec that decodes nothing as U+FFFD (UTF-16
+    // and UTF-32): every U+FFFD it holds is its own.
+    void setReplacementIsCharacter(bool character) { m_replacementIsCharacter = character; }
 
     // Takes over the rows of a later part of the same input, read by
     // another collector; its row numbers start after rowOffset records.
@@ -65,6 +69,7 @@ private:
     bool m_simplify;
     bool m_skipEmptyRows;
     bool m_pooled;
+    bool m_replacementIsCharacter = false;
     int m_emptyRows = 0;
     int m_widest = 0;
     CellStore m_cells;

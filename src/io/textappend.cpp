@@ -12,6 +12,7 @@
 #include "io/xmlwriter.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
 #include <QtCore/QXmlStreamReader>
@@ -141,6 +142,18 @@ QVector<QByteArray> blankUnits(QTextCodec *codec)
     return units;
 }
 
+// How many bytes of blanks end the bytes, whole units from `from` on, and
+// whether all of them from there are blanks.
+qint64 blankBytesAtEnd(const QByteArray &bytes, qint64 from, const QVector<QByteArray> &units, int unit,
+                       bool *allBlank)
+{
+    qint64 at = bytes.size();
+    while (at - from >= unit && units.contains(bytes.mid(int(at - unit), unit)))
+        at -= unit;
+    *allBlank = at - from < unit;
+    return bytes.size() - at;
+}
+
 // How many bytes of blanks end the file's bytes [0, size), from `from` on
 // at most (the first byte after a byte-order mark); read backwards from the
 // file, so that however many there are costs no memory.
@@ -159,11 +172,10 @@ qint64 trailingBlankBytes(QFile &file, qint64 size, qint64 from, QTextCodec *cod
         const QByteArray bytes = file.read(end - start);
         if (bytes.size() != end - start)
             return size - end;
-        qint64 at = bytes.size();
-        while (at >= unit && units.contains(bytes.mid(int(at - unit), unit)))
-            at -= unit;
-        if (at > 0)
-            return size - (start + at);
+        bool allBlank = false;
+        const qint64 blanks = blankBytesAtEnd(bytes, 0, units, unit, &allBlank);
+        if (!allBlank)
+            return size - end + blanks;
         end = start;
     }
     return size - end;
@@ -371,6 +383,90 @@ QTextCodec *xmlDeclaredCodec(const QString &path)
     return found.declared ? found.codec : nullptr;
 }
 
+// Whether the bytes, where they first leave ASCII, are UTF-8.
+bool startsUtf8(const QByteArray &bytes)
+{
+    const qsizetype cut = unfinishedUtf8Tail(bytes.constData(), bytes.size());
+    return isWellFormedUtf8(bytes.constData(), bytes.size() - cut);
+}
+
+// Decodes a file's text, given block by block: UTF-8 by the toolkit's fast
+// decoder, whose bytes that are no UTF-8 a census of them counts (each as
+// one sequence, as the readers count them); any other encoding strictly.
+class TextDecoder
+{
+public:
+    explicit TextDecoder(QTextCodec *codec)
+    {
+        if (codec->mibEnum() == 106)
+            m_utf8.reset(codec->makeDecoder(QTextCodec::IgnoreHeader));
+        else
+            m_strict.reset(new StrictDecoder(codec));
+    }
+
+    QString decode(const QByteArray &bytes, bool last)
+    {
+        return m_utf8 ? m_utf8->toUnicode(bytes) : m_strict->decode(bytes.constData(), bytes.size(), last);
+    }
+
+    // What it could not read; notUtf8, the census's count of bytes no UTF-8.
+    qint64 undecodable(qint64 notUtf8) const { return m_utf8 ? notUtf8 : m_strict->undecodable(); }
+
+private:
+    std::unique_ptr<QTextDecoder> m_utf8;
+    std::unique_ptr<StrictDecoder> m_strict;
+};
+
+// A file's bytes from a place on (after its byte-order mark), a block at a
+// time: those its head holds first, then the rest. Keeps the last blocks,
+// the end of the file that the rows go at.
+class FileBlocks
+{
+public:
+    FileBlocks(const QString &path, const FileBytes &head, qint64 from) : m_file(path), m_head(head.head)
+    {
+        m_whole = head.head.size() == head.size;
+        m_next = qMin<qint64>(from, m_head.size());
+    }
+
+    // The next block; empty at the end or on a failure (error() tells).
+    QByteArray next()
+    {
+        QByteArray bytes;
+        if (m_next < m_head.size()) {
+            bytes = m_head.mid(int(m_next));
+            m_next = m_head.size();
+        } else if (!m_whole) {
+            if (!m_file.isOpen() && (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(m_next))) {
+                m_error = m_file.errorString();
+                return QByteArray();
+            }
+            bytes = m_file.read(block);
+            if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError)
+                m_error = m_file.errorString();
+        }
+        if (!bytes.isEmpty()) {
+            m_before = m_last;
+            m_last = bytes;
+        }
+        return bytes;
+    }
+
+    QString error() const { return m_error; }
+    // The bytes of the last two blocks read.
+    QByteArray lastBytes() const { return m_before + m_last; }
+
+private:
+    static constexpr qint64 block = 1 << 20;
+    QFile m_file;
+    QByteArray m_head;
+    bool m_whole = false;
+    qint64 m_next = 0;
+    QByteArray m_before;
+    QByteArray m_last;
+    QString m_error;
+};
+
 class AppendPlanner
 {
 public:
@@ -385,12 +481,15 @@ public:
         m_plan.fileSize = m_file.size;
         if (!chooseEncoding() || !checkWholeText())
             return m_plan;
-        readFileTail(m_path, m_file, m_codec, m_markLength, endWindow);
+        takeFileTail();
         if (!m_file.error.isEmpty())
             return refused(m_file.error);
         m_plan.lineEnding = m_request.lineEnding;
-        if (m_plan.lineEnding == LineEnding::Automatic)
-            m_plan.lineEnding = m_lineEnds.lineEnding();
+        if (m_plan.lineEnding == LineEnding::Automatic) {
+            // Delimited text: what ends its records, not a value's own line break.
+            m_plan.lineEnding =
+                m_recordEnding != LineEnding::Automatic ? m_recordEnding : m_lineEnds.lineEnding();
+        }
         m_eol = lineEndingChars(m_plan.lineEnding == LineEnding::Automatic ? LineEnding::Windows : m_plan.lineEnding);
         // The whole text was read above; its end is enough as text, more of
         // it read where the place of the rows lies further back.
@@ -413,10 +512,6 @@ public:
         case FileFormat::Html:
             planHtml();
             break;
-        case FileFormat::VCard:
-            if (!endsWithWholeCard())
-                break;
-            Q_FALLTHROUGH();
         default:
             planLines();
             break;
@@ -443,12 +538,16 @@ private:
     {
         QTextCodec *chosen = QTextCodec::codecForName(m_request.encoding.toLatin1());
         QTextCodec *declared = QTextCodec::codecForUtfText(m_file.head, nullptr);
-        if (declared)
+        m_namedBy = QStringLiteral("byte-order mark");
+        if (declared) {
             m_markLength = byteOrderMarkLength(declared);
-        else if (m_request.fileType == FileFormat::Xml)
+        } else if (m_request.fileType == FileFormat::Xml) {
             declared = xmlDeclaredCodec(m_path);
-        else if (m_request.fileType == FileFormat::Html)
+            m_namedBy = QStringLiteral("XML declaration");
+        } else if (m_request.fileType == FileFormat::Html) {
             declared = htmlDeclaredCodec(m_path);
+            m_namedBy = QStringLiteral("meta element");
+        }
         if (declared) {
             m_named = true;
             follow(declared, chosen);
@@ -475,35 +574,64 @@ private:
     // text in the encoding, and whether its end closes its last record.
     struct WholeText
     {
-        ByteCensus bytes;
+        EncodingEvidence evidence; // what the bytes show of their encoding
         qint64 undecodable = 0; // sequences the encoding could not read
         qint64 characters = 0;
         bool blank = true; // nothing but blanks: a whole document is written
         bool failed = false;
+        // The encoding of the text the scans read, what it could not read,
+        // and whether that text is the file's bytes as ASCII.
+        QTextCodec *scannedIn = nullptr;
+        qint64 scannedUndecodable = 0;
+        bool asciiText = true;
     };
 
+    // Reads the file's text once, block by block: every byte goes to the
+    // census, the text decoded in the encoding to the scans. While the bytes
+    // are ASCII, every encoding that reads ASCII as itself reads the same
+    // text. Where they first leave it and are UTF-8, a file that names no
+    // encoding is scanned as UTF-8, which it is most likely in (the chosen
+    // encoding still counts what it cannot read): the judgement of its
+    // encoding then needs no second read.
     template<typename Visit>
     WholeText readWholeText(QTextCodec *codec, Visit visit)
     {
         WholeText whole;
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_markLength)) {
-            refused(file.errorString());
-            whole.failed = true;
-            return whole;
-        }
-        constexpr qint64 block = 1 << 20;
-        StrictDecoder decoder(codec);
+        whole.scannedIn = codec;
+        // The fast decoder of UTF-8 counts nothing: the census checks its bytes.
+        whole.evidence = EncodingEvidence(false);
+        FileBlocks blocks(m_path, m_file, m_markLength);
+        const bool asciiAsItself = isAsciiTransparent(codec);
+        std::unique_ptr<TextDecoder> decoder;
+        std::unique_ptr<TextDecoder> scanDecoder; // the text scanned, when it is not the encoding's
+        if (!asciiAsItself)
+            decoder.reset(new TextDecoder(codec));
         for (;;) {
-            const QByteArray bytes = file.read(block);
-            if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
-                refused(file.errorString());
+            const QByteArray bytes = blocks.next();
+            if (!blocks.error().isEmpty()) {
+                refused(blocks.error());
                 whole.failed = true;
                 return whole;
             }
             const bool atEnd = bytes.isEmpty();
-            whole.bytes.feed(bytes.constData(), bytes.size(), atEnd);
-            const QString text = decoder.decode(bytes.constData(), bytes.size(), atEnd);
+            whole.evidence.feed(bytes.constData(), bytes.size(), atEnd);
+            if (whole.asciiText && asciiPrefixLength(bytes.constData(), bytes.size()) < bytes.size()) {
+                whole.asciiText = false;
+                if (!decoder)
+                    decoder.reset(new TextDecoder(codec));
+                if (m_mayScanAsUtf8 && !m_named && asciiAsItself && codec->mibEnum() != 106 && startsUtf8(bytes)) {
+                    whole.scannedIn = QTextCodec::codecForMib(106);
+                    scanDecoder.reset(new TextDecoder(whole.scannedIn));
+                }
+            }
+            QString text;
+            if (decoder) {
+                text = decoder->decode(bytes, atEnd);
+                if (scanDecoder)
+                    text = scanDecoder->decode(bytes, atEnd);
+            } else {
+                text = QString::fromLatin1(bytes);
+            }
             whole.characters += text.size();
             if (whole.blank)
                 whole.blank = std::all_of(text.cbegin(), text.cend(), isBlank);
@@ -511,8 +639,26 @@ private:
             if (atEnd)
                 break;
         }
-        whole.undecodable = decoder.undecodable();
+        m_mayScanAsUtf8 = false;
+        m_lastBytes = blocks.lastBytes();
+        const qint64 notUtf8 = whole.evidence.census().invalidUtf8();
+        whole.undecodable = decoder ? decoder->undecodable(notUtf8) : 0;
+        whole.scannedUndecodable = scanDecoder ? scanDecoder->undecodable(notUtf8) : whole.undecodable;
+        whole.asciiText = whole.asciiText && asciiAsItself;
         return whole;
+    }
+
+    // The whole text's checks as made on its text in codec: those of the
+    // read made, when it read that text, else those of a new read.
+    WholeText scannedIn(QTextCodec *codec, const WholeText &whole)
+    {
+        if (whole.scannedIn == codec || (whole.asciiText && isAsciiTransparent(codec))) {
+            WholeText same = whole;
+            same.undecodable = whole.scannedIn == codec ? whole.scannedUndecodable : 0;
+            same.scannedIn = codec;
+            return same;
+        }
+        return checkFormat(codec);
     }
 
     // Reads the whole text with the format's checks; a file that names no
@@ -523,9 +669,17 @@ private:
         WholeText whole = checkFormat(m_codec);
         if (whole.failed)
             return false;
-        if (!m_named) {
-            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.bytes,
-                                                              m_request.fileType);
+        if (m_named) {
+            // A name the bytes belie tells nothing of the file's encoding.
+            if (whole.undecodable > 0) {
+                refused(QStringLiteral("its %1 names %2, but its bytes are not text in %2, so that its own encoding "
+                                       "cannot be known for sure: rows would leave it in two encodings.")
+                            .arg(m_namedBy, m_plan.encoding));
+                return false;
+            }
+        } else {
+            const AppendEncoding judged = unnamedFileEncoding(m_path, m_request.encoding, whole.evidence,
+                                                              whole.undecodable, m_request.fileType);
             if (!judged.refusal.isEmpty()) {
                 refused(judged.refusal);
                 return false;
@@ -538,18 +692,36 @@ private:
                     m_codec = judged.codec;
                     m_plan.encoding = QString::fromLatin1(m_codec->name());
                 }
-                whole = checkFormat(m_codec);
-                if (whole.failed)
-                    return false;
             }
+            whole = scannedIn(m_codec, whole);
+            if (whole.failed)
+                return false;
             if (whole.undecodable > 0) {
                 refused(notInEncodingReason(m_plan.encoding));
                 return false;
             }
+            if (!m_plan.refusal.isEmpty() && !whole.blank)
+                refuseFormatOfOtherEncoding(judged.alike);
         }
         if (whole.blank)
             m_plan.refusal.clear();
         return m_plan.refusal.isEmpty();
+    }
+
+    // A file that is no whole document of its format in the chosen encoding
+    // but is one in an encoding that reads it as plainly: that one is why.
+    void refuseFormatOfOtherEncoding(const QVector<QTextCodec *> &alike)
+    {
+        const QString formatRefusal = m_plan.refusal;
+        QVector<QTextCodec *> whole;
+        for (QTextCodec *other : alike) {
+            const WholeText read = checkFormat(other);
+            if (!read.failed && read.undecodable == 0 && m_plan.refusal.isEmpty())
+                whole.append(other);
+        }
+        m_plan.refusal = formatRefusal;
+        if (!whole.isEmpty())
+            refused(formatInOtherEncodingReason(whole, m_plan.encoding, m_request.fileType));
     }
 
     // Reads the whole text as readWholeText does, and what every format
@@ -584,6 +756,11 @@ private:
                             .arg(json.error(), QString::number(json.errorOffset())));
             } else if (json.first() != QLatin1Char('[')) {
                 refused(QStringLiteral("it holds a JSON object, not an array of records."));
+            } else if (json.firstNonRecord() > 0) {
+                refused(QStringLiteral("it holds a JSON array whose element %1 is %2, not a record (an object), so the "
+                                       "rows cannot go into it.")
+                            .arg(json.firstNonRecord())
+                            .arg(json.nonRecordKind()));
             }
             return whole;
         }
@@ -607,10 +784,29 @@ private:
                 header.feed(text);
             });
             header.finish();
+            quotes.finish();
+            m_recordEnding = quotes.lineEnding();
             m_plan.hasHeader = header.found();
             m_plan.header = header.header();
             if (!whole.failed && quotes.endsInsideQuotes())
                 refuseBrokenEnd(QStringLiteral("a quoted field that is not closed"));
+            return whole;
+        }
+        case FileFormat::VCard: {
+            VCardEndCheck cards;
+            WholeText whole = scanWholeText(codec, [&cards](QStringView text) { cards.feed(text); });
+            cards.finish();
+            if (whole.failed)
+                return whole;
+            if (cards.endsInsideCard()) {
+                refuseBrokenEnd(QStringLiteral("a vCard that has no END:VCARD line"));
+            } else if (!cards.holdsCard()) {
+                refused(QStringLiteral("it holds no vCard (no BEGIN:VCARD line), so the rows cannot join its cards."));
+            } else if (cards.strayLine() > 0) {
+                refused(QStringLiteral("its line %1, after its last END:VCARD line, belongs to no vCard, so the rows "
+                                       "cannot follow its cards.")
+                            .arg(cards.strayLine()));
+            }
             return whole;
         }
         case FileFormat::Yaml: {
@@ -634,10 +830,13 @@ private:
                             .arg(blocks.lastBlockShape()));
             } else if (blocks.tables() > 0 && !blocks.endsWithTable()) {
                 refused(QStringLiteral("it does not end with its last table, so the rows cannot go into it."));
+            } else if (blocks.endsWithTable() && blocks.headerCut()) {
+                refused(QStringLiteral("the header line of its last table is too long to read its columns."));
             } else if (blocks.endsWithTable()) {
+                // Matched as a reader of the page sees the header's text.
                 m_plan.hasHeader = true;
                 m_plan.header = blocks.lastHeader();
-                m_plan.tableColumns = m_plan.header.size();
+                m_plan.tableColumns = blocks.tableColumns();
             }
             m_markdownTables = blocks.tables();
             m_markdownTableEnd = blocks.tableEnd();
@@ -654,21 +853,26 @@ private:
         }
     }
 
-    // A vCard file's last card has its end.
-    bool endsWithWholeCard()
+    // The end of the file as its read left it: read again only when the
+    // blanks that end it go back further than that.
+    void takeFileTail()
     {
-        const QString &text = m_end.text;
-        int end = text.size();
-        while (end > 0 && isBlank(text.at(end - 1)))
-            --end;
-        int lineStart = end;
-        while (lineStart > 0 && !isLineBreak(text.at(lineStart - 1)))
-            --lineStart;
-        if (text.midRef(lineStart, end - lineStart).trimmed().compare(QLatin1String("END:VCARD"), Qt::CaseInsensitive)
-            == 0)
-            return true;
-        refuseBrokenEnd(QStringLiteral("a vCard that has no END:VCARD line"));
-        return false;
+        const int unit = codeUnitBytes(m_codec);
+        const qint64 start = m_file.size - m_lastBytes.size();
+        if ((m_file.size - m_markLength) % unit != 0) {
+            m_file.tail = m_lastBytes;
+            m_file.blankTail = 0;
+            return;
+        }
+        const qint64 from = start < m_markLength ? m_markLength - start : (unit - (start - m_markLength) % unit) % unit;
+        bool allBlank = false;
+        const qint64 blanks = blankBytesAtEnd(m_lastBytes, from, blankUnits(m_codec), unit, &allBlank);
+        if (allBlank && start > m_markLength) {
+            readFileTail(m_path, m_file, m_codec, m_markLength, endWindow);
+            return;
+        }
+        m_file.tail = m_lastBytes;
+        m_file.blankTail = blanks;
     }
 
     void refuseUnreadableEnd()
@@ -838,9 +1042,13 @@ private:
     }
 
     bool m_named = false; // the file names its encoding
+    bool m_mayScanAsUtf8 = true; // only the first read of the text may
+    QByteArray m_lastBytes;      // the file's last bytes, as its read left them
+    QString m_namedBy;    // by what
     XmlHolder m_xml;
     HtmlTableScan m_html;
     LineEndScan m_lineEnds;
+    LineEnding m_recordEnding = LineEnding::Automatic; // delimited text: its records
     qint64 m_characters = 0; // of the whole text
     qint64 m_jsonClose = -1;
     qint64 m_jsonLastValueEnd = -1;

@@ -11,7 +11,9 @@
 #include "io/textfilecheck.h"
 #include "io/textreadoptions.h"
 #include "io/textreadresult.h"
+#include "io/undecodablelines.h"
 #include "io/vcardreader.h"
+#include "io/wholecharacterend.h"
 #include "io/xmlencoding.h"
 #include "io/xmlreader.h"
 
@@ -102,13 +104,19 @@ void checkOpenedFile(QFile &file, const TextReadOptions &options, TextReadResult
     }
 }
 
-bool openTextFile(QFile &file, QTextStream &stream, const TextReadOptions &options,
-                  TextReadResult &result, bool *looksLikeText = nullptr)
+// Opens the file for the stream; a file whose end cuts a character short
+// is read through `whole`, which reads that character's bytes as ones the
+// codec could not decode.
+bool openTextFile(QFile &file, QTextStream &stream, std::unique_ptr<QIODevice> &whole,
+                  const TextReadOptions &options, TextReadResult &result, bool *looksLikeText = nullptr)
 {
     if (!openFile(file, options, result))
         return false;
     result.encoding = setUpTextStream(stream, file, options);
     checkOpenedFile(file, options, result, looksLikeText);
+    whole = wholeCharacterEnd(file, QTextCodec::codecForName(result.encoding.toLatin1()));
+    if (whole)
+        setUpTextStream(stream, *whole, options);
     return true;
 }
 
@@ -128,6 +136,22 @@ QTextCodec *wholeTextCodec(QIODevice &device, const TextReadOptions &options, Te
                                               "as UTF-8. Set 'Encoding' option to the file's encoding.")
                                    .arg(found.unknownName));
     return found.codec;
+}
+
+// The undecodable bytes of a UTF-8 file of lines, in the input rows and
+// columns that the plain-text or fixed-width reader makes of its lines.
+UndecodableText undecodableLines(QIODevice &file, const TextReadOptions &options, const QList<int> &widths)
+{
+    const bool fixedWidth = options.fileType == FileFormat::FixedWidth;
+    UndecodableText undecodable;
+    forEachUndecodableLine(file, [&](const UndecodableLine &line) {
+        // The fixed-width reader drops empty lines before it skips rows.
+        const qint64 row = fixedWidth && options.ignoreEmptyRows ? line.index - line.emptyBefore : line.index;
+        if (row < options.ignoredRows)
+            return;
+        undecodable.add(line.count, int(row + 1), fixedWidth ? fixedWidthColumnAt(widths, line.firstColumn) : 1);
+    });
+    return undecodable;
 }
 
 // The 1-based line and column (in characters) of the text at index; a CR
@@ -210,6 +234,19 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
         invalid = counting->undecodable();
         firstInvalid = int(counting->firstUndecodable());
     }
+    if (replacements == DecodedReplacement::Character) {
+        // UTF-16 and UTF-32 are decoded unchecked: a lone surrogate, and a
+        // last character the file cuts short, are what they could not read.
+        int firstLone = -1;
+        invalid += replaceLoneSurrogates(text, &firstLone);
+        firstInvalid = firstLone;
+        if (state.remainingChars > 0) {
+            if (firstInvalid < 0)
+                firstInvalid = text.size();
+            text += replacement;
+            ++invalid;
+        }
+    }
     // A byte-order mark is no part of the text.
     if (text.startsWith(QChar(QChar::ByteOrderMark))) {
         text.remove(0, 1);
@@ -221,6 +258,28 @@ void decodeWholeFile(QIODevice &device, QTextCodec *codec, QString &text, Undeco
         placeInText(text, qMax(firstInvalid, 0), &line, &column);
         undecodable.add(invalid, line, column);
     }
+}
+
+// Where the readers counted each U+FFFD of a text decoded by a codec that
+// also reads the character itself, the file's own are told apart: UTF-8
+// lines (plain text, fixed width) by the bytes of each line, so that the
+// first undecodable one is placed right; any other text by their count.
+void tellOwnReplacementsApart(const TextReadOptions &options, TextReadResult &result)
+{
+    if (result.undecodable.count() == 0 || result.replacementIsCharacter())
+        return;
+    QFile again(options.path);
+    if (!again.open(QIODevice::ReadOnly))
+        return;
+    const QTextCodec *codec = QTextCodec::codecForName(result.encoding.toLatin1());
+    const bool lines = options.fileType == FileFormat::PlainText || options.fileType == FileFormat::FixedWidth;
+    if (lines && codec && codec->mibEnum() == utf8Mib) {
+        result.undecodable = undecodableLines(again, options, result.fixedWidths);
+        return;
+    }
+    const qint64 undecodable = undecodableSequences(again, codec);
+    if (undecodable >= 0)
+        result.undecodable.setCount(qMin(undecodable, result.undecodable.count()));
 }
 
 } // namespace
@@ -295,21 +354,12 @@ TextReadResult readTextFile(const TextReadOptions &options, const ReadProgress &
     result.fixedWidths = options.fixedWidths;
     QFile file(options.path);
     QTextStream stream;
+    std::unique_ptr<QIODevice> whole;
     bool looksLikeText = true;
-    if (!openTextFile(file, stream, options, result, &looksLikeText))
+    if (!openTextFile(file, stream, whole, options, result, &looksLikeText))
         return result;
     readStream(stream, estimatedCharacterCount(file.size(), result.encoding), options, result, progress);
-    // The readers count every U+FFFD; in an encoding that holds the
-    // character some may be the file's own.
-    if (result.undecodable.count() > 0) {
-        QFile again(options.path);
-        if (again.open(QIODevice::ReadOnly)) {
-            const qint64 undecodable =
-                undecodableSequences(again, QTextCodec::codecForName(result.encoding.toLatin1()));
-            if (undecodable >= 0)
-                result.undecodable.setCount(qMin(undecodable, result.undecodable.count()));
-        }
-    }
+    tellOwnReplacementsApart(options, result);
     // Bytes of a file that is no text are no news.
     if (looksLikeText && result.state != ItemStatus::Error && result.undecodable.count() > 0)
         result.warnings.append(result.undecodable.warning(result.encoding));

@@ -3,6 +3,8 @@
 #include "core/memoryceiling.h"
 #include "io/readmemorycheck.h"
 
+#include <QTextCodec>
+
 #include <exception>
 
 void TextReadResult::setTooBigToRead(const QString &path)
@@ -22,4 +24,9 @@ void TextReadResult::setTooBigToRead(const QString &path)
                             : QStringLiteral("'%1' is too big for Dartfold to read.").arg(path));
     state = ItemStatus::Error;
     propagateState = true;
+}
+
+bool TextReadResult::replacementIsCharacter() const
+{
+    return decodedReplacement(QTextCodec::codecForName(encoding.toLatin1())) == DecodedReplacement::Character;
 }

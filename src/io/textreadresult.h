@@ -31,6 +31,10 @@ struct TextReadResult
     // Memory ran out while reading the file at path: no rows, a warning, an
     // Error to propagate.
     void setTooBigToRead(const QString &path);
+    // Whether every U+FFFD of the text read is its own, not bytes the codec
+    // could not read: UTF-16 and UTF-32, whose decoders check nothing, leave
+    // a lone surrogate there instead.
+    bool replacementIsCharacter() const;
 };
 
 // Progress of a read: the input reports done / total when done is a whole

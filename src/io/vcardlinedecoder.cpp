@@ -52,6 +52,39 @@ QByteArray quotedPrintableBytes(const QStringRef &value, const QTextCodec *codec
     return bytes;
 }
 
+// The line and column in the file of the character at index of the part of
+// the line from `from` on, as the codec reads it: in the line of the file
+// that the character's bytes begin in (a fold's blank counted), also where
+// the bytes of a character left unfinished by a fold are found invalid only
+// once the next line's are read.
+void placeFirstUndecodable(const VCardLine &line, int from, int index, const QTextCodec *codec, int *row,
+                           int *column)
+{
+    const QByteArray bytes = line.text.toLatin1();
+    const auto decodedLength = [&](int end) {
+        QTextCodec::ConverterState state; // an unfinished character is left out
+        return codec->toUnicode(bytes.constData(), end, &state).size();
+    };
+    const int at = decodedLength(from) + qMax(index, 0);
+    // The character's first byte: the shortest start of the bytes that
+    // decodes to every character before it.
+    int start = from;
+    for (int end = bytes.size(); start < end;) {
+        const int middle = start + (end - start) / 2;
+        if (decodedLength(middle) >= at)
+            end = middle;
+        else
+            start = middle + 1;
+    }
+    int piece = 0;
+    while (piece + 1 < line.pieces.size() && line.pieces.at(piece + 1).start <= start)
+        ++piece;
+    const int pieceStart = decodedLength(line.pieces.at(piece).start);
+    const QString decoded = codec->toUnicode(bytes);
+    *row = line.pieces.at(piece).line;
+    *column = line.pieces.at(piece).skipped + codePointCount(decoded.mid(pieceStart, at - pieceStart)) + 1;
+}
+
 } // namespace
 
 void VCardLineDecoder::InvalidBytes::add(qint64 bytes, int line, const QTextCodec *codec)
@@ -75,9 +108,14 @@ void VCardLineDecoder::InvalidBytes::addWarning(QStringList &warnings, const QSt
                             .arg(firstLine));
 }
 
-VCardLineDecoder::VCardLineDecoder(QTextCodec *fileCodec, const TextReadOptions &options)
-    : m_fileCodec(fileCodec)
+VCardLineDecoder::VCardLineDecoder(QTextCodec *fileCodec, const TextReadOptions &options, bool wholeLines)
 {
+    if (fileCodec && wholeLines) {
+        m_wholeLineCodec = fileCodec;
+        m_wholeLineState.reset(new QTextCodec::ConverterState);
+    } else {
+        m_fileCodec = fileCodec;
+    }
     if (fileCodec) {
         m_defaultCodec = fileCodec;
         if (fileCodec->mibEnum() != utf8Mib && decodedReplacement(fileCodec) == DecodedReplacement::Either) {
@@ -118,6 +156,8 @@ void VCardLineDecoder::decode(const VCardLine &line, int colon, QString *name, Q
             m_unknownCharset = charsetName;
     }
     const bool quotedPrintable = std::any_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter);
+    if (!charset && quotedPrintable && !m_unknownCharset.isEmpty())
+        m_unknownQuotedPrintable = true;
     parts.erase(std::remove_if(parts.begin() + 1, parts.end(), tellsHowWritten), parts.end());
     *name = parts.join(QLatin1Char(';'));
     const QStringRef written = line.text.midRef(colon + 1);
@@ -133,17 +173,59 @@ void VCardLineDecoder::decode(const VCardLine &line, int colon, QString *name, Q
     }
 }
 
+VCardLine VCardLineDecoder::decodedWhole(const VCardLine &line)
+{
+    // With the line end that follows it in the file, where an encoding may
+    // go back to ASCII.
+    const QByteArray bytes = line.text.toLatin1() + '\n';
+    qint64 invalid = 0;
+    int first = -1;
+    QString text = fileDecoded(bytes, &invalid, &first, false);
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    // A byte-order mark is no part of the first line.
+    if (!m_decodedFirstLine && text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    m_decodedFirstLine = true;
+    if (invalid > 0)
+        noteUndecodable(line, 0, invalid, first, m_wholeLineCodec);
+    VCardLine decoded;
+    decoded.text = text;
+    decoded.pieces = {{0, line.firstLine(), 0}};
+    return decoded;
+}
+
 QString VCardLineDecoder::decodedLine(const VCardLine &line)
 {
-    return inFileEncoding(line, 0, line.text.size());
+    const VCardLine readable = m_wholeLineCodec ? decodedWhole(line) : line;
+    const int colon = vCardNameEnd(readable.text);
+    if (colon >= 0) {
+        const QStringList parts = vCardNameParts(readable.text.left(colon));
+        if (std::any_of(parts.cbegin() + 1, parts.cend(), isCharsetParameter)
+            && std::none_of(parts.cbegin() + 1, parts.cend(), isQuotedPrintableParameter)) {
+            QString name;
+            QString value;
+            decode(readable, colon, &name, &value);
+            return name + QLatin1Char(':') + value;
+        }
+    }
+    return inFileEncoding(readable, 0, readable.text.size());
 }
 
 void VCardLineDecoder::addWarnings(QStringList &warnings) const
 {
-    if (!m_unknownCharset.isEmpty())
+    if (!m_unknownCharset.isEmpty()) {
+        // Decoded text was read already; only a quoted-printable value's
+        // bytes are decoded here.
+        const QTextCodec *fileCodec = m_fileCodec ? m_fileCodec : m_wholeLineCodec;
+        QString readAs = fileCodec ? QString::fromLatin1(fileCodec->name())
+                                   : QStringLiteral("the rest of the text");
+        if (!fileCodec && m_unknownQuotedPrintable)
+            readAs += QStringLiteral(", and those in quoted-printable as %1")
+                          .arg(QString::fromLatin1(m_defaultCodec->name()));
         warnings.append(QStringLiteral("The charset '%1' of a value is unknown; such values are read as %2.")
-                            .arg(m_unknownCharset,
-                                 QString::fromLatin1((m_fileCodec ? m_fileCodec : m_defaultCodec)->name())));
+                            .arg(m_unknownCharset, readAs));
+    }
     m_quotedPrintable.addWarning(warnings, QStringLiteral("quoted-printable values"));
     m_inCharset.addWarning(warnings, QStringLiteral("values in the CHARSET they name"));
 }
@@ -155,20 +237,18 @@ QString VCardLineDecoder::inFileEncoding(const VCardLine &line, int from, int to
     qint64 invalid = 0;
     int first = -1;
     const QString text = fileDecoded(line.text.midRef(from, to - from).toLatin1(), &invalid, &first);
-    if (invalid > 0) {
-        int row = 0;
-        int column = 0;
-        if (m_undecodable.count() == 0)
-            placeFirstUndecodable(line, from, first, &row, &column);
-        m_undecodable.add(invalid, row, column);
-    }
+    if (invalid > 0)
+        noteUndecodable(line, from, invalid, first, m_fileCodec);
     return text;
 }
 
-QString VCardLineDecoder::fileDecoded(const QByteArray &bytes, qint64 *invalid, int *firstInvalid)
+// The bytes in the file's encoding; `last` false goes on with the shift
+// state of the bytes before.
+QString VCardLineDecoder::fileDecoded(const QByteArray &bytes, qint64 *invalid, int *firstInvalid, bool last)
 {
     const QChar replacement(QChar::ReplacementCharacter);
-    if (m_fileCodec->mibEnum() == utf8Mib) {
+    QTextCodec *codec = m_fileCodec ? m_fileCodec : m_wholeLineCodec;
+    if (codec->mibEnum() == utf8Mib) {
         qsizetype bad = 0;
         const QString text = utf8ToString(bytes.constData(), bytes.size(), &bad);
         *invalid = bad;
@@ -178,39 +258,29 @@ QString VCardLineDecoder::fileDecoded(const QByteArray &bytes, qint64 *invalid, 
     }
     if (m_counting) {
         const qint64 before = m_counting->undecodable();
-        const QString text = m_counting->decode(bytes.constData(), bytes.size(), true);
+        const QString text = m_counting->decode(bytes.constData(), bytes.size(), last);
         *invalid = m_counting->undecodable() - before;
         if (*invalid > 0 && before == 0)
             *firstInvalid = int(m_counting->firstUndecodable() - m_countedUnits);
         m_countedUnits += text.size();
         return text;
     }
-    const QString text = m_fileCodec->toUnicode(bytes);
-    *invalid = decodedReplacement(m_fileCodec) == DecodedReplacement::Undecodable ? text.count(replacement) : 0;
+    const QString text = last ? codec->toUnicode(bytes)
+                              : codec->toUnicode(bytes.constData(), bytes.size(), m_wholeLineState.get());
+    *invalid = decodedReplacement(codec) == DecodedReplacement::Undecodable ? text.count(replacement) : 0;
     if (*invalid > 0)
         *firstInvalid = text.indexOf(replacement);
     return text;
 }
 
-// The line and column in the file of the character at index of the part of
-// the line from `from` on, as the file's encoding reads it: in the line of
-// the file that the character's bytes begin in (a fold's blank counted).
-void VCardLineDecoder::placeFirstUndecodable(const VCardLine &line, int from, int index, int *row,
-                                             int *column) const
+void VCardLineDecoder::noteUndecodable(const VCardLine &line, int from, qint64 invalid, int first,
+                                       const QTextCodec *codec)
 {
-    const QByteArray bytes = line.text.toLatin1();
-    const auto decodedLength = [&](int end) {
-        QTextCodec::ConverterState state; // an unfinished character is left out
-        return m_fileCodec->toUnicode(bytes.constData(), end, &state).size();
-    };
-    const int at = decodedLength(from) + qMax(index, 0);
-    int piece = 0;
-    while (piece + 1 < line.pieces.size() && decodedLength(line.pieces.at(piece + 1).start) <= at)
-        ++piece;
-    const int start = decodedLength(line.pieces.at(piece).start);
-    const QString decoded = m_fileCodec->toUnicode(bytes);
-    *row = line.pieces.at(piece).line;
-    *column = line.pieces.at(piece).skipped + codePointCount(decoded.mid(start, at - start)) + 1;
+    int row = 0;
+    int column = 0;
+    if (m_undecodable.count() == 0)
+        placeFirstUndecodable(line, from, first, codec, &row, &column);
+    m_undecodable.add(invalid, row, column);
 }
 
 QString VCardLineDecoder::decodedBy(const QByteArray &bytes, QTextCodec *codec, InvalidBytes &invalid,

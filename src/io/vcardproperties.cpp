@@ -1,5 +1,7 @@
 #include "io/vcardproperties.h"
 
+#include <QtCore/QSet>
+
 #include <algorithm>
 
 namespace {
@@ -121,17 +123,29 @@ bool keepsVCardValueAsWritten(const QString &name)
     return hasVCardParts(name) || !typed.contains(vCardPropertyOf(name).toUpper());
 }
 
-int vCardNameEnd(const QString &line)
+int vCardNameEnd(const QString &line, bool *quoteLeftOpen)
 {
+    bool inParameters = false;
     bool quoted = false;
     for (int i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c == QLatin1Char(':') && !quoted)
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (c == QLatin1Char(':')) {
             return i;
+        } else if (c == QLatin1Char(';')) {
+            inParameters = true;
+        } else if (c == QLatin1Char('"') && inParameters && i > 0
+                   && (line.at(i - 1) == QLatin1Char('=') || line.at(i - 1) == QLatin1Char(','))) {
+            // Only a parameter's value is quoted; a quote elsewhere is text.
+            quoted = true;
+        }
     }
-    return -1;
+    if (quoted && quoteLeftOpen)
+        *quoteLeftOpen = true;
+    // A quote never closed would take the whole line: the name ends at the
+    // first colon.
+    return quoted ? line.indexOf(QLatin1Char(':')) : -1;
 }
 
 QStringList vCardNameParts(const QString &name)
@@ -156,21 +170,32 @@ bool isQuotedPrintableParameter(const QString &parameter)
            || trimmed.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0;
 }
 
-QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names)
+int vCardRepeatNumberStart(const QString &name)
 {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot + 1 >= name.size() || name.at(dot + 1) == QLatin1Char('0'))
-        return QString();
-    for (int i = dot + 1; i < name.size(); ++i) {
-        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
-            return QString();
-    }
-    const QString base = name.left(dot);
-    if (names.contains(base))
-        return base;
-    if (isVCardPropertyName(base) && (!base.contains(QLatin1Char(';')) || !isVCardPropertyName(name)))
-        return base;
-    return QString();
+    int start = name.size();
+    while (start > 0 && name.at(start - 1) >= QLatin1Char('0') && name.at(start - 1) <= QLatin1Char('9'))
+        --start;
+    const int digits = name.size() - start;
+    if (digits == 0 || start < 2 || name.at(start - 1) != QLatin1Char('.')
+        || (digits > 1 && name.at(start) == QLatin1Char('0')) || !isVCardPropertyName(name.left(start - 1)))
+        return -1;
+    return start - 1;
+}
+
+QString vCardColumnProperty(const QString &column)
+{
+    QString name = column;
+    for (int dot = vCardRepeatNumberStart(name); dot >= 0; dot = vCardRepeatNumberStart(name))
+        name.truncate(dot);
+    // Only a value with which the name would end in a repeat number was
+    // quoted to keep it apart.
+    const QString value = lastParameterValue(name);
+    if (value.size() < 3 || !value.startsWith(QLatin1Char('"')) || !isParameterValue(value))
+        return name;
+    const QString unquoted = name.left(name.size() - value.size()) + value.mid(1, value.size() - 2);
+    if (!isParameterValue(value.mid(1, value.size() - 2)) || vCardRepeatNumberStart(unquoted) < 0)
+        return name;
+    return unquoted;
 }
 
 QString vCardNameWithLastValueQuoted(const QString &name)
@@ -179,14 +204,4 @@ QString vCardNameWithLastValueQuoted(const QString &name)
     if (value.isEmpty() || value.contains(QLatin1Char('"')))
         return QString();
     return name.left(name.size() - value.size()) + QLatin1Char('"') + value + QLatin1Char('"');
-}
-
-QString vCardNameWithLastValueUnquoted(const QString &name)
-{
-    const QString value = lastParameterValue(name);
-    const QString unquoted = value.mid(1, value.size() - 2);
-    if (value.size() < 3 || !value.startsWith(QLatin1Char('"')) || !isParameterValue(value)
-        || !isParameterValue(unquoted))
-        return QString();
-    return name.left(name.size() - value.size()) + unquoted;
 }

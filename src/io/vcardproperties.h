@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -21,9 +20,12 @@ bool hasVCardParts(const QString &name);
 // may have written with separators of its own.
 bool keepsVCardValueAsWritten(const QString &name);
 
-// The position of the first ":" outside double quotes in a property line
-// (a quoted parameter value may hold one); -1 when there is none.
-int vCardNameEnd(const QString &line);
+// The position of the first ":" outside a quoted parameter value in a
+// property line (ADR;LABEL="Attn: Anne":...); a double quote opens such a
+// value only where the value begins, after "=" or ",". When a quoted value
+// is never closed, the first ":" of the line, and quoteLeftOpen, when given,
+// is set. -1 when there is none.
+int vCardNameEnd(const QString &line, bool *quoteLeftOpen = nullptr);
 
 // The name's parts split at each ";" outside double quotes: the property
 // with its group, then its parameters.
@@ -41,24 +43,30 @@ bool isVCardPropertyName(const QString &name);
 // ENCODING=QUOTED-PRINTABLE, or QUOTED-PRINTABLE alone.
 bool isQuotedPrintableParameter(const QString &parameter);
 
-// The property a column named by a reader's numbering of a repeated
-// property stands for, among the column names: the name without the "."
-// and number that the reader adds to a whole name ("EMAIL.1" beside
-// "EMAIL", "TEL;TYPE=CELL.2" beside "TEL;TYPE=CELL"); empty for any other
-// name. Where the number may belong to the name itself (a parameter's value
-// "1.1") it is a repeat's only beside the name without it, which is why the
-// vCard reader quotes a value it reads there (EMAIL;PID="1.1"). Before the
-// parameters such a number is no property name at all ("EMAIL.1" would be
-// the property "1" of the group "EMAIL"), nor after a quoted value, so there
-// it is a repeat's beside any name.
-QString vCardRepeatedProperty(const QString &name, const QSet<QString> &names);
+// Column names say by themselves which property a column stands for. A
+// property name (isVCardPropertyName) followed by "." and a number written
+// as the program writes numbers (0, or no leading zero) ends in a repeat
+// number: a reader numbers the repeats of a property in a card so (EMAIL.1,
+// TEL;TYPE=CELL.2 after EMAIL and TEL;TYPE=CELL), and JSON arrays read wide
+// number their elements from 0 (EMAIL.0 is the first EMAIL). A property line
+// whose own name ends so has its last parameter value in double quotes in
+// its column's name (EMAIL;PID="1.1"), which vCard reads alike. A name that
+// is no property name before the number keeps it (Price 2.5).
+
+// The position of the "." before the repeat number with which the name
+// ends; -1 when it ends in none.
+int vCardRepeatNumberStart(const QString &name);
+
+// The name of the property line a column stands for: the column's name
+// without its repeat numbers, and with the double quotes taken off a last
+// parameter value that ends in "." and a number (EMAIL;PID="1.1" and its
+// repeat EMAIL;PID="1.1".1 stand for EMAIL;PID=1.1, TEL;TYPE=CELL.0 for
+// TEL;TYPE=CELL).
+QString vCardColumnProperty(const QString &column);
 
 // The name with the last value of its last parameter put in double quotes
-// (EMAIL;PID="1.1"), which vCard reads alike; empty when that value is
-// quoted already or there is none (no parameter, or vCard 2.1's type alone:
-// TEL;WORK). The vCard reader so names the column of a property whose own
-// name would read as a repeat's (EMAIL;PID=1.1 beside EMAIL;PID=1).
+// (EMAIL;PID="1.1"); empty when that value is quoted already, holds a quote,
+// or there is none (no parameter, or vCard 2.1's type alone: TEL;WORK). A
+// name ending in a repeat number that this cannot quote has the number
+// where no parameter value can keep it.
 QString vCardNameWithLastValueQuoted(const QString &name);
-// The name with the quotes around the last value of its last parameter
-// taken off where that value needs none; empty for any other name.
-QString vCardNameWithLastValueUnquoted(const QString &name);

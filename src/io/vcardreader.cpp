@@ -9,7 +9,6 @@
 #include "io/vcardlinedecoder.h"
 #include "io/vcardproperties.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QTextCodec>
 #include <QtCore/QVector>
@@ -226,9 +225,7 @@ bool embeddedCard(const QString &text, TextPosition at, const QString &name, con
 }
 
 // The key of the column that holds the n-th repeat of a property in a
-// card. No property's name holds a line break, so a property whose own
-// name ends as a repeat's column name does (EMAIL;PID=1.1 beside
-// EMAIL;PID=1) keeps a column apart; names are given at the end.
+// card; names are given at the end. No property's name holds a line break.
 QString repeatKey(const QString &name, int n)
 {
     return name + QLatin1Char('\n') + QString::number(n);
@@ -276,14 +273,14 @@ int propertyColumn(FlatTable &table, const QString &name, const FilledColumns &f
 
 // The name of a column by its key: a repeat's numbered after its
 // property's name (EMAIL.1), any other's its own.
-QString repeatName(const QString &key, const QString &propertyName)
+QString columnName(const QString &key)
 {
     const int end = key.indexOf(QLatin1Char('\n'));
-    return end < 0 ? key : propertyName + QLatin1Char('.') + key.mid(end + 1);
+    return end < 0 ? key : key.left(end) + QLatin1Char('.') + key.mid(end + 1);
 }
 
 // What the reader tells of its columns: properties repeated in a card, and
-// property names that would be taken for a repeat's column.
+// property names that end as a repeat's column name does.
 class ColumnNotes
 {
 public:
@@ -292,45 +289,30 @@ public:
         if (m_repeats++ == 0)
             m_firstRepeat = {name, position, line};
     }
-    void noteFirstLine(int position, int line)
+
+    // The column of a property line's name: one that ends in "." and a
+    // number has its last parameter value in double quotes, so that no
+    // writer takes the number for a repeat's (EMAIL;PID=1.1 and
+    // EMAIL;PID="1.1" both read into EMAIL;PID="1.1"); where no value can
+    // hold the number it stays, and is told.
+    QString columnOf(const QString &name, int line)
     {
-        if (position >= m_firstLines.size())
-            m_firstLines.append(line);
+        if (vCardRepeatNumberStart(name) < 0)
+            return name;
+        const QString quoted = vCardNameWithLastValueQuoted(name);
+        if (m_numbered.contains(name))
+            return quoted.isEmpty() ? name : quoted;
+        m_numbered.insert(name);
+        if (quoted.isEmpty()) {
+            if (m_unquoted++ == 0)
+                m_firstUnquoted = {name, vCardColumnProperty(name), line};
+            return name;
+        }
+        if (m_quoted++ == 0)
+            m_firstQuoted = {name, quoted, line};
+        return quoted;
     }
 
-    // The dataset's names of the columns, the repeats numbered after their
-    // property (EMAIL.1); a property's own name that would read as such a
-    // number (EMAIL;PID=1.1 beside EMAIL;PID=1) gets its last parameter
-    // value quoted, which keeps it apart, and so do its repeats' names.
-    QStringList columnNames(const QStringList &keys)
-    {
-        QStringList names;
-        QHash<QString, int> positions;
-        for (const QString &key : keys) {
-            positions.insert(key, names.size());
-            names.append(repeatName(key, key.left(key.indexOf(QLatin1Char('\n')))));
-        }
-        const QSet<QString> all(names.cbegin(), names.cend());
-        for (int c = 0; c < keys.size(); ++c) {
-            if (keys.at(c).contains(QLatin1Char('\n')))
-                continue;
-            const QString base = vCardRepeatedProperty(keys.at(c), all);
-            const QString quoted = base.isEmpty() ? QString() : vCardNameWithLastValueQuoted(keys.at(c));
-            if (quoted.isEmpty())
-                continue;
-            if (m_quoted++ == 0)
-                m_firstQuoted = {keys.at(c), base, quoted, m_firstLines.value(c)};
-            names[c] = quoted;
-        }
-        for (int c = 0; c < keys.size(); ++c) {
-            const int end = keys.at(c).indexOf(QLatin1Char('\n'));
-            if (end >= 0)
-                names[c] = repeatName(keys.at(c), names.at(positions.value(keys.at(c).left(end))));
-        }
-        return names;
-    }
-
-    // Once columnNames has named the columns.
     void addWarnings(QStringList &warnings, const QStringList &names) const
     {
         if (m_repeats > 0)
@@ -341,14 +323,23 @@ public:
                                 .arg(m_firstRepeat.line)
                                 .arg(names.value(m_firstRepeat.position)));
         if (m_quoted > 0)
-            warnings.append(QStringLiteral("%1 property name(s) end as the numbered column of a repeated property "
-                                           "does, and their columns have the last parameter value in double quotes, "
-                                           "which keeps them apart: the first '%2' (beside '%3') in line %4 as "
-                                           "'%5'.")
+            warnings.append(QStringLiteral("%1 property name(s) end in a parameter value with '.' and a number, as "
+                                           "the numbered column of a repeated property does; their columns have "
+                                           "that value in double quotes, which vCard reads alike and writers "
+                                           "write without them: the first '%2' in line %3 as '%4'.")
                                 .arg(m_quoted)
-                                .arg(m_firstQuoted.name, m_firstQuoted.base)
+                                .arg(m_firstQuoted.name)
                                 .arg(m_firstQuoted.line)
-                                .arg(m_firstQuoted.quoted));
+                                .arg(m_firstQuoted.column));
+        if (m_unquoted > 0)
+            warnings.append(QStringLiteral("%1 property name(s) end in '.' and a number, as the numbered column of "
+                                           "a repeated property does, where no parameter value in double quotes "
+                                           "can keep it: writers take them for repeats, the first '%2' in line %3 "
+                                           "is written as '%4'.")
+                                .arg(m_unquoted)
+                                .arg(m_firstUnquoted.name)
+                                .arg(m_firstUnquoted.line)
+                                .arg(m_firstUnquoted.column));
     }
 
 private:
@@ -358,19 +349,51 @@ private:
         int position = 0;
         int line = 0;
     };
-    struct Quoted
+    // A name that ends in a number, and its column (or what it is
+    // written as).
+    struct Numbered
     {
         QString name;
-        QString base;
-        QString quoted;
+        QString column;
         int line = 0;
     };
 
-    QVector<int> m_firstLines; // of each column, by position
     int m_repeats = 0;
     Repeat m_firstRepeat;
+    QSet<QString> m_numbered;
     int m_quoted = 0;
-    Quoted m_firstQuoted;
+    Numbered m_firstQuoted;
+    int m_unquoted = 0;
+    Numbered m_firstUnquoted;
+};
+
+// Property lines whose parameter value opens a double quote that is never
+// closed: their names are read up to the first ":".
+class OpenQuotes
+{
+public:
+    void add(const QString &name, int line)
+    {
+        if (m_count++ == 0) {
+            m_firstName = name;
+            m_firstLine = line;
+        }
+    }
+    void addWarning(QStringList &warnings) const
+    {
+        if (m_count > 0)
+            warnings.append(QStringLiteral("%1 property line(s) open a double quote in a parameter value that is "
+                                           "never closed; the name is read up to the first ':', the first in line "
+                                           "%2 as '%3'.")
+                                .arg(m_count)
+                                .arg(m_firstLine)
+                                .arg(m_firstName));
+    }
+
+private:
+    int m_count = 0;
+    QString m_firstName;
+    int m_firstLine = 0;
 };
 
 // Reads the text from start on (decoded, or bytes one to a character for
@@ -385,6 +408,7 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
         return result;
     }
     ColumnNotes notes;
+    OpenQuotes openQuotes;
     FlatTable table;
     // Each card is packed as it ends: held as strings, the cards would take
     // several times the file.
@@ -399,6 +423,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
     at.offset = start;
     VCardLine logical;
     while (nextLogicalLine(text, at, &logical)) {
+        if (decoder.decodesLinesWhole())
+            logical = decoder.decodedWhole(logical);
         // Progress in characters, whatever the cards hold, so that the memory
         // is checked as often in a file of long cards.
         const qint64 mark = at.offset / ProgressCharacters * ProgressCharacters;
@@ -419,7 +445,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
             inCard = false;
             ++ends;
         } else if (inCard) {
-            const int colon = vCardNameEnd(line);
+            bool quoteLeftOpen = false;
+            const int colon = vCardNameEnd(line, &quoteLeftOpen);
             if (colon < 0)
                 continue;
             const int lineNumber = logical.firstLine();
@@ -428,6 +455,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
             decoder.decode(logical, colon, &name, &value);
             if (name.compare(QLatin1String("VERSION"), Qt::CaseInsensitive) == 0)
                 continue;
+            if (quoteLeftOpen)
+                openQuotes.add(name, lineNumber);
             QVector<VCardLine> card;
             TextPosition cardEnd;
             if (embeddedCard(text, at, name, value, &card, &cardEnd)) {
@@ -446,9 +475,8 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                 value = value.trimmed();
             if (options.simplifyWhitespace)
                 flattenWhitespace(value);
-            const int position = propertyColumn(table, name, filled);
-            notes.noteFirstLine(position, lineNumber);
-            if (table.columnNames().at(position) != name)
+            const int position = propertyColumn(table, notes.columnOf(name, lineNumber), filled);
+            if (table.columnNames().at(position).contains(QLatin1Char('\n')))
                 notes.addRepeat(name, position, lineNumber);
             table.storeValue(current, position, value);
             filled.add(position);
@@ -459,7 +487,10 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
                                    .arg(begins)
                                    .arg(ends));
     decoder.addWarnings(result.warnings);
-    const QStringList names = notes.columnNames(table.columnNames());
+    openQuotes.addWarning(result.warnings);
+    QStringList names;
+    for (const QString &key : table.columnNames())
+        names.append(columnName(key));
     notes.addWarnings(result.warnings, names);
     result.undecodable = decoder.undecodable();
     Dataset &dataset = result.dataset;
@@ -471,24 +502,10 @@ TextReadResult readVCardText(const QString &text, int start, VCardLineDecoder &d
     return result;
 }
 
-} // namespace
-
-TextReadResult readVCard(const QString &text, const TextReadOptions &options, const ReadProgress &progress)
-{
-    VCardLineDecoder decoder(nullptr, options);
-    return readVCardText(text, 0, decoder, options, progress);
-}
-
-TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
-                              const ReadProgress &progress)
-{
-    VCardLineDecoder decoder(codec, options);
-    // A byte-order mark is no part of the text.
-    const bool marked = codec->mibEnum() == 106 && bytes.startsWith(QLatin1String("\xEF\xBB\xBF"));
-    return readVCardText(bytes, marked ? 3 : 0, decoder, options, progress);
-}
-
-bool readsVCardBytes(const QTextCodec *codec)
+// Whether the codec writes the ASCII characters of vCard's lines and names
+// as those bytes, and no other character with them: its bytes can be
+// decoded a property at a time.
+bool readsPropertyBytes(const QTextCodec *codec)
 {
     // What lines, names and parameters are made of, as ASCII writes them.
     static const QString structure = QStringLiteral("\t\n\r \"',.:;=ABEGINVCRDabeginvcrd0123456789");
@@ -510,6 +527,47 @@ bool readsVCardBytes(const QTextCodec *codec)
             if (u < 0x30 || (u >= 0x3A && u <= 0x3F))
                 return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+TextReadResult readVCard(const QString &text, const TextReadOptions &options, const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(nullptr, options);
+    return readVCardText(text, 0, decoder, options, progress);
+}
+
+TextReadResult readVCardBytes(const QString &bytes, QTextCodec *codec, const TextReadOptions &options,
+                              const ReadProgress &progress)
+{
+    VCardLineDecoder decoder(codec, options, !readsPropertyBytes(codec));
+    // A byte-order mark is no part of the text.
+    const bool marked = codec->mibEnum() == 106 && bytes.startsWith(QLatin1String("\xEF\xBB\xBF"));
+    return readVCardText(bytes, marked ? 3 : 0, decoder, options, progress);
+}
+
+bool readsVCardBytes(const QTextCodec *codec)
+{
+    if (readsPropertyBytes(codec))
+        return true;
+    // An encoding that shifts (ISO-2022, HZ, UTF-7) writes its line ends,
+    // blanks and the card's own lines in ASCII, and never a byte of them
+    // within a character: its folds are joined before it is decoded. An
+    // encoder may begin with a header (ISO-2022-KR's).
+    static const QString lines = QStringLiteral("\r\n \t\r\nBEGIN:VCARD\r\nEND:VCARD\r\n");
+    if (!codec || !codec->fromUnicode(lines).endsWith(lines.toLatin1()))
+        return false;
+    // SCSU writes UTF-16 in its runs of ideographs: their bytes may be those
+    // of a line end or a blank (U+4E0A, U+4E0D, U+4E09, U+4E20).
+    static const QString ideographs = QString::fromUtf8("\u4e0a\u4e0d\u4e09\u4e20");
+    for (const QChar c : ideographs) {
+        if (!codec->canEncode(c))
+            continue;
+        const QByteArray encoded = codec->fromUnicode(QString(2, c));
+        if (encoded.contains('\n') || encoded.contains('\r') || encoded.contains(' ') || encoded.contains('\t'))
+            return false;
     }
     return true;
 }

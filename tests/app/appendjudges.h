@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "core/fileformatkind.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "io/outputnode.h"
@@ -14,6 +15,21 @@
 #include <QtCore/QStandardPaths>
 
 namespace AppendJudges {
+
+// A text writer, as the judge names its kind.
+struct Writer
+{
+    int fileType;
+    const char *kind; // as appended_files.py names it
+    const char *extension;
+};
+
+const Writer writers[] = {
+    {int(FileFormat::DelimitedText), "csv", "csv"}, {int(FileFormat::Json), "json", "json"},
+    {int(FileFormat::Xml), "xml", "xml"},           {int(FileFormat::Yaml), "yaml", "yaml"},
+    {int(FileFormat::VCard), "vcard", "vcf"},       {int(FileFormat::Html), "html", "html"},
+    {int(FileFormat::Markdown), "markdown", "md"},  {int(FileFormat::PlainText), "plain", "txt"},
+};
 
 // Why the judges cannot run, or nothing.
 inline QString missing()

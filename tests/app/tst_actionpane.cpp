@@ -200,6 +200,9 @@ void TestActionPane::keywords_data()
     QTest::newRow("prefix of a name") << "sor" << QStringList{"Sort"} << true;
     QTest::newRow("longer than the keyword") << "sortingx" << QStringList() << true;
     QTest::newRow("upper case") << "SORT" << QStringList{"Sort"} << true;
+    // Case is ignored by the one rule: the long s is an s, İ is no I.
+    QTest::newRow("long s") << QStringLiteral("\u017FORT") << QStringList{"Sort"} << true;
+    QTest::newRow("dotted capital I") << QStringLiteral("\u0130MPUTE") << QStringList() << true;
     QTest::newRow("trailing punctuation") << "sort!" << QStringList{"Sort"} << true;
     QTest::newRow("no kind matches") << "zzqx" << QStringList() << true;
     QTest::newRow("apostrophe joins a word") << "so'rt" << QStringList{"Sort"} << true;

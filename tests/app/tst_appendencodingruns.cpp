@@ -42,6 +42,27 @@ const Script scripts[] = {
     {"traditional", {QStringLiteral("\u81fa\u5317"), QStringLiteral("\u4e2d\u6587")}},
     {"korean", {QStringLiteral("\uc11c\uc6b8"), QStringLiteral("\ud55c\uad6d\uc5b4")}},
     {"emoji", {QStringLiteral("Zo\u00eb"), QStringLiteral("\U0001F600 smile")}},
+    // The less common characters of the scripts: half-width katakana, as
+    // bank and payroll files hold them; full-width forms; Hanja; characters
+    // that GB18030 writes in four bytes; words of Latin and CJK.
+    {"half-width", {QStringLiteral("\uff94\uff8f\uff80\uff9e \uff80\uff9b\uff73"),
+                    QStringLiteral("\uff84\uff73\uff77\uff96\uff73 \uff7c\uff83\uff9d")}},
+    {"address", {QStringLiteral("\u6771\u4eac\u90fd\u5343\u4ee3\u7530\u533a"),
+                 QStringLiteral("\uff84\uff73\uff77\uff6e\uff73\uff84 \uff81\uff96\uff80\uff9e\uff78")}},
+    {"full-width", {QStringLiteral("\u53f0\u7063"), QStringLiteral("\uff21\uff22\uff23\uff11\uff12\uff13")}},
+    {"hanja", {QStringLiteral("\u5927\u97d3\u6c11\u570b"), QStringLiteral("\u6f22\u5b57")}},
+    {"four-byte", {QStringLiteral("\U00020000\U00020001"), QStringLiteral("Rome")}},
+    {"mixed-chinese", {QStringLiteral("Cy"), QStringLiteral("iPhone\u624b\u673a")}},
+    {"mixed-japanese", {QStringLiteral("Cy"), QStringLiteral("T\u30b7\u30e3\u30c4")}},
+    {"mixed-korean", {QStringLiteral("Cy"), QStringLiteral("LG\uc804\uc790")}},
+    {"nihongo", {QStringLiteral("\u6771\u4eac"), QStringLiteral("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8")}},
+    {"zhongwen", {QStringLiteral("\u5317\u4eac"), QStringLiteral("\u4e2d\u6587\u6587\u672c\u6d4b\u8bd5")}},
+    {"ukrainian", {QStringLiteral("\u041a\u0438\u0457\u0432"),
+                   QStringLiteral("\u0491\u0430\u043d\u043e\u043a \u0456 \u0457\u0436\u0430\u043a")}},
+    {"russian", {QStringLiteral("\u041c\u043e\u0441\u043a\u0432\u0430"),
+                 QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440")}},
+    {"greek-words", {QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1"),
+                     QStringLiteral("\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1")}},
 };
 
 const Script &script(const char *name)
@@ -78,6 +99,7 @@ const Writer yaml{int(FileFormat::Yaml), "yaml", "yaml"};
 const Writer json{int(FileFormat::Json), "json", "json"};
 const Writer xml{int(FileFormat::Xml), "xml", "xml"};
 const Writer html{int(FileFormat::Html), "html", "html"};
+const Writer vcard{int(FileFormat::VCard), "vcard", "vcf"};
 
 struct RunCase
 {
@@ -107,10 +129,9 @@ QList<RunCase> runCases()
         {plain, "KOI8-R", "cyrillic", "IBM1047", "latin", nullptr},
         {markdown, "Shift_JIS", "japanese", "IBM037", "latin", nullptr},
         {yaml, "GB18030", "chinese", "IBM037", "latin", nullptr},
+        // The EBCDIC pages that read the file alike are named together.
         {csv, "IBM037", "latin", "windows-1252", "latin", nullptr, {}, {},
-         QStringLiteral("Unable to append to '%1': it names no encoding, and its bytes read as text in IBM037 more "
-                        "plainly than in windows-1252: rows in windows-1252 would leave it in two encodings. Set "
-                        "'Encoding' to the file's own.")},
+         QStringLiteral("Unable to append to '%1': it names no encoding, and its bytes read as text in IBM01140, ")},
         {csv, "IBM500", "latin", "KOI8-R", "cyrillic", nullptr},
         {csv, "IBM1047", "latin", "UTF-7", "latin", nullptr},
         {yaml, "IBM037", "latin", "GB18030", "chinese", nullptr},
@@ -170,6 +191,76 @@ QList<RunCase> runCases()
         // An HTML page whose meta element follows a comment of some kilobytes.
         {html, "windows-1252", "latin", "UTF-8", "latin", "cp1252", {}, QString(5000, QLatin1Char('x'))},
     };
+    // Text in the less common characters of its script, appended to in its
+    // own encoding.
+    const QList<RunCase> ownEncoding = {
+        {csv, "Shift_JIS", "half-width", "Shift_JIS", "half-width", "shift_jis"},
+        {csv, "EUC-JP", "half-width", "EUC-JP", "half-width", "euc-jp"},
+        {csv, "Big5", "full-width", "Big5", "full-width", "big5"},
+        {csv, "EUC-KR", "hanja", "EUC-KR", "hanja", "euc-kr"},
+        {csv, "GB18030", "four-byte", "GB18030", "four-byte", "gb18030"},
+        {csv, "HZ-GB-2312", "mixed-chinese", "HZ-GB-2312", "mixed-chinese", "hz"},
+        {csv, "ISO-2022-JP", "mixed-japanese", "ISO-2022-JP", "mixed-japanese", "iso2022-jp"},
+        {csv, "ISO-2022-KR", "mixed-korean", "ISO-2022-KR", "mixed-korean", "iso2022-kr"},
+        {plain, "UTF-7", "mixed-chinese", "UTF-7", "mixed-chinese", "utf-7"},
+        {csv, "KOI8-U", "ukrainian", "KOI8-U", "ukrainian", "koi8-u"},
+    };
+    cases += ownEncoding;
+    for (const Writer &writer : {csv, tsv, plain, json, yaml, markdown, vcard})
+        cases.append(RunCase{writer, "Shift_JIS", "address", "Shift_JIS", "address", "shift_jis"});
+    // Rows in another encoding than the file's, which reads alike only to
+    // the encodings they are offered in.
+    for (const Writer &writer : {csv, tsv, plain, json, yaml, markdown, vcard}) {
+        for (const char *file : {"Shift_JIS", "EUC-JP", "EUC-KR"})
+            cases.append(RunCase{writer, file, "nihongo", "GBK", "zhongwen", nullptr});
+    }
+    for (const char *chosen : {"windows-1251", "ISO-8859-5", "ISO-8859-7"})
+        cases.append(RunCase{csv, "KOI8-U", "ukrainian", chosen, "russian", nullptr});
+    cases.append(RunCase{csv, "windows-1251", "russian", "ISO-8859-7", "greek-words", nullptr});
+    cases.append(RunCase{csv, "HZ-GB-2312", "mixed-chinese", "UTF-8", "latin", nullptr});
+    cases.append(RunCase{csv, "ISO-2022-JP", "mixed-japanese", "Shift_JIS", "japanese", nullptr});
+    cases.append(RunCase{csv, "ISO-2022-KR", "mixed-korean", "EUC-KR", "korean", nullptr});
+    cases.append(RunCase{plain, "UTF-7", "mixed-chinese", "UTF-8", "latin", nullptr});
+    // A refusal names the file's encoding, not the first that reads it.
+    cases.append(RunCase{csv, "windows-1251", "russian", "windows-1252", "latin", nullptr, {}, {},
+                         QStringLiteral("Unable to append to '%1': it names no encoding, and its bytes read as text "
+                                        "in windows-1251 more plainly than in windows-1252: rows in windows-1252 "
+                                        "would leave it in two encodings. Set 'Encoding' to the file's own.")});
+    cases.append(RunCase{csv, "KOI8-U", "ukrainian", "windows-1252", "latin", nullptr, {}, {},
+                         QStringLiteral("Unable to append to '%1': it names no encoding, and its bytes read as text "
+                                        "in KOI8-U more plainly than in windows-1252: rows in windows-1252 would "
+                                        "leave it in two encodings. Set 'Encoding' to the file's own.")});
+    // JSON in an EBCDIC page is one, in its own page: the encoding is why.
+    const QList<QPair<const char *, const char *>> pages = {
+        {"IBM037", "IBM500"}, {"IBM500", "IBM1047"}, {"IBM1047", "IBM037"}};
+    for (const auto &page : pages) {
+        // Every page that reads it alike is named, its own among them.
+        cases.append(RunCase{json, page.first, "latin", page.second, "latin", nullptr, {}, {},
+                             QStringLiteral("Unable to append to '%1': it names no encoding, and its bytes are a "
+                                            "whole JSON file in ")});
+    }
+    // A mark, a declaration or a meta element that names an encoding the
+    // bytes are not in tells nothing of the file's own.
+    const QByteArray latinRows = "FN,NOTE\nAnn,Zo\xeb\ncaf\xe9,Rome\n";
+    const QByteArray xmlRows = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <record>\n    <FN>Ann</FN>\n"
+                               "    <NOTE>Zo\xeb</NOTE>\n  </record>\n</root>\n";
+    const QByteArray htmlRows = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\"/>\n</head>\n<body>\n<table>\n"
+                                "<tr><th>FN</th><th>NOTE</th></tr>\n<tr><td>Ann</td><td>Zo\xeb</td></tr>\n</table>\n"
+                                "</body>\n</html>\n";
+    const QList<QPair<Writer, QByteArray>> named = {
+        {csv, "\xef\xbb\xbf" + latinRows}, {xml, xmlRows}, {html, htmlRows}};
+    const QStringList namedBy = {QStringLiteral("byte-order mark"), QStringLiteral("XML declaration"),
+                                 QStringLiteral("meta element")};
+    for (int i = 0; i < named.size(); ++i) {
+        for (const char *chosen : {"UTF-8", "windows-1252"}) {
+            RunCase wrong{named.at(i).first, nullptr, "latin", chosen, "latin", nullptr, named.at(i).second};
+            wrong.refusal = QStringLiteral("Unable to append to '%1': its %2 names UTF-8, but its bytes are not text "
+                                           "in UTF-8, so that its own encoding cannot be known for sure: rows would "
+                                           "leave it in two encodings.")
+                                .arg(QStringLiteral("%1"), namedBy.at(i));
+            cases.append(wrong);
+        }
+    }
     // XML that declares no encoding, in bytes that are not UTF-8: not said
     // to be in UTF-8.
     RunCase undeclared{xml, nullptr, "latin", "UTF-8", "latin", nullptr,

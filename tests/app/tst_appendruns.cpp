@@ -28,19 +28,8 @@ namespace {
 
 const int runs = 3;
 
-struct Writer
-{
-    int fileType;
-    const char *kind; // as appended_files.py names it
-    const char *extension;
-};
-
-const Writer writers[] = {
-    {int(FileFormat::DelimitedText), "csv", "csv"}, {int(FileFormat::Json), "json", "json"},
-    {int(FileFormat::Xml), "xml", "xml"},           {int(FileFormat::Yaml), "yaml", "yaml"},
-    {int(FileFormat::VCard), "vcard", "vcf"},       {int(FileFormat::Html), "html", "html"},
-    {int(FileFormat::Markdown), "markdown", "md"},  {int(FileFormat::PlainText), "plain", "txt"},
-};
+using AppendJudges::Writer;
+using AppendJudges::writers;
 
 // One output item of the table, appending to one file.
 struct AppendCase

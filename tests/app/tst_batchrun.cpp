@@ -88,6 +88,22 @@ QByteArray compact(const QJsonValue &value)
     return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
 }
 
+bool canMakeAndJudgeBooks()
+{
+    for (const char *module : {"openpyxl", "xlwt", "xlrd"}) {
+        if (!PythonScripts::hasModule(QLatin1String(module)))
+            return false;
+    }
+    return true;
+}
+
+FileFormat formatOfSuffix(const QString &suffix)
+{
+    if (suffix == QLatin1String("xls"))
+        return FileFormat::ExcelXls;
+    return suffix == QLatin1String("xlsx") ? FileFormat::ExcelXlsx : FileFormat::DelimitedText;
+}
+
 } // namespace
 
 class TestBatchRun : public QObject
@@ -112,6 +128,8 @@ private slots:
     void clearWritesTheSheetFromItsTop();
     void clearsATargetOnceByEveryName_data();
     void clearsATargetOnceByEveryName();
+    void overwritesEveryNameOfATarget_data();
+    void overwritesEveryNameOfATarget();
     void logIsNoOutputLocation_data();
     void logIsNoOutputLocation();
     void clearingFailureIsAnError_data();
@@ -571,39 +589,51 @@ void TestBatchRun::clearWritesTheSheetFromItsTop()
 
 void TestBatchRun::clearsATargetOnceByEveryName_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("sheet"); // of a workbook; empty for a CSV target
-    QTest::newRow("CSV") << "real.csv" << QString();
-    QTest::newRow("xlsx") << "real.xlsx" << "Out";
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("hardLink"); // else a symbolic link
+    QTest::addColumn<bool>("linkFirst"); // the first row names the link
+
+    for (const char *suffix : {"csv", "xlsx", "xls"}) {
+        QTest::addRow("%s, symbolic link first", suffix) << QString::fromLatin1(suffix) << false << true;
+        QTest::addRow("%s, hard link first", suffix) << QString::fromLatin1(suffix) << true << true;
+        QTest::addRow("%s, hard link second", suffix) << QString::fromLatin1(suffix) << true << false;
+    }
 }
 
-// A target named by a symbolic link in one row and by its own name in the
-// next is one target: it is cleared before the first append only.
+// A target named by a link in one row and by its own name in the next is
+// one target: it is cleared before the first append only, and every name
+// reads the rows of both.
 void TestBatchRun::clearsATargetOnceByEveryName()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, sheet);
-    const bool workbook = !sheet.isEmpty();
-    if (workbook && !PythonScripts::hasModule(QStringLiteral("openpyxl")))
-        QSKIP("python3-openpyxl is needed (scripts/setup.sh installs it)");
-    const QString real = path(QStringLiteral("out/") + file);
-    const QString link = path(QStringLiteral("out/link.") + QFileInfo(file).suffix());
+    QFETCH(QString, suffix);
+    QFETCH(bool, hardLink);
+    QFETCH(bool, linkFirst);
+    const bool workbook = suffix != QLatin1String("csv");
+    if (workbook && !canMakeAndJudgeBooks())
+        QSKIP("python3-openpyxl, python3-xlwt and python3-xlrd are needed (scripts/setup.sh installs them)");
+    const QString real = path(QStringLiteral("out/real.") + suffix);
+    const QString link = path(QStringLiteral("out/link.") + suffix);
     QByteArray output;
     if (workbook) {
         QVERIFY2(makeRowsBook(real, QStringLiteral("plain"), &output), output.constData());
     } else {
-        writeFile(QStringLiteral("out/") + file, "name,qty\nOld,1\n");
+        writeFile(QStringLiteral("out/real.csv"), "name,qty\nOld,1\n");
     }
-    QVERIFY(QFile::link(real, link));
-    openDocument(path(QStringLiteral("out/default.") + QFileInfo(file).suffix()), WriteMode::Append, false,
-                 workbook ? FileFormat::ExcelXlsx : FileFormat::DelimitedText);
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()), 0);
+    else
+        QVERIFY(QFile::link(real, link));
+    const FileFormat type = formatOfSuffix(suffix);
+    openDocument(path(QStringLiteral("out/default.") + suffix), WriteMode::Append, false, type);
     const ProgramFileKinds kinds;
     BatchRunOptions options;
     options.clearBeforeAppend = true;
-    const QString bracket = workbook ? QStringLiteral("[%1]").arg(sheet) : QString();
-    const QStringList lines = runBatch({row(path(QStringLiteral("in/a.csv")), link + bracket),
-                                        row(path(QStringLiteral("in/b.csv")), real + bracket)},
-                                       options);
+    const QString bracket = workbook ? QStringLiteral("[Out]") : QString();
+    const QString first = linkFirst ? link : real;
+    const QString second = linkFirst ? real : link;
+    const QStringList lines = runBatch(
+        {row(path(QStringLiteral("in/a.csv")), first + bracket), row(path(QStringLiteral("in/b.csv")), second + bracket)},
+        options);
     const QStringList actions = lines.filter(QStringLiteral("  Output:"));
     QCOMPARE(actions.size(), 2);
     QVERIFY2(actions.at(0).contains(QStringLiteral("action=already exists, cleared")), qPrintable(actions.at(0)));
@@ -611,13 +641,74 @@ void TestBatchRun::clearsATargetOnceByEveryName()
                                               : QStringLiteral("action=already exists, append")),
              qPrintable(actions.at(1)));
     QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(lines.join('\n')));
-    QVERIFY(QFileInfo(link).isSymLink());
-    if (!workbook) {
-        QCOMPARE(readFile(QStringLiteral("out/") + file), QByteArray("name,qty\nApple,3\nPear,5\n"));
-        return;
+    QCOMPARE(QFileInfo(link).isSymLink(), !hardLink);
+    for (const QString &name : {real, link}) {
+        if (!workbook) {
+            QCOMPARE(readFile(name.mid(m_dir->path().size() + 1)), QByteArray("name,qty\nApple,3\nPear,5\n"));
+            continue;
+        }
+        QCOMPARE(compact(judgedRows(name).value(QStringLiteral("rows"))),
+                 QByteArray("[[\"name\",\"qty\"],[\"Apple\",\"3\"],[\"Pear\",\"5\"]]"));
     }
-    QCOMPARE(compact(judgedRows(real).value(QStringLiteral("rows"))),
-             QByteArray("[[\"name\",\"qty\"],[\"Apple\",\"3\"],[\"Pear\",\"5\"]]"));
+    if (hardLink) {
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(real).constData(), &status), 0);
+        QCOMPARE(status.st_nlink, nlink_t(2));
+    }
+}
+
+void TestBatchRun::overwritesEveryNameOfATarget_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("overwriteSheet"); // of a workbook: 1 keeps the book's other sheets
+
+    QTest::newRow("csv") << "csv" << 0;
+    QTest::newRow("xlsx, the whole file") << "xlsx" << 0;
+    QTest::newRow("xlsx, one sheet") << "xlsx" << 1;
+    QTest::newRow("xls, the whole file") << "xls" << 0;
+    QTest::newRow("xls, one sheet") << "xls" << 1;
+}
+
+// Each row overwrites the file by another of its names: every name reads the
+// last run's rows.
+void TestBatchRun::overwritesEveryNameOfATarget()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, overwriteSheet);
+    const bool workbook = suffix != QLatin1String("csv");
+    if (workbook && !canMakeAndJudgeBooks())
+        QSKIP("python3-openpyxl, python3-xlwt and python3-xlrd are needed (scripts/setup.sh installs them)");
+    const QString first = path(QStringLiteral("out/first.") + suffix);
+    const QString second = path(QStringLiteral("out/second.") + suffix);
+    QByteArray output;
+    if (workbook) {
+        QVERIFY2(makeRowsBook(first, QStringLiteral("plain"), &output), output.constData());
+    } else {
+        writeFile(QStringLiteral("out/first.csv"), "name,qty\nOld,1\n");
+    }
+    QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    const FileFormat type = formatOfSuffix(suffix);
+    openDocument(path(QStringLiteral("out/default.") + suffix), WriteMode::Overwrite, false, type);
+    for (IONode *item : m_scene->outputNodes())
+        static_cast<OutputNode *>(item)->setOverwriteSheet(overwriteSheet);
+    const ProgramFileKinds kinds;
+    const QString bracket = workbook ? QStringLiteral("[Out]") : QString();
+    const QStringList lines = runBatch({row(path(QStringLiteral("in/a.csv")), first + bracket),
+                                        row(path(QStringLiteral("in/b.csv")), second + bracket),
+                                        row(path(QStringLiteral("in/c.csv")), first + bracket),
+                                        row(path(QStringLiteral("in/b.csv")), second + bracket)});
+    QVERIFY2(lines.contains(QStringLiteral("0 input/transform/output errors")), qPrintable(lines.join('\n')));
+    for (const QString &name : {first, second}) {
+        if (!workbook) {
+            QCOMPARE(readFile(name.mid(m_dir->path().size() + 1)), fileB);
+            continue;
+        }
+        QCOMPARE(compact(judgedRows(name).value(QStringLiteral("rows"))),
+                 QByteArray("[[\"name\",\"qty\"],[\"Pear\",\"5\"]]"));
+    }
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(first).constData(), &status), 0);
+    QCOMPARE(status.st_nlink, nlink_t(2));
 }
 
 void TestBatchRun::logIsNoOutputLocation_data()
@@ -722,16 +813,25 @@ void TestBatchRun::logFile_data()
 {
     QTest::addColumn<bool>("append");
     QTest::addColumn<QByteArray>("earlier");
-    QTest::newRow("overwrite") << false << QByteArray();
-    QTest::newRow("append") << true << QByteArray("earlier\r\n");
+    QTest::addColumn<bool>("secondName"); // the log is a file of two names
+    QTest::newRow("overwrite") << false << QByteArray() << false;
+    QTest::newRow("append") << true << QByteArray("earlier\r\n") << false;
+    QTest::newRow("overwrite, a file of two names") << false << QByteArray() << true;
+    QTest::newRow("append, a file of two names") << true << QByteArray("earlier\r\n") << true;
 }
 
 void TestBatchRun::logFile()
 {
     QFETCH(bool, append);
     QFETCH(QByteArray, earlier);
+    QFETCH(bool, secondName);
     openDocument(path(QStringLiteral("out/default.csv")), WriteMode::Overwrite);
     writeFile(QStringLiteral("batch_log.txt"), "earlier\r\n");
+    if (secondName) {
+        QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("batch_log.txt"))).constData(),
+                        QFile::encodeName(path(QStringLiteral("other_log.txt"))).constData()),
+                 0);
+    }
     BatchRunOptions options;
     options.logFile = path(QStringLiteral("{transformfname}_log.txt"));
     options.appendToLog = append;
@@ -745,6 +845,8 @@ void TestBatchRun::logFile()
                              .toUtf8()));
     QVERIFY(log.endsWith("** 1 input/transform/output error **\r\n"));
     QVERIFY(!log.contains("Writing to log file"));
+    if (secondName)
+        QCOMPARE(readFile(QStringLiteral("other_log.txt")), log);
 
     // A log that cannot be written is reported and the batch goes on.
     options.logFile = path(QStringLiteral("no/such/folder/log.txt"));

@@ -35,6 +35,7 @@
 
 #include "../core/testapplication.h"
 #include "programrun.h"
+#include "selectedtransform.h"
 #include "testwaits.h"
 #include "windowfixture.h"
 
@@ -44,7 +45,7 @@
 namespace {
 
 // Sets the rows of the transform's editor from the columns of its input.
-using RowsMaker = std::function<void(Transform *transform)>;
+using RowsMaker = TransformOptions;
 
 QList<ColumnId> inputColumns(const Transform *transform, const QString &name, int count)
 {
@@ -142,42 +143,9 @@ void TestEditorRowsShown::cleanup()
 ItemWidget *TestEditorRowsShown::openAndSelect(const QString &kind, const QString &file, const RowsMaker &rows,
                                                const QSize &size)
 {
-    const QString document = m_runner.path(kind + QStringLiteral(".transform"));
-    {
-        GraphScene scene;
-        auto *in = new InputNode(0, m_runner.path(file), QString(), QStringLiteral("in"));
-        scene.addItem(in);
-        in->process(false, false);
-        auto *item = new TransformNode(transformByTypeName(kind)->clone());
-        scene.addItem(item);
-        item->setCentre({GraphScene::gridColumnSpacing, 0});
-        auto *out = new OutputNode(0, m_runner.path(QStringLiteral("out.csv")), QString(), QStringLiteral("out"));
-        scene.addItem(out);
-        out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
-        scene.addItem(new Connection(in, item));
-        scene.addItem(new Connection(item, out));
-        item->transform()->createParameters({in}, true);
-        rows(item->transform());
-        QString error;
-        if (!saveTransformDocument(scene, QString(), BatchValues(), document, true, &error))
-            return nullptr;
-    }
-    m_window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
-    m_window->resize(size);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
-        return nullptr;
-    // As a click on the item in the scene selects it.
-    for (Node *node : m_window->scene()->nodes()) {
-        if (qobject_cast<TransformNode *>(node))
-            node->setSelected(true);
-    }
-    ItemWidget *panel = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        panel = m_window->itemPane()->panel();
-        return panel && panel->isVisible() && !m_window->scene()->isRunning();
-    });
-    if (!shown)
+    const QString document = writeTransformDocument(m_runner.folder(), kind, file, rows);
+    ItemWidget *panel = document.isEmpty() ? nullptr : openAndSelectTransform(m_window, document, size);
+    if (!panel)
         return nullptr;
     // The pane lays the panel out once it is shown.
     QTest::qWait(100);
@@ -248,12 +216,9 @@ void TestEditorRowsShown::tableRowsShown()
     QFETCH(QSize, size);
     ItemWidget *panel = openAndSelect(kind, QStringLiteral("wide.csv"), rows, size);
     QVERIFY(panel);
-    const TableWidget *table = nullptr;
-    for (QWidget *widget : panel->findChildren<QWidget *>()) {
-        auto *editor = dynamic_cast<ParameterWidget *>(widget);
-        if (editor && editor->parameter() && editor->parameter()->name() == parameter)
-            table = widget->findChild<TableWidget *>();
-    }
+    const QWidget *editor = parameterEditor(panel, parameter);
+    QVERIFY(editor);
+    const TableWidget *table = editor->findChild<TableWidget *>();
     QVERIFY(table);
     if (count < 0)
         count = table->rowCount();

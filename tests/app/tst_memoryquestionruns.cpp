@@ -552,7 +552,14 @@ void TestMemoryQuestionRuns::raisingTheCeilingGoesOn_data()
         {"xlsx", {"rows.xlsx"}, QString(), {}, 65000},
         {"xls", {"rows.xls"}, QString(), {}, 65000},
         {"Sort", {"items.csv"}, "Sort", {{"Columns", 3}}, 600000},
-        {"Dedupe", {"items.csv"}, "Dedupe", {{"Columns", 1}}, 300001},
+        // Dedupe's work on the 600,000 rows of items.csv takes about the
+        // item's margin: after a row that read millions of rows the C library
+        // keeps tens of megabytes free but held (having raised its thresholds
+        // for large blocks, in heaps malloc_trim does not empty), the work
+        // took them instead of new memory, and the question never came. On
+        // millions of rows it takes several times the margin, whatever the
+        // rows before it left.
+        {"Dedupe", {"rows.csv"}, "Dedupe", {{"Columns", 1}}, 1500001},
         {"Stack", {"items.csv", "below.csv"}, "Stack", {}, 1200000},
         {"Transpose", {"items.csv"}, "Transpose", {}, 3},
         {"Reshape", {"items.csv"}, "Reshape", {{"New_Size", 1}}, 1800000},
@@ -619,11 +626,12 @@ void TestMemoryQuestionRuns::exitNowClosesTheProgram_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QVariantMap>("values");
+    // Dedupe works on rows.csv, as in the rows above.
     for (const char *start : {"opened with auto run", "file changed", "Run All"}) {
         QTest::newRow(qPrintable(QStringLiteral("CSV, %1").arg(QLatin1String(start))))
             << QStringList{"rows.csv"} << QString() << QVariantMap();
         QTest::newRow(qPrintable(QStringLiteral("Dedupe, %1").arg(QLatin1String(start))))
-            << QStringList{"items.csv"} << "Dedupe" << QVariantMap{{"Columns", 1}};
+            << QStringList{"rows.csv"} << "Dedupe" << QVariantMap{{"Columns", 1}};
     }
 }
 

@@ -49,8 +49,11 @@ QByteArray writingDocument(const QString &csv, const QString &book)
 // 1899, cells off the grid) are put into its sheet part afterwards.
 const char MakeBook[] = R"(
 import sys, zipfile, io, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
 path, cells = sys.argv[1], sys.argv[2]
 book = openpyxl.Workbook()
+if sys.argv[3:] == ["1904"]:
+    book.epoch = CALENDAR_MAC_1904
 book.active["A1"] = "first"
 # Style 1: a date format, for the date cells.
 book.active["A1"].number_format = "yyyy-mm-dd"
@@ -65,8 +68,12 @@ with zipfile.ZipFile(data) as old, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLAT
             part = part[:start] + cells.encode() + part[end:]
             part = part.replace(b'<dimension ref="A1:A1"/>', b"")
         new.writestr(item, part)
-# openpyxl reads it back.
-openpyxl.load_workbook(path)
+# openpyxl reads it back; Python has no hour 24, which only its dates refuse.
+try:
+    openpyxl.load_workbook(path)
+except ValueError as error:
+    if "hour must be in" not in str(error):
+        raise
 )";
 
 } // namespace
@@ -79,6 +86,8 @@ private slots:
     void initTestCase();
     void cellsAtTheEdges_data();
     void cellsAtTheEdges();
+    void hourTwentyFourIsTheNextDay_data();
+    void hourTwentyFourIsTheNextDay();
     void numbersWithPointsUnderACommaLocale();
 
 private:
@@ -145,6 +154,77 @@ void TestWorkbookEdgeRuns::cellsAtTheEdges()
     const ProgramResult result =
         m_runner.run({m_runner.path(QStringLiteral("read.transform")), QStringLiteral("-cli"), QStringLiteral("-verbose")},
                      QString(), zone.isEmpty() ? QString() : QStringLiteral("export TZ=") + zone);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
+    QVERIFY2(result.warnsOf(warning), qPrintable(result.report()));
+    QCOMPARE(QString::fromUtf8(m_runner.readFile(csv)), read);
+}
+
+namespace {
+
+// One date cell per row in column A, as an .xlsx date cell holds it.
+QString dateCells(const QStringList &values)
+{
+    QString rows;
+    for (int i = 0; i < values.size(); ++i)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\" t=\"d\"><v>%2</v></c></row>").arg(i + 1).arg(values.at(i));
+    return rows;
+}
+
+} // namespace
+
+void TestWorkbookEdgeRuns::hourTwentyFourIsTheNextDay_data()
+{
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("warning");
+
+    // The first cell's seconds give the column its precision.
+    const QStringList common = {"2024-03-05T06:00:01", "2024-03-05T24:00:00", "2024-03-05T24:00",
+                                "2024-03-05T24:00:00.000", "2024-04-30T24:00:00", "2024-12-31T24:00:00",
+                                "2024-02-28T24:00:00", "2024-02-29T24:00:00", "2023-02-28T24:00:00"};
+    const QString commonRead = "2024-03-05T06:00:01\n2024-03-06T00:00:00\n2024-03-06T00:00:00\n2024-03-06T00:00:00\n"
+                               "2024-05-01T00:00:00\n2025-01-01T00:00:00\n2024-02-29T00:00:00\n2024-03-01T00:00:00\n"
+                               "2023-03-01T00:00:00\n";
+    QTest::newRow("1900 book") << false
+                               << dateCells(common + QStringList{"1900-02-28T24:00:00", "1899-12-31T24:00:00",
+                                                                 "1899-12-30T24:00:00"})
+                               << commonRead + "1900-03-01T00:00:00\n1900-01-01T00:00:00\n1899-12-31T00:00:00\n"
+                               << QString();
+    QTest::newRow("1904 book") << true
+                               << dateCells(common + QStringList{"1903-12-31T24:00:00", "1903-12-30T24:00:00"})
+                               << commonRead + "1904-01-01T00:00:00\n1903-12-31T00:00:00\n" << QString();
+    // Past 24:00 there is no time: the cell reads as its text, told of.
+    QTest::newRow("past the day's end")
+        << false
+        << dateCells({"2024-03-05T06:00:01", "2024-03-05T24:00:01", "2024-03-05T24:00:00.5", "2024-03-05T24:30",
+                      "9999-12-31T24:00:00", "2024-03-05T24:00:00"})
+        << "2024-03-05T06:00:01\n2024-03-05T24:00:01\n2024-03-05T24:00:00.5\n2024-03-05T24:30\n9999-12-31T24:00:00\n"
+           "2024-03-06T00:00:00\n"
+        << "4 cell(s) stored as dates hold a text that is no date and read as that text, the first in cell A2 "
+           "(2024-03-05T24:00:01).";
+}
+
+// A date cell at 24:00 reads as the next day's midnight, as other programs
+// read it, through a real "-cli" run.
+void TestWorkbookEdgeRuns::hourTwentyFourIsTheNextDay()
+{
+    QFETCH(bool, date1904);
+    QFETCH(QString, cells);
+    QFETCH(QString, read);
+    QFETCH(QString, warning);
+    const QString book = m_runner.path(QStringLiteral("hour24.xlsx"));
+    const QString csv = m_runner.path(QStringLiteral("hour24.csv"));
+    QFile::remove(book);
+    QFile::remove(csv);
+    QByteArray output;
+    QVERIFY2(PythonScripts::runCode(QString::fromLatin1(MakeBook),
+                                    {book, cells, date1904 ? QStringLiteral("1904") : QStringLiteral("1900")},
+                                    &output),
+             output.constData());
+    m_runner.writeFile(QStringLiteral("hour24.transform"), readingDocument(book, csv));
+    const ProgramResult result =
+        m_runner.run({m_runner.path(QStringLiteral("hour24.transform")), QStringLiteral("-cli"), QStringLiteral("-verbose")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.report()));
     QVERIFY2(result.warnsOf(warning), qPrintable(result.report()));
     QCOMPARE(QString::fromUtf8(m_runner.readFile(csv)), read);

@@ -208,7 +208,7 @@ void TestWrittenNamesRun::vCardNames()
     const QString text = QString::fromUtf8(m_runner.readFile(QStringLiteral("out.vcf")));
     QVERIFY2(text.contains(QStringLiteral("\nTEL;TYPE=CELL:123\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("\na-b:x\n")), qPrintable(text));
-    QVERIFY2(result.standardOutput.contains(QStringLiteral("Column name 'a\nb' is not a vCard property name")),
+    QVERIFY2(result.standardOutput.contains(QStringLiteral("Column name 'a\nb' is written as 'a-b'")),
              qPrintable(result.standardOutput));
     QByteArray error;
     const QJsonArray rows = readBack(QStringLiteral("vcard"), QStringLiteral("UTF-8"), QStringLiteral("out.vcf"), &error);
@@ -526,7 +526,7 @@ void TestWrittenNamesRun::vCardPartsKept()
     const ProgramResult result = run(vCard, int(FileFormat::VCard), QStringLiteral("out.vcf"), {}, QStringLiteral("in.vcf"));
     QVERIFY(result.finished);
     QVERIFY2(result.exitCode == 0, qPrintable(result.standardError + result.standardOutput));
-    QVERIFY2(!result.standardOutput.contains(QStringLiteral("not a vCard property name")),
+    QVERIFY2(!result.standardOutput.contains(QStringLiteral("Column name")),
              qPrintable(result.standardOutput));
     QVERIFY2(PythonScripts::runCode(QString::fromUtf8(VCardParts),
                                     {m_runner.path(QStringLiteral("in.vcf")), m_runner.path(QStringLiteral("out.vcf"))},
@@ -709,7 +709,7 @@ void TestWrittenNamesRun::vCardRoundTrips_data()
     QTest::addColumn<int>("route");
 
     const QString repeated = QStringLiteral("property line(s) repeat a property of the same card");
-    const QString quoted = QStringLiteral("property name(s) end as the numbered column of a repeated property");
+    const QString quoted = QStringLiteral("property name(s) end in a parameter value with '.' and a number");
     struct Card
     {
         const char *tag;

@@ -10,6 +10,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include "testwaits.h"
 
 namespace PythonScripts {
@@ -97,6 +98,31 @@ inline QJsonArray dumpedCell(const QJsonObject &sheet, int row, int column)
             return values;
     }
     return QJsonArray();
+}
+
+// What readback.py reads of a file the program wrote, its values as texts:
+// script is the path of readback.py from the test's data folder. Empty,
+// with the error in *error, when it could not be read.
+inline QList<QStringList> readBackRows(const QString &script, const QString &format, const QString &encoding,
+                                       const QString &path, QByteArray *error)
+{
+    QByteArray output;
+    if (!run(script, {format, encoding, path}, &output)) {
+        *error = output;
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(output).object().value(QStringLiteral("rows")).toArray()) {
+        QStringList texts;
+        for (const QJsonValue &points : row.toArray()) {
+            QVector<uint> codes;
+            for (const QJsonValue &point : points.toArray())
+                codes.append(uint(point.toInt()));
+            texts.append(QString::fromUcs4(codes.constData(), codes.size()));
+        }
+        rows.append(texts);
+    }
+    return rows;
 }
 
 } // namespace PythonScripts

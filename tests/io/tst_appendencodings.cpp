@@ -126,12 +126,16 @@ bool hasMark(const Encoding &encoding)
 
 // Text whose bytes are just as plainly text in the chosen encoding: Greek
 // letters read as Cyrillic ones, kana and Hangul read as common hanzi or
-// kanji. Nothing but the language tells them apart; the rows follow the
-// chosen encoding, and the file is in that one.
+// kanji, kana that GB2312 writes with the bytes of EUC-JP beside two kanji
+// read as two hanzi. Nothing but the language tells them apart; the rows
+// follow the chosen encoding, and the file is in that one.
 bool isAmbiguous(const Case &c)
 {
-    static const QSet<QPair<QByteArray, QByteArray>> pairs = {
-        {"iso8859-7", "ISO-8859-5"}, {"euc-jp", "Big5"}, {"euc-kr", "EUC-JP"}, {"euc-kr", "GB18030"}};
+    static const QSet<QPair<QByteArray, QByteArray>> pairs = {{"iso8859-7", "ISO-8859-5"},
+                                                              {"euc-jp", "Big5"},
+                                                              {"euc-jp", "GB18030"},
+                                                              {"euc-kr", "EUC-JP"},
+                                                              {"euc-kr", "GB18030"}};
     return !c.asciiFile && pairs.contains({QByteArray(c.file->label), QByteArray(c.chosen->name)});
 }
 

@@ -13,6 +13,7 @@
 #include "io/textreadoptions.h"
 
 #include "outputtestsupport.h"
+#include "pythonscripts.h"
 
 #include "../core/filesizelimit.h"
 #include "../core/testapplication.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +62,8 @@ private slots:
     void newTakesOnlyAFreeName();
     void failedWriteLeavesNoPartialFile_data();
     void failedWriteLeavesNoPartialFile();
+    void failedCopyIntoAFileOfTwoNames_data();
+    void failedCopyIntoAFileOfTwoNames();
     void workbooksThroughTheItem_data();
     void workbooksThroughTheItem();
     void structuredFormatsThroughTheItem_data();
@@ -489,6 +493,98 @@ void TestOutputWrite::failedWriteLeavesNoPartialFile()
     committed.device()->write("whole\n");
     QVERIFY(committed.commit());
     QCOMPARE(fileBytes(path), (writeMode == 2 && exists ? QByteArray("old content\n") : QByteArray()) + "whole\n");
+}
+
+void TestOutputWrite::failedCopyIntoAFileOfTwoNames_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("warning"); // %1 the path, %2 the reason
+
+    const QString write = QStringLiteral("Unable to write '%1': %2");
+    QTest::newRow("delimited") << 0 << "csv" << write;
+    QTest::newRow("JSON") << 4 << "json" << write;
+    QTest::newRow("XML") << 5 << "xml" << write;
+    QTest::newRow("vCard") << 6 << "vcf" << write;
+    QTest::newRow("YAML") << 7 << "yaml" << write;
+    QTest::newRow("HTML") << 8 << "html" << write;
+    QTest::newRow("Markdown") << 9 << "md" << write;
+    QTest::newRow("plain text") << 10 << "txt" << write;
+    const QString workbook = QStringLiteral("Unable to save to '%1'. If this file is already open, close it and "
+                                            "click the refresh button in the 'Data' tab. Reason: %2");
+    QTest::newRow("Excel XLSX") << 1 << "xlsx" << workbook;
+    QTest::newRow("Excel XLS") << 2 << "xls" << workbook;
+}
+
+// A file of two names is written into, not replaced; when that fails partway
+// (the file may grow no further) it holds only part of the result, so the
+// whole result is kept beside it and the warning says where.
+void TestOutputWrite::failedCopyIntoAFileOfTwoNames()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, suffix);
+    QFETCH(QString, warning);
+    const bool workbook = isExcelFormat(fileType);
+    if (workbook && !PythonScripts::hasModule(QLatin1String(suffix == QLatin1String("xls") ? "xlrd" : "openpyxl")))
+        QSKIP("the judge's Python module is missing (scripts/setup.sh installs it)");
+
+    const QString path = filePath(QStringLiteral("linked.") + suffix);
+    const QString other = filePath(QStringLiteral("other.") + suffix);
+    QVERIFY(writeBytes(path, "earlier\n"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    Rows table;
+    for (int i = 0; i < 600; ++i)
+        table.append({QString::number(i), QStringLiteral("text number %1 to fill the file").arg(i * 7919)});
+    const Dataset dataset = makeDataset({"n", "text"}, table);
+    // What the item writes to a file of one name.
+    const QString fresh = filePath(QStringLiteral("fresh.") + suffix);
+    auto *reference = new OutputNode(fileType, fresh, QStringLiteral("Out"), QString());
+    reference->setFileComment(QString());
+    OutputFlow written(reference, dataset);
+    written.run();
+    QCOMPARE(written.state(), int(ItemStatus::UpToDate));
+
+    std::unique_ptr<FileSizeLimit> limit;
+    ReplacementFile::setPutHold([&limit] { limit = std::make_unique<FileSizeLimit>(2048); });
+    const auto release = qScopeGuard([] { ReplacementFile::setPutHold({}); });
+    auto *output = new OutputNode(fileType, path, QStringLiteral("Out"), QString());
+    output->setOverwriteSheet(0);
+    output->setFileComment(QString());
+    OutputFlow flow(output, dataset);
+    flow.run();
+    QVERIFY(limit && limit->isSet());
+    limit.reset();
+
+    const QString kept = filePath(QStringLiteral("linked.new.") + suffix);
+    QCOMPARE(flow.state(), int(ItemStatus::Error));
+    QCOMPARE(output->warnings().value(0),
+             warning.arg(path, QStringLiteral("%1. Only part of the result reached the file; the whole result is kept "
+                                              "in '%2'.")
+                                   .arg(FileSizeLimit::reason(), kept)));
+    if (workbook) {
+        QByteArray keptRows;
+        QByteArray freshRows;
+        QVERIFY2(PythonScripts::run(QStringLiteral("judge_sheet_rows.py"), {kept, QStringLiteral("Out")}, &keptRows),
+                 keptRows.constData());
+        QVERIFY2(PythonScripts::run(QStringLiteral("judge_sheet_rows.py"), {fresh, QStringLiteral("Out")}, &freshRows),
+                 freshRows.constData());
+        QCOMPARE(keptRows, freshRows);
+    } else {
+        // An HTML page's title is the path the item was given.
+        QCOMPARE(fileBytes(kept), fileBytes(fresh).replace(QFile::encodeName(fresh), QFile::encodeName(path)));
+    }
+    struct stat first;
+    struct stat second;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &first), 0);
+    QCOMPARE(::stat(QFile::encodeName(other).constData(), &second), 0);
+    QCOMPARE(first.st_ino, second.st_ino);
+    // Nothing hidden is left beside them.
+    QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected{QFileInfo(fresh).fileName(), QFileInfo(path).fileName(), QFileInfo(kept).fileName(),
+                         QFileInfo(other).fileName()};
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
 }
 
 void TestOutputWrite::workbooksThroughTheItem_data()

@@ -23,6 +23,8 @@ private slots:
     void packDate();
     void unpackDate_data();
     void unpackDate();
+    void isoDates_data();
+    void isoDates();
     void sheetNames_data();
     void sheetNames();
     void dateCodes_data();
@@ -110,6 +112,51 @@ void TestSpreadsheetLibrary::unpackDate()
     QFETCH(QString, expected);
     ExcelDateParts parts;
     const bool ok = unpackExcelDate(serial, date1904, &parts);
+    QCOMPARE(ok, !expected.isEmpty());
+    if (ok)
+        QCOMPARE(partsText(parts), expected);
+}
+
+void TestSpreadsheetLibrary::isoDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // empty: no date
+
+    QTest::newRow("date") << "2024-03-05" << "2024-03-05 00:00:00.000";
+    QTest::newRow("date and time") << "2024-03-05T14:30:05.250" << "2024-03-05 14:30:05.250";
+    QTest::newRow("midnight") << "2024-03-05T00:00:00" << "2024-03-05 00:00:00.000";
+    // 24:00 ends the day: the next day's midnight.
+    QTest::newRow("24:00:00") << "2024-03-05T24:00:00" << "2024-03-06 00:00:00.000";
+    QTest::newRow("24:00") << "2024-03-05T24:00" << "2024-03-06 00:00:00.000";
+    QTest::newRow("24:00:00.000") << "2024-03-05T24:00:00.000" << "2024-03-06 00:00:00.000";
+    QTest::newRow("24:00:00,0") << "2024-03-05T24:00:00,0" << "2024-03-06 00:00:00.000";
+    QTest::newRow("24:00:00 in a zone") << "2024-03-05T24:00:00Z" << "2024-03-06 00:00:00.000";
+    QTest::newRow("24:00:00+01:00") << "2024-03-05T24:00:00+01:00" << "2024-03-06 00:00:00.000";
+    QTest::newRow("end of a 30-day month") << "2024-04-30T24:00:00" << "2024-05-01 00:00:00.000";
+    QTest::newRow("end of a year") << "2024-12-31T24:00:00" << "2025-01-01 00:00:00.000";
+    QTest::newRow("into a leap day") << "2024-02-28T24:00:00" << "2024-02-29 00:00:00.000";
+    QTest::newRow("end of a leap day") << "2024-02-29T24:00:00" << "2024-03-01 00:00:00.000";
+    QTest::newRow("end of February without a leap day") << "2023-02-28T24:00:00" << "2023-03-01 00:00:00.000";
+    QTest::newRow("end of February 1900") << "1900-02-28T24:00:00" << "1900-03-01 00:00:00.000";
+    QTest::newRow("end of 1899") << "1899-12-31T24:00:00" << "1900-01-01 00:00:00.000";
+    // Past 24:00 no time is.
+    QTest::newRow("24:00:01") << "2024-03-05T24:00:01" << "";
+    QTest::newRow("24:00:00.5") << "2024-03-05T24:00:00.5" << "";
+    QTest::newRow("24:00:00.001") << "2024-03-05T24:00:00.001" << "";
+    QTest::newRow("24:30") << "2024-03-05T24:30" << "";
+    QTest::newRow("25:00") << "2024-03-05T25:00:00" << "";
+    QTest::newRow("the day after 9999") << "9999-12-31T24:00:00" << "";
+    QTest::newRow("last moment") << "9999-12-31T23:59:59.999" << "9999-12-31 23:59:59.999";
+    QTest::newRow("no such day") << "2023-02-29T24:00:00" << "";
+    QTest::newRow("no date") << "soon" << "";
+}
+
+void TestSpreadsheetLibrary::isoDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    ExcelDateParts parts;
+    const bool ok = isoDateParts(text, &parts);
     QCOMPARE(ok, !expected.isEmpty());
     if (ok)
         QCOMPARE(partsText(parts), expected);

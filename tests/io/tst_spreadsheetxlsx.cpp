@@ -155,6 +155,24 @@ void TestSpreadsheetXlsx::readsIsoDateCells_data()
                                         << "1899-12-30";
     QTest::newRow("before 1904") << "1903-12-31" << true << SpreadsheetCellKind::Number << 0.0 << "1903-12-31";
     QTest::newRow("no date at all") << "soon" << false << SpreadsheetCellKind::Text << 0.0 << "";
+    // 24:00 is the next day's midnight, in either calendar.
+    QTest::newRow("24:00:00") << "2024-03-05T24:00:00" << false << SpreadsheetCellKind::Number << 45357.0 << "";
+    QTest::newRow("24:00:00.000 in 1904") << "2024-03-05T24:00:00.000" << true << SpreadsheetCellKind::Number
+                                          << 43895.0 << "";
+    QTest::newRow("24:00 at the end of a year") << "2024-12-31T24:00" << false << SpreadsheetCellKind::Number
+                                                << 45658.0 << "";
+    QTest::newRow("24:00 at the end of February 1900") << "1900-02-28T24:00:00" << false
+                                                       << SpreadsheetCellKind::Number << 61.0 << "";
+    QTest::newRow("24:00 on the last day of 1899") << "1899-12-31T24:00:00" << false << SpreadsheetCellKind::Number
+                                                   << 1.0 << "";
+    QTest::newRow("24:00 on the last day of 1903") << "1903-12-31T24:00:00" << true << SpreadsheetCellKind::Number
+                                                   << 0.0 << "";
+    QTest::newRow("24:00 before 1900") << "1850-12-31T24:00:00" << false << SpreadsheetCellKind::Number << 0.0
+                                       << "1850-12-31T24:00:00";
+    QTest::newRow("24:00 alone, a whole day") << "24:00:00" << false << SpreadsheetCellKind::Number << 1.0 << "";
+    QTest::newRow("24:00:01") << "2024-03-05T24:00:01" << false << SpreadsheetCellKind::Text << 0.0 << "";
+    QTest::newRow("24:00:01 alone") << "24:00:01" << false << SpreadsheetCellKind::Text << 0.0 << "";
+    QTest::newRow("24:00 after 9999") << "9999-12-31T24:00:00" << false << SpreadsheetCellKind::Text << 0.0 << "";
 }
 
 // Cells of type "d" hold ISO 8601 text.
@@ -195,6 +213,8 @@ void TestSpreadsheetXlsx::readsIsoDateCells()
     else
         QCOMPARE(sheet->readNumber(0, 0), number);
     QCOMPARE(sheet->readIsoDate(0, 0), isoDate);
+    // A text that is no date is told of.
+    QCOMPARE(sheet->isNoDate(0, 0), kind == SpreadsheetCellKind::Text);
 }
 
 void TestSpreadsheetXlsx::readsLayout()

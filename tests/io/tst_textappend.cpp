@@ -382,6 +382,14 @@ void TestTextAppend::fileEnds_data()
         << markdown << QByteArray("- People:\n\n  | FN | NOTE |\n  |---|---|\n  | Ann | Nice |\n") << QByteArray()
         << refused.arg(QStringLiteral("%1"), QStringLiteral("it ends with a table inside a list item, which rows "
                                                             "written after it would not join."));
+    QTest::newRow("Markdown table inside a block quote")
+        << markdown << QByteArray("> | FN | NOTE |\n> |---|---|\n> | Ann | Nice |\n") << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("it ends with a table inside a block quote, which rows "
+                                                            "written after it would not join."));
+    QTest::newRow("Markdown table whose header line is too long to read")
+        << markdown << "| FN | " + QByteArray(1 << 22, 'x') + " |\n|---|---|\n| Ann | Nice |\n" << QByteArray()
+        << refused.arg(QStringLiteral("%1"), QStringLiteral("the header line of its last table is too long to read its "
+                                                            "columns."));
     const QString notLast =
         refused.arg(QStringLiteral("%1"), QStringLiteral("it does not end with its last table, so the rows cannot go "
                                                          "into it."));

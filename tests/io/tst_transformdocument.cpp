@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,7 @@ private slots:
     void damagedGraphLoadsWithoutTheDamage();
     void handWrittenDocument();
     void failedSaveLeavesFileAlone();
+    void saveReachesEveryName();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -488,6 +490,23 @@ void TestTransformDocument::failedSaveLeavesFileAlone()
     QVERIFY(!saveTransformDocument(scene, QString(), BatchValues(), target, true, &error));
     QCOMPARE(error, QStringLiteral("Can't open file '%1' to write: No such file or directory").arg(target));
     QCOMPARE(bytes(QStringLiteral("kept.transform")), QByteArray("old"));
+}
+
+// A document of two names (a hard link) is saved into the file both lead to.
+void TestTransformDocument::saveReachesEveryName()
+{
+    writeBytes(QStringLiteral("flow.transform"), "old");
+    QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("flow.transform"))).constData(),
+                    QFile::encodeName(path(QStringLiteral("copy.transform"))).constData()),
+             0);
+    TestScene scene;
+    QString error;
+    QVERIFY2(saveTransformDocument(scene, QStringLiteral("notes"), BatchValues(), path(QStringLiteral("copy.transform")),
+                                   true, &error),
+             qPrintable(error));
+    const QByteArray saved = bytes(QStringLiteral("copy.transform"));
+    QVERIFY(saved.startsWith("<!DOCTYPE Dartfold>"));
+    QCOMPARE(bytes(QStringLiteral("flow.transform")), saved);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestTransformDocument)

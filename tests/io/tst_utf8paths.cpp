@@ -43,16 +43,13 @@ TextReadOptions readOptions(const QString &path, const ReadOptions &read)
     return options;
 }
 
-// What the text road makes of the bytes: a stream decodes them, the text is
-// split as text.
+// What the text road makes of the bytes: the codec decodes them whole (a
+// sequence the end leaves unfinished reads as U+FFFD, a byte each, as
+// everywhere else; a stream, which never learns where the bytes end, would
+// drop it), the text is split as text.
 TextReadResult readAsText(const QByteArray &bytes, const TextReadOptions &options)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QTextStream stream(&buffer);
-    stream.setCodec("UTF-8");
-    return readTextContent(stream.readAll(), options);
+    return readTextContent(QTextCodec::codecForName("UTF-8")->toUnicode(bytes), options);
 }
 
 QByteArray repeated(const QByteArray &piece, int size)

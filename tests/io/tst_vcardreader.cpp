@@ -1,3 +1,4 @@
+#include "io/statefulcodec.h"
 #include "io/textreadoptions.h"
 #include "io/vcardreader.h"
 #include "structuredtesting.h"
@@ -5,6 +6,21 @@
 #include <QtCore/QTextCodec>
 
 using namespace structured;
+
+namespace {
+
+QString quotedNames(int count, const QString &name, int line, const QString &column)
+{
+    return QStringLiteral("%1 property name(s) end in a parameter value with '.' and a number, as the numbered column "
+                          "of a repeated property does; their columns have that value in double quotes, which vCard "
+                          "reads alike and writers write without them: the first '%2' in line %3 as '%4'.")
+        .arg(count)
+        .arg(name)
+        .arg(line)
+        .arg(column);
+}
+
+} // namespace
 
 class TestVCardReader : public QObject
 {
@@ -18,6 +34,8 @@ private slots:
     void fileBytes();
     void encodingsTakenAsBytes_data();
     void encodingsTakenAsBytes();
+    void foldsInShiftingEncodings_data();
+    void foldsInShiftingEncodings();
 };
 
 void TestVCardReader::cards_data()
@@ -146,9 +164,7 @@ void TestVCardReader::cards_data()
         << Rows{{"a@x", "p", "", "", ""}, {"c@x", "", "b@x", "q", "d@x"}}
         << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 9 as 'EMAIL;PID=1.1'.",
-                       "2 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+                       quotedNames(2, "EMAIL;PID=1.1", 6, "EMAIL;PID=\"1.1\"")};
     QTest::newRow("a quoted name's repeats")
         << "BEGIN:VCARD\nEMAIL;PID=1:a\nEMAIL;PID=1:b\nEND:VCARD\n"
            "BEGIN:VCARD\nEMAIL;PID=1.1:c\nEMAIL;PID=1.1:d\nEND:VCARD\n"
@@ -156,24 +172,67 @@ void TestVCardReader::cards_data()
         << Rows{{"a", "b", "", ""}, {"", "", "c", "d"}}
         << QStringList{"2 property line(s) repeat a property of the same card and are read into numbered columns, "
                        "the first 'EMAIL;PID=1' in line 3 as 'EMAIL;PID=1.1'.",
-                       "1 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'EMAIL;PID=1.1' (beside 'EMAIL;PID=1') in line 6 as 'EMAIL;PID=\"1.1\"'."};
+                       quotedNames(1, "EMAIL;PID=1.1", 6, "EMAIL;PID=\"1.1\"")};
+    // The name alone tells a repeat's column: a value's own number is quoted
+    // beside any names, or none.
     QTest::newRow("a parameter value's own number beside no such name")
-        << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nEND:VCARD\n" << true
-        << QStringList{"TEL;TYPE=work,1.1", "TEL;PID=2.1", "TEL;PID=1"} << Rows{{"a", "b", "c"}} << QStringList();
+        << "BEGIN:VCARD\nTEL;TYPE=work,1.1:a\nTEL;PID=2.1:b\nTEL;PID=1:c\nX-V;A=2.0:d\nEND:VCARD\n" << true
+        << QStringList{"TEL;TYPE=work,\"1.1\"", "TEL;PID=\"2.1\"", "TEL;PID=1", "X-V;A=\"2.0\""}
+        << Rows{{"a", "b", "c", "d"}} << QStringList{quotedNames(3, "TEL;TYPE=work,1.1", 2, "TEL;TYPE=work,\"1.1\"")};
+    // vCard reads a value alike with or without quotes: so does the reader.
+    QTest::newRow("a value's number written bare and in quotes")
+        << "BEGIN:VCARD\nEMAIL;PID=1.1:a\nEMAIL;PID=\"1.1\":b\nEMAIL;PID=1:c\nEND:VCARD\n"
+           "BEGIN:VCARD\nEMAIL;PID=\"1.1\":d\nEMAIL;PID=1.1.1:e\nEND:VCARD\n"
+        << true << QStringList{"EMAIL;PID=\"1.1\"", "EMAIL;PID=\"1.1\".1", "EMAIL;PID=1", "EMAIL;PID=\"1.1.1\""}
+        << Rows{{"a", "b", "c", ""}, {"d", "", "", "e"}}
+        << QStringList{"1 property line(s) repeat a property of the same card and are read into numbered columns, "
+                       "the first 'EMAIL;PID=\"1.1\"' in line 3 as 'EMAIL;PID=\"1.1\".1'.",
+                       quotedNames(2, "EMAIL;PID=1.1", 2, "EMAIL;PID=\"1.1\"")};
+    QTest::newRow("numbers that are no repeat's, and names no quotes can keep")
+        << "BEGIN:VCARD\nX;A=1.01:a\nX;A=1.:b\nFOO.2:c\nTEL;WORK.1:d\nX;A=\"v\".1:e\nEND:VCARD\n" << true
+        << QStringList{"X;A=1.01", "X;A=1.", "FOO.2", "TEL;WORK.1", "X;A=\"v\".1"} << Rows{{"a", "b", "c", "d", "e"}}
+        << QStringList{"3 property name(s) end in '.' and a number, as the numbered column of a repeated property "
+                       "does, where no parameter value in double quotes can keep it: writers take them for repeats, "
+                       "the first 'FOO.2' in line 4 is written as 'FOO'."};
     QTest::newRow("the last of a parameter's values is quoted")
         << "BEGIN:VCARD\nTEL;TYPE=work,1:a\nTEL;TYPE=work,1.2:b\nEND:VCARD\n" << true
         << QStringList{"TEL;TYPE=work,1", "TEL;TYPE=work,\"1.2\""} << Rows{{"a", "b"}}
-        << QStringList{"1 property name(s) end as the numbered column of a repeated property does, and their "
-                       "columns have the last parameter value in double quotes, which keeps them apart: the first "
-                       "'TEL;TYPE=work,1.2' (beside 'TEL;TYPE=work,1') in line 3 as 'TEL;TYPE=work,\"1.2\"'."};
+        << QStringList{quotedNames(1, "TEL;TYPE=work,1.2", 3, "TEL;TYPE=work,\"1.2\"")};
     // Text pasted is read already: the charset only names what it was.
     QTest::newRow("a charset label of decoded text is dropped")
         << QString::fromUtf8("BEGIN:VCARD\nN;CHARSET=ISO-8859-1:M\u00fcller;Hans\nTITLE;CHARSET=UTF-8;LANGUAGE=ja:"
                              "\u8ab2\u9577\nEND:VCARD\n")
         << true << QStringList{"N", "TITLE;LANGUAGE=ja"}
         << Rows{{QString::fromUtf8("M\u00fcller;Hans"), QString::fromUtf8("\u8ab2\u9577")}} << QStringList();
+    // Only a parameter's value opens a quote; one never closed leaves the
+    // name at the first colon, told.
+    QTest::newRow("a double quote never closed before the colon")
+        << "BEGIN:VCARD\nFN:Ann\nNOTE;X-P=\"unclosed:value text\nEMAIL;TYPE=\"home:a@example.org\n"
+           "TITLE;X-Q=5\"4:Boss\nX-A\"B:2\nX-C;X-R=a,\"b:c\"d\":e\nEND:VCARD\n"
+        << true
+        << QStringList{"FN", "NOTE;X-P=\"unclosed", "EMAIL;TYPE=\"home", "TITLE;X-Q=5\"4", "X-A\"B", "X-C;X-R=a,\"b:c\"d\""}
+        << Rows{{"Ann", "value text", "a@example.org", "Boss", "2", "e"}}
+        << QStringList{"2 property line(s) open a double quote in a parameter value that is never closed; the name "
+                       "is read up to the first ':', the first in line 3 as 'NOTE;X-P=\"unclosed'."};
+    QTest::newRow("an agent's card loses the charset labels of decoded text")
+        << QString::fromUtf8("BEGIN:VCARD\nN:Boss\nAGENT:\nBEGIN:VCARD\nN;CHARSET=ISO-8859-1:M\u00fcller\n"
+                             "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=3Db\nEND:VCARD\nEND:VCARD\n")
+        << true << QStringList{"N", "AGENT"}
+        << Rows{{"Boss", QString::fromUtf8("BEGIN:VCARD\nN:M\u00fcller\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+                                           "a=3Db\nEND:VCARD")}}
+        << QStringList();
+    // Text is read already (a UTF-16 file): such a value is as the text
+    // holds it.
+    QTest::newRow("an unknown charset in decoded text")
+        << QString::fromUtf8("BEGIN:VCARD\nNOTE;CHARSET=X-NONE:Gr\u00fc\u00dfe\nEND:VCARD\n") << true
+        << QStringList{"NOTE"} << Rows{{QString::fromUtf8("Gr\u00fc\u00dfe")}}
+        << QStringList{"The charset 'X-NONE' of a value is unknown; such values are read as the rest of the text."};
+    QTest::newRow("an unknown charset in decoded text, quoted-printable too")
+        << QString::fromUtf8("BEGIN:VCARD\nNOTE;CHARSET=X-NONE:Gr\u00fc\u00dfe\n"
+                             "FN;CHARSET=X-NONE;ENCODING=QUOTED-PRINTABLE:=C3=BC\nEND:VCARD\n") << true
+        << QStringList{"NOTE", "FN"} << Rows{{QString::fromUtf8("Gr\u00fc\u00dfe"), QString::fromUtf8("\u00fc")}}
+        << QStringList{"The charset 'X-NONE' of a value is unknown; such values are read as the rest of the text, "
+                       "and those in quoted-printable as UTF-8."};
     QTest::newRow("end without begin")
         << "END:VCARD\nBEGIN:VCARD\nFN:a\nEND:VCARD\n" << false << QStringList{"FN"}
         << Rows{{""}, {"a"}} << QStringList{"vCard parsing error: 1 'BEGIN:VCARD' and 2 'END:VCARD'"};
@@ -247,6 +306,24 @@ void TestVCardReader::fileBytes_data()
         << QByteArray("BEGIN:VCARD\nFN:a\nNOTE:\xc3\xbc\xc3\xbc\n x\xff\xfey\nEND:VCARD\n") << "UTF-8"
         << QStringList{"FN", "NOTE"} << Rows{{"a", QString::fromUtf8("\u00fc\u00fcx\ufffd\ufffdy")}} << QStringList()
         << QList<int>{2, 4, 3};
+    // The invalid byte is found once the next line's byte follows it: it is
+    // told where it is, the end of line 4.
+    QTest::newRow("bytes the file's encoding cannot read, ending at a fold")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:a\r\nNOTE:abc\xc3\r\n xyz\r\nEND:VCARD\r\n") << "UTF-8"
+        << QStringList{"FN", "NOTE"} << Rows{{"a", QString::fromUtf8("abc\ufffdxyz")}} << QStringList()
+        << QList<int>{1, 4, 9};
+    QTest::newRow("bytes the file's encoding cannot read, ending at a fold, in Shift_JIS")
+        << QByteArray("BEGIN:VCARD\nFN:a\nNOTE:\x8e\x52\x81\n\t\x20x\nEND:VCARD\n") << "Shift_JIS"
+        << QStringList{"FN", "NOTE"} << Rows{{"a", QString::fromUtf8("\u5c71\ufffd x")}} << QStringList()
+        << QList<int>{1, 3, 7};
+    QTest::newRow("an agent's value in its own charset")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+                      "N;CHARSET=ISO-8859-1:M\xfcller;Hans\r\nTITLE;CHARSET=UTF-8:\xe8\xaa\xb2\xe9\x95\xb7\r\n"
+                      "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe\r\nEND:VCARD\r\nEND:VCARD\r\n")
+        << "UTF-8" << QStringList{"N", "AGENT"}
+        << Rows{{"Boss", QString::fromUtf8("BEGIN:VCARD\nVERSION:2.1\nN:M\u00fcller;Hans\nTITLE:\u8ab2\u9577\n"
+                                           "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe\nEND:VCARD")}}
+        << QStringList() << QList<int>{0, 0, 0};
     QTest::newRow("bytes a charset cannot read, and a charset unknown")
         << QByteArray("BEGIN:VCARD\nFN;CHARSET=UTF-8:M\xfcller\nNOTE;CHARSET=X-NONE:\xc3\xbc\nEND:VCARD\n") << "UTF-8"
         << QStringList{"FN", "NOTE"} << Rows{{QString::fromUtf8("M\ufffdller"), QString::fromUtf8("\u00fc")}}
@@ -284,10 +361,13 @@ void TestVCardReader::encodingsTakenAsBytes_data()
 {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<bool>("bytes");
+    // The encodings that shift between character sets write line ends and
+    // blanks in ASCII too, and never within a character: their folds are
+    // joined before they are decoded.
     for (const char *encoding : {"UTF-8", "ISO-8859-1", "windows-1252", "KOI8-R", "Shift_JIS", "EUC-JP", "GB18030",
-                                 "GBK", "Big5", "EUC-KR"})
+                                 "GBK", "Big5", "EUC-KR", "UTF-7", "ISO-2022-JP", "ISO-2022-KR", "HZ"})
         QTest::newRow(encoding) << QString::fromLatin1(encoding) << true;
-    for (const char *encoding : {"UTF-16", "UTF-16LE", "UTF-32BE", "UTF-7", "ISO-2022-JP", "HZ", "IBM037"})
+    for (const char *encoding : {"UTF-16", "UTF-16LE", "UTF-32BE", "IBM037", "SCSU"})
         QTest::newRow(encoding) << QString::fromLatin1(encoding) << false;
 }
 
@@ -299,6 +379,66 @@ void TestVCardReader::encodingsTakenAsBytes()
     if (!codec)
         QSKIP("the toolkit has no codec of this name");
     QCOMPARE(readsVCardBytes(codec), bytes);
+}
+
+// A file in an encoding that shifts between character sets, folded at every
+// byte of a property's value: between the two bytes of a character, at a
+// character's edge without a shift back to ASCII, inside a shift's escape.
+// Every fold reads whole, nothing is told, and a line after the folds keeps
+// its number.
+void TestVCardReader::foldsInShiftingEncodings_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("fold");
+
+    const struct
+    {
+        const char *encoding;
+        const char *value;
+    } cases[] = {{"ISO-2022-JP", "\u5c71\u7530\u592a\u90ce"},
+                 {"ISO-2022-JP", "Ann \u5c71\u7530 and \u30a2\u30a4"},
+                 {"ISO-2022-KR", "\ud64d\uae38\ub3d9 Hong"},
+                 {"HZ", "\u5c71\u7530\u592a\u90ce ok"},
+                 {"UTF-7", "\u5c71\u7530 + \u00fc"}};
+    for (const auto &c : cases) {
+        for (const char *fold : {"\r\n ", "\n\t", "\r "})
+            QTest::addRow("%s, %s, fold %s", c.encoding, c.value, fold[1] == '\n' ? "CR LF" : fold[0] == '\n' ? "LF" : "CR")
+                << QString::fromLatin1(c.encoding) << QString::fromUtf8(c.value) << QByteArray(fold);
+    }
+}
+
+void TestVCardReader::foldsInShiftingEncodings()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, fold);
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    if (!codec)
+        QSKIP("the toolkit has no codec of this name");
+    QVERIFY(readsVCardBytes(codec));
+    const QByteArray lineEnd = fold.left(fold.size() - 1);
+    const QByteArray head = "BEGIN:VCARD" + lineEnd + "VERSION:3.0" + lineEnd;
+    // As the program writes the encoding: the toolkit's UTF-7 keeps the end of
+    // its last run back.
+    const QByteArray encoded = StatefulCodec::forWriting(codec)->fromUnicode(QStringLiteral("FN:") + value);
+    const QByteArray tail = lineEnd + "FN:x" + lineEnd + "END:VCARD" + lineEnd;
+    TextReadOptions options;
+    options.fileType = FileFormat::VCard;
+    options.encoding = encoding;
+    // A header of the encoding, when it writes one, stays before the fold.
+    const int first = encoded.indexOf("FN:") + 3;
+    for (int at = first + 1; at < encoded.size(); ++at) {
+        const QByteArray folded = encoded.left(at) + fold + encoded.mid(at);
+        const TextReadResult result = readVCardBytes(QString::fromLatin1(head + folded + tail), codec, options);
+        const QString where = QStringLiteral("fold at byte %1 of %2").arg(at).arg(QString::fromLatin1(encoded.toHex()));
+        QVERIFY2(datasetRows(result.dataset) == (Rows{{value, "x"}}),
+                 qPrintable(where + ": " + datasetRows(result.dataset).value(0).join('|')));
+        QCOMPARE(result.undecodable.count(), 0);
+        QCOMPARE(result.warnings,
+                 QStringList{"1 property line(s) repeat a property of the same card and are read into numbered "
+                             "columns, the first 'FN' in line 5 as 'FN.1'."});
+    }
 }
 
 DARTFOLD_TEST_GUILESS_MAIN(TestVCardReader)

@@ -9,6 +9,8 @@
 #include "ui/panels/samplingcombobox.h"
 #include "ui/views/charswidget.h"
 #include "ui/widgets/delayedfilteredit.h"
+
+#include "caseblindnames.h"
 #include "viewtables.h"
 #include "testwaits.h"
 
@@ -59,6 +61,8 @@ private slots:
     void toolTips();
     void countsOnlyWhileVisible();
     void filterAndCopy();
+    void filterIgnoresCaseByTheOneRule_data();
+    void filterIgnoresCaseByTheOneRule();
 
 private:
     TestApplication m_application;
@@ -159,6 +163,34 @@ void TestCharsWidget::filterAndCopy()
     filterButton->click();
     QVERIFY(filter->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!widget.table()->isColumnHidden(1), testWaitMs);
+}
+
+void TestCharsWidget::filterIgnoresCaseByTheOneRule_data()
+{
+    addCaseBlindFilterRows();
+}
+
+void TestCharsWidget::filterIgnoresCaseByTheOneRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    const QStringList names = caseBlindNames();
+    QStringList values;
+    for (const QString &name : names)
+        values.append(QStringLiteral("x"));
+    const auto node = itemWith(tableOf({names.join(QLatin1Char('|')), values.join(QLatin1Char('|'))}));
+    CharsWidget widget(nullptr, node.get());
+    widget.show();
+    widget.findChildren<QToolButton *>().at(1)->click();
+    auto *filter = widget.findChild<DelayedFilterEdit *>();
+    filter->setText(typed);
+    filter->flushPendingChange();
+    QStringList shown;
+    for (int column = 0; column < widget.table()->columnCount(); ++column) {
+        if (!widget.table()->isColumnHidden(column))
+            shown.append(widget.table()->horizontalHeaderItem(column)->text());
+    }
+    QCOMPARE(shown, listed);
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestCharsWidget)

@@ -11,6 +11,8 @@
 #include "ui/parameters/multiplecolumnsparameterwidget.h"
 #include "ui/parameters/multiplecolumnsselectdialog.h"
 #include "ui/widgets/delayedfilteredit.h"
+
+#include "caseblindnames.h"
 #include "ui/widgets/delayededitlineedit.h"
 #include "testwaits.h"
 
@@ -126,6 +128,8 @@ private slots:
     void looks();
     void filterAndSelectVisible_data();
     void filterAndSelectVisible();
+    void filterIgnoresCaseByTheOneRule_data();
+    void filterIgnoresCaseByTheOneRule();
     void clickAndSpaceFlipOnce();
     void editsAreOneStep_data();
     void editsAreOneStep();
@@ -228,6 +232,22 @@ void TestMultipleColumnsWidgets::filterAndSelectVisible()
     fixture.filter(filter);
     fixture.button(UnselectAll)->click();
     QCOMPARE(fixture.parameter.toColumnIndexes(false).size(), 3 - shown.size());
+}
+
+void TestMultipleColumnsWidgets::filterIgnoresCaseByTheOneRule_data()
+{
+    addCaseBlindFilterRows();
+}
+
+void TestMultipleColumnsWidgets::filterIgnoresCaseByTheOneRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    ColumnsEditor fixture(caseBlindNames());
+    fixture.build();
+    QCOMPARE(fixture.texts(), caseBlindNames());
+    fixture.filter(typed);
+    QCOMPARE(fixture.shownTexts(), listed);
 }
 
 void TestMultipleColumnsWidgets::clickAndSpaceFlipOnce()

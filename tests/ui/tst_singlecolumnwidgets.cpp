@@ -7,6 +7,8 @@
 #include "ui/parameters/singlecolumnfilteredparameterwidget.h"
 #include "ui/widgets/columncombobox.h"
 #include "ui/widgets/completercombobox.h"
+
+#include "caseblindnames.h"
 #include "testwaits.h"
 
 #include <QAbstractItemView>
@@ -69,6 +71,8 @@ private slots:
     void columnComboItems();
     void completerSettles_data();
     void completerSettles();
+    void completerIgnoresCaseByTheOneRule_data();
+    void completerIgnoresCaseByTheOneRule();
     void editorShowsSourceColumns_data();
     void editorShowsSourceColumns();
     void choosingCommitsIdentity();
@@ -148,6 +152,43 @@ void TestSingleColumnWidgets::completerSettles()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, testWaitMs);
     QCOMPARE(box->currentIndex(), current);
     QCOMPARE(box->count(), names.size());
+}
+
+void TestSingleColumnWidgets::completerIgnoresCaseByTheOneRule_data()
+{
+    addCaseBlindFilterRows();
+}
+
+// The names offered for typed text, and the one picked by Return.
+void TestSingleColumnWidgets::completerIgnoresCaseByTheOneRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *box = new CompleterComboBox(&window);
+    layout->addWidget(box);
+    box->addItems(caseBlindNames());
+    box->setCurrentIndex(-1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, testWaitMs));
+    box->setFocus();
+    typeText(box->lineEdit(), typed);
+    QCOMPARE(box->lineEdit()->text(), typed);
+    QStringList offered;
+    const QAbstractItemModel *offers = box->completer()->completionModel();
+    for (int row = 0; row < offers->rowCount(); ++row)
+        offered.append(offers->index(row, 0).data().toString());
+    QCOMPARE(offered, listed);
+    QCOMPARE(box->completer()->popup()->isVisible(), !listed.isEmpty());
+    if (listed.isEmpty())
+        return;
+    // The first offer, picked, is the box's name: its own text, not its key.
+    pressKey(box, Qt::Key_Down);
+    pressKey(box, Qt::Key_Return);
+    QCOMPARE(box->lineEdit()->text(), listed.first());
+    QCOMPARE(box->currentIndex(), caseBlindNames().indexOf(listed.first()));
 }
 
 void TestSingleColumnWidgets::editorShowsSourceColumns_data()

@@ -29,6 +29,8 @@ private slots:
     void typing();
     void initialFilter_data();
     void initialFilter();
+    void entriesIgnoreCaseByTheOneRule_data();
+    void entriesIgnoreCaseByTheOneRule();
     void activeActionStaysWhileVisible();
     void paneWidgetsMakeTypeableMenus();
 };
@@ -89,6 +91,34 @@ void TestTypeableMenu::initialFilter()
     menu.addAction(QStringLiteral("Sort"));
     menu.updateFilter();
     QTEST(menu.filterText(), "filter");
+    QTEST(visibleTexts(menu), "visible");
+}
+
+void TestTypeableMenu::entriesIgnoreCaseByTheOneRule_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QStringList>("visible");
+    // Each character folded on its own: I is i, but İ and ı stay apart;
+    // the long s is s, the Kelvin sign k, and every sigma alike.
+    QTest::newRow("I L typed") << "" << QList<int>{Qt::Key_I, Qt::Key_L} << QStringList{"il", "IL"};
+    QTest::newRow("S O typed") << "" << QList<int>{Qt::Key_S, Qt::Key_O} << QStringList{"\u017Fort"};
+    QTest::newRow("K typed") << "" << QList<int>{Qt::Key_K} << QStringList{"\u212Aelvin"};
+    QTest::newRow("Greek, final sigma") << QStringLiteral("οδος") << QList<int>() << QStringList{"ΟΔΟΣ", "οδοσ"};
+}
+
+void TestTypeableMenu::entriesIgnoreCaseByTheOneRule()
+{
+    QFETCH(QString, initial);
+    QFETCH(QList<int>, keys);
+    TypeableMenu menu(QPoint(10, 10), QString(), nullptr, initial);
+    for (const QString &text : {QStringLiteral("İL"), QStringLiteral("il"), QStringLiteral("IL"), QStringLiteral("ıl"),
+                                QStringLiteral("\u017Fort"), QStringLiteral("\u212Aelvin"), QStringLiteral("ΟΔΟΣ"),
+                                QStringLiteral("οδοσ")})
+        menu.addAction(text);
+    menu.updateFilter();
+    for (const int key : keys)
+        QTest::keyClick(&menu, Qt::Key(key));
     QTEST(visibleTexts(menu), "visible");
 }
 

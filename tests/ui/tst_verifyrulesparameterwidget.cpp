@@ -9,6 +9,8 @@
 #include "ui/parameters/verifyrulesparameterwidget.h"
 #include "ui/parameters/verifyruleswidget.h"
 #include "ui/widgets/delayedfilteredit.h"
+
+#include "caseblindnames.h"
 #include "ui/widgets/highlightemptylineedit.h"
 
 #include <QComboBox>
@@ -134,6 +136,8 @@ private slots:
     void suffixIsReplacedNotStacked();
     void filterHidesWholeColumns_data();
     void filterHidesWholeColumns();
+    void filterIgnoresCaseByTheOneRule_data();
+    void filterIgnoresCaseByTheOneRule();
     void dateFormatRuleStartsWithFirstUserFormat();
 
 private:
@@ -539,6 +543,28 @@ void TestVerifyRulesParameterWidget::filterHidesWholeColumns()
         actual.append(!fixture.columnRow(i)->isHidden());
     QCOMPARE(actual, shown);
     QVERIFY(fixture.changes->isEmpty());
+}
+
+void TestVerifyRulesParameterWidget::filterIgnoresCaseByTheOneRule_data()
+{
+    addCaseBlindFilterRows();
+}
+
+void TestVerifyRulesParameterWidget::filterIgnoresCaseByTheOneRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    const QStringList names = caseBlindNames();
+    RulesEditor fixture(names);
+    fixture.build();
+    fixture.tree()->filterEdit()->setText(typed);
+    fixture.tree()->filterEdit()->flushPendingChange();
+    QStringList shown;
+    for (int i = 0; i < names.size(); ++i) {
+        if (!fixture.columnRow(i)->isHidden())
+            shown.append(names.at(i));
+    }
+    QCOMPARE(shown, listed);
 }
 
 void TestVerifyRulesParameterWidget::dateFormatRuleStartsWithFirstUserFormat()

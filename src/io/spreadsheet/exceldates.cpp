@@ -97,6 +97,24 @@ bool unpackExcelDate(double serial, bool date1904, ExcelDateParts *parts)
     return true;
 }
 
+bool isoTimeOfDay(const QString &text, QTime *time, bool *nextDay)
+{
+    // 24:00 ends the day: with no second or fraction past it, it is the
+    // next day's midnight, as other programs read it. Read as Qt reads it,
+    // it would be the midnight that starts the day.
+    *nextDay = text.startsWith(QLatin1String("24"));
+    if (*nextDay) {
+        const QStringRef rest = text.midRef(2);
+        if (std::any_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); }))
+            return false;
+    }
+    const QTime read = QTime::fromString(*nextDay ? QStringLiteral("00") + text.mid(2) : text, Qt::ISODateWithMs);
+    if (!read.isValid())
+        return false;
+    *time = read;
+    return true;
+}
+
 bool isoDateParts(const QString &text, ExcelDateParts *parts)
 {
     // Date and time are read apart: read together as a local time, a time
@@ -105,8 +123,9 @@ bool isoDateParts(const QString &text, ExcelDateParts *parts)
         return false;
     const QString trimmed = text.trimmed();
     const int split = trimmed.indexOf(QLatin1Char('T'));
-    const QDate date = QDate::fromString(split < 0 ? trimmed : trimmed.left(split), Qt::ISODate);
+    QDate date = QDate::fromString(split < 0 ? trimmed : trimmed.left(split), Qt::ISODate);
     QTime time(0, 0);
+    bool nextDay = false;
     if (split >= 0) {
         // A zone ("Z", "+01:00") tells where the time was kept; the cell
         // shows it as written.
@@ -115,9 +134,15 @@ bool isoDateParts(const QString &text, ExcelDateParts *parts)
             return c == QLatin1Char('Z') || c == QLatin1Char('z') || c == QLatin1Char('+') || c == QLatin1Char('-');
         });
         clock.truncate(int(zone - clock.cbegin()));
-        time = QTime::fromString(clock, Qt::ISODateWithMs);
+        if (!isoTimeOfDay(clock, &time, &nextDay))
+            return false;
     }
-    if (!date.isValid() || !time.isValid())
+    if (!date.isValid())
+        return false;
+    if (nextDay)
+        date = date.addDays(1);
+    // The day after the last a cell holds is no date of a workbook.
+    if (date.year() > 9999)
         return false;
     parts->year = date.year();
     parts->month = date.month();

@@ -27,4 +27,7 @@ struct SpreadsheetCell
     quint16 format = 0;  // index of the workbook's format
     quint8 kind = quint8(SpreadsheetCellKind::Blank);
     bool formula = false;
+    // A Text cell read from an .xlsx date cell whose text is no date
+    // ("2024-03-05T24:00:01"): it reads as that text, with a warning.
+    bool noDate = false;
 };

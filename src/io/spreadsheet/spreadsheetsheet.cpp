@@ -168,6 +168,12 @@ QString SpreadsheetSheet::readIsoDate(int row, int column) const
     return number ? cell->text : QString();
 }
 
+bool SpreadsheetSheet::isNoDate(int row, int column) const
+{
+    const SpreadsheetCell *cell = findCell(row, column);
+    return cell && cell->kind == quint8(SpreadsheetCellKind::Text) && cell->noDate;
+}
+
 QString SpreadsheetSheet::readFormula(int row, int column) const
 {
     const SpreadsheetCell *cell = findCell(row, column);
@@ -214,6 +220,7 @@ bool SpreadsheetSheet::writeText(int row, int column, const QString &text,
     cell->number = 0.0;
     cell->format = formatIndex(format);
     cell->formula = false;
+    cell->noDate = false;
     return true;
 }
 
@@ -229,6 +236,7 @@ bool SpreadsheetSheet::writeNumber(int row, int column, double value, const Spre
     cell->number = value;
     cell->format = formatIndex(format);
     cell->formula = false;
+    cell->noDate = false;
     return true;
 }
 
@@ -244,6 +252,7 @@ bool SpreadsheetSheet::writeBoolean(int row, int column, bool value, const Sprea
     cell->number = value ? 1.0 : 0.0;
     cell->format = formatIndex(format);
     cell->formula = false;
+    cell->noDate = false;
     return true;
 }
 
@@ -263,6 +272,7 @@ bool SpreadsheetSheet::writeFormula(int row, int column, const QString &formula,
     cell->number = 0.0;
     cell->format = formatIndex(format);
     cell->formula = true;
+    cell->noDate = false;
     m_formulas.insert(cellKey(row, column), text);
     return true;
 }
@@ -279,6 +289,7 @@ bool SpreadsheetSheet::writeBlank(int row, int column, const SpreadsheetFormat *
     cell->number = 0.0;
     cell->format = formatIndex(format);
     cell->formula = false;
+    cell->noDate = false;
     return true;
 }
 

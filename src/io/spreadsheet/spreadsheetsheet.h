@@ -42,6 +42,8 @@ public:
     // day, which no serial holds ("1850-01-01T06:00:00"); empty for any
     // other cell.
     QString readIsoDate(int row, int column) const;
+    // A Text cell read from an .xlsx date cell whose text is no date.
+    bool isNoDate(int row, int column) const;
     // A number (or number result) whose format shows a date or a time.
     bool isDate(int row, int column) const;
     // The format of a number (or number result); null for any other cell.

@@ -397,16 +397,11 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
     }
 
     // Through a link the file it leads to is replaced, as for the other formats.
-    const QString target = writeTargetOf(path);
-    const QString refusal = replaceRefusal(path, target);
-    if (!refusal.isEmpty())
-        return failed(error, refusal);
-    const QFileInfo info(target);
-    removeStaleTemporaryFiles(target);
-    QTemporaryFile temporary(ownTemporaryFileTemplate(target));
-    if (!temporary.open())
-        return failed(error, temporary.errorString());
-    markBeingWritten(int(temporary.handle()));
+    ReplacementFile replacement(path);
+    if (!replacement.open())
+        return failed(error, replacement.errorString());
+    const QTemporaryFile &temporary = replacement.file();
+    const QFileInfo info(replacement.target());
 
     QuaZip zip(temporary.fileName());
     zip.setZip64Enabled(true);
@@ -453,9 +448,5 @@ bool XlsxBookUpdate::write(const SpreadsheetBook &book, const QString &path, Wri
         const QString reason = writeFailureIn(info.absolutePath());
         return failed(error, reason.isEmpty() ? QStringLiteral("writing the workbook failed") : reason);
     }
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (info.exists())
-        permissions = QFile(target).permissions();
-    QFile::setPermissions(temporary.fileName(), permissions);
-    return placeFinishedFile(temporary.fileName(), target, mode, error);
+    return replacement.place(mode) || failed(error, replacement.errorString());
 }

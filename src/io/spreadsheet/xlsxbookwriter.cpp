@@ -251,21 +251,14 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     m_patches.setWorkbookContentType(workbookContentType(QFileInfo(path).suffix().toLower()));
 
     // Through a link the file it leads to is replaced, as for the other formats.
-    const QString target = writeTargetOf(path);
-    const QString refusal = replaceRefusal(path, target);
-    if (!refusal.isEmpty()) {
-        *error = refusal;
-        return false;
-    }
-    const QFileInfo info(target);
-    removeStaleTemporaryFiles(target);
+    ReplacementFile replacement(path);
     // Kept open, and so marked, until it is placed.
-    QTemporaryFile temporary(ownTemporaryFileTemplate(target));
-    if (!temporary.open()) {
-        *error = temporary.errorString();
+    if (!replacement.open()) {
+        *error = replacement.errorString();
         return false;
     }
-    markBeingWritten(int(temporary.handle()));
+    const QTemporaryFile &temporary = replacement.file();
+    const QFileInfo info(replacement.target());
 
     bool streaming = true;
     for (int i = 0; i < book.sheetCount(); ++i) {
@@ -344,11 +337,10 @@ bool XlsxBookWriter::write(const SpreadsheetBook &book, const QString &path, Wri
     }
     if (!m_patches.isEmpty() && !m_patches.apply(temporary.fileName(), error))
         return false;
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (info.exists())
-        permissions = QFile(target).permissions();
-    QFile::setPermissions(temporary.fileName(), permissions);
-    return placeFinishedFile(temporary.fileName(), target, mode, error);
+    if (replacement.place(mode))
+        return true;
+    *error = replacement.errorString();
+    return false;
 }
 
 void XlsxBookWriter::writeColumns(const SpreadsheetSheet &sheet, lxw_worksheet *worksheet)

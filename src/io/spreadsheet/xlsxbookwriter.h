@@ -15,7 +15,7 @@ class SpreadsheetSheet;
 
 // Writes a workbook as an .xlsx file through libxlsxwriter. The file is
 // written beside the target under a temporary name and put in place only
-// when complete (placeFinishedFile), so a failed save leaves the old file as
+// when complete (ReplacementFile), so a failed save leaves the old file as
 // it was; with New it takes the name only while no file has it. Without
 // merged ranges the rows stream to disk one by one (the library's constant
 // memory mode), which keeps large sheets cheap. A link is written through to

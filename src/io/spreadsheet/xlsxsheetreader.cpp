@@ -91,10 +91,12 @@ bool isoDateSerial(const QString &text, const SpreadsheetBook &book, double *ser
 {
     ExcelDateParts parts;
     if (!isoDateParts(text, &parts)) {
-        const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-        if (!time.isValid())
+        // A time alone; 24:00 is a whole day.
+        QTime time;
+        bool nextDay = false;
+        if (!isoTimeOfDay(text, &time, &nextDay))
             return false;
-        *serial = book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec());
+        *serial = book.packDate(0, 0, 0, time.hour(), time.minute(), time.second(), time.msec()) + (nextDay ? 1.0 : 0.0);
         return true;
     }
     *serial = book.packDate(parts.year, parts.month, parts.day, parts.hour, parts.minute, parts.second,
@@ -571,7 +573,7 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
                 cell.kind = quint8(SpreadsheetCellKind::Error);
                 cell.text = value;
             } else if (type == Type::Date && !value.trimmed().isEmpty()) {
-                // A text that is no date is kept as it stands.
+                // A text that is no date is kept as it stands, and told of.
                 bool beforeCalendar = false;
                 const bool date = isoDateSerial(value.trimmed(), *m_sheet.book(), &cell.number, &beforeCalendar);
                 cell.kind = quint8(date || beforeCalendar ? SpreadsheetCellKind::Number : SpreadsheetCellKind::Text);
@@ -579,7 +581,9 @@ bool XlsxSheetReader::readCell(XmlByteScanner &xml, int row, int column)
                     cell.number = 0.0;
                     cell.text = value.trimmed();
                 } else if (!date) {
+                    cell.number = 0.0;
                     cell.text = value;
+                    cell.noDate = true;
                 }
             }
         } else if (name == "f") {

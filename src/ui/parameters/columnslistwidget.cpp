@@ -1,5 +1,6 @@
 #include "ui/parameters/columnslistwidget.h"
 
+#include "core/unicodecharacters.h"
 #include "core/windowutils.h"
 #include "ui/widgets/attentioncolor.h"
 #include "ui/widgets/columncombodelegate.h"
@@ -72,7 +73,7 @@ void ColumnsListWidget::filter(const QString &text)
 {
     const QString wanted = text.trimmed();
     for (int row = 0; row < count(); ++row) {
-        const bool hide = !wanted.isEmpty() && !item(row)->text().contains(wanted, Qt::CaseInsensitive);
+        const bool hide = !wanted.isEmpty() && !containsText(item(row)->text(), wanted, Qt::CaseInsensitive);
         if (isRowHidden(row) != hide)
             setRowHidden(row, hide);
     }

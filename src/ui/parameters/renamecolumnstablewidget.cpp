@@ -86,7 +86,7 @@ QStringList RenameColumnsTableWidget::newNames() const
 
 void RenameColumnsTableWidget::setFilter(const QString &text)
 {
-    m_filter = text.toLower();
+    m_filter = text;
     applyFilter();
 }
 
@@ -98,8 +98,8 @@ void RenameColumnsTableWidget::applyFilter()
     blockers.add(this);
     for (int row = 0; row < rowCount(); ++row) {
         const QLineEdit *edit = newNameEdit(row);
-        const bool shown = m_filter.isEmpty() || oldName(row).toLower().contains(m_filter)
-                        || (edit && edit->text().toLower().contains(m_filter));
+        const bool shown = m_filter.isEmpty() || containsText(oldName(row), m_filter, Qt::CaseInsensitive)
+                        || (edit && containsText(edit->text(), m_filter, Qt::CaseInsensitive));
         setRowHidden(row, !shown);
     }
 }

@@ -62,5 +62,5 @@ private:
     void updateFonts();
     void applyFilter();
 
-    QString m_filter;
+    QString m_filter; // as typed: names match it without case, by the one rule
 };

@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/enumtexts.h"
 #include "core/signalblockerlist.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 
 #include <QComboBox>
@@ -57,7 +58,7 @@ void UniqueTableWidget::setColumns(const QStringList &names, const QList<int> &o
 
 void UniqueTableWidget::setFilter(const QString &text)
 {
-    m_filter = text.toLower();
+    m_filter = text;
     applyFilter();
 }
 
@@ -69,7 +70,7 @@ void UniqueTableWidget::applyFilter()
     blockers.add(this);
     for (int row = 0; row < rowCount(); ++row) {
         const QTableWidgetItem *name = item(row, NameCell);
-        const bool shown = m_filter.isEmpty() || (name && name->text().toLower().contains(m_filter));
+        const bool shown = m_filter.isEmpty() || (name && containsText(name->text(), m_filter, Qt::CaseInsensitive));
         setRowHidden(row, !shown);
         // What is hidden must not be changed by "Selected".
         if (!shown)

@@ -30,5 +30,5 @@ public:
 private:
     void applyFilter();
 
-    QString m_filter;
+    QString m_filter; // as typed: names match it without case, by the one rule
 };

@@ -2,6 +2,7 @@
 
 #include "core/busycursor.h"
 #include "core/signalblockerlist.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "ui/parameters/parameterwidget.h"
@@ -465,10 +466,10 @@ void VerifyRulesWidget::onFilterChanged()
     const BusyCursor busy;
     const UpdateBlocker blocker(this);
     const QSignalBlocker signalBlocker(this);
-    const QString filter = m_filterEdit->text().toLower();
+    const QString filter = m_filterEdit->text();
     for (QTreeWidgetItem *columnRow : columnRows()) {
         const QString name = columnRow->data(0, nameRole).toString();
-        columnRow->setHidden(!filter.isEmpty() && !name.contains(filter, Qt::CaseInsensitive));
+        columnRow->setHidden(!filter.isEmpty() && !containsText(name, filter, Qt::CaseInsensitive));
     }
     updateGeometry();
 }

@@ -12,6 +12,7 @@
 #include "core/signalblockerlist.h"
 #include "core/textutilities.h"
 #include "core/theme.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "graph/node.h"
@@ -239,7 +240,7 @@ void CharsWidget::onColumnsFilterTextChanged()
     const QString text = m_filterEdit->text();
     for (int column = 0; column < m_table->columnCount(); ++column) {
         const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        const bool show = text.isEmpty() || (header && header->text().contains(text, Qt::CaseInsensitive));
+        const bool show = text.isEmpty() || (header && containsText(header->text(), text, Qt::CaseInsensitive));
         m_table->setColumnHidden(column, !show);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "core/textutilities.h"
+#include "core/unicodecharacters.h"
 #include "core/updateblocker.h"
 #include "core/windowutils.h"
 #include "ui/views/colfrequenciesdialog.h"
@@ -273,7 +274,7 @@ void DataTableView::applyFilter(const QString &text, DataTableFilterMode mode)
             if (!keepResponsive(clock, generation, m_model->rowCount()))
                 return;
             const bool found = mode == DataTableFilterMode::ColumnName
-                ? names.value(column).contains(text, Qt::CaseInsensitive)
+                ? containsText(names.value(column), text, Qt::CaseInsensitive)
                 : m_model->columnContains(column, text, Qt::CaseInsensitive);
             if (found == isColumnHidden(column))
                 setColumnHidden(column, !found);

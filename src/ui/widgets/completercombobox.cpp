@@ -1,9 +1,9 @@
 #include "ui/widgets/completercombobox.h"
 
+#include "ui/widgets/caseblindcompleter.h"
 #include "ui/widgets/columncombodelegate.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -11,11 +11,8 @@ CompleterComboBox::CompleterComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    auto *completer = new QCompleter(this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
+    auto *completer = new CaseBlindCompleter(model(), this);
     completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setModel(model());
     setCompleter(completer);
     lineEdit()->setPlaceholderText(QStringLiteral("Type column name"));
     completer->popup()->setItemDelegate(new ColumnComboDelegate(completer->popup()));

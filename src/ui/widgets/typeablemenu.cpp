@@ -1,14 +1,17 @@
 #include "ui/widgets/typeablemenu.h"
 
+#include "core/unicodecharacters.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace {
 
-QString spacelessLower(const QString &text)
+// Without case by the one rule, as every search ignores it.
+QString spacelessKey(const QString &text)
 {
-    QString result = text.toLower();
+    QString result = caseKey(text, false);
     result.remove(QLatin1Char(' '));
     return result;
 }
@@ -37,7 +40,7 @@ void TypeableMenu::keyPressEvent(QKeyEvent *event)
 
 void TypeableMenu::updateFilter()
 {
-    const QString filter = m_filterText.toLower();
+    const QString filter = caseKey(m_filterText, false);
     if (filter.isEmpty()) {
         for (QAction *action : actions())
             action->setVisible(true);
@@ -46,7 +49,7 @@ void TypeableMenu::updateFilter()
         QAction *firstVisible = nullptr;
         QAction *firstStarting = nullptr;
         for (QAction *action : actions()) {
-            const QString text = spacelessLower(action->text());
+            const QString text = spacelessKey(action->text());
             // Separators have no text, so an active filter hides them too.
             const bool visible = text.contains(filter);
             action->setVisible(visible);

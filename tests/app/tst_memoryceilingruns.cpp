@@ -679,7 +679,8 @@ void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling_data()
     QTest::addColumn<QString>("output");
     // "long.csv": a key and a text of 20 MB, and a short row; "named.csv": a
     // column named with the 20 MB text; "keys.csv": the long row's key and
-    // another.
+    // another; "escaped.csv": a key and 20 MB of characters that writers
+    // escape.
     const QVariant upperCase = QStringLiteral("Upper case");
     const QVariant replaceWord = replaceTermsToVariant({{0, QStringLiteral("word"), QStringLiteral("term")}});
     const QList<QPair<const char *, QPair<QString, QVariantMap>>> transforms{
@@ -699,6 +700,9 @@ void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling_data()
         QTest::addRow("a cell to %s", output) << "long.csv" << QString() << QVariantMap() << output;
     for (const char *output : {"out.json", "out.xml"})
         QTest::addRow("a column name to %s", output) << "named.csv" << QString() << QVariantMap() << output;
+    // Escaped, each character takes two to five.
+    for (const char *output : {"out.json", "out.xml", "out.yaml", "out.html", "out.md"})
+        QTest::addRow("escapes to %s", output) << "escaped.csv" << QString() << QVariantMap() << output;
 }
 
 // One value of 20 MB made into a result by a transform or written by a
@@ -718,7 +722,8 @@ void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling()
     const QByteArray value = longValue(20 << 20);
     const QMap<QString, QByteArray> contents{{"long.csv", "key,text\nk," + value + "\nshort,row\n"},
                                              {"named.csv", "id," + value + "\n1,2\n"},
-                                             {"keys.csv", "key\nk\nother\n"}};
+                                             {"keys.csv", "key\nk\nother\n"},
+                                             {"escaped.csv", "key,text\nk," + QByteArray(5 << 20, '<').replace("<", "</&\\") + '\n'}};
     const QStringList fileList = files.split(QLatin1Char(','));
     for (const QString &file : fileList)
         m_runner.writeFile(file, contents.value(file));

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -153,6 +154,38 @@ void MemoryCeiling::requireBytes(double bytes)
 {
     if (!allowsBytes(bytes))
         throw MaxMemoryException();
+}
+
+bool MemoryCeiling::allowsCopy(double bytes)
+{
+    thread_local double uncheckedBytes = 0.0;
+    uncheckedBytes += bytes;
+    if (uncheckedBytes < copyCheckBytes)
+        return true;
+    uncheckedBytes = 0.0;
+    if (onPartThread())
+        return !partWaitsForRoom(bytes);
+    return allowsBytes(bytes);
+}
+
+void MemoryCeiling::requireCopy(double bytes)
+{
+    if (allowsCopy(bytes))
+        return;
+    if (onPartThread())
+        throw PartStopped();
+    // The window asks on its own thread only: a copy refused on another
+    // (a writer's helper) ends the item as when the system has no more to
+    // give, and the program goes on.
+    if (asksUser() && !exceeded())
+        throw std::bad_alloc();
+    throw MaxMemoryException();
+}
+
+double MemoryCeiling::stringListBytes(qint64 pieces, qint64 characters)
+{
+    constexpr double pieceBytes = 48.0;
+    return double(pieces) * pieceBytes + double(characters) * sizeof(QChar);
 }
 
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)

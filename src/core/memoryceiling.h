@@ -67,6 +67,31 @@ public:
     // allowsBytes for work that has no way to report a refusal: throws
     // MaxMemoryException when the block does not fit.
     static void requireBytes(double bytes);
+
+    // Checked where work is about to copy one value whose size it knows (a
+    // text escaped or encoded for a file, a result made from one cell): one
+    // long value can take the process far past the ceiling between two
+    // progress reports, which come only every so many rows. Each thread adds
+    // up the copies it is told of; once they reach copyCheckBytes (one long
+    // value at once) the memory is checked with this copy counted, as
+    // allowsBytes checks it, so that in the window the person is asked
+    // before the copy is made. A copy of a few bytes costs an addition.
+    // False when the run must stop. In a part on another thread (runParts)
+    // the part waits for the thread that reports to check and ask instead.
+    // The one check for readers, transforms and writers alike.
+    static bool allowsCopy(double bytes);
+    // allowsCopy for work that has no way to report a refusal: throws
+    // MaxMemoryException when the copy does not fit; in a part PartStopped
+    // (the run ends from the thread that waits); off the window's thread,
+    // where no one could be asked, std::bad_alloc (the item ends, the
+    // program goes on).
+    static void requireCopy(double bytes);
+    // Copies that together reach this many bytes are checked.
+    static constexpr double copyCheckBytes = double(1 << 20);
+    // What a list of `pieces` strings cut from a text of `characters` takes:
+    // each string's header and end, and its place in the list, beside the
+    // characters (a text split into words, for one).
+    static double stringListBytes(qint64 pieces, qint64 characters);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
 

@@ -221,6 +221,11 @@ void runPartsAside(int parts, const std::function<void(int part)> &work,
         runOnThreads(parts, work, waiting);
 }
 
+bool onPartThread()
+{
+    return runStopping != nullptr;
+}
+
 bool partShouldStop()
 {
     const std::atomic<bool> *stopping = runStopping;

@@ -59,6 +59,8 @@ bool threadShouldStop(const std::atomic<bool> &stopping);
 // make, memoryChecked makes it (asks the question, or throws
 // MaxMemoryException when the run must end); then the parts go on.
 void memoryChecked();
+// Whether this thread is doing a part of a run of parts.
+bool onPartThread();
 // partShouldStop for work in nested loops: throws PartStopped to end the part.
 struct PartStopped
 {

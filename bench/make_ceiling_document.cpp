@@ -4,10 +4,12 @@
 // Usage: make_ceiling_document DOCUMENT AUTO_RUN KIND FILE[,FILE...] [NAME=VALUE ...]
 // One input per file (the file type by its extension, ".txt" plain text; a workbook's sheet
 // "Data"), each watching its file; the transform KIND fed by all of them
-// ("-" for none); an output writing DOCUMENT's name with "_out.csv". The
+// ("-" for none); an output writing DOCUMENT's name with "_out.csv" (another
+// extension in DARTFOLD_BENCH_OUTPUT, "json" for one, writes that type). The
 // inputs are read once, so that options name their columns: NAME=VALUE sets
-// an option, a column option to the column of that 1-based number, Split
-// Rows' settings as "every:N" (cut every N columns from the first). AUTO_RUN is 1 or 0.
+// an option, a column option to the column of that 1-based number (columns
+// as "1,2"), Split Rows' settings as "every:N" (cut every N columns from the
+// first), replace terms as "TEXT:WITH". AUTO_RUN is 1 or 0.
 #include "core/application.h"
 #include "core/enums.h"
 #include "core/fileformatkind.h"
@@ -20,6 +22,7 @@
 #include "io/outputnode.h"
 #include "io/transformdocument.h"
 #include "transform/parameter.h"
+#include "transform/replaceterm.h"
 #include "transform/sortlevel.h"
 #include "transform/splitrowssettings.h"
 #include "transform/transform.h"
@@ -46,6 +49,12 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::VCard);
     if (name.endsWith(QLatin1String(".txt")))
         return int(FileFormat::PlainText);
+    if (name.endsWith(QLatin1String(".yaml")))
+        return int(FileFormat::Yaml);
+    if (name.endsWith(QLatin1String(".html")))
+        return int(FileFormat::Html);
+    if (name.endsWith(QLatin1String(".md")))
+        return int(FileFormat::Markdown);
     return int(FileFormat::DelimitedText);
 }
 
@@ -61,8 +70,16 @@ bool setOption(Transform *transform, const QString &name, const QString &text)
     case ParameterKind::SingleColumn:
         parameter->setValue(parameter->valueForColumnNumber(number));
         break;
-    case ParameterKind::MultipleColumns:
-        parameter->setValue(parameter->columnNumbersToVariant({number}));
+    case ParameterKind::MultipleColumns: {
+        QList<int> numbers;
+        for (const QString &column : text.split(QLatin1Char(',')))
+            numbers.append(column.toInt());
+        parameter->setValue(parameter->columnNumbersToVariant(numbers));
+        break;
+    }
+    case ParameterKind::ReplaceTerms:
+        parameter->setValue(replaceTermsToVariant(
+            {{0, text.section(QLatin1Char(':'), 0, 0), text.section(QLatin1Char(':'), 1)}}));
         break;
     case ParameterKind::SortColumns:
     case ParameterKind::PivotColumns:
@@ -123,8 +140,9 @@ int main(int argc, char *argv[])
         inputNodes.append(in);
     }
     QString out = document;
-    out.replace(QRegularExpression(QStringLiteral("\\.transform$")), QStringLiteral("_out.csv"));
-    auto *output = new OutputNode(0, out, QString(), QStringLiteral("out"));
+    const QString extension = qEnvironmentVariable("DARTFOLD_BENCH_OUTPUT", QStringLiteral("csv"));
+    out.replace(QRegularExpression(QStringLiteral("\\.transform$")), QStringLiteral("_out.") + extension);
+    auto *output = new OutputNode(fileTypeOf(out), out, QString(), QStringLiteral("out"));
     output->setOptionsFromDefaults();
     scene.addItem(output);
     output->setCentre({2 * GraphScene::gridColumnSpacing, 0});

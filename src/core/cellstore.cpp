@@ -703,6 +703,23 @@ void CellStore::prefetchRow(int row, bool cells) const
     }
 }
 
+qint64 cellTextLength(const CellText &cell)
+{
+    if (cell.text)
+        return cell.text->size();
+    constexpr int countedBytes = 1 << 16;
+    if (cell.size < countedBytes)
+        return cell.size;
+    // One unit a sequence of well-formed UTF-8, two for one of four bytes.
+    qint64 units = 0;
+    for (int i = 0; i < cell.size; ++i) {
+        const uchar byte = uchar(cell.utf8[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
+
 bool cellTextsEqual(const CellText &one, const CellText &other)
 {
     if (one.isEmpty() || other.isEmpty())

@@ -31,6 +31,11 @@ struct CellText
 // Whether two cells hold the same text, however each is stored.
 bool cellTextsEqual(const CellText &one, const CellText &other);
 
+// The characters (UTF-16 units) of the cell made a string, without making
+// it: a long cell's are counted, a short one's taken at its bytes, which are
+// never fewer.
+qint64 cellTextLength(const CellText &cell);
+
 class CellStore
 {
 public:

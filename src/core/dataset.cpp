@@ -904,6 +904,51 @@ CellText Dataset::cellText(DataIndex row, DataIndex column) const
     return cell;
 }
 
+namespace {
+
+// A cell's characters made a string; read: only what reading it copies.
+double stringBytes(const CellText &cell, bool read)
+{
+    return read && cell.text ? 0.0 : double(cellTextLength(cell)) * sizeof(QChar);
+}
+
+double cellBytes(const Dataset &dataset, DataIndex row, DataIndex column, bool read)
+{
+    if (column.value() < 0 || column.value() >= dataset.cellCount(row))
+        return 0.0;
+    return stringBytes(dataset.cellText(row, column), read);
+}
+
+double rowBytes(const Dataset &dataset, DataIndex row, bool read)
+{
+    double bytes = 0.0;
+    for (int c = 0, cells = dataset.cellCount(row); c < cells; ++c)
+        bytes += stringBytes(dataset.cellText(row, c), read);
+    return bytes;
+}
+
+} // namespace
+
+double Dataset::cellStringBytes(DataIndex row, DataIndex column) const
+{
+    return cellBytes(*this, row, column, false);
+}
+
+double Dataset::rowStringBytes(DataIndex row) const
+{
+    return rowBytes(*this, row, false);
+}
+
+double Dataset::cellReadBytes(DataIndex row, DataIndex column) const
+{
+    return cellBytes(*this, row, column, true);
+}
+
+double Dataset::rowReadBytes(DataIndex row) const
+{
+    return rowBytes(*this, row, true);
+}
+
 CellStore Dataset::packedCells() const
 {
     if (m_packed)

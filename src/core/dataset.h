@@ -79,6 +79,16 @@ public:
     void rowTexts(DataIndex row, std::vector<CellText> &cells) const;
     // One cell the same way; the column must be within the row.
     CellText cellText(DataIndex row, DataIndex column) const;
+    // The bytes a cell, or a row's cells, take made strings (two a
+    // character), without making them: about what a result made of them
+    // takes. Checked against the memory ceiling before one long value is
+    // copied (MemoryCeiling::requireCopy).
+    double cellStringBytes(DataIndex row, DataIndex column) const;
+    double rowStringBytes(DataIndex row) const;
+    // What reading them copies: the same for cells packed as bytes, nothing
+    // for a string shared as it is.
+    double cellReadBytes(DataIndex row, DataIndex column) const;
+    double rowReadBytes(DataIndex row) const;
     // The rows as packed cells: the dataset's own, shared, or a packed copy
     // once the rows are lists.
     CellStore packedCells() const;

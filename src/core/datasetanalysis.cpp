@@ -187,7 +187,12 @@ QList<DataIndex> Dataset::numericColumns(int maxCount, bool removeCurrency) cons
 
 bool Dataset::isRowEmpty(DataIndex row) const
 {
-    return allStringsEmpty(constRow(row));
+    // Looked at where the cells lie: a long cell is not made a string.
+    for (int c = 0, cells = cellCount(row); c < cells; ++c) {
+        if (!cellText(row, c).isEmpty())
+            return false;
+    }
+    return true;
 }
 
 QList<DataIndex> Dataset::emptyColumns() const
@@ -227,7 +232,7 @@ int Dataset::removeEmptyRows()
         std::vector<int> kept;
         kept.reserve(std::size_t(total));
         for (int r = 0; r < total; ++r) {
-            if (!allStringsEmpty(constRow(r)))
+            if (!isRowEmpty(r))
                 kept.push_back(r);
         }
         const int removed = total - int(kept.size());

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -173,7 +174,18 @@ void MemoryCeiling::requireCopy(double bytes)
         return;
     if (onPartThread())
         throw PartStopped();
+    // The window asks on its own thread only: a copy refused on another
+    // (a writer's helper) ends the item as when the system has no more to
+    // give, and the program goes on.
+    if (asksUser() && !exceeded())
+        throw std::bad_alloc();
     throw MaxMemoryException();
+}
+
+double MemoryCeiling::stringListBytes(qint64 pieces, qint64 characters)
+{
+    constexpr double pieceBytes = 48.0;
+    return double(pieces) * pieceBytes + double(characters) * sizeof(QChar);
 }
 
 bool MemoryCeiling::allowsRoom(double bytes, double allowance)

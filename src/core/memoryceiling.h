@@ -81,11 +81,17 @@ public:
     // The one check for readers, transforms and writers alike.
     static bool allowsCopy(double bytes);
     // allowsCopy for work that has no way to report a refusal: throws
-    // MaxMemoryException when the copy does not fit, or in a part
-    // PartStopped (the run ends from the thread that waits).
+    // MaxMemoryException when the copy does not fit; in a part PartStopped
+    // (the run ends from the thread that waits); off the window's thread,
+    // where no one could be asked, std::bad_alloc (the item ends, the
+    // program goes on).
     static void requireCopy(double bytes);
     // Copies that together reach this many bytes are checked.
     static constexpr double copyCheckBytes = double(1 << 20);
+    // What a list of `pieces` strings cut from a text of `characters` takes:
+    // each string's header and end, and its place in the list, beside the
+    // characters (a text split into words, for one).
+    static double stringListBytes(qint64 pieces, qint64 characters);
     // The warning of an item that the ceiling ended.
     static QString exceededText();
 

@@ -337,6 +337,12 @@ QString clipText(const QString &text, int maxLength, bool withEllipsis)
     return leftWholeCharacters(text, maxLength);
 }
 
+QString messageValue(const QString &text)
+{
+    constexpr int longestQuoted = 1000;
+    return clipText(text, longestQuoted, true);
+}
+
 QString wrapText(const QString &text, int width, bool onlyAtBreaks)
 {
     if (width < 0 || text.isEmpty())

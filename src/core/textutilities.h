@@ -46,6 +46,10 @@ QStringList splitBracketed(const QString &text);
 
 // Display
 QString clipText(const QString &text, int maxLength, bool withEllipsis);
+// A cell's text as a message quotes it: past the length a message can show
+// it is cut, with an ellipsis, so that a long value is not copied whole into
+// every message that names it.
+QString messageValue(const QString &text);
 QString wrapText(const QString &text, int width, bool onlyAtBreaks);
 QString wrapInTag(const QString &tag, const QString &text);
 

@@ -211,6 +211,20 @@ qsizetype unfinishedUtf8Tail(const char *bytes, qsizetype size)
     return 0;
 }
 
+qsizetype utf8Room(const QChar *text, qsizetype size)
+{
+    constexpr qsizetype countedUnits = 1 << 16;
+    if (size < countedUnits)
+        return size * utf8BytesPerUnit;
+    // A pair of surrogates takes four bytes: three counted for the first.
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const ushort unit = text[i].unicode();
+        bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : QChar::isLowSurrogate(unit) ? 1 : 3;
+    }
+    return bytes;
+}
+
 char *writeUtf8(char *out, const QChar *text, qsizetype size)
 {
     const ushort *units = reinterpret_cast<const ushort *>(text);

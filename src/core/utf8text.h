@@ -53,3 +53,8 @@ constexpr int utf8BytesPerUnit = 3;
 // bytes per unit, and returns the end of what it wrote. A lone surrogate
 // becomes '?'.
 char *writeUtf8(char *out, const QChar *text, qsizetype size);
+
+// The room writeUtf8 needs for the text: a long text's bytes are counted,
+// where room for the most a unit can take would be three times what it
+// takes; a short one gets that most.
+qsizetype utf8Room(const QChar *text, qsizetype size);

@@ -85,7 +85,7 @@ QVector<int> recordRowIndexes(const Dataset &dataset, bool removeEmpty)
     QVector<int> rows;
     rows.reserve(dataset.rowCount());
     for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (!removeEmpty || !allStringsEmpty(dataset.constRow(r)))
+        if (!removeEmpty || !dataset.isRowEmpty(r))
             rows.append(r);
     }
     return rows;

@@ -2,15 +2,18 @@
 
 #include "core/dataset.h"
 #include "core/enumtexts.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/jsonvalue.h"
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
+#include "io/writtenrowroom.h"
 
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -19,6 +22,8 @@ constexpr int MaxIssueTexts = 5;
 
 bool isRawJsonValue(const QString &text)
 {
+    // The text in brackets, and the value read from it.
+    MemoryCeiling::requireCopy(2.0 * double(text.size()) * sizeof(QChar));
     JsonValue parsed;
     QJsonParseError error;
     return parseJsonDocument(QLatin1Char('[') + text + QLatin1Char(']'), parsed, error)
@@ -61,8 +66,9 @@ private:
             return;
         }
         indent(depth, out);
-        out += QLatin1Char('"') + jsonEscaped(node.name()) + QLatin1String("\": ");
-        out += valueText(node);
+        appendString(out, node.name());
+        out += QLatin1String(": ");
+        appendValueText(node, out);
         if (comma)
             out += QLatin1Char(',');
         out += m_eol;
@@ -72,10 +78,12 @@ private:
                      QString &out)
     {
         indent(depth, out);
-        if (node.name().isEmpty() && depth == 1)
+        if (node.name().isEmpty() && depth == 1) {
             out += QLatin1Char('{');
-        else
-            out += QLatin1Char('"') + jsonEscaped(node.name()) + QLatin1String("\": {");
+        } else {
+            appendString(out, node.name());
+            out += QLatin1String(": {");
+        }
         out += m_eol;
         const QList<DataTreeNode *> &children = node.children();
         for (int i = 0; i < children.size(); ++i) {
@@ -90,7 +98,8 @@ private:
         out += m_eol;
     }
 
-    QString valueText(const DataTreeNode &node)
+    // The value as its column's type writes it, appended to out.
+    void appendValueText(const DataTreeNode &node, QString &out)
     {
         const QString &value = node.value();
         const JsonValueType type = m_types.value(node.columnIndex(), JsonValueType::String);
@@ -99,45 +108,66 @@ private:
         case JsonValueType::Boolean: {
             bool ok = false;
             const bool truth = textToBool(value, true, !guessed, &ok);
-            if (ok)
-                return boolToString(truth);
-            if (guessed && !value.trimmed().isEmpty())
-                return heldAsString(value, node.columnIndex());
+            if (ok) {
+                out += boolToString(truth);
+                return;
+            }
+            if (guessed && !isBlank(value)) {
+                appendHeldAsString(value, node.columnIndex(), out);
+                return;
+            }
             break;
         }
         case JsonValueType::Number:
-            if (isPlainNumberText(value))
-                return value.trimmed();
-            if (guessed && !value.trimmed().isEmpty())
-                return heldAsString(value, node.columnIndex());
+            if (isPlainNumberText(value)) {
+                out += value.trimmed();
+                return;
+            }
+            if (guessed && !isBlank(value)) {
+                appendHeldAsString(value, node.columnIndex(), out);
+                return;
+            }
             break;
         case JsonValueType::RawData:
             // An empty raw value is no value; anything else must be JSON
             // itself, or the file would not be JSON.
-            if (value.trimmed().isEmpty())
-                return QStringLiteral("null");
-            if (isRawJsonValue(value))
-                return value;
+            if (isBlank(value)) {
+                out += QLatin1String("null");
+                return;
+            }
+            if (isRawJsonValue(value)) {
+                out += value;
+                return;
+            }
             break;
         default:
-            return stringText(value);
+            appendString(out, value);
+            return;
         }
         addIssue(value, type, node.columnIndex());
-        return QStringLiteral("null");
+        out += QLatin1String("null");
     }
 
-    static QString stringText(const QString &value)
+    // Without a trimmed copy of a long value.
+    static bool isBlank(const QString &value)
     {
-        return QLatin1Char('"') + jsonEscaped(value) + QLatin1Char('"');
+        return std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSpace(); });
+    }
+
+    static void appendString(QString &out, const QString &value)
+    {
+        out += QLatin1Char('"');
+        appendJsonEscaped(out, value);
+        out += QLatin1Char('"');
     }
 
     // A value its column's guessed type does not read: kept as it is.
-    QString heldAsString(const QString &value, DataIndex column)
+    void appendHeldAsString(const QString &value, DataIndex column, QString &out)
     {
         QPair<int, int> &count = m_held[column];
         if (count.first++ == 0)
             count.second = m_row;
-        return stringText(value);
+        appendString(out, value);
     }
 
     void addIssue(const QString &value, JsonValueType type, DataIndex column)
@@ -172,8 +202,15 @@ private:
 QString jsonEscaped(const QString &text)
 {
     QString out;
-    out.reserve(text.size() + 2);
+    appendJsonEscaped(out, text);
+    return out;
+}
+
+void appendJsonEscaped(QString &out, const QString &text)
+{
+    reserveForText(out, text.size());
     for (const QChar c : text) {
+        ensureEscapeRoom(out);
         switch (c.unicode()) {
         case '"': out += QLatin1String("\\\""); break;
         case '/': out += QLatin1String("\\/"); break;
@@ -190,7 +227,6 @@ QString jsonEscaped(const QString &text)
                 out += c;
         }
     }
-    return out;
 }
 
 void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnTypes &columnTypes,
@@ -211,11 +247,14 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
                                        dataset.columnNames());
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, guessedColumns, indentSize, eol, issueCount, issueTexts);
+    // Each value and key escaped into the record's text.
+    WrittenRowRoom room(dataset, reservedTextCopies, 1.0);
     if (document)
         stream << '[' << eol;
     QString out;
     for (int i = 0; i < recordRows.size(); ++i) {
         reportRowProgress(progress, i, recordRows.size());
+        room.check(recordRows.at(i));
         const std::unique_ptr<DataTreeNode> record(
             builder.buildRecord(nullptr, dataset.constRow(recordRows.at(i))));
         if (removeEmpty)
@@ -223,7 +262,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
         out.truncate(0);
         writer.writeRecord(*record, recordRows.at(i), i + 1 < recordRows.size(), out);
         characters.rewrite(out, 0);
-        stream << out;
+        streamText(stream, out);
     }
     if (document)
         stream << ']' << eol;

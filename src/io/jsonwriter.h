@@ -37,3 +37,5 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
 // The text as the inside of a JSON string: quotes, slashes and backslashes
 // escaped, control characters as \b, \f, \n, \r, \t or \u00XX.
 QString jsonEscaped(const QString &text);
+// The same appended to out.
+void appendJsonEscaped(QString &out, const QString &text);

@@ -4,12 +4,14 @@
 #include "core/dataset.h"
 #include "core/delimitedline.h"
 #include "core/enumtexts.h"
+#include "core/memoryceiling.h"
 #include "io/statefulcodec.h"
 #include "io/progressreporter.h"
 #include "io/utf32codec.h"
 #include "io/utf8chunks.h"
 #include "io/utf8output.h"
 #include "io/writtencharacters.h"
+#include "io/writtenrowroom.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QTextCodec>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -47,6 +50,7 @@ int appendHtmlEscaped(QString &out, const QString &text)
 {
     int changes = 0;
     for (int i = 0, size = text.size(); i < size; ++i) {
+        ensureEscapeRoom(out);
         const QChar c = text.at(i);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
@@ -155,6 +159,7 @@ QString markdownCellText(const QString &text)
 {
     if (!needsMarkdownEscape(text))
         return text;
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
     QString out;
     out.reserve(text.size() + 8);
     int first = 0;
@@ -172,6 +177,7 @@ QString markdownCellText(const QString &text)
     for (int i = 0; i < first; ++i)
         appendBlank(text.at(i));
     for (int i = first; i < end; ++i) {
+        ensureEscapeRoom(out);
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r')) {
             out += QLatin1String("<br>");
@@ -211,6 +217,7 @@ void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &val
         // Markdown readers replace a NUL, and read a carriage return
         // (a "<br>") as a line feed; the changes are told.
         if (cell.contains(QChar())) {
+            MemoryCeiling::requireCopy(double(cell.size()) * sizeof(QChar));
             cell.replace(QChar(), characters.replacementCharacter());
             characters.note(WrittenCharacters::Nul, row, c);
         }
@@ -219,7 +226,8 @@ void writeMarkdownRow(QTextStream &stream, QString &line, const QStringList &val
         appendPadded(line, markdownCellText(characters.guarded(cell, scratch, row, c)), widths.at(c));
     }
     line += QLatin1Char('|');
-    stream << line << eol;
+    streamText(stream, line);
+    stream << eol;
 }
 
 struct HtmlRowFormat
@@ -242,6 +250,7 @@ void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
         line += format.cellIndent;
         line += QLatin1Char('<') + tag + QLatin1Char('>');
         const int start = line.size();
+        reserveForText(line, value.size());
         if (!format.escape)
             line += value;
         else
@@ -251,7 +260,7 @@ void writeHtmlRow(QTextStream &stream, QString &line, const QStringList &values,
         line += eol;
     }
     line += format.rowIndent + QLatin1String("</tr>") + eol;
-    stream << line;
+    streamText(stream, line);
 }
 
 // Text for a stream, gathered into pieces of some size, as
@@ -263,6 +272,12 @@ public:
     ~StreamOutput() { flush(); }
     void append(const QChar *text, qsizetype size)
     {
+        // A long value goes to the stream as it lies, a piece at a time.
+        if (size >= pieceSize) {
+            flush();
+            streamText(m_stream, QString::fromRawData(text, int(size)));
+            return;
+        }
         m_pending.append(text, int(size));
         if (m_pending.size() >= pieceSize)
             flush();
@@ -444,7 +459,7 @@ private:
     // any object's, this line maker's too, for the compiler.
     Q_ALWAYS_INLINE uchar appendBytes(Utf8Chunk &out, const char *bytes, int size, int *changedValues) const
     {
-        char *to = out.room(2 * qsizetype(size) + 2);
+        char *to = out.room(mostBytes(bytes, size));
         char *at = to;
         const bool always = m_quoting == quoteAlways;
         if (always)
@@ -470,6 +485,17 @@ private:
             *at++ = '"';
         out.setEnd(at);
         return faults;
+    }
+
+    // The room a cell may take written: its bytes with every quote doubled
+    // and a pair of quotes. Counted for a long cell, whose room would be
+    // twice its size.
+    static qsizetype mostBytes(const char *bytes, int size)
+    {
+        constexpr int countedSize = 1 << 16;
+        if (size < countedSize)
+            return 2 * qsizetype(size) + 2;
+        return qsizetype(size) + std::count(bytes, bytes + size, '"') + 2;
     }
 
     uchar replaceSpecials(char *text, int size, int *changedValues) const
@@ -541,6 +567,39 @@ void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding)
     if (QTextCodec *codec = writingCodec(encoding))
         stream.setCodec(codec);
     stream.setGenerateByteOrderMark(bom);
+}
+
+void streamText(QTextStream &stream, const QString &text)
+{
+    constexpr int pieceSize = 1 << 14;
+    const int size = text.size();
+    if (size <= pieceSize) {
+        stream << text;
+        return;
+    }
+    for (int from = 0; from < size;) {
+        int length = qMin(pieceSize, size - from);
+        // A character in two units goes whole into one piece.
+        if (from + length < size && text.at(from + length - 1).isHighSurrogate())
+            --length;
+        stream << QStringView(text).mid(from, length);
+        from += length;
+    }
+}
+
+void reserveForText(QString &out, int size)
+{
+    constexpr int longText = 1 << 16;
+    if (size >= longText)
+        out.reserve(out.size() + int(size * reservedTextCopies) + longText);
+}
+
+void growEscapedText(QString &out)
+{
+    const int room = out.capacity() + out.capacity() / 2;
+    // The new block, while the old is still held.
+    MemoryCeiling::requireCopy(double(room) * sizeof(QChar));
+    out.reserve(room);
 }
 
 void reportRowProgress(ProgressReporter *progress, int row, int rows)
@@ -745,10 +804,16 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom,
             stream.setStatus(QTextStream::WriteFailed);
     } else {
         StreamOutput output(stream);
-        if (writeHeader)
+        // A value quoted, or with the characters the encoding cannot hold
+        // replaced, is a copy.
+        WrittenRowRoom room(dataset, 1.0);
+        if (writeHeader) {
+            room.checkNames();
             writeLine(output, dataset.columnNames(), -1, &changed);
+        }
         for (int r = 0; r < rows; ++r) {
             reportRowProgress(progress, r, rows);
+            room.check(r);
             writeLine(output, dataset.constRow(r), r, &changed);
         }
         output.flush();
@@ -778,13 +843,18 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom,
     QString scratch;
     const auto writeLine = [&](const QStringList &values, int row) {
         for (int c = 0, size = values.size(); c < size; ++c)
-            stream << characters.guarded(values.at(c), scratch, row, c);
+            streamText(stream, characters.guarded(values.at(c), scratch, row, c));
         stream << eol;
     };
-    if (writeHeader)
+    // The cells go to the stream as they are.
+    WrittenRowRoom room(dataset, 0.0);
+    if (writeHeader) {
+        room.checkNames();
         writeLine(dataset.columnNames(), -1);
+    }
     for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
         reportRowProgress(progress, r, rows);
+        room.check(r);
         writeLine(dataset.constRow(r), r);
     }
     stream.flush();
@@ -807,18 +877,30 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
     const QStringList names = outputColumnNames(dataset);
     const int columns = dataset.columnCount();
     const int rows = dataset.rowCount();
+    // The cells' lines have room of their own; a cell escaped is a copy,
+    // made once to measure it and again to write it.
+    WrittenRowRoom room(dataset, 0.0);
     QVector<int> widths(columns, 3);
-    for (int c = 0; c < columns; ++c) {
-        if (writeHeader)
+    if (writeHeader) {
+        room.checkNames();
+        for (int c = 0; c < columns; ++c)
             widths[c] = qMax(widths.at(c), markdownCellText(names.value(c)).size());
     }
     for (int r = 0; r < rows; ++r) {
+        room.check(r);
         const QStringList &values = dataset.constRow(r);
         for (int c = 0; c < columns; ++c)
             widths[c] = qMax(widths.at(c), markdownCellText(values.value(c)).size());
     }
 
+    // Every line is as long as the widest cells make it: its room is taken
+    // once, and kept from line to line.
+    qint64 lineSize = 1;
+    for (const int width : qAsConst(widths))
+        lineSize += width + 3;
+    MemoryCeiling::requireCopy(double(lineSize) * sizeof(QChar));
     QString line;
+    line.reserve(int(qMin<qint64>(lineSize, std::numeric_limits<int>::max())));
     if (writeHeader) {
         writeMarkdownRow(stream, line, names, widths, eol, characters, -1);
         line.truncate(0);
@@ -827,10 +909,12 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom,
             line.resize(line.size() + width + 2, QLatin1Char('-'));
         }
         line += QLatin1Char('|');
-        stream << line << eol;
+        streamText(stream, line);
+        stream << eol;
     }
     for (int r = 0; r < rows; ++r) {
         reportRowProgress(progress, r, rows);
+        room.check(r);
         writeMarkdownRow(stream, line, dataset.constRow(r), widths, eol, characters, r);
     }
     stream.flush();
@@ -866,12 +950,17 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     }
 
     const HtmlRowFormat format{i1.repeated(4), i1.repeated(5), escapeHtml, eol};
+    // Each value escaped into the row's text.
+    WrittenRowRoom room(dataset, reservedTextCopies);
     QString line;
-    if (writeHeader)
+    if (writeHeader) {
+        room.checkNames();
         writeHtmlRow(stream, line, dataset.columnNames(), QStringLiteral("th"), format, characters, -1);
+    }
     const QString td = QStringLiteral("td");
     for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
         reportRowProgress(progress, r, rows);
+        room.check(r);
         writeHtmlRow(stream, line, dataset.constRow(r), td, format, characters, r);
     }
     if (document) {

@@ -65,6 +65,30 @@ QTextCodec *writingCodec(const QString &encoding);
 // unknown name leaves it as it is) and writes a byte-order mark when asked
 // and the codec has one.
 void prepareTextStream(QTextStream &stream, bool bom, const QString &encoding);
+// Puts the text through the stream a piece at a time: given a long text
+// whole, the stream would copy it into its buffer and encode the copy whole.
+void streamText(QTextStream &stream, const QString &text);
+// Before a text of `size` characters is appended to out, escaped: a long
+// one gets room at once, with some to spare for escapes and what follows it.
+// Grown as it is appended, out would be copied into a block twice as large,
+// both held at once; short texts leave it to grow as it does.
+void reserveForText(QString &out, int size);
+// The room reserveForText takes for a long text, in copies of the text: what
+// a row's text holds of each value escaped into it.
+constexpr double reservedTextCopies = 1.125;
+void growEscapedText(QString &out);
+// Before an escape appends the form of one character (a few units at most)
+// to out: past the room a long out has, it grows by half, the memory
+// ceiling checked first. A text of many escaped characters outgrows the
+// room reserved for it; left to grow on its own, out would double
+// unchecked. A short out grows as it does.
+inline void ensureEscapeRoom(QString &out)
+{
+    constexpr int mostUnits = 16;
+    constexpr int checkedRoom = 1 << 16;
+    if (out.size() + mostUnits > out.capacity() && out.capacity() >= checkedRoom)
+        growEscapedText(out);
+}
 // Reports row of rows to the reporter every 1000 rows; a null reporter is fine.
 void reportRowProgress(ProgressReporter *progress, int row, int rows);
 

@@ -1,5 +1,6 @@
 #include "io/utf8chunks.h"
 
+#include "core/memoryceiling.h"
 #include "core/parallelparts.h"
 #include "core/utf8text.h"
 #include "io/utf8output.h"
@@ -160,12 +161,16 @@ int threadsFor(int rows)
 void Utf8Chunk::append(const QChar *text, qsizetype size)
 {
     if (size > 0)
-        setEnd(writeUtf8(room(size * utf8BytesPerUnit), text, size));
+        setEnd(writeUtf8(room(utf8Room(text, size)), text, size));
 }
 
 void Utf8Chunk::grow(qsizetype needed)
 {
-    const qsizetype capacity = qMax(needed, qMax(m_capacity * 2, qsizetype(1) << 16));
+    // Room to spare after one long text, so that the rest of its line does
+    // not copy it into a block twice its size.
+    const qsizetype capacity = qMax(needed + needed / 8, qMax(m_capacity * 2, qsizetype(1) << 16));
+    // One long line grows a chunk far between two progress reports.
+    MemoryCeiling::requireCopy(double(capacity));
     std::unique_ptr<char[]> bytes(new char[std::size_t(capacity)]);
     if (m_size > 0)
         memcpy(bytes.get(), m_bytes.get(), std::size_t(m_size));

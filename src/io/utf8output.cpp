@@ -62,6 +62,19 @@ void Utf8Output::append(const QChar *text, qsizetype size)
     if (size <= 0)
         return;
     writeByteOrderMark();
+    // A long text goes through the buffer a piece at a time: room for all of
+    // it would be a copy three times its size.
+    constexpr qsizetype pieceUnits = 1 << 16;
+    while (size > pieceUnits) {
+        qsizetype piece = pieceUnits;
+        // A character in two units goes whole into one piece.
+        if (text[piece - 1].isHighSurrogate())
+            --piece;
+        reserve(piece * utf8BytesPerUnit);
+        m_end = writeUtf8(m_end, text, piece);
+        text += piece;
+        size -= piece;
+    }
     reserve(size * utf8BytesPerUnit);
     m_end = writeUtf8(m_end, text, size);
 }

@@ -1,5 +1,7 @@
 #include "io/writtencharacters.h"
 
+#include "core/memoryceiling.h"
+
 #include "core/codepoints.h"
 #include "core/enumtexts.h"
 #include "io/encodingstandard.h"
@@ -159,6 +161,8 @@ int WrittenCharacters::rewrite(QString &text, int from) const
         return 0;
     bool lone = false;
     bool unencodable = false;
+    // The rest rewritten apart, then the text made again of both.
+    MemoryCeiling::requireCopy(double(2 * size - first) * sizeof(QChar));
     QString tail;
     tail.reserve(size - first + 8);
     for (int i = first; i < size; ++i) {

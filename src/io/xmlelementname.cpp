@@ -1,6 +1,7 @@
 #include "io/xmlelementname.h"
 
 #include "core/codepoints.h"
+#include "core/memoryceiling.h"
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
 #include "io/xmlwriter.h"
@@ -17,12 +18,17 @@ QString nameProblem(const QString &name)
 {
     if (name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
         return QStringLiteral("starts with 'xml'");
-    const QVector<uint> codes = name.toUcs4();
-    if (!isXmlNameStart(codes.first()))
+    // Character by character, without a copy of a long name; half of a
+    // character counts as U+FFFD.
+    const auto characterAt = [&name](int i) {
+        const uint c = codePointAt(name, i);
+        return QChar::isSurrogate(c) ? uint(QChar::ReplacementCharacter) : c;
+    };
+    if (!isXmlNameStart(characterAt(0)))
         return QStringLiteral("doesn't start with a letter");
-    for (int i = 1; i < codes.size(); ++i) {
+    for (int i = codePointUnitsAt(name, 0); i < name.size(); i += codePointUnitsAt(name, i)) {
         // A space is written as "-".
-        const uint c = codes.at(i);
+        const uint c = characterAt(i);
         if (c != ' ' && !isXmlNameCharacter(c))
             return QStringLiteral("invalid character '%1'").arg(codePointText(c));
     }
@@ -60,6 +66,7 @@ QString namePartsProblem(const QString &name, const QString &encoding, bool colu
 {
     if (name.startsWith(QLatin1Char('!')))
         return QString();
+    MemoryCeiling::requireCopy(double(name.size()) * sizeof(QChar));
     const QStringList parts = name.split(QLatin1Char('.'));
     for (int i = 0; i < parts.size(); ++i) {
         const QString problem = partProblem(parts.at(i), columns && i + 1 == parts.size(), parts.size() == 1);

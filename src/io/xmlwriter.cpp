@@ -2,11 +2,13 @@
 
 #include "core/codepoints.h"
 #include "core/dataset.h"
+#include "core/memoryceiling.h"
 #include "core/textutilities.h"
 #include "io/datatree.h"
 #include "io/datatreenode.h"
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
+#include "io/writtenrowroom.h"
 #include "io/xmlelementname.h"
 #include "io/xmlroottexts.h"
 
@@ -40,6 +42,7 @@ bool appendEscaped(QString &out, const QString &text, bool attribute)
 {
     bool replaced = false;
     for (const QChar c : text) {
+        ensureEscapeRoom(out);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '"': out += QLatin1String("&quot;"); break;
@@ -126,8 +129,9 @@ private:
         } else if (node.value().isEmpty()) {
             out += QLatin1String("/>") + m_eol;
         } else {
-            out += QLatin1Char('>') + text(node.value(), false, node.columnIndex().value())
-                   + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
+            out += QLatin1Char('>');
+            appendText(out, node.value(), false, node.columnIndex().value());
+            out += QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
         }
     }
 
@@ -171,12 +175,20 @@ private:
     // A value or attribute as it can be written, its changes noted.
     QString text(const QString &value, bool attribute, int column) const
     {
+        // Kept beside the record's text until the element is written.
+        MemoryCeiling::requireCopy(double(value.size()) * sizeof(QChar));
         QString out;
-        out.reserve(value.size());
+        appendText(out, value, attribute, column);
+        return out;
+    }
+
+    void appendText(QString &out, const QString &value, bool attribute, int column) const
+    {
+        const int start = out.size();
+        reserveForText(out, value.size());
         if (appendEscaped(out, value, attribute))
             m_characters.note(WrittenCharacters::NotXml, m_row, column);
-        m_characters.guard(out, 0, m_row, column);
-        return out;
+        m_characters.guard(out, start, m_row, column);
     }
 
     ElementChildren divideChildren(const DataTreeNode &node) const
@@ -219,9 +231,9 @@ private:
                 writeElement(*element, tag, depth, out);
                 continue;
             }
-            out += b + QLatin1Char('<') + tag + QLatin1Char('>')
-                   + text(element->value(), false, element->columnIndex().value())
-                   + QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
+            out += b + QLatin1Char('<') + tag + QLatin1Char('>');
+            appendText(out, element->value(), false, element->columnIndex().value());
+            out += QLatin1String("</") + tag + QLatin1Char('>') + m_eol;
         }
     }
 
@@ -466,9 +478,13 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
 
     const DataTreeBuilder builder(dataset.columnNames());
     const QStringList rowParts = dottedParts(rowName);
+    // Each value escaped into the record's text; each name made an element's
+    // and written in its start and end tags.
+    WrittenRowRoom room(dataset, reservedTextCopies, 3.0);
     QString out;
     for (int i = 0; i < recordRows.size(); ++i) {
         reportRowProgress(progress, i, recordRows.size());
+        room.check(recordRows.at(i));
         const std::unique_ptr<DataTreeNode> record(
             builder.buildRecord(nullptr, dataset.constRow(recordRows.at(i))));
         if (removeEmpty)
@@ -477,7 +493,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         writer.setRow(recordRows.at(i));
         out.truncate(0);
         writer.writeElement(*record, recordDepth, out);
-        stream << out;
+        streamText(stream, out);
     }
 
     if (document) {

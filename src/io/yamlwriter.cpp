@@ -2,8 +2,10 @@
 
 #include "core/codepoints.h"
 #include "core/dataset.h"
+#include "core/memoryceiling.h"
 #include "io/textwriters.h"
 #include "io/writtencharacters.h"
+#include "io/writtenrowroom.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -79,6 +81,7 @@ bool isUnprintable(uint c)
 // A name as a reader gets it back: half characters as U+FFFD.
 QString readBack(const QString &text)
 {
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
     QString read;
     read.reserve(text.size());
     forEachCodePoint(text, [&read](uint c, int, int) {
@@ -101,8 +104,11 @@ QString escaped(uint c)
 // cannot carry as it is escaped.
 QString doubleQuoted(const QString &text, const WrittenCharacters *characters = nullptr)
 {
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
     QString out = QStringLiteral("\"");
+    reserveForText(out, text.size());
     forEachCodePoint(text, [&out, characters](uint c, int, int) {
+        ensureEscapeRoom(out);
         switch (c) {
         case '"': out += QLatin1String("\\\""); break;
         case '\\': out += QLatin1String("\\\\"); break;
@@ -130,6 +136,7 @@ QString writtenScalar(const QString &text, bool key, WrittenCharacters &characte
 {
     if (characters.holdsAll(text))
         return key ? yamlKey(text) : yamlValue(text);
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
     QString whole;
     whole.reserve(text.size());
     bool lone = false;
@@ -144,6 +151,8 @@ QString writtenScalar(const QString &text, bool key, WrittenCharacters &characte
 
 QString singleQuoted(const QString &text)
 {
+    // The quotes doubled in a copy, and that copy between quotes.
+    MemoryCeiling::requireCopy(2.0 * double(text.size()) * sizeof(QChar));
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
@@ -186,6 +195,10 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
             stream << '#' << line << eol;
     }
 
+    // Each value put in the row's text beside its key (quoted or escaped in
+    // a copy of its own first); the keys are held through the write.
+    WrittenRowRoom room(dataset, reservedTextCopies, 1.0);
+    room.checkNames();
     const QStringList names = outputColumnNames(dataset);
     QStringList keys;
     QStringList renamed;
@@ -209,13 +222,14 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     QString out;
     for (int r = 0, rows = dataset.rowCount(); r < rows; ++r) {
         reportRowProgress(progress, r, rows);
+        room.check(r);
         const QStringList &row = dataset.constRow(r);
         out.truncate(0);
         out += QLatin1Char('-') + eol;
         for (int c = 0; c < keys.size(); ++c)
             out += indent + keys.at(c) + QLatin1String(": ")
                    + writtenScalar(row.value(c), false, characters, r, c) + eol;
-        stream << out;
+        streamText(stream, out);
     }
     stream.flush();
     if (warnings)

@@ -1,5 +1,6 @@
 #include "transform/findinglist.h"
 
+#include "core/textutilities.h"
 #include "transform/findinglines.h"
 
 void FindingList::addAtRow(const QString &text, int row)
@@ -16,5 +17,5 @@ QStringList FindingList::lines(const QString &heading, const QString &otherSingu
 QString rowFinding(const QString &text, int row)
 {
     // One substitution pass: a cell holding "%2" stays as it is.
-    return QStringLiteral("'%1' at row %2").arg(text, QString::number(row + 1));
+    return QStringLiteral("'%1' at row %2").arg(messageValue(text), QString::number(row + 1));
 }

@@ -1,6 +1,7 @@
 #include "transform/offendingvalues.h"
 
 #include "core/dataset.h"
+#include "core/textutilities.h"
 #include "transform/findinglines.h"
 
 OffendingValues::OffendingValues(const QString &entryPattern, int listed)
@@ -14,7 +15,7 @@ void OffendingValues::add(const Dataset &dataset, DataIndex row, DataIndex colum
     ++m_count;
     if (m_entries.size() < m_listed)
         // One arg call, so that a "%" in the cell text is never filled in.
-        m_entries.append(m_entryPattern.arg(text, dataset.columnName(column),
+        m_entries.append(m_entryPattern.arg(messageValue(text), dataset.columnName(column),
                                             QString::number(row.value() + 1)));
 }
 

@@ -11,7 +11,16 @@
 
 #include <QVariantMap>
 
-// False, naming the option, when the kind has no option of that name.
+inline QList<int> columnNumbers(const QVariantList &list)
+{
+    QList<int> numbers;
+    for (const QVariant &number : list)
+        numbers.append(number.toInt());
+    return numbers;
+}
+
+// False, naming the option, when the kind has no option of that name; a
+// column option of several columns takes a list of their numbers.
 inline bool setOptionValues(Transform *transform, const QVariantMap &values, QString *missing)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -23,6 +32,8 @@ inline bool setOptionValues(Transform *transform, const QVariantMap &values, QSt
         const int number = it.value().toInt();
         if (parameter->kind() == ParameterKind::SingleColumn)
             parameter->setValue(parameter->valueForColumnNumber(number));
+        else if (parameter->kind() == ParameterKind::MultipleColumns && it.value().type() == QVariant::List)
+            parameter->setValue(parameter->columnNumbersToVariant(columnNumbers(it.value().toList())));
         else if (parameter->kind() == ParameterKind::MultipleColumns)
             parameter->setValue(parameter->columnNumbersToVariant({number}));
         else if (parameter->kind() == ParameterKind::SortColumns || parameter->kind() == ParameterKind::PivotColumns)

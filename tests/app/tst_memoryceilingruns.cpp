@@ -15,6 +15,7 @@
 #include "io/spreadsheet/spreadsheetbook.h"
 #include "io/spreadsheet/spreadsheetsheet.h"
 #include "io/transformdocument.h"
+#include "transform/replaceterm.h"
 #include "transform/transform.h"
 #include "transform/transformregistry.h"
 #include "transforms/transformkinds.h"
@@ -141,6 +142,12 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::PlainText);
     if (name.endsWith(QStringLiteral(".xls")))
         return int(FileFormat::ExcelXls);
+    if (name.endsWith(QStringLiteral(".yaml")))
+        return int(FileFormat::Yaml);
+    if (name.endsWith(QStringLiteral(".html")))
+        return int(FileFormat::Html);
+    if (name.endsWith(QStringLiteral(".md")))
+        return int(FileFormat::Markdown);
     return int(FileFormat::DelimitedText);
 }
 
@@ -185,6 +192,16 @@ QByteArray plainLines(int lines)
     return bytes;
 }
 
+// One value of `bytes` bytes: words of a thousand kinds, a blank between two.
+QByteArray longValue(int bytes)
+{
+    QByteArray value;
+    value.reserve(bytes + 16);
+    for (int word = 0; value.size() < bytes; ++word)
+        value.append(QByteArray("word" + QByteArray::number(word % 1000) + ' '));
+    return value;
+}
+
 // A sheet "Data" of 65,000 rows of 19 cells, numbers and texts in turn.
 bool writeWorkbook(const QString &path)
 {
@@ -223,13 +240,15 @@ private slots:
     void growingItemsWithinATenthOfTheCeiling_data();
     void growingItemsWithinATenthOfTheCeiling();
     void htmlAppendWithinTheCeiling();
+    void longValueWithinATenthOfTheCeiling_data();
+    void longValueWithinATenthOfTheCeiling();
 
 private:
     // "<name>.transform": an input per file (read once, so that parameters
     // name their columns), the transform of kind fed by all of them, or none,
-    // and an output "out.csv".
+    // and an output, "out.csv" unless named, of the type of its extension.
     void writeDocument(const QString &name, const QStringList &files, const QString &kind,
-                       const QVariantMap &values);
+                       const QVariantMap &values, const QString &output = QStringLiteral("out.csv"));
     // Runs "<name>.transform" with "-cli" under the ceiling, without an
     // output file beforehand; peakGB: the program's peak resident memory.
     ProgramResult runMeasured(const QString &name, double ceilingGB, double *peakGB);
@@ -255,7 +274,7 @@ void TestMemoryCeilingRuns::initTestCase()
 }
 
 void TestMemoryCeilingRuns::writeDocument(const QString &name, const QStringList &files, const QString &kind,
-                                          const QVariantMap &values)
+                                          const QVariantMap &values, const QString &output)
 {
     GraphScene scene;
     QList<SourceItem *> inputs;
@@ -270,7 +289,7 @@ void TestMemoryCeilingRuns::writeDocument(const QString &name, const QStringList
         inputs.append(in);
         inputNodes.append(in);
     }
-    auto *out = new OutputNode(0, m_runner.path(QStringLiteral("out.csv")), QString(), QStringLiteral("out"));
+    auto *out = new OutputNode(fileTypeOf(output), m_runner.path(output), QString(), QStringLiteral("out"));
     scene.addItem(out);
     out->setCentre({2 * GraphScene::gridColumnSpacing, 0});
     if (kind.isEmpty()) {
@@ -650,6 +669,88 @@ void TestMemoryCeilingRuns::htmlAppendWithinTheCeiling()
     QCOMPARE(rows, QByteArray("        <tr>\n          <td>Zo\xc3\xab</td>\n          <td>Paris</td>\n        </tr>\n"
                               "        <tr>\n          <td>\xc3\x85sa</td>\n          <td>Oslo</td>\n        </tr>\n")
                        + end);
+}
+
+void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling_data()
+{
+    QTest::addColumn<QString>("files"); // "," between two
+    QTest::addColumn<QString>("kind"); // empty: the input goes straight to the output
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QString>("output");
+    // "long.csv": a key and a text of 20 MB, and a short row; "named.csv": a
+    // column named with the 20 MB text; "keys.csv": the long row's key and
+    // another; "escaped.csv": a key and 20 MB of characters that writers
+    // escape.
+    const QVariant upperCase = QStringLiteral("Upper case");
+    const QVariant replaceWord = replaceTermsToVariant({{0, QStringLiteral("word"), QStringLiteral("term")}});
+    const QList<QPair<const char *, QPair<QString, QVariantMap>>> transforms{
+        {"Ngram", {"Ngram", {{"Column", 2}}}},
+        {"Concat Cols", {"Concat", {{"Columns", QVariantList{1, 2}}, {"Delimiter", " "}}}},
+        {"Split Cols", {"Split", {{"Columns", 2}, {"Delimiter", " "}}}},
+        {"Replace", {"Replace_Multi", {{"Columns", 2}, {"Replace", replaceWord}}}},
+        {"Case", {"Case", {{"Columns", 2}, {"Case", upperCase}}}},
+        {"Lookup", {"Lookup", {{"Top_Lookup_Column", 1}, {"Bottom_Lookup_Column", 1}, {"Bottom_Value_Column", 2}}}},
+    };
+    for (const auto &transform : transforms) {
+        // Lookup finds the long value by a short key.
+        const QString files = transform.second.first == QLatin1String("Lookup") ? "keys.csv,long.csv" : "long.csv";
+        QTest::newRow(transform.first) << files << transform.second.first << transform.second.second << "out.csv";
+    }
+    for (const char *output : {"out.json", "out.xml", "out.yaml", "out.html", "out.md", "out.log", "out.csv"})
+        QTest::addRow("a cell to %s", output) << "long.csv" << QString() << QVariantMap() << output;
+    for (const char *output : {"out.json", "out.xml"})
+        QTest::addRow("a column name to %s", output) << "named.csv" << QString() << QVariantMap() << output;
+    // Escaped, each character takes two to five.
+    for (const char *output : {"out.json", "out.xml", "out.yaml", "out.html", "out.md"})
+        QTest::addRow("escapes to %s", output) << "escaped.csv" << QString() << QVariantMap() << output;
+}
+
+// One value of 20 MB made into a result by a transform or written by a
+// writer: each copy of it is counted before it is made, so that the run
+// stops with the ceiling's message before the peak goes a tenth past the
+// ceiling, or ends with the value written whole.
+void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine, more than the ceiling of this run.");
+#endif
+    QFETCH(QString, files);
+    QFETCH(QString, kind);
+    QFETCH(QVariantMap, values);
+    QFETCH(QString, output);
+    constexpr double ceiling = 0.15;
+    const QByteArray value = longValue(20 << 20);
+    const QMap<QString, QByteArray> contents{{"long.csv", "key,text\nk," + value + "\nshort,row\n"},
+                                             {"named.csv", "id," + value + "\n1,2\n"},
+                                             {"keys.csv", "key\nk\nother\n"},
+                                             {"escaped.csv", "key,text\nk," + QByteArray(5 << 20, '<').replace("<", "</&\\") + '\n'}};
+    const QStringList fileList = files.split(QLatin1Char(','));
+    for (const QString &file : fileList)
+        m_runner.writeFile(file, contents.value(file));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString name = QStringLiteral("long_") + QString(tag).replace(QLatin1Char(' '), QLatin1Char('_'));
+    writeDocument(name, fileList, kind, values, output);
+    QFile::remove(m_runner.path(output));
+    double peakGB = 0.0;
+    const ProgramResult result = runMeasured(name, ceiling, &peakGB);
+    for (const QString &file : fileList)
+        QFile::remove(m_runner.path(file));
+    const qint64 written = QFileInfo(m_runner.path(output)).size();
+    QFile::remove(m_runner.path(output));
+    QVERIFY(result.finished);
+    // Reading the value alone takes the process near the ceiling, at times
+    // a little past it: what a run that ends well may reach is held to the
+    // same tenth.
+    QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
+    if (result.exitCode == 0) {
+        QVERIFY2(written > value.size(), qPrintable(QString::number(written)));
+        return;
+    }
+    QVERIFY2(result.exitCode == 1, qPrintable(result.report()));
+    const QString text = QStringLiteral("Maximum memory exceeded: the item needed more than the 0.15 GB allowed in "
+                                        "'Preferences'.");
+    QVERIFY2(result.standardOutput.contains(text) || result.standardError.contains(text), qPrintable(result.report()));
+    QCOMPARE(written, qint64(0));
 }
 
 DARTFOLD_TEST_APPLESS_MAIN(TestMemoryCeilingRuns)

@@ -140,6 +140,8 @@ int fileTypeOf(const QString &name)
         return int(FileFormat::ExcelXlsx);
     if (name.endsWith(QLatin1String(".xls")))
         return int(FileFormat::ExcelXls);
+    if (name.endsWith(QLatin1String(".html")))
+        return int(FileFormat::Html);
     return int(FileFormat::DelimitedText);
 }
 
@@ -233,6 +235,8 @@ private slots:
     void refusedResultOffersTheQuestion();
     void workbookWriteAsks_data();
     void workbookWriteAsks();
+    void longCellWriteAsks_data();
+    void longCellWriteAsks();
 
 private:
     // "<name>.transform": an input of the file per entry of files (the
@@ -241,7 +245,8 @@ private:
     QString writeDocument(const QString &name, const QStringList &files, const QString &kind,
                           const QVariantMap &values, bool autoRun);
     // "<name>.transform": the CSV file read into the sheet "Data" of the
-    // workbook, in the write mode (an Overwrite is of the sheet); auto run off.
+    // workbook, in the write mode (an Overwrite is of the sheet), or written
+    // to a file of another type; auto run off.
     QString writeWorkbookDocument(const QString &name, const QString &file, const QString &book, WriteMode mode);
     // Answers the question while it is open: measures the memory as it opens
     // and again after the window has answered for a while, then raises the
@@ -256,6 +261,13 @@ private:
     // with an item, when the item starts.
     void setSmallCeiling();
     void runInWindow(MainWindow &window);
+    // Opens the document in a window and runs it all, the ceiling set as its
+    // output starts (what the input read is left out): the question comes
+    // once, within a tenth past the ceiling, and the ceiling raised, the
+    // output ends up to date.
+    // asksFirst: the question must come before the memory passes the ceiling.
+    void runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window,
+                        double marginGB = itemMarginGB, bool asksFirst = false);
 
     void stageFile(const QString &file, bool small);
 
@@ -496,6 +508,29 @@ void TestMemoryQuestionRuns::startRun(Start start, const QString &document, cons
         return;
     }
     pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
+}
+
+void TestMemoryQuestionRuns::runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window,
+                                            double marginGB, bool asksFirst)
+{
+    Asked asked;
+    QTimer answer;
+    answerQuestions(answer, asked, false);
+    window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    setCeilingWhenTheItemStarts<OutputNode>(marginGB);
+    pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
+    answer.stop();
+
+    const QString failure = askedOnceAndRaised(asked);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(!asksFirst || asked.atOpenGB <= asked.limitGB,
+             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
+    const Node *out = window->scene()->outputNodes().first();
+    QCOMPARE(out->state(), int(ItemStatus::UpToDate));
 }
 
 void TestMemoryQuestionRuns::raisingTheCeilingGoesOn_data()
@@ -790,30 +825,51 @@ void TestMemoryQuestionRuns::workbookWriteAsks()
     m_runner.writeFile(QStringLiteral("four.csv"), csvRows(4));
     const QString document = writeWorkbookDocument(QStringLiteral("workbook"), file, target, WriteMode(writeMode));
     QVERIFY(!document.isEmpty());
-    Asked asked;
-    QTimer answer;
-    answerQuestions(answer, asked, false);
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(QStringList{QStringLiteral("dartfold"), document});
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    // Set as the output starts: what the input read is left out.
+    std::unique_ptr<MainWindow> window;
     // Room for the reading of the sheet appended to, not for its table of rows.
-    setCeilingWhenTheItemStarts<OutputNode>(asksFirst ? 0.025 : itemMarginGB);
-    pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
-    answer.stop();
-
-    const QString failure = askedOnceAndRaised(asked);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY2(!asksFirst || asked.atOpenGB <= asked.limitGB,
-             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
-    const Node *out = window->scene()->outputNodes().first();
-    QCOMPARE(out->state(), int(ItemStatus::UpToDate));
+    runWriteAsking(document, window, asksFirst ? 0.025 : itemMarginGB, asksFirst);
+    if (QTest::currentTestFailed())
+        return;
     QByteArray output;
     QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/judge_large_book.py"), {m_runner.path(target)}, &output),
              output.constData());
     QCOMPARE(QJsonDocument::fromJson(output).object().value(QStringLiteral("rows")).toInt(), sheetRows);
+    window->setWindowModified(false);
+}
+
+void TestMemoryQuestionRuns::longCellWriteAsks_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("JSON") << "long.json";
+    QTest::newRow("XML") << "long.xml";
+    QTest::newRow("HTML") << "long.html";
+}
+
+// A writer that escapes one cell of 20 MB asks in the window before its copy
+// of it takes the process a tenth past the ceiling, and, the ceiling raised,
+// writes the file whole.
+void TestMemoryQuestionRuns::longCellWriteAsks()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer holds freed memory in quarantine: what the process holds is not what the item's work takes.");
+#endif
+    QFETCH(QString, output);
+    // Escaped by XML and HTML every 64 bytes.
+    QByteArray value(20 << 20, 'x');
+    for (int at = 0; at < value.size(); at += 64)
+        value[at] = '<';
+    m_runner.writeFile(QStringLiteral("longcell.csv"), "key,text\nk," + value + "\n");
+    QFile::remove(m_runner.path(output));
+    const QString document =
+        writeWorkbookDocument(QStringLiteral("longcell"), QStringLiteral("longcell.csv"), output, WriteMode::Overwrite);
+    QVERIFY(!document.isEmpty());
+    std::unique_ptr<MainWindow> window;
+    runWriteAsking(document, window);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(QFileInfo(m_runner.path(output)).size() > value.size(),
+             qPrintable(QString::number(QFileInfo(m_runner.path(output)).size())));
+    QFile::remove(m_runner.path(output));
     window->setWindowModified(false);
 }
 

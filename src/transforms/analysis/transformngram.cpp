@@ -1,6 +1,8 @@
 #include "transforms/analysis/transformngram.h"
 
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
+#include "core/textutilities.h"
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -41,6 +43,10 @@ struct NgramTotal
     double total = 0;
     QList<DataIndex> rows;
 };
+
+// An n-gram's entry in the table of positions and in the totals, beside
+// its key's characters and its words.
+constexpr double ngramEntryBytes = 160.0;
 
 } // namespace
 
@@ -164,6 +170,7 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
         const int rowCount = input.rowCount();
         for (int r = 0; r < rowCount; ++r, ++rowsRead) {
             reportRowProgress(r, rowCount, 0.0, 0.4);
+            MemoryCeiling::requireCopy(input.cellReadBytes(r, textColumn));
             const QString text = input.cell(r, textColumn).trimmed();
             if (text.isEmpty())
                 continue;
@@ -176,7 +183,7 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
                     value = 0;
                     badSums.add([&] {
                         return QStringLiteral("Invalid numeric value '%1' for column '%2' row %3")
-                            .arg(sumText, totalHeader)
+                            .arg(messageValue(sumText), totalHeader)
                             .arg(r + 1);
                     });
                 }
@@ -184,11 +191,15 @@ Dataset TransformNgram::execute(const QList<SourceItem *> &inputs, bool &)
             if (value == 0)
                 continue;
             // The n-grams of wordNgrams, without a word list for each.
+            MemoryCeiling::requireCopy(wordListBytes(text));
             const QStringList words = splitIntoWords(text, caseSensitive);
             forEachNgramRange(words.size(), minimumWords, maximumWords, [&](int start, int n) {
                 const QString key = joinedWords(words, start, n);
                 auto position = positions.constFind(key);
                 if (position == positions.constEnd()) {
+                    // One text of many words makes many n-grams, between two
+                    // reports of progress.
+                    MemoryCeiling::requireCopy(double(key.size()) * sizeof(QChar) + ngramEntryBytes + n * sizeof(QString));
                     position = positions.insert(key, int(totals.size()));
                     totals.push_back({words.mid(start, n), 0, {}});
                 }

@@ -3,6 +3,7 @@
 #include "core/numbertext.h"
 #include "core/numbervalues.h"
 #include "core/statistics.h"
+#include "core/textutilities.h"
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -398,7 +399,7 @@ Dataset TransformPivot::execute(const QList<SourceItem *> &inputs, bool &)
             if (!isNumber) {
                 badValues.add([&] {
                     return QStringLiteral("'%1' is not a numerical value in column '%2' at row %3.")
-                        .arg(value, valueColumnName)
+                        .arg(messageValue(value), valueColumnName)
                         .arg(r + 1);
                 });
             }

@@ -3,6 +3,7 @@
 #include "core/numbertext.h"
 #include "core/numbervalues.h"
 #include "core/statistics.h"
+#include "core/textutilities.h"
 #include "transform/badvaluemessages.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -271,7 +272,7 @@ Dataset TransformStats::execute(const QList<SourceItem *> &inputs, bool &)
         }
         badValues.add([&] {
             return QStringLiteral("'%1' is not a numerical value in column '%2' row %3.")
-                .arg(text, input.columnName(column))
+                .arg(messageValue(text), input.columnName(column))
                 .arg(row.value() + 1);
         });
     };

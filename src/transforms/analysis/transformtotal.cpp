@@ -1,6 +1,7 @@
 #include "transforms/analysis/transformtotal.h"
 
 #include "core/numbertext.h"
+#include "core/textutilities.h"
 #include "transform/badvaluemessages.h"
 #include "transform/newcolumnname.h"
 #include "transform/parameter.h"
@@ -109,7 +110,7 @@ Dataset TransformTotal::execute(const QList<SourceItem *> &inputs, bool &)
             } else {
                 badValues.add([&] {
                     return QStringLiteral("'%1' is not a numerical value in row %2.")
-                        .arg(text)
+                        .arg(messageValue(text))
                         .arg(r + 1);
                 });
             }

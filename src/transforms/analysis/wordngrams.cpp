@@ -1,5 +1,6 @@
 #include "transforms/analysis/wordngrams.h"
 #include "core/codepoints.h"
+#include "core/memoryceiling.h"
 #include "core/unicodecharacters.h"
 
 namespace {
@@ -19,6 +20,17 @@ QStringList splitIntoWords(const QString &text, bool caseSensitive)
         words.append(caseKey(word, caseSensitive));
     });
     return words;
+}
+
+double wordListBytes(const QString &text)
+{
+    constexpr int countedLength = 1 << 16;
+    qint64 words = text.size() / 2 + 1;
+    if (text.size() >= countedLength) {
+        words = 0;
+        forEachWord(text, [](uint code) { return isWordCharacter(code); }, [&words](int, int) { ++words; });
+    }
+    return MemoryCeiling::stringListBytes(words, text.size());
 }
 
 QString joinedWords(const QStringList &words, int start, int n)

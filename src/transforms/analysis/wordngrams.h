@@ -10,6 +10,9 @@
 
 // The words of the text in order, each lower-cased when caseSensitive is false.
 QStringList splitIntoWords(const QString &text, bool caseSensitive);
+// The bytes the words of splitIntoWords take, each a string of its own in
+// the list: counted for a long text, at most what a short one can take.
+double wordListBytes(const QString &text);
 
 // Calls visit(start, n) for every run of n consecutive words, n from minN to
 // maxN, among wordCount words: shortest runs first, then by start position.

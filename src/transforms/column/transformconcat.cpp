@@ -1,5 +1,6 @@
 #include "transforms/column/transformconcat.h"
 
+#include "core/memoryceiling.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 
@@ -98,6 +99,11 @@ Dataset TransformConcat::execute(const QList<SourceItem *> &inputs, bool &)
     values.reserve(selected.size());
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
+        // The row read, and the joined text of its cells stored beside it.
+        double joinedBytes = 0.0;
+        for (const int number : selected)
+            joinedBytes += output.cellStringBytes(row, number - 1);
+        MemoryCeiling::requireCopy(output.rowReadBytes(row) + 2.0 * joinedBytes);
         values.clear();
         const QStringList &cells = output.constRow(row);
         for (const int number : selected) {

@@ -1,6 +1,7 @@
 #include "transforms/column/transformmoving.h"
 
 #include "core/numbertext.h"
+#include "core/textutilities.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/column/cappedmessages.h"
@@ -148,7 +149,7 @@ Dataset TransformMoving::execute(const QList<SourceItem *> &inputs, bool &)
                 hasNumber[row] = true;
             } else if (badCells.wantsMessage()) {
                 badCells.add(QStringLiteral("'%1' is not a numerical value in row %2.")
-                                 .arg(cell, QString::number(row + 1)));
+                                 .arg(messageValue(cell), QString::number(row + 1)));
             } else {
                 badCells.count();
             }

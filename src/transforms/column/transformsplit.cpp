@@ -1,6 +1,7 @@
 #include "transforms/column/transformsplit.h"
 
 #include "core/codepoints.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -52,22 +53,18 @@ struct Cutter
     QStringList pieces(const QString &value)
     {
         QStringList pieces;
-        const Qt::SplitBehavior behaviour = keepEmpty ? Qt::KeepEmptyParts : Qt::SkipEmptyParts;
         if (type == Lengths) {
+            // As many pieces as lengths, which hold the value once.
+            MemoryCeiling::requireCopy(double(value.size()) * sizeof(QChar));
             pieces = TransformSplit::splitByLengths(value, lengths);
         } else {
-            if (type == RegexDelimiter) {
-                if (expression.isValid())
-                    pieces = value.split(expression, behaviour);
-            } else {
-                pieces = value.split(delimiter, behaviour, Qt::CaseSensitive);
-            }
+            bool more = false;
+            pieces = cutAtDelimiters(value, &more);
             if (pieces.size() < minimum) {
                 while (pieces.size() < minimum)
                     pieces.append(QString());
                 ++paddedRows;
-            } else if (pieces.size() > maximum) {
-                pieces.erase(pieces.begin() + maximum, pieces.end());
+            } else if (more) {
                 ++truncatedRows;
             }
         }
@@ -75,6 +72,49 @@ struct Cutter
             std::sort(pieces.begin(), pieces.end());
         else if (order == Reverse)
             std::reverse(pieces.begin(), pieces.end());
+        return pieces;
+    }
+
+private:
+    // The pieces between the delimiters, as QString::split cuts them, the
+    // first `maximum` of them: the rest are found and left uncut (*more), so
+    // that a long value of many delimiters costs no list of every piece.
+    // Each piece is checked against the memory ceiling before it is copied.
+    QStringList cutAtDelimiters(const QString &value, bool *more) const
+    {
+        QStringList pieces;
+        // A piece's string and its place in the list, beside its characters.
+        constexpr double pieceBytes = 48.0;
+        const auto add = [&](int start, int end) {
+            if (start == end && !keepEmpty)
+                return true;
+            if (pieces.size() >= maximum) {
+                *more = true;
+                return false;
+            }
+            MemoryCeiling::requireCopy(double(end - start) * sizeof(QChar) + pieceBytes);
+            pieces.append(value.mid(start, end - start));
+            return true;
+        };
+        int start = 0;
+        if (type == RegexDelimiter) {
+            if (!expression.isValid())
+                return pieces;
+            QRegularExpressionMatchIterator matches = expression.globalMatch(value);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                if (!add(start, match.capturedStart()))
+                    return pieces;
+                start = match.capturedEnd();
+            }
+        } else {
+            for (int end; (end = value.indexOf(delimiter, start, Qt::CaseSensitive)) >= 0;
+                 start = end + delimiter.size()) {
+                if (!add(start, end))
+                    return pieces;
+            }
+        }
+        add(start, value.size());
         return pieces;
     }
 };
@@ -303,6 +343,7 @@ Dataset TransformSplit::execute(const QList<SourceItem *> &inputs, bool &)
             output.setHeader(source.header());
         for (int row = 0; row < rowCount; ++row) {
             reportRowProgress(row, rowCount);
+            MemoryCeiling::requireCopy(source.rowReadBytes(row));
             const QStringList pieces = cutter.pieces(source.cell(row, split));
             QStringList values = source.constRow(row);
             for (const QString &piece : pieces) {
@@ -316,6 +357,7 @@ Dataset TransformSplit::execute(const QList<SourceItem *> &inputs, bool &)
         int widest = 0;
         for (int row = 0; row < rowCount; ++row) {
             reportRowProgress(row, rowCount);
+            MemoryCeiling::requireCopy(source.cellReadBytes(row, split));
             piecesOfRows[row] = cutter.pieces(source.cell(row, split));
             widest = qMax(widest, piecesOfRows.at(row).size());
         }
@@ -324,8 +366,10 @@ Dataset TransformSplit::execute(const QList<SourceItem *> &inputs, bool &)
             output.addColumn();
         for (int row = 0; row < rowCount; ++row) {
             const QStringList &pieces = piecesOfRows.at(row);
-            for (int piece = 0; piece < pieces.size(); ++piece)
+            for (int piece = 0; piece < pieces.size(); ++piece) {
+                MemoryCeiling::requireCopy(double(pieces.at(piece).size()) * sizeof(QChar));
                 output.setValue(row, columnCount + piece, pieces.at(piece));
+            }
         }
         if (output.hasHeader()) {
             const QString name = source.columnName(split);

@@ -1,5 +1,6 @@
 #include "transforms/column/transformsplitname.h"
 
+#include "core/memoryceiling.h"
 #include "core/unicodecharacters.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -127,6 +128,27 @@ bool TransformSplitName::isParticle(const QString &word)
 {
     return particles().contains(caseKey(word, false));
 }
+
+namespace {
+
+// The words nameSeparator cuts the name into: counted for a long name, at
+// most what a short one holds.
+qint64 wordCount(const QString &name)
+{
+    constexpr int countedLength = 1 << 16;
+    if (name.size() < countedLength)
+        return name.size() / 2 + 1;
+    qint64 words = 0;
+    bool inWord = false;
+    for (const QChar c : name) {
+        const bool separator = c.isSpace() || c == QLatin1Char(',');
+        words += !separator && !inWord;
+        inWord = !separator;
+    }
+    return words;
+}
+
+} // namespace
 
 const QRegularExpression &TransformSplitName::nameSeparator()
 {
@@ -281,7 +303,11 @@ Dataset TransformSplitName::execute(const QList<SourceItem *> &inputs, bool &)
     const int rowCount = output.rowCount();
     for (int row = 0; row < rowCount; ++row) {
         reportRowProgress(row, rowCount);
-        QStringList words = output.cell(row, nameColumn).split(nameSeparator(), Qt::SkipEmptyParts);
+        // The name read, its words, and the fields joined of them.
+        MemoryCeiling::requireCopy(output.cellReadBytes(row, nameColumn) + output.cellStringBytes(row, nameColumn));
+        const QString name = output.cell(row, nameColumn);
+        MemoryCeiling::requireCopy(MemoryCeiling::stringListBytes(wordCount(name), name.size()));
+        QStringList words = name.split(nameSeparator(), Qt::SkipEmptyParts);
         std::array<QStringList, FieldCount> parts;
         if (on[Honorific]) {
             while (!words.isEmpty() && isHonorific(words.first()))

@@ -2,6 +2,7 @@
 
 #include "core/dataindex.h"
 #include "core/dataset.h"
+#include "core/memoryceiling.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,9 @@ QList<DataIndex> selectedColumns(const Parameter &columns);
 
 // Row by row, each selected cell gets convert(text, row, column); a new text
 // that differs is stored and counts as changed, an equal one as unchanged.
-// progress(row, rowCount) is called before every row.
+// progress(row, rowCount) is called before every row. The memory ceiling is
+// checked before a cell is read and converted, and before a new text is
+// stored: one long value would otherwise pass it between two reports.
 template<typename Progress, typename Convert>
 CellCounts rewriteCells(Dataset &dataset, const QList<DataIndex> &columns, Progress progress,
                         Convert convert)
@@ -46,9 +49,12 @@ CellCounts rewriteCells(Dataset &dataset, const QList<DataIndex> &columns, Progr
     for (int row = 0; row < rowCount; ++row) {
         progress(row, rowCount);
         for (const DataIndex column : columns) {
+            // The text read, and the new text made of it.
+            MemoryCeiling::requireCopy(dataset.cellReadBytes(row, column) + dataset.cellStringBytes(row, column));
             const QString &text = dataset.cell(row, column);
             const QString converted = convert(text, DataIndex(row), column);
             if (converted != text) {
+                MemoryCeiling::requireCopy(double(converted.size()) * sizeof(QChar));
                 dataset.setValue(row, column, converted);
                 ++counts.changed;
             } else {

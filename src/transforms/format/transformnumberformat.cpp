@@ -2,6 +2,7 @@
 
 #include "core/appaccess.h"
 #include "core/enums.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "core/unicodecharacters.h"
@@ -305,6 +306,9 @@ Dataset TransformNumberFormat::execute(const QList<SourceItem *> &inputs, bool &
             if (handled % 1000 == 0)
                 reportProgress(double(handled) / total);
             ++handled;
+            // The cell read, cleaned in a copy, and read as a number in
+            // bytes of its own.
+            MemoryCeiling::requireCopy(output.cellReadBytes(row, column) + 2.0 * output.cellStringBytes(row, column));
             const QString &cell = output.cell(row, column);
             const QString text = cleans ? cleanNumberText(cell, separator, standardPoint) : cell;
             bool ok = false;

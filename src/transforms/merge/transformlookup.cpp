@@ -4,6 +4,7 @@
 #include "core/columnvariables.h"
 #include "core/enums.h"
 #include "core/itemstop.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
 #include "core/unicodecharacters.h"
@@ -89,12 +90,29 @@ public:
         m_values = QStringList{value};
     }
     bool isEmpty() const { return m_values.isEmpty(); }
-    QString joined(const QString &delimiter) const { return m_values.join(delimiter); }
+    QString joined(const QString &delimiter) const
+    {
+        double bytes = 0.0;
+        for (const QString &value : m_values)
+            bytes += double(value.size() + delimiter.size()) * sizeof(QChar);
+        MemoryCeiling::requireCopy(bytes);
+        return m_values.join(delimiter);
+    }
 
 private:
     QSet<QString> m_seen;
     QStringList m_values;
 };
+
+// Gives back the room a joined text grew into. A text without spare room is
+// left as it is: squeezed, one shared with a dataset would be copied.
+void dropSpareRoom(QString &text)
+{
+    if (text.capacity() <= text.size())
+        return;
+    MemoryCeiling::requireCopy(double(text.size()) * sizeof(QChar));
+    text.squeeze();
+}
 
 } // namespace
 
@@ -115,11 +133,14 @@ public:
     // held once, not once per row.
     void setMatch(int row, QString value)
     {
+        // The row is stored again with its new cell; the value stays shared.
+        MemoryCeiling::requireCopy(m_top.rowReadBytes(row));
         m_result.setValue(row, m_newColumn, value);
         ++m_matched;
     }
     void setNoMatch(int row)
     {
+        MemoryCeiling::requireCopy(m_top.cellStringBytes(row, m_topColumn) + m_top.rowReadBytes(row));
         const QString &key = m_top.cell(row, m_topColumn);
         m_result.setValue(row, m_newColumn,
                           m_ifNoMatch == UseNoMatchValue ? m_variables.expand(m_top, row, m_noMatchValue) : key);
@@ -381,7 +402,19 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
     const int topRows = top.rowCount();
     const int bottomRows = bottom.rowCount();
     Run run(top, result, topColumn, ifNoMatch->selectedIndex(), noMatchValue->toString());
-    const auto topKeyAt = [&](int row) { return caseKey(top.cell(row, topColumn), caseSensitive); };
+    // A key read, and its copy where case does not matter.
+    const auto requireKeyRoom = [caseSensitive](const Dataset &dataset, int row, int column) {
+        MemoryCeiling::requireCopy(dataset.cellReadBytes(row, column)
+                                   + (caseSensitive ? 0.0 : dataset.cellStringBytes(row, column)));
+    };
+    const auto topKeyAt = [&](int row) {
+        requireKeyRoom(top, row, topColumn);
+        return caseKey(top.cell(row, topColumn), caseSensitive);
+    };
+    const auto bottomKeyAt = [&](int row) {
+        requireKeyRoom(bottom, row, bottomColumn);
+        return caseKey(bottom.cell(row, bottomColumn), caseSensitive);
+    };
 
     // Keys compared with every bottom row: the joined values of each key seen,
     // so a repeated top key is not compared again.
@@ -405,7 +438,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
             }
             QString joined;
             if (find(key, joined)) {
-                joined.squeeze();
+                dropSpareRoom(joined);
                 matchedKeys.insert(key, joined);
                 run.setMatch(row, joined);
             } else {
@@ -428,7 +461,8 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         values.reserve(bottomRows);
         for (int row = 0; row < bottomRows; ++row) {
             reportRowProgress(row, bottomRows, 0.0, indexShare);
-            const QString key = caseKey(bottom.cell(row, bottomColumn), caseSensitive);
+            const QString key = bottomKeyAt(row);
+            MemoryCeiling::requireCopy(bottom.cellReadBytes(row, valueColumn));
             const QString &value = bottom.cell(row, valueColumn);
             auto found = values.find(key);
             if (found == values.end())
@@ -442,7 +476,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         }
         // Without the room they grew into, they are shared by the rows as they are.
         for (QString &joined : values)
-            joined.squeeze();
+            dropSpareRoom(joined);
         for (int row = 0; row < topRows; ++row) {
             reportRowProgress(row, topRows, indexShare, 1.0 - indexShare);
             const auto found = values.constFind(topKeyAt(row));
@@ -460,8 +494,8 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         QVector<QPair<QString, QString>> candidates;
         QSet<QPair<QString, QString>> seen;
         for (int row = 0; row < bottomRows; ++row) {
-            const auto pair = qMakePair(caseKey(bottom.cell(row, bottomColumn), caseSensitive),
-                                        bottom.cell(row, valueColumn));
+            MemoryCeiling::requireCopy(bottom.cellReadBytes(row, valueColumn));
+            const auto pair = qMakePair(bottomKeyAt(row), bottom.cell(row, valueColumn));
             if (!seen.contains(pair)) {
                 seen.insert(pair);
                 candidates.append(pair);
@@ -493,7 +527,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
         QVector<QString> bottomKeys;
         bottomKeys.reserve(bottomRows);
         for (int row = 0; row < bottomRows; ++row)
-            bottomKeys.append(caseKey(bottom.cell(row, bottomColumn), caseSensitive));
+            bottomKeys.append(bottomKeyAt(row));
         DateReading topDates;
         DateReading bottomDates;
         if (const Settings *store = settings()) {
@@ -532,6 +566,7 @@ Dataset TransformLookup::execute(const QList<SourceItem *> &inputs, bool &)
             for (int row = 0; row < bottomRows; ++row) {
                 if (!matches(key, row))
                     continue;
+                MemoryCeiling::requireCopy(bottom.cellReadBytes(row, valueColumn));
                 found.add(bottom.cell(row, valueColumn));
                 if (!all)
                     break;

@@ -2,6 +2,7 @@
 
 #include "core/numbertext.h"
 #include "core/statistics.h"
+#include "core/textutilities.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/other/markedrows.h"
@@ -178,7 +179,7 @@ Dataset TransformOutliers::execute(const QList<SourceItem *> &inputs, bool &)
                 numbers.append(value);
             } else if (++nonNumericCount <= exampleCount) {
                 examples.append(
-                    QStringLiteral("'%1' at row %2").arg(cell, QString::number(row + 1)));
+                    QStringLiteral("'%1' at row %2").arg(messageValue(cell), QString::number(row + 1)));
             }
         }
 

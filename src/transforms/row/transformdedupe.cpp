@@ -2,6 +2,7 @@
 
 #include "core/enumtexts.h"
 #include "core/itemstop.h"
+#include "core/memoryceiling.h"
 #include "core/numbertext.h"
 #include "core/parallelparts.h"
 #include "core/utf8text.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <string>
 #include <vector>
 
 namespace {
@@ -65,7 +65,7 @@ public:
     // Keys taken as they are hash and compare the cells as they lie, without
     // making strings; the hash is of their UTF-8 bytes however they are
     // stored, so that equal keys hash alike.
-    uint hash(int row, std::string &scratch) const
+    uint hash(int row, QByteArray &scratch) const
     {
         if (!isPlain())
             return qHash(key(row));
@@ -75,9 +75,14 @@ public:
             const char *bytes = cell.utf8;
             int size = cell.size;
             if (cell.text) {
-                scratch.resize(std::size_t(cell.text->size()) * utf8BytesPerUnit);
-                bytes = scratch.data();
-                size = int(writeUtf8(&scratch[0], cell.text->constData(), cell.text->size()) - bytes);
+                // A long text's bytes are a copy of it, checked first.
+                const qsizetype room = utf8Room(cell.text->constData(), cell.text->size());
+                if (room > scratch.size()) {
+                    MemoryCeiling::requireCopy(double(room));
+                    scratch.resize(int(room));
+                }
+                bytes = scratch.constData();
+                size = int(writeUtf8(scratch.data(), cell.text->constData(), cell.text->size()) - bytes);
             }
             hash = qHashBits(bytes, std::size_t(size), hash ^ uint(size));
         }
@@ -305,7 +310,7 @@ std::vector<int> firstRowsOfKeys(const KeyMaker &keys, int rowCount, SearchProgr
         [&](int range) {
             const int begin = partStart(rowCount, ranges, range);
             const int end = partStart(rowCount, ranges, range + 1);
-            std::string scratch;
+            QByteArray scratch;
             for (int row = begin; row < end; ++row) {
                 if ((row - begin) % 4096 == 0)
                     stopPartIfAsked();

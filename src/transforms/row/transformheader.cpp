@@ -1,5 +1,6 @@
 #include "transforms/row/transformheader.h"
 
+#include "core/memoryceiling.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
 #include "transforms/row/rowtexts.h"
@@ -102,6 +103,11 @@ Dataset TransformHeader::execute(const QList<SourceItem *> &inputs, bool &)
             QStringList parts;
             if (append)
                 parts.append(output.columnName(column));
+            // The cells read, and the name joined of them.
+            double bytes = double(output.columnName(column).size()) * sizeof(QChar);
+            for (int row = 0; row < rowsToMove; ++row)
+                bytes += output.cellReadBytes(row, column) + output.cellStringBytes(row, column);
+            MemoryCeiling::requireCopy(bytes);
             for (int row = 0; row < rowsToMove; ++row) {
                 const QString &cell = output.cell(row, column);
                 if (!cell.isEmpty())

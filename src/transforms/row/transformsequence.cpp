@@ -5,6 +5,7 @@
 #include "core/itemstop.h"
 #include "core/numbertext.h"
 #include "core/settings.h"
+#include "core/textutilities.h"
 #include "transform/findinglines.h"
 #include "transform/parameter.h"
 #include "transform/sourceitem.h"
@@ -260,7 +261,7 @@ bool TransformSequence::findBounds(Run &run)
             run.present.insert(value);
         } else if (++invalid <= listedInvalidValues) {
             listed.append(QStringLiteral("'%1' at row %2 in the input dataset is not a valid %3 value.")
-                              .arg(text)
+                              .arg(messageValue(text))
                               .arg(row + 1)
                               .arg(kindText));
         }

@@ -1,5 +1,6 @@
 #include "io/appendscan.h"
 
+#include "core/memoryceiling.h"
 #include "io/htmltokenizer.h"
 #include "io/vcardproperties.h"
 
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -122,6 +124,25 @@ QString quoted(QChar c)
 }
 
 } // namespace
+
+void appendGathered(QString &text, QStringView more)
+{
+    const qint64 needed = qint64(text.size()) + more.size();
+    if (needed > text.capacity()) {
+        const qint64 room = qMax(needed, 2 * qint64(text.capacity()));
+        MemoryCeiling::requireCopy(double(room) * sizeof(QChar));
+        text.reserve(int(qMin<qint64>(room, std::numeric_limits<int>::max() / 2)));
+    }
+    text.append(more.data(), int(more.size()));
+}
+
+void appendGathered(QString &text, QChar c)
+{
+    if (text.size() < text.capacity())
+        text += c;
+    else
+        appendGathered(text, QStringView(&c, 1));
+}
 
 void JsonTextCheck::fail(const QString &reason)
 {
@@ -518,7 +539,7 @@ void DelimitedHeaderScan::feed(QStringView text)
             if (m_quotePending) {
                 m_quotePending = false;
                 if (c == QLatin1Char('"')) {
-                    m_field += c; // a doubled quote
+                    appendGathered(m_field, c); // a doubled quote
                     continue;
                 }
                 m_quoted = false;
@@ -526,7 +547,7 @@ void DelimitedHeaderScan::feed(QStringView text)
                 if (c == QLatin1Char('"'))
                     m_quotePending = true;
                 else
-                    m_field += c;
+                    appendGathered(m_field, c);
                 continue;
             }
         }
@@ -540,7 +561,7 @@ void DelimitedHeaderScan::feed(QStringView text)
             m_recent.clear();
             continue;
         }
-        m_field += c;
+        appendGathered(m_field, c);
         m_fieldStart = false;
         // A delimiter of several characters is made of ones outside quotes.
         m_recent += c;
@@ -548,8 +569,7 @@ void DelimitedHeaderScan::feed(QStringView text)
             m_recent.remove(0, m_recent.size() - m_delimiter.size());
         if (!m_delimiter.isEmpty() && m_recent == m_delimiter) {
             m_field.chop(m_delimiter.size());
-            m_fields.append(m_field);
-            m_field.clear();
+            takeField();
             m_recent.clear();
             m_fieldStart = true;
         }
@@ -565,14 +585,28 @@ void DelimitedHeaderScan::finish()
 // A record of empty values is a blank line to a reader, not the header.
 void DelimitedHeaderScan::endRecord()
 {
-    m_fields.append(m_field);
-    m_field.clear();
+    takeField();
     m_recent.clear();
     m_fieldStart = true;
     m_quoted = m_quotePending = false;
     m_found = std::any_of(m_fields.cbegin(), m_fields.cend(), [](const QString &field) { return !field.isEmpty(); });
-    if (!m_found)
+    if (!m_found) {
         m_fields.clear();
+        m_fieldsRoom = 0;
+    }
+}
+
+// A header may hold millions of names: the list's room doubles, the new
+// room taken beside the old one.
+void DelimitedHeaderScan::takeField()
+{
+    if (m_fields.size() == m_fieldsRoom) {
+        m_fieldsRoom = qMax(16, 2 * m_fieldsRoom);
+        MemoryCeiling::requireCopy(double(m_fieldsRoom) * sizeof(QString));
+        m_fields.reserve(m_fieldsRoom);
+    }
+    m_fields.append(m_field);
+    m_field = QString();
 }
 
 void LineEndScan::feed(QStringView text)
@@ -673,7 +707,7 @@ void LineScan::feed(QStringView text)
         if (lineEnd > at) {
             if (m_line.isEmpty())
                 m_lineStart = m_nextStart;
-            m_line.append(at, int(lineEnd - at));
+            appendGathered(m_line, QStringView(at, lineEnd - at));
         }
         at = lineEnd;
         if (at == end)
@@ -1015,6 +1049,8 @@ int cellEnd(QStringView line, int at)
 
 QStringList markdownRowCells(QStringView line)
 {
+    // Each cell is gathered, then read into its text.
+    MemoryCeiling::requireCopy(2.0 * double(line.size()) * sizeof(QChar));
     QStringList cells;
     int at = cellEnd(line, 0);
     while (at < line.size()) {

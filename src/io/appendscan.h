@@ -7,6 +7,12 @@
 #include <QtCore/QStringView>
 #include <QtCore/QVector>
 
+// Appends to a text that a scan gathers whole, however long it grows (a
+// line, a cell, a header name): it grows by doubling its room, and the new
+// room is taken beside the old one, so the ceiling is checked for it first.
+void appendGathered(QString &text, QStringView more);
+void appendGathered(QString &text, QChar c);
+
 // Readers of a text file's whole text, given piece by piece, for what only
 // its start can tell about its end: whether the end is inside a record,
 // which rows appended there would join. Each holds a few characters of
@@ -117,8 +123,11 @@ public:
 private:
     void endRecord();
 
+    void takeField();
+
     QString m_delimiter;
     QStringList m_fields;
+    int m_fieldsRoom = 0;
     QString m_field;
     QString m_recent; // the field's last characters outside quotes, to find a delimiter of several
     bool m_quoted = false;

@@ -561,6 +561,19 @@ bool writeExcelSheet(FileFormat fileType, const QString &path, const QString &gi
         }
     }
 
+    if (sheet->keepsLoadedRows()) {
+        // Rows appended below a sheet of many rows give its table of rows a
+        // place for each row above them too: taken at once, and checked
+        // first, as the reading of a workbook whole is, with the blocks the
+        // save then copies the sheet's own rows through.
+        constexpr double saveBlocks = 8.0 * (1 << 20);
+        const int lastRow = qMin(book->maximumRows(), row + dataset.rowCount() + (writeHeader ? 1 : 0));
+        if (!MemoryCeiling::allowsBytes(double(lastRow) * sizeof(SpreadsheetRow) + saveBlocks)) {
+            *error = MemoryCeiling::exceededText();
+            return false;
+        }
+        sheet->reserveRows(lastRow);
+    }
     const WriteFormats cellFormats = makeFormats(*book, writeHeader);
     TextFitting texts(fileType);
     const int columns = dataset.columnCount();

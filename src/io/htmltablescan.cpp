@@ -1,5 +1,7 @@
 #include "io/htmltablescan.h"
 
+#include "io/appendscan.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -186,9 +188,9 @@ void HtmlTableScan::addCellText(QStringView text)
         const bool lineFeedOfCr = c == QLatin1Char('\n') && table.afterCr;
         table.afterCr = c == QLatin1Char('\r');
         if (table.afterCr)
-            cell += QLatin1Char('\n');
+            appendGathered(cell, QLatin1Char('\n'));
         else if (c.unicode() != 0 && !lineFeedOfCr)
-            cell += c;
+            appendGathered(cell, c);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "io/textappend.h"
 
+#include "core/memoryceiling.h"
 #include "core/utf8text.h"
 #include "io/appendencoding.h"
 #include "io/appendscan.h"
@@ -295,6 +296,12 @@ public:
             data.replace(recordSeparator, QLatin1Char('\n'));
         m_reader.addData(data);
         readTokens();
+        // The reader holds the text of the markup it has not finished (a
+        // long element's text) whole, and its room grows by doubling: the
+        // new room, beside the old one, is checked as the text grows.
+        const qint64 held = m_characters - m_tokenEnd;
+        if (held > text.size())
+            MemoryCeiling::requireCopy(double(held) * sizeof(QChar));
         if (m_rootEnd >= 0)
             m_end.feed(QStringView(data).mid(int(qMax<qint64>(0, m_rootEnd - pieceStart))));
     }
@@ -328,6 +335,8 @@ private:
     {
         while (!m_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = m_reader.readNext();
+            if (token != QXmlStreamReader::Invalid)
+                m_tokenEnd = m_reader.characterOffset();
             if (token == QXmlStreamReader::StartElement) {
                 Element element;
                 element.name = m_reader.qualifiedName().toString();
@@ -367,6 +376,7 @@ private:
     QVector<Element> m_path;
     QVector<bool> m_closed;
     qint64 m_characters = 0;
+    qint64 m_tokenEnd = 0; // after the last token read
     QChar m_firstLineEnd;
     qint64 m_rootEnd = -1; // after the root element's end tag
     qint64 m_rootLine = 0;
@@ -1066,6 +1076,12 @@ private:
 
 QString columnList(const QStringList &names)
 {
+    // Names may be very long, or very many: the list, the message made of
+    // it and what the item prints of that are copies of them all.
+    qint64 characters = 0;
+    for (const QString &name : names)
+        characters += name.size() + 4;
+    MemoryCeiling::requireCopy(4.0 * double(characters) * sizeof(QChar));
     return QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'');
 }
 
@@ -1110,6 +1126,8 @@ AppendedColumns appendedColumns(const QString &path, const QStringList &fileHead
     QMultiHash<QString, int> unused;
     for (int c = names.size() - 1; c >= 0; --c)
         unused.insert(names.at(c), c);
+    // A place and a reference for each of the file's columns, which may be millions.
+    MemoryCeiling::requireCopy(double(fileHeader.size()) * (sizeof(int) + sizeof(QString)));
     QVector<int> order;
     for (const QString &name : fileHeader) {
         auto it = unused.find(name);

@@ -265,7 +265,9 @@ private:
     // output starts (what the input read is left out): the question comes
     // once, within a tenth past the ceiling, and the ceiling raised, the
     // output ends up to date.
-    void runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window);
+    // asksFirst: the question must come before the memory passes the ceiling.
+    void runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window,
+                        double marginGB = itemMarginGB, bool asksFirst = false);
 
     void stageFile(const QString &file, bool small);
 
@@ -508,7 +510,8 @@ void TestMemoryQuestionRuns::startRun(Start start, const QString &document, cons
     pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
 }
 
-void TestMemoryQuestionRuns::runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window)
+void TestMemoryQuestionRuns::runWriteAsking(const QString &document, std::unique_ptr<MainWindow> &window,
+                                            double marginGB, bool asksFirst)
 {
     Asked asked;
     QTimer answer;
@@ -517,13 +520,15 @@ void TestMemoryQuestionRuns::runWriteAsking(const QString &document, std::unique
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    setCeilingWhenTheItemStarts<OutputNode>(itemMarginGB);
+    setCeilingWhenTheItemStarts<OutputNode>(marginGB);
     pressKeys(*window, windowAction(*window, "m_runEverythingAction")->shortcut());
     QTRY_VERIFY_WITH_TIMEOUT(!window->scene()->isRunning(), 300000);
     answer.stop();
 
     const QString failure = askedOnceAndRaised(asked);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(!asksFirst || asked.atOpenGB <= asked.limitGB,
+             qPrintable(QStringLiteral("asked at %1 GB over %2").arg(asked.atOpenGB).arg(asked.limitGB)));
     const Node *out = window->scene()->outputNodes().first();
     QCOMPARE(out->state(), int(ItemStatus::UpToDate));
 }
@@ -772,16 +777,21 @@ void TestMemoryQuestionRuns::workbookWriteAsks_data()
     QTest::addColumn<QString>("book");   // the workbook written into, a copy of it
     QTest::addColumn<int>("writeMode");
     QTest::addColumn<int>("sheetRows");  // the sheet's rows once written
+    QTest::addColumn<bool>("asksFirst"); // the question comes before the memory passes the ceiling
     // The .xls is read whole to be written into; many rows written take
     // room of their own in either format.
     QTest::newRow("four rows appended to an .xls of 65,000") << "four.csv" << "rows.xls.big" << int(WriteMode::Append)
-                                                             << 65005;
+                                                             << 65005 << false;
+    // Rows appended below many take a place in the sheet's table of rows
+    // for each row above them.
+    QTest::newRow("four rows appended to an .xlsx of 600,000") << "four.csv" << "tall.xlsx.big"
+                                                               << int(WriteMode::Append) << 600005 << true;
     QTest::newRow("four rows over the sheet of an .xls of 65,000")
-        << "four.csv" << "rows.xls.big" << int(WriteMode::Overwrite) << 5;
+        << "four.csv" << "rows.xls.big" << int(WriteMode::Overwrite) << 5 << false;
     QTest::newRow("600,000 rows appended to an .xlsx of 65,000")
-        << "below.csv" << "large.xlsx.big" << int(WriteMode::Append) << 665001;
+        << "below.csv" << "large.xlsx.big" << int(WriteMode::Append) << 665001 << false;
     QTest::newRow("600,000 rows over the sheet of an .xlsx of 65,000")
-        << "below.csv" << "large.xlsx.big" << int(WriteMode::Overwrite) << 600001;
+        << "below.csv" << "large.xlsx.big" << int(WriteMode::Overwrite) << 600001 << false;
 }
 
 // A write into a workbook asks in the window before it goes a tenth past
@@ -796,13 +806,16 @@ void TestMemoryQuestionRuns::workbookWriteAsks()
     QFETCH(QString, book);
     QFETCH(int, writeMode);
     QFETCH(int, sheetRows);
+    QFETCH(bool, asksFirst);
     const QString target = QStringLiteral("written.") + QFileInfo(book.chopped(4)).suffix();
-    // A whole package, as programs write them, made once.
+    // A whole package, as programs write them, made once: wide, or tall.
     if (!QFile::exists(m_runner.path(book))) {
+        const bool tall = book.startsWith(QLatin1String("tall"));
         QByteArray output;
         QVERIFY2(PythonScripts::run(QStringLiteral("../../io/data/make_large_book.py"),
-                                    {m_runner.path(QStringLiteral("large.xlsx")), QStringLiteral("65000"),
-                                     QStringLiteral("30")},
+                                    {m_runner.path(QStringLiteral("large.xlsx")),
+                                     tall ? QStringLiteral("600000") : QStringLiteral("65000"),
+                                     tall ? QStringLiteral("1") : QStringLiteral("30")},
                                     &output),
                  output.constData());
         QVERIFY(QFile::rename(m_runner.path(QStringLiteral("large.xlsx")), m_runner.path(book)));
@@ -813,7 +826,8 @@ void TestMemoryQuestionRuns::workbookWriteAsks()
     const QString document = writeWorkbookDocument(QStringLiteral("workbook"), file, target, WriteMode(writeMode));
     QVERIFY(!document.isEmpty());
     std::unique_ptr<MainWindow> window;
-    runWriteAsking(document, window);
+    // Room for the reading of the sheet appended to, not for its table of rows.
+    runWriteAsking(document, window, asksFirst ? 0.025 : itemMarginGB, asksFirst);
     if (QTest::currentTestFailed())
         return;
     QByteArray output;

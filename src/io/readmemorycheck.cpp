@@ -12,8 +12,6 @@ namespace {
 
 thread_local ReadMemoryCheck::ItemReport *itemReport = nullptr;
 
-// Copies smaller than this are many (a cell each) and cost little each.
-constexpr double smallestCheckedCopy = 1 << 20;
 // The share of the ceiling past which a copy first hands freed blocks back.
 constexpr double nearCeiling = 0.9;
 
@@ -57,22 +55,22 @@ void ReadMemoryCheck::checkNow(qint64 done)
 
 void ReadMemoryCheck::checkBeforeCopy(double bytes)
 {
-    if (bytes < smallestCheckedCopy)
-        return;
-    if (!onApplicationThread()) {
-        if (partWaitsForRoom(bytes))
-            throw PartStopped();
-        return;
-    }
     // Blocks freed before (a line's or a buffer's smaller copies) count as
     // held until the allocator hands them back: near the ceiling they are
-    // handed back first, so that a copy that fits takes the process no
-    // further than the ceiling.
-    constexpr double gigabyte = double(1ull << 30);
-    if (MemoryCeiling::usedGB() + bytes / gigabyte > nearCeiling * MemoryCeiling::limitGB())
-        returnFreedMemory();
-    if (!MemoryCeiling::allowsBytes(bytes))
-        stopRead();
+    // handed back before a long copy, so that a copy that fits takes the
+    // process no further than the ceiling.
+    if (bytes >= MemoryCeiling::copyCheckBytes && onApplicationThread()) {
+        constexpr double gigabyte = double(1ull << 30);
+        if (MemoryCeiling::usedGB() + bytes / gigabyte > nearCeiling * MemoryCeiling::limitGB())
+            returnFreedMemory();
+    }
+    if (MemoryCeiling::allowsCopy(bytes))
+        return;
+    // A part of a read split into parts ends with the read, from the thread
+    // that waits for it.
+    if (onPartThread())
+        throw PartStopped();
+    stopRead();
 }
 
 void ReadMemoryCheck::stopRead()

@@ -62,12 +62,11 @@ public:
 
     // Checked before one value is copied whole (a line, a cell, a string):
     // a long one grows memory by several times its size at once, between
-    // two checks of the read. Whether the copy of that many bytes fits under
-    // the ceiling beside what the process holds; in the window the person
-    // may raise the ceiling to hold it. A copy too small to matter is left
-    // to the checks the read makes as it goes. On a thread of a read split
-    // into parts, the part waits for the reading thread's check instead, and
-    // ends with the read.
+    // two checks of the read. The copy check of every item
+    // (MemoryCeiling::allowsCopy), with the read given up when the copy
+    // does not fit and, near the ceiling, freed blocks handed back before a
+    // long copy. On a thread of a read split into parts, the part waits for
+    // the reading thread's check instead, and ends with the read.
     static void checkBeforeCopy(double bytes);
     // Before `added` units are appended to a value that grows (a QString,
     // QByteArray or QVarLengthArray): when they take it past its room, what

@@ -3,7 +3,7 @@
 // larger block (checkBeforeAppending), with the copy counted as made: one
 // that fits goes on; one that does not gives the read up, or, in the
 // window, asks whether to raise the ceiling or to close. Small copies are
-// left to the checks the read makes as it goes.
+// counted, and checked once they add up to a long one.
 #include <QtTest>
 
 #include "../core/testapplication.h"
@@ -58,6 +58,9 @@ private:
 
 void TestReadMemoryCheck::init()
 {
+    // Whatever an earlier test left counted on this thread is checked now.
+    MemoryCeiling::setReader([] { return 0.0; });
+    MemoryCeiling::allowsCopy(MemoryCeiling::copyCheckBytes);
     // 100 MB in use under a ceiling of 0.15 GB (153.6 MB).
     m_application.application()->settings()->setMaxMemoryUsage(0.15);
     MemoryCeiling::setReader([] { return 100 * megabyte / double(1 << 30); });
@@ -72,19 +75,30 @@ void TestReadMemoryCheck::cleanup()
 
 void TestReadMemoryCheck::copyFitsOrStops_data()
 {
-    QTest::addColumn<double>("megabytes");
+    QTest::addColumn<double>("usedMB");
+    QTest::addColumn<QList<double>>("copies"); // in MB, one after the other
     QTest::addColumn<Outcome>("outcome");
-    QTest::newRow("fits") << 50.0 << Outcome::WentOn;
-    QTest::newRow("just fits") << 53.5 << Outcome::WentOn;
-    QTest::newRow("would pass the ceiling") << 54.0 << Outcome::ReadGivenUp;
-    QTest::newRow("far past it") << 400.0 << Outcome::ReadGivenUp;
+    QTest::newRow("fits") << 100.0 << QList<double>{50.0} << Outcome::WentOn;
+    QTest::newRow("just fits") << 100.0 << QList<double>{53.5} << Outcome::WentOn;
+    QTest::newRow("would pass the ceiling") << 100.0 << QList<double>{54.0} << Outcome::ReadGivenUp;
+    QTest::newRow("far past it") << 100.0 << QList<double>{400.0} << Outcome::ReadGivenUp;
+    QTest::newRow("a short copy past the ceiling waits for the next check")
+        << 160.0 << QList<double>{0.5} << Outcome::WentOn;
+    QTest::newRow("short copies that add up to a long one past the ceiling")
+        << 160.0 << QList<double>{0.5, 0.5} << Outcome::ReadGivenUp;
 }
 
 void TestReadMemoryCheck::copyFitsOrStops()
 {
-    QFETCH(double, megabytes);
+    QFETCH(double, usedMB);
+    QFETCH(QList<double>, copies);
     QFETCH(Outcome, outcome);
-    QCOMPARE(outcomeOf([&] { ReadMemoryCheck::checkBeforeCopy(megabytes * megabyte); }), outcome);
+    MemoryCeiling::setReader([usedMB] { return usedMB * megabyte / double(1 << 30); });
+    QCOMPARE(outcomeOf([&] {
+                 for (double copy : copies)
+                     ReadMemoryCheck::checkBeforeCopy(copy * megabyte);
+             }),
+             outcome);
     // A read given up by the ceiling's own stop leaves the run to go on.
     QVERIFY(!MemoryCeiling::exceeded());
 }

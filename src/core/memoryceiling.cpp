@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QThread>
 
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -147,7 +148,7 @@ bool MemoryCeiling::allowsDataset(qint64 rows, qint64 columns, bool textsShared,
 
 bool MemoryCeiling::allowsBytes(double bytes)
 {
-    return allowsRoom(bytes, 0.0);
+    return allowsRoom(residentBlockBytes(bytes), 0.0);
 }
 
 void MemoryCeiling::requireBytes(double bytes)
@@ -164,7 +165,7 @@ bool MemoryCeiling::allowsCopy(double bytes)
         return true;
     uncheckedBytes = 0.0;
     if (onPartThread())
-        return !partWaitsForRoom(bytes);
+        return !partWaitsForRoom(residentBlockBytes(bytes));
     return allowsBytes(bytes);
 }
 
@@ -180,6 +181,13 @@ void MemoryCeiling::requireCopy(double bytes)
     if (asksUser() && !exceeded())
         throw std::bad_alloc();
     throw MaxMemoryException();
+}
+
+double MemoryCeiling::residentBlockBytes(double bytes)
+{
+    if (bytes < largePageBytes)
+        return bytes;
+    return (std::ceil(bytes / largePageBytes) + 1.0) * largePageBytes;
 }
 
 double MemoryCeiling::stringListBytes(qint64 pieces, qint64 characters)

@@ -61,8 +61,9 @@ public:
     // holds beside it at its peak, per row (a sort of its rows).
     static bool allowsDataset(qint64 rows, qint64 columns, bool textsShared = false, double workBytesPerRow = 0.0);
     // Checked before a large block is made: whether it fits under the ceiling
-    // beside what the process holds. In the window the person may raise the
-    // ceiling to hold it; a choice to close is recorded as check records it.
+    // beside what the process holds, in the pages it takes
+    // (residentBlockBytes). In the window the person may raise the ceiling
+    // to hold it; a choice to close is recorded as check records it.
     static bool allowsBytes(double bytes);
     // allowsBytes for work that has no way to report a refusal: throws
     // MaxMemoryException when the block does not fit.
@@ -88,6 +89,13 @@ public:
     static void requireCopy(double bytes);
     // Copies that together reach this many bytes are checked.
     static constexpr double copyCheckBytes = double(1 << 20);
+    // What a block of `bytes` made at once holds in memory: the allocator
+    // gives a long block large pages of its own (the program asks for
+    // them as it starts), whole ones, and it seldom begins where a page does (the
+    // allocator's header comes first). Counted as the bytes, a long block
+    // would pass the ceiling by up to two pages with the check passed.
+    static double residentBlockBytes(double bytes);
+    static constexpr double largePageBytes = double(2 << 20);
     // What a list of `pieces` strings cut from a text of `characters` takes:
     // each string's header and end, and its place in the list, beside the
     // characters (a text split into words, for one).

@@ -247,8 +247,9 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const JsonColumnType
                                        dataset.columnNames());
     const DataTreeBuilder builder(dataset.columnNames());
     JsonRecordWriter writer(columnTypes, guessedColumns, indentSize, eol, issueCount, issueTexts);
-    // Each value and key escaped into the record's text.
-    WrittenRowRoom room(dataset, reservedTextCopies, 1.0);
+    // Each value and key escaped into the record's text, a long one with
+    // the room reserveForText takes for it.
+    WrittenRowRoom room(dataset, reservedTextCopies, reservedTextCopies);
     if (document)
         stream << '[' << eol;
     QString out;

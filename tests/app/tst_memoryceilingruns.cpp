@@ -708,7 +708,7 @@ void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling_data()
 // One value of 20 MB made into a result by a transform or written by a
 // writer: each copy of it is counted before it is made, so that the run
 // stops with the ceiling's message before the peak goes a tenth past the
-// ceiling, or ends with the value written whole.
+// ceiling, or ends with the value written whole, under the ceiling.
 void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling()
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -738,11 +738,10 @@ void TestMemoryCeilingRuns::longValueWithinATenthOfTheCeiling()
     const qint64 written = QFileInfo(m_runner.path(output)).size();
     QFile::remove(m_runner.path(output));
     QVERIFY(result.finished);
-    // Reading the value alone takes the process near the ceiling, at times
-    // a little past it: what a run that ends well may reach is held to the
-    // same tenth.
     QVERIFY2(peakGB > 0.0 && peakGB <= ceiling * 1.1, qPrintable(QString::number(peakGB)));
+    // A run that ends well has kept under the ceiling all along.
     if (result.exitCode == 0) {
+        QVERIFY2(peakGB <= ceiling, qPrintable(QString::number(peakGB)));
         QVERIFY2(written > value.size(), qPrintable(QString::number(written)));
         return;
     }

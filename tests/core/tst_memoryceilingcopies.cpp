@@ -69,9 +69,12 @@ void TestMemoryCeilingCopies::copiesAreCheckedBeforeTheyAreMade_data()
         << 0.9 << QList<double>{200.0} << 0 << 0 << 0.0 << 1.0;
     QTest::newRow("short copies that add up to a long one")
         << 1.5 << QList<double>{0.3, 0.3, 0.3, 0.3, 0.3} << 0 << 3 << 0.0 << 1.0;
+    // 200 MB take 100 large pages, and a part of one more before them.
     QTest::newRow("in the window the ceiling raised")
-        << 0.9 << QList<double>{200.0, 200.0} << 1 << -1 << 200.0 << 1.5;
-    QTest::newRow("in the window exit now") << 0.9 << QList<double>{200.0} << 2 << 0 << 200.0 << 1.0;
+        << 0.9 << QList<double>{200.0, 200.0} << 1 << -1 << 202.0 << 1.5;
+    QTest::newRow("in the window exit now") << 0.9 << QList<double>{200.0} << 2 << 0 << 202.0 << 1.0;
+    QTest::newRow("a long copy that fits but for its pages")
+        << 0.8 << QList<double>{204.0} << 0 << 0 << 0.0 << 1.0;
 }
 
 void TestMemoryCeilingCopies::copiesAreCheckedBeforeTheyAreMade()

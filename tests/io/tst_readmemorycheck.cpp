@@ -79,7 +79,9 @@ void TestReadMemoryCheck::copyFitsOrStops_data()
     QTest::addColumn<QList<double>>("copies"); // in MB, one after the other
     QTest::addColumn<Outcome>("outcome");
     QTest::newRow("fits") << 100.0 << QList<double>{50.0} << Outcome::WentOn;
-    QTest::newRow("just fits") << 100.0 << QList<double>{53.5} << Outcome::WentOn;
+    // A long copy is counted in the 2 MB pages it takes, and a part of one more.
+    QTest::newRow("just fits") << 100.0 << QList<double>{49.5} << Outcome::WentOn;
+    QTest::newRow("fits but for its pages") << 100.0 << QList<double>{53.5} << Outcome::ReadGivenUp;
     QTest::newRow("would pass the ceiling") << 100.0 << QList<double>{54.0} << Outcome::ReadGivenUp;
     QTest::newRow("far past it") << 100.0 << QList<double>{400.0} << Outcome::ReadGivenUp;
     QTest::newRow("a short copy past the ceiling waits for the next check")
@@ -130,7 +132,7 @@ void TestReadMemoryCheck::windowAsks()
     QCOMPARE(outcomeOf([] { ReadMemoryCheck::checkBeforeCopy(200 * megabyte); }), outcome);
     // Asked with what the process holds and what the copy would add.
     QCOMPARE(askedUsed * 1024, 100.0);
-    QCOMPARE(askedNeeded * 1024, 200.0);
+    QCOMPARE(askedNeeded * 1024, 202.0);
     QCOMPARE(m_application.application()->settings()->maxMemoryUsage(), ceilingAfter);
 }
 

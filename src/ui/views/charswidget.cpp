@@ -110,6 +110,8 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
 
 CharsWidget::~CharsWidget()
 {
+    // The table's scroll bar still emits while the base class hides it.
+    disconnectChildren(this);
     settings()->setShowBarsInCharsTable(m_barsCheckBox->isChecked());
 }
 
